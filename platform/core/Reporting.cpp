@@ -1,0 +1,72 @@
+#include "Reporting.h"
+
+#include "platform/db/DbError.h"
+
+#include <QDebug>
+
+namespace ox {
+namespace {
+ErrorHandler &errorHandler()
+{
+    static ErrorHandler h = [](const ReportedError &e) { qWarning().noquote() << errorBoxText(e); };
+    return h;
+}
+StatusHandler &statusHandler()
+{
+    static StatusHandler h = [](const QString &, bool) {};
+    return h;
+}
+} // namespace
+
+void ReportError(const QString &where, int number, const QString &description)
+{
+    ReportedError e{number, description, where};
+    if (errorHandler())
+        errorHandler()(e);
+    StatusMessage(QString(), false);
+}
+
+void ReportError(const QString &where, const std::exception &e)
+{
+    if (auto *dbe = dynamic_cast<const db::DbError *>(&e))
+        ReportError(where, dbe->number(), dbe->description());
+    else
+        ReportError(where, db::ErrGeneral, QString::fromUtf8(e.what()));
+}
+
+void StatusMessage(const QString &text, bool busy)
+{
+    if (statusHandler())
+        statusHandler()(text, busy);
+}
+
+ErrorHandler setErrorHandler(ErrorHandler h)
+{
+    ErrorHandler old = errorHandler();
+    errorHandler() = std::move(h);
+    return old;
+}
+
+StatusHandler setStatusHandler(StatusHandler h)
+{
+    StatusHandler old = statusHandler();
+    statusHandler() = std::move(h);
+    return old;
+}
+
+QString errorBoxText(const ReportedError &e)
+{
+    return QStringLiteral("The following Error occurred:\n\n%1\nNumber: %2\n in %3")
+        .arg(e.description)
+        .arg(e.number)
+        .arg(e.where);
+}
+
+QString statusText(const QString &text, bool busy)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Ready");
+    return busy ? text + QStringLiteral(", please wait...") : text;
+}
+
+} // namespace ox

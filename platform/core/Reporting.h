@@ -1,0 +1,35 @@
+#pragma once
+// The common error reporter and status text. Calculations and other non-window code call these;
+// the application installs handlers that show a message box and write the status bar, and tests
+// install handlers that record what would have been shown.
+#include <QString>
+#include <functional>
+
+namespace ox {
+
+struct ReportedError {
+    int number = 0;
+    QString description;
+    QString where; // "object.procedure"
+};
+
+using ErrorHandler = std::function<void(const ReportedError &)>;
+using StatusHandler = std::function<void(const QString &text, bool busy)>;
+
+// Reports an unexpected error: "The following Error occurred:" ... " in " + where.
+void ReportError(const QString &where, int number, const QString &description);
+// Convenience for a caught exception (db::DbError or std::exception).
+void ReportError(const QString &where, const std::exception &e);
+// Writes the status text: empty shows "Ready"; busy appends ", please wait...".
+void StatusMessage(const QString &text, bool busy = false);
+
+// Installs handlers; returns the previous one so tests can restore it.
+ErrorHandler setErrorHandler(ErrorHandler h);
+StatusHandler setStatusHandler(StatusHandler h);
+
+// The text the reporter's message box shows for an error.
+QString errorBoxText(const ReportedError &e);
+// The text StatusMessage puts in the status panel.
+QString statusText(const QString &text, bool busy);
+
+} // namespace ox

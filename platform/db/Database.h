@@ -1,0 +1,186 @@
+#pragma once
+// The program's database layer: open databases, table-type and dynaset recordsets, transactions,
+// Jet-dialect SQL, over SQLite. One connection holds every open database (the others ATTACHed),
+// so one transaction spans both files and commits atomically.
+//
+// Values are QVariant: an invalid QVariant is Null. Text is QString, numbers are double or
+// qlonglong, Yes/No columns hold -1 / 0 (read back as qlonglong).
+#include "DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Engine;
+class Recordset;
+struct TableSchema;
+
+using Bookmark = qint64; // the row's key in stored order
+
+// Column types as the program's tables declare them.
+enum class FieldType { Long, Double, Text, Memo, YesNo, DateTime, Counter /* AutoNumber Long */ };
+
+struct FieldInfo {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0; // text size; 0 = unlimited
+    int ordinal = 0;
+};
+
+// One open database file. Handles stay valid while the file is open; the engine owns them.
+class Database {
+public:
+    QString path() const;
+    QString alias() const; // schema name inside the shared connection
+
+    // Table-type recordset on a table (name matched ignoring case, spellings resolved through
+    // the schema's aliases). Raises 3011 when there is no such table.
+    std::unique_ptr<Recordset> openTable(const QString &table);
+    // Dynaset from Jet-dialect SQL text; '?' placeholders bind params in order.
+    std::unique_ptr<Recordset> openDynaset(const QString &jetSql, const QVariantList &params = {});
+    // Runs an action query (Jet dialect); returns the number of rows affected.
+    int execute(const QString &jetSql, const QVariantList &params = {});
+
+    bool hasTable(const QString &table) const;
+    QStringList tableNames() const;                   // as declared, in declared order
+    std::vector<FieldInfo> fields(const QString &table) const; // declared order
+    // Appends a column; `ordinal` is recorded for readers of fields() (SQLite appends at the end).
+    void addField(const QString &table, const FieldInfo &field);
+    // Creates a table from a schema description (3010 when it exists).
+    void createTable(const TableSchema &table);
+
+    Engine &engine() const;
+
+private:
+    friend class Engine;
+    Database(Engine *engine, QString alias, QString path);
+    Engine *m_engine;
+    QString m_alias;
+    QString m_path;
+};
+
+// The shared connection. The program keeps one (Engine::instance()); tests make their own.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    static Engine &instance();
+
+    // Opens an existing database file read-write. Never creates or changes the file on failure:
+    // 3024 missing file, 3044 a folder / empty or unusable path, 3343 not a database of ours.
+    Database *open(const QString &path);
+    void close(Database *db);
+    void closeAll();
+    std::vector<Database *> openDatabases() const;
+
+    // Creates a new, empty database file holding the given tables. 3010-like error if it exists.
+    Database *create(const QString &path, const std::vector<TableSchema> &tables);
+
+    // Transactions over every open database. Nested calls are savepoints: rollback() undoes
+    // only the innermost level.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionDepth() const;
+
+    // Writes a compacted copy of a database file (not open) to `target` (must not exist).
+    static void compactFile(const QString &source, const QString &target);
+
+    struct Impl;
+    Impl *impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// RAII guard: rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Engine &engine);
+    ~Transaction();
+    void commit();
+
+private:
+    Engine &m_engine;
+    bool m_done = false;
+};
+
+// A cursor over a table (table-type) or a query result (dynaset).
+class Recordset {
+public:
+    virtual ~Recordset();
+
+    // -- position
+    void setIndex(const QString &indexName);         // 3265 when the table has no such index
+    QString index() const;
+    // Positions on the first row, in index order, whose index columns equal `keys` (a prefix of
+    // the index's columns may be given). Text compares ignoring case. Sets noMatch().
+    void seek(const QString &op, const QVariantList &keys);
+    bool noMatch() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    bool bof() const;
+    bool eof() const;
+    bool hasCurrent() const { return !bof() && !eof(); }
+    int recordCount() const;
+    int absolutePosition() const; // -1 without a current row
+    Bookmark bookmark() const;                    // 3021 without a current row
+    void setBookmark(Bookmark b);
+    Bookmark lastModified() const;                // the row last added or changed
+    void requery();
+
+    // -- fields (3021 without a current row, 3265 for an unknown name)
+    int fieldCount() const;
+    QString fieldName(int ordinal) const;
+    int fieldOrdinal(const QString &name) const;  // -1 when absent
+    QVariant value(const QString &name) const;
+    QVariant value(int ordinal) const;
+    void setValue(const QString &name, const QVariant &v); // 3020 unless editing or adding
+    void setValue(int ordinal, const QVariant &v);
+
+    // -- edits
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void deleteCurrent();                          // leaves no current row until a move
+    bool editing() const;                          // between AddNew/Edit and Update/Cancel
+
+    // Up to `count` rows from the current one, each a list in field order; moves past them.
+    std::vector<QVariantList> getRows(int count);
+
+    struct Impl;
+
+protected:
+    friend class Database;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+// -- value helpers with the program's rules
+
+inline bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+// Number of a value; raises 94 for Null, 13 for a text that is not a number.
+double toDouble(const QVariant &v);
+long toLong(const QVariant &v);          // rounds half to even, as the program's conversions do
+QString toText(const QVariant &v);       // raises 94 for Null
+bool toBool(const QVariant &v);          // non-zero is true; raises 94 for Null
+// Null-tolerant forms.
+inline double nzDouble(const QVariant &v, double fallback = 0.0) { return isNull(v) ? fallback : toDouble(v); }
+inline QString nzText(const QVariant &v, const QString &fallback = QString()) { return isNull(v) ? fallback : toText(v); }
+inline QVariant yesNo(bool b) { return QVariant(qlonglong(b ? -1 : 0)); }
+
+// Quotes a name typed by a user for use as an identifier in SQL text: [name] with ] doubled.
+QString quoteName(const QString &name);
+
+} // namespace db

@@ -1,0 +1,37 @@
+#pragma once
+// Errors raised by the database layer. Numbers follow the engine the program's logic was
+// written against, so callers can keep testing for them (3021 "no current record", ...).
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+enum ErrorNumber : int {
+    ErrTypeMismatch = 13,        // a value of the wrong type for a field or conversion
+    ErrInvalidNull = 94,         // Null used where a value is needed
+    ErrTableExists = 3010,       // table already exists
+    ErrObjectNotFound = 3011,    // table (or other object) not found
+    ErrNotInEditMode = 3020,     // Update / field write without AddNew or Edit
+    ErrNoCurrentRecord = 3021,   // no current record
+    ErrDuplicateKey = 3022,      // a unique index refused the row
+    ErrFileNotFound = 3024,      // database file does not exist
+    ErrInvalidPath = 3044,       // not a valid path (a folder, an empty path, a missing folder)
+    ErrItemNotFound = 3265,      // field or index name not in the collection
+    ErrUnrecognizedFormat = 3343,// file exists but is not a database of ours
+    ErrSqlSyntax = 3075,         // the SQL text could not be prepared
+    ErrGeneral = 3000            // any other engine failure (disk full, read-only, locked ...)
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString &description)
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
+    int number() const { return m_number; }
+    QString description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+} // namespace db
