@@ -1,11 +1,17 @@
+#include "MDIForm1.h"
+
+#include "platform/ui/Shell.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Oxtal409d"));
-    w.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ox40"));
+    ui::installErrorBox();
+    app::MDIForm1 window;
+    window.MDIForm_Load();
+    if (window.endRequested())
+        return 0;
+    return application.exec();
 }

@@ -10,4 +10,16 @@ UiHooks &uiHooks()
     return hooks;
 }
 
+void setTankFormLoading(bool loading)
+{
+    if (uiHooks().setTankFormLoading)
+        uiHooks().setTankFormLoading(loading);
+}
+
+void setBusyPointer(bool busy)
+{
+    if (uiHooks().setBusyPointer)
+        uiHooks().setBusyPointer(busy);
+}
+
 } // namespace emission

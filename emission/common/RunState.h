@@ -13,7 +13,16 @@ extern bool bTankErrors;
 struct UiHooks {
     std::function<bool()> tankFormLoading;    // the tank form is loading a record
     std::function<void()> closeFittingsForm;  // close the tank fittings editor
+    // Sets the tank form's loading flag (mbLoading) around a calculation's own tank seek, so the
+    // form's change handlers ignore that move of the tank table.
+    std::function<void(bool)> setTankFormLoading;
+    // Busy (hourglass) pointer on or off during a long calculation.
+    std::function<void(bool)> setBusyPointer;
 };
 UiHooks &uiHooks();
+
+// Calls the hooks when they are set.
+void setTankFormLoading(bool loading);
+void setBusyPointer(bool busy);
 
 } // namespace emission

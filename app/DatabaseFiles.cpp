@@ -1,0 +1,370 @@
+#include "DatabaseFiles.h"
+
+#include "AppState.h"
+#include "Pointer.h"
+
+#include "platform/core/Reporting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace app {
+namespace {
+
+const QString kCopyStruct = QStringLiteral("mDatabase.CopyStruct");
+const QString kCopyData = QStringLiteral("mDatabase.CopyData");
+
+[[noreturn]] void fail(int number, const QString &text) { throw db::DbError(number, text); }
+
+// Closes a database created by an operation and removes its file, ignoring errors: used on the
+// way out of a failed operation, so the reported error stays the first one.
+void discardFile(db::Database *&created, const QString &file)
+{
+    if (created) {
+        try {
+            engine().close(created);
+        } catch (...) {
+        }
+        created = nullptr;
+    }
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+}
+
+QString canonical(const QString &path)
+{
+    QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+// Writes a new database at `target` with every table of `source`, with or without rows.
+bool writeCopy(db::Database &source, const QString &target, const QString &where, bool withData)
+{
+    QString temp;
+    db::Database *created = nullptr;
+    try {
+        if (isOpenDatabaseFile(target))
+            fail(70, QStringLiteral("Permission denied"));
+        temp = tempPathBeside(target);
+        created = engine().create(temp, {});
+        const QStringList tables = source.tableNames();
+        for (const QString &name : tables) {
+            if (name.startsWith(QLatin1String("MSys"), Qt::CaseSensitive))
+                continue;
+            if (!CopyStruct(source, *created, name, name)) {
+                discardFile(created, temp);
+                return false;
+            }
+            if (withData && !CopyData(source, *created, name, name)) {
+                discardFile(created, temp);
+                return false;
+            }
+        }
+        engine().close(created);
+        created = nullptr;
+        replaceFile(temp, target);
+        return true;
+    } catch (const std::exception &e) {
+        normalPointer();
+        if (!temp.isEmpty())
+            discardFile(created, temp);
+        ox::ReportError(where, e);
+        return false;
+    }
+}
+
+} // namespace
+
+void checkTables(db::Database &database, db::DatabaseKind kind)
+{
+    const QStringList tables = db::requiredTables(kind);
+    for (const QString &name : tables)
+        database.openTable(name);
+}
+
+void checkDatabaseFile(const QString &path, db::DatabaseKind kind)
+{
+    db::Engine probe;
+    db::Database *d = probe.open(path);
+    checkTables(*d, kind);
+    probe.close(d);
+}
+
+void AddCASField()
+{
+    try {
+        db::Database *client = state().dbClient;
+        if (!client)
+            fail(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
+        const auto fields = client->fields(QStringLiteral("emission"));
+        for (const auto &f : fields)
+            if (f.name == QLatin1String("CAS"))
+                return;
+        db::FieldInfo cas;
+        cas.name = QStringLiteral("CAS");
+        cas.type = db::FieldType::Text;
+        cas.size = 10;
+        cas.ordinal = 5;
+        client->addField(QStringLiteral("emission"), cas);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("mDatabase.AddCASField"), e);
+    }
+}
+
+bool Compact(QString &path)
+{
+    const QString original = path;
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Compacting ") + original, true);
+    try {
+        if (original.isEmpty())
+            fail(db::ErrInvalidPath, QStringLiteral("The path is empty."));
+        QString temp = original;
+        temp[temp.size() - 1] = QLatin1Char('N');
+        path = temp;
+        // A leftover temporary file, or a path whose temporary name is itself, stops here.
+        if (QFileInfo::exists(temp))
+            fail(58, QStringLiteral("File already exists: ") + temp);
+        if (!QFileInfo::exists(original))
+            fail(db::ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(original));
+        // The rename below would replace even a file the user made read-only.
+        if (!QFileInfo(original).isWritable())
+            fail(75, QStringLiteral("Path/File access error: '%1' is read-only.").arg(original));
+        try {
+            db::Engine::compactFile(original, temp);
+            QFile::setPermissions(temp, QFile::permissions(original));
+            replaceFile(temp, original);
+        } catch (...) {
+            QFile::remove(temp);
+            throw;
+        }
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        return true;
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(QStringLiteral("mDatabase.Compact"), e);
+        return false;
+    }
+}
+
+bool CopyStruct(db::Database &source, db::Database &target, const QString &sourceTable,
+                const QString &targetTable)
+{
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Copying table"), true);
+    try {
+        db::TableSchema table;
+        table.name = targetTable;
+        const db::TableSchema *known = db::findTableSchema(sourceTable);
+        if (known)
+            table.aliases = known->aliases;
+        QStringList names;
+        for (const auto &f : source.fields(sourceTable)) {
+            db::ColumnSchema c;
+            c.name = f.name;
+            c.type = f.type;
+            c.size = f.size;
+            if (known) {
+                for (const auto &kc : known->columns)
+                    if (kc.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                        c.defaultValue = kc.defaultValue;
+            }
+            names << f.name;
+            table.columns.push_back(c);
+        }
+        if (known) {
+            for (const auto &idx : known->indexes) {
+                bool present = true;
+                for (const QString &col : idx.columns)
+                    present = present && names.contains(col, Qt::CaseInsensitive);
+                if (present)
+                    table.indexes.push_back(idx);
+            }
+        }
+        target.createTable(table);
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        return true;
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(kCopyStruct, e);
+        return false;
+    }
+}
+
+bool CopyData(db::Database &source, db::Database &target, const QString &sourceTable,
+              const QString &targetTable)
+{
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Copying data"), true);
+    db::Engine &eng = source.engine();
+    const int depth = eng.transactionDepth();
+    try {
+        auto from = source.openTable(sourceTable);
+        auto to = target.openTable(targetTable);
+        eng.beginTrans();
+        int counter = 0;
+        if (!from->eof())
+            from->moveFirst();
+        const int n = from->fieldCount();
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names << from->fieldName(i);
+        while (!from->eof()) {
+            to->addNew();
+            for (int i = 0; i < n; ++i)
+                to->setValue(names[i], from->value(i));
+            to->update();
+            from->moveNext();
+            if (++counter == 1000) {
+                eng.commitTrans();
+                eng.beginTrans();
+                counter = 0;
+            }
+        }
+        eng.commitTrans();
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        return true;
+    } catch (const std::exception &e) {
+        try {
+            while (eng.transactionDepth() > depth)
+                eng.rollback();
+        } catch (...) {
+        }
+        normalPointer();
+        ox::ReportError(kCopyData, e);
+        return false;
+    }
+}
+
+QString tempPathBeside(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QDir dir = fi.absoluteDir();
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.tmp")
+                                 .arg(fi.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString candidate = dir.filePath(name);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+    // rename(2) replaces the target in one step: the old file stays whole until the new one is.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        fail(db::ErrGeneral, QStringLiteral("Could not write '%1': %2")
+                                 .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+bool isOpenDatabaseFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QString target = canonical(path);
+    for (db::Database *d : engine().openDatabases())
+        if (d && canonical(d->path()) == target)
+            return true;
+    return false;
+}
+
+bool writeBackup(db::Database &source, const QString &target, const QString &where)
+{
+    return writeCopy(source, target, where, true);
+}
+
+bool writeEmptyCopy(db::Database &source, const QString &target, const QString &where)
+{
+    return writeCopy(source, target, where, false);
+}
+
+RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen)
+{
+    const bool tank = kind == db::DatabaseKind::TankData;
+    db::Database *&handle = tank ? state().dbTankData : state().dbClient;
+    const QString current = tank ? state().strTankDataPath : state().strClientPath;
+    if (chosen.toLower() == current.toLower())
+        return RestoreResult::SamePath;
+    try {
+        checkDatabaseFile(chosen, kind);
+    } catch (const std::exception &) {
+        return RestoreResult::BadStructure;
+    }
+    QString temp;
+    try {
+        // Copy beside the database and check the copy before the database is touched.
+        temp = tempPathBeside(current);
+        if (!QFile::copy(chosen, temp))
+            fail(db::ErrGeneral, QStringLiteral("Could not copy '%1' to the folder of '%2'.").arg(chosen, current));
+        QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner | QFile::ReadOwner);
+        checkDatabaseFile(temp, kind);
+    } catch (const std::exception &e) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        normalPointer();
+        ox::ReportError(QStringLiteral("MDIForm1."), e);
+        return RestoreResult::Failed;
+    }
+    try {
+        if (handle) {
+            engine().close(handle);
+            handle = nullptr;
+        }
+        try {
+            replaceFile(temp, current);
+        } catch (...) {
+            QFile::remove(temp);
+            handle = engine().open(current); // the old file is still whole
+            throw;
+        }
+        handle = engine().open(current);
+        return RestoreResult::Restored;
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(QStringLiteral("MDIForm1."), e);
+        return RestoreResult::Failed;
+    }
+}
+
+int fixJetKeroseneProfile(db::Database &tankData)
+{
+    db::Transaction trans(tankData.engine());
+    auto rs = tankData.openTable(QStringLiteral("profile components"));
+    int matched = 0;
+    if (!rs->eof())
+        rs->moveFirst();
+    while (!rs->eof()) {
+        const QVariant spec = rs->value(QStringLiteral("spec id"));
+        const QVariant name = rs->value(QStringLiteral("name"));
+        if (!db::isNull(spec) && !db::isNull(name) && db::toDouble(spec) == 6.0) {
+            const QString n = db::toText(name);
+            double value = 0.0;
+            if (n == QLatin1String("Hexane (-n)"))
+                value = 0.005;
+            else if (n == QLatin1String("Benzene"))
+                value = 0.004;
+            if (value != 0.0) {
+                rs->edit();
+                rs->setValue(QStringLiteral("WT_FRACT"), value);
+                rs->update();
+                ++matched;
+            }
+        }
+        rs->moveNext();
+    }
+    trans.commit();
+    return matched;
+}
+
+} // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+// Operations on the database files: the start-up table check, the CAS column of emission,
+// compaction, table copy, backup, a new client database, restore and the 4.03 profile update.
+// Every change to a file either happens inside a transaction or is written to a temporary file
+// beside the target and renamed over it only when complete, so a failure part-way loses nothing.
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <QString>
+
+namespace app {
+
+// Opens every table the start-up check needs, in order; raises the layer's error (3011 ...).
+void checkTables(db::Database &database, db::DatabaseKind kind);
+// Opens the file on a private connection and checks its tables; the file is never changed.
+void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
+
+// Adds the text(10) column CAS to the client table emission when it lacks one (exact name).
+void AddCASField();
+
+// Compacts a closed database file in place through the temporary name "<path minus last char>N".
+// `path` receives the temporary name. On failure the file stays as it was and the error is
+// reported. Returns true on success.
+bool Compact(QString &path);
+
+// Creates the definition of a table of `source` in `target` (fields in order, known indexes).
+bool CopyStruct(db::Database &source, db::Database &target, const QString &sourceTable,
+                const QString &targetTable);
+// Appends every row of a source table to the target table, committing every 1000 rows.
+bool CopyData(db::Database &source, db::Database &target, const QString &sourceTable,
+              const QString &targetTable);
+
+// A file name beside `path` that does not exist yet, for writing a replacement of `path`.
+QString tempPathBeside(const QString &path);
+// Renames `from` over `to`, replacing it in one step. Raises DbError on failure.
+void replaceFile(const QString &from, const QString &to);
+// True when `path` names the file of a database open in the shared engine.
+bool isOpenDatabaseFile(const QString &path);
+
+// Writes a copy of every table of `source` (but "MSys..." ones) to a new database at `target`,
+// through a temporary file that replaces `target` only when complete. Reports its own errors
+// under `where` (the copy procedures report theirs). Returns true on success.
+bool writeBackup(db::Database &source, const QString &target, const QString &where);
+// Creates an empty database at `target` with the structure of every table of `source`.
+bool writeEmptyCopy(db::Database &source, const QString &target, const QString &where);
+
+enum class RestoreResult { Restored, SamePath, BadStructure, Failed };
+// Replaces the file of the open database `kind` by a copy of `chosen` and reopens it.
+RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen);
+
+// The 4.03 correction of profile 6; returns the number of rows that matched.
+int fixJetKeroseneProfile(db::Database &tankData);
+
+} // namespace app

@@ -1,0 +1,224 @@
+#include "FrmChange.h"
+
+#include "AppState.h"
+#include "DatabaseFiles.h"
+#include "General.h"
+#include "MDIForm1.h"
+#include "Pointer.h"
+
+#include "platform/core/Reporting.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Settings.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+const QString kWhere = QStringLiteral("frmChange.");
+bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
+} // namespace
+
+void switchDatabase(db::DatabaseKind kind, const QString &path)
+{
+    AppState &s = state();
+    db::Database *&handle = isTank(kind) ? s.dbTankData : s.dbClient;
+    // The new file is opened and checked before the old one is let go, so a failure here leaves
+    // the program on the database it had.
+    db::Database *opened = engine().open(path);
+    try {
+        checkTables(*opened, kind);
+    } catch (...) {
+        try {
+            engine().close(opened);
+        } catch (...) {
+        }
+        throw;
+    }
+    db::Database *old = handle;
+    handle = opened;
+    (isTank(kind) ? s.strTankDataPath : s.strClientPath) = path;
+    if (old) {
+        try {
+            engine().close(old);
+        } catch (...) {
+        }
+    }
+    if (MDIForm1 *main = MDIForm1::instance()) {
+        if (isTank(kind))
+            main->setTankPathPanel(path);
+        else
+            main->setClientPathPanel(path);
+    }
+}
+
+FrmChange::FrmChange(QWidget *parent) : ui::Form(parent, QStringLiteral("FrmChange"))
+{
+    setCaption(QStringLiteral("Change Database Files"));
+    lblTankData = new ui::Label(this, QStringLiteral("lblTankData"), QStringLiteral("Change the tank database.   "));
+    lblTankData2 = new ui::Label(this, QStringLiteral("lblTankData2"),
+                                 QStringLiteral("Default is C:\\Program Files\\oxtal409d\\tankdata.mdb"));
+    txtTankData = new ui::TextBox(this, QStringLiteral("txtTankData"));
+    cmdBrowseTank = new ui::CommandButton(this, QStringLiteral("cmdBrowseTank"), QStringLiteral("Browse..."));
+    lblClientData = new ui::Label(this, QStringLiteral("lblClientData"), QStringLiteral("Change the client database. "));
+    lblClientData2 = new ui::Label(this, QStringLiteral("lblClientData"),
+                                   QStringLiteral("Default is C:\\Program Files\\oxtal409d\\client1.mdb"));
+    txtClientData = new ui::TextBox(this, QStringLiteral("txtClientData"));
+    cmdBrowseClient = new ui::CommandButton(this, QStringLiteral("cmdBrowseClient"), QStringLiteral("Browse..."));
+    auto *picNav = new QFrame(this);
+    picNav->setObjectName(QStringLiteral("picNav"));
+    cmdOK = new ui::CommandButton(picNav, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    cmdClose = new ui::CommandButton(picNav, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    cmdHelp = new ui::CommandButton(picNav, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+
+    txtTankData->GotFocus = [this] { txtTankData->setSelStart(0); txtTankData->setSelLength(txtTankData->text().size()); };
+    txtClientData->GotFocus = [this] { txtClientData->setSelStart(0); txtClientData->setSelLength(txtClientData->text().size()); };
+    cmdBrowseTank->Click = [this] { cmdBrowseTank_Click(); };
+    cmdBrowseClient->Click = [this] { cmdBrowseClient_Click(); };
+    cmdOK->Click = [this] { cmdOK_Click(); };
+    cmdClose->Click = [this] { cmdClose_Click(); };
+    cmdHelp->Click = [this] { cmdHelp_Click(); };
+
+    auto *layout = new QVBoxLayout(this);
+    auto section = [&](ui::Label *a, ui::Label *b, ui::TextBox *box, ui::CommandButton *browse) {
+        layout->addWidget(a);
+        layout->addWidget(b);
+        auto *row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        row->addWidget(browse);
+        layout->addLayout(row);
+    };
+    section(lblTankData, lblTankData2, txtTankData, cmdBrowseTank);
+    section(lblClientData, lblClientData2, txtClientData, cmdBrowseClient);
+    auto *nav = new QHBoxLayout(picNav);
+    nav->addStretch();
+    nav->addWidget(cmdOK);
+    nav->addWidget(cmdClose);
+    nav->addWidget(cmdHelp);
+    layout->addWidget(picNav);
+    setMinimumWidth(520);
+}
+
+void FrmChange::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void FrmChange::Form_Load()
+{
+    try {
+        busyPointer();
+        ox::StatusMessage(QStringLiteral("Loading form"), true);
+        centerOnScreen();
+        txtTankData->setText(state().strTankDataPath);
+        txtClientData->setText(state().strClientPath);
+        // No other form may hold a database while the files are switched.
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (w == this || w->objectName() == QLatin1String("MDIForm1"))
+                continue;
+            if (auto *f = qobject_cast<QDialog *>(w))
+                f->close();
+        }
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(kWhere, e);
+    }
+}
+
+void FrmChange::browse(bool tank)
+{
+    try {
+        busyPointer();
+        ox::StatusMessage(QStringLiteral("Processing"), true);
+        ui::FileDialogRequest r;
+        r.kind = ui::FileDialogRequest::Open;
+        r.title = tank ? QStringLiteral("Locate Tank Database") : QStringLiteral("Locate Client Database");
+        r.fileName = tank ? QStringLiteral("tankdata.mdb") : QStringLiteral("client1.mdb");
+        r.initialDir = FolderOfPath(ui::getSetting(tank ? ui::kKeyTankData : ui::kKeyClient));
+        r.flags = ui::FdFileMustExist | ui::FdHideReadOnly;
+        r.filter = msg::kAccessFilter;
+        const auto result = ui::showOpenDialog(r);
+        // A cancelled dialog leaves the box as it was.
+        if (!result.cancelled)
+            (tank ? txtTankData : txtClientData)->setText(result.fileName);
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(kWhere, e);
+    }
+}
+
+void FrmChange::cmdBrowseTank_Click() { browse(true); }
+void FrmChange::cmdBrowseClient_Click() { browse(false); }
+
+bool FrmChange::changeSide(db::DatabaseKind kind, const QString &newPath)
+{
+    const bool tank = isTank(kind);
+    try {
+        checkDatabaseFile(newPath, kind);
+    } catch (const std::exception &) {
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        ui::msgOk(tank ? QStringLiteral("The tank database you specified does not have the correct format.")
+                       : QStringLiteral("The client database you specified does not have the correct format."));
+        return false;
+    }
+    const QString question = tank ? QStringLiteral("Do you want to backup the tank database?")
+                                  : QStringLiteral("Do you want to backup the client database?");
+    if (ui::msgBox(question, ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::MsgResult::Yes) {
+        if (MDIForm1 *main = MDIForm1::instance())
+            tank ? main->mnuBackupTank_Click() : main->mnuBackupClient_Click();
+        busyPointer();
+        ox::StatusMessage(QStringLiteral("Changing locations"), true);
+    }
+    switchDatabase(kind, newPath);
+    ui::saveSetting(tank ? ui::kKeyTankData : ui::kKeyClient, newPath);
+    return true;
+}
+
+void FrmChange::cmdOK_Click()
+{
+    try {
+        busyPointer();
+        ox::StatusMessage(QStringLiteral("Changing locations"), true);
+        bool tankFailed = false;
+        const QString tankPath = txtTankData->text();
+        if (tankPath.toUpper() != state().strTankDataPath.toUpper())
+            tankFailed = !changeSide(db::DatabaseKind::TankData, tankPath);
+        const QString clientPath = txtClientData->text();
+        if (clientPath.toUpper() != state().strClientPath.toUpper()) {
+            if (!changeSide(db::DatabaseKind::Client, clientPath))
+                return;
+        }
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        // After a failed tank check the dialog stays open: nothing may say the change was made.
+        if (tankFailed)
+            return;
+        ui::msgOk(QStringLiteral("The database locations were changed."));
+        unload();
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(kWhere, e);
+    }
+}
+
+void FrmChange::cmdClose_Click() { unload(); }
+
+void FrmChange::cmdHelp_Click() { ui::pressF1(this); }
+
+} // namespace app

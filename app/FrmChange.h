@@ -1,0 +1,46 @@
+#pragma once
+// "Change Database Files": points the program at other database files while it runs.
+#include "platform/db/Schema.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace app {
+
+class FrmChange : public ui::Form {
+public:
+    explicit FrmChange(QWidget *parent = nullptr);
+
+    ui::Label *lblTankData = nullptr;
+    ui::Label *lblTankData2 = nullptr;
+    ui::TextBox *txtTankData = nullptr;
+    ui::CommandButton *cmdBrowseTank = nullptr;
+    ui::Label *lblClientData = nullptr;
+    ui::Label *lblClientData2 = nullptr;
+    ui::TextBox *txtClientData = nullptr;
+    ui::CommandButton *cmdBrowseClient = nullptr;
+    ui::CommandButton *cmdOK = nullptr;
+    ui::CommandButton *cmdClose = nullptr;
+    ui::CommandButton *cmdHelp = nullptr;
+
+    void Form_Load();
+    void cmdBrowseTank_Click();
+    void cmdBrowseClient_Click();
+    void cmdOK_Click();
+    void cmdClose_Click();
+    void cmdHelp_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void browse(bool tank);
+    // Checks the file and switches the program to it; false after a format failure (shown).
+    bool changeSide(db::DatabaseKind kind, const QString &newPath);
+    bool m_loaded = false;
+};
+
+// Replaces the program's open database of `kind` by the file at `path` (opened and checked
+// first; on failure nothing changes and the error is raised).
+void switchDatabase(db::DatabaseKind kind, const QString &path);
+
+} // namespace app

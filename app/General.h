@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers shared by the whole program: file-name pieces of a path and the closers of the
+// tank editors. Both '\' and '/' count as folder separators, so paths from either platform work.
+#include <QString>
+
+namespace app {
+
+// The file title of a path: no folder, no extension (text before the first dot of the name).
+QString FileBaseName(const QString &path);
+// The folder part of a path, without the closing separator; empty when there is none.
+QString FolderOfPath(const QString &path);
+// The text after the first dot of a name; also written back into `name` when it holds a dot.
+QString AfterFirstDot(QString &name);
+
+// Closes the tank fittings editor, if it is open; errors are ignored.
+void CloseFittingsForm();
+// Closes the tank data-entry form and restores the rows the tank had when editing began.
+void DiscardTankEdits();
+
+} // namespace app

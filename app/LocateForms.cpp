@@ -1,0 +1,207 @@
+#include "LocateForms.h"
+
+#include "AppState.h"
+#include "DatabaseFiles.h"
+#include "MDIForm1.h"
+#include "Pointer.h"
+
+#include "platform/core/Reporting.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Settings.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
+}
+
+LocateForm::LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind)
+    : ui::Form(parent, name), m_kind(kind)
+{
+    // No close box: the dialog ends with a good file or with Exit Program.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(isTank(kind) ? QStringLiteral("Find tankdata.mdb") : QStringLiteral("Find client1.mdb"));
+    m_path = new ui::TextBox(this, isTank(kind) ? QStringLiteral("txtTankPath") : QStringLiteral("txtClientPath"));
+    m_path->GotFocus = [this] { m_path->selectAll(); };
+    cmdBrowse = new ui::CommandButton(this, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse..."));
+    cmdExit = new ui::CommandButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit Program"));
+    cmdOK = new ui::CommandButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    m_help = new ui::CommandButton(this, isTank(kind) ? QStringLiteral("Command1") : QStringLiteral("CmdHelp"),
+                                   QStringLiteral("&Help"));
+    m_help->setHelpContextID(96);
+    ui::setHelpContext(this, 96);
+    cmdBrowse->Click = [this] { cmdBrowse_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+    cmdOK->Click = [this] { cmdOK_Click(); };
+    m_help->Click = [this] { ui::pressF1(this); };
+    setDefaultButton(cmdOK);
+    setCancelButton(cmdExit);
+    setTabOrder(m_path, cmdBrowse);
+    setTabOrder(cmdBrowse, cmdExit);
+    setTabOrder(cmdExit, cmdOK);
+    setTabOrder(cmdOK, m_help);
+}
+
+void LocateForm::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    centerOnScreen();
+}
+
+void LocateForm::cmdBrowse_Click()
+{
+    try {
+        ui::FileDialogRequest r;
+        r.kind = ui::FileDialogRequest::Open;
+        r.title = isTank(m_kind) ? QStringLiteral("Locate Tank Database") : QStringLiteral("Locate Client Database");
+        r.fileName = isTank(m_kind) ? QStringLiteral("tankdata.mdb") : QStringLiteral("client1.mdb");
+        r.initialDir = programDir();
+        r.flags = ui::FdFileMustExist | ui::FdHideReadOnly;
+        r.filter = msg::kAccessFilter;
+        const auto result = ui::showOpenDialog(r);
+        // A cancelled dialog leaves the box as it was.
+        if (!result.cancelled)
+            m_path->setText(result.fileName);
+    } catch (const std::exception &e) {
+        ox::ReportError(isTank(m_kind) ? QStringLiteral("frmTankData.") : QStringLiteral("frmCleintData."), e);
+    }
+}
+
+void LocateForm::cmdExit_Click()
+{
+    if (MDIForm1 *main = MDIForm1::instance())
+        main->endProcess();
+    else
+        MDIForm1::endProcessHook()();
+    unload();
+}
+
+void LocateForm::openFromBox()
+{
+    AppState &s = state();
+    const QString path = m_path->text();
+    db::Database *&handle = isTank(m_kind) ? s.dbTankData : s.dbClient;
+    (isTank(m_kind) ? s.strTankDataPath : s.strClientPath) = path;
+    if (MDIForm1 *main = MDIForm1::instance()) {
+        if (isTank(m_kind))
+            main->setTankPathPanel(path);
+        else
+            main->setClientPathPanel(path);
+    }
+    try {
+        if (handle) {
+            engine().close(handle);
+            handle = nullptr;
+        }
+        handle = engine().open(path);
+        checkTables(*handle, m_kind);
+    } catch (...) {
+        // A file that failed its check is not kept open as the program's database.
+        if (handle) {
+            try {
+                engine().close(handle);
+            } catch (...) {
+            }
+            handle = nullptr;
+        }
+        throw;
+    }
+    ui::saveSetting(isTank(m_kind) ? ui::kKeyTankData : ui::kKeyClient, path);
+}
+
+Frmtankdata::Frmtankdata(QWidget *parent)
+    : LocateForm(parent, QStringLiteral("Frmtankdata"), db::DatabaseKind::TankData)
+{
+    txtTankPath = m_path;
+    Command1 = m_help;
+    lblTankFile = new ui::Label(this, QStringLiteral("lblTankFile"),
+        QStringLiteral("Locate the tank data file:  The default location is:") + QString(30, QLatin1Char(' '))
+            + QStringLiteral("C:\\program files\\Oxtal 4.0.9d\\tankdata.mdb or in the directory where you installed OXTAL 4.0."));
+    lblTankFile->setWordWrap(true);
+    // As wide as the first sentence and its blanks, so the path starts the next line.
+    lblTankFile->setFixedWidth(lblTankFile->fontMetrics().horizontalAdvance(
+        QStringLiteral("Locate the tank data file:  The default location is:") + QString(30, QLatin1Char(' '))));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblTankFile);
+    auto *row = new QHBoxLayout;
+    row->addWidget(txtTankPath, 1);
+    row->addWidget(cmdBrowse);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdExit);
+    buttons->addWidget(Command1);
+    layout->addLayout(buttons);
+    setMinimumWidth(480);
+}
+
+void Frmtankdata::cmdOK_Click()
+{
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    try {
+        openFromBox();
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        unload();
+    } catch (const db::DbError &e) {
+        normalPointer();
+        if (e.number() == db::ErrInvalidPath || e.number() == db::ErrObjectNotFound
+            || e.number() == db::ErrFileNotFound) {
+            ox::StatusMessage(QString(), false);
+            ui::msgOk(kLocateFormatMessage);
+        } else {
+            ox::ReportError(QStringLiteral("frmTankData."), e);
+        }
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(QStringLiteral("frmTankData."), e);
+    }
+}
+
+Frmclientdata::Frmclientdata(QWidget *parent)
+    : LocateForm(parent, QStringLiteral("Frmclientdata"), db::DatabaseKind::Client)
+{
+    txtClientPath = m_path;
+    CmdHelp = m_help;
+    lblClient = new ui::Label(this, QStringLiteral("lblClient"),
+        QStringLiteral("Locate the client file:  The default location is") + QString(28, QLatin1Char(' ')));
+    lblClient2 = new ui::Label(this, QStringLiteral("lblClient"),
+        QStringLiteral("C:\\program files\\Oxtal 409d\\client1.mdb or in the directory where you installed OXTAL 4.0.9d"));
+    lblClient2->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblClient);
+    layout->addWidget(lblClient2);
+    auto *row = new QHBoxLayout;
+    row->addWidget(txtClientPath, 1);
+    row->addWidget(cmdBrowse);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdExit);
+    buttons->addWidget(CmdHelp);
+    layout->addLayout(buttons);
+    setMinimumWidth(480);
+}
+
+void Frmclientdata::cmdOK_Click()
+{
+    try {
+        openFromBox();
+        normalPointer();
+        unload();
+    } catch (const std::exception &) {
+        normalPointer();
+        ui::msgOk(kLocateFormatMessage);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+// The dialogs that locate a missing or malformed database at start-up. OK opens and checks the
+// file, makes it the program's database and saves its path; Exit Program ends the program.
+#include "platform/db/Schema.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace app {
+
+class LocateForm : public ui::Form {
+public:
+    ui::TextBox *pathBox() const { return m_path; }
+    ui::CommandButton *cmdBrowse = nullptr;
+    ui::CommandButton *cmdOK = nullptr;
+    ui::CommandButton *cmdExit = nullptr;
+    ui::CommandButton *helpButton() const { return m_help; }
+
+    void cmdBrowse_Click();
+    void cmdExit_Click();
+    virtual void cmdOK_Click() = 0;
+
+protected:
+    LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind);
+    void showEvent(QShowEvent *event) override;
+    // Opens and checks the file in the box as the program's database; raises on failure, with
+    // the failed handle closed.
+    void openFromBox();
+
+    db::DatabaseKind m_kind;
+    ui::TextBox *m_path = nullptr;
+    ui::CommandButton *m_help = nullptr;
+};
+
+class Frmtankdata : public LocateForm {
+public:
+    explicit Frmtankdata(QWidget *parent = nullptr);
+    ui::TextBox *txtTankPath = nullptr;
+    ui::Label *lblTankFile = nullptr;
+    ui::CommandButton *Command1 = nullptr; // Help
+    void cmdOK_Click() override;
+};
+
+class Frmclientdata : public LocateForm {
+public:
+    explicit Frmclientdata(QWidget *parent = nullptr);
+    ui::TextBox *txtClientPath = nullptr;
+    ui::Label *lblClient = nullptr;
+    ui::Label *lblClient2 = nullptr;
+    ui::CommandButton *CmdHelp = nullptr;
+    void cmdOK_Click() override;
+};
+
+inline const QString kLocateFormatMessage =
+    QStringLiteral("The file you specified does not have the correct format.  Please try another file.");
+
+} // namespace app

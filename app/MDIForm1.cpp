@@ -1,0 +1,751 @@
+#include "MDIForm1.h"
+
+#include "AppState.h"
+#include "DatabaseFiles.h"
+#include "FrmChange.h"
+#include "Hooks.h"
+#include "LocateForms.h"
+#include "Pointer.h"
+#include "StartForms.h"
+#include "WelcomeForm.h"
+
+#include "report/ReportSettings.h"
+#include "report/forms/ReportForms.h"
+
+#include "platform/core/Reporting.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Settings.h"
+#include "platform/ui/Shell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <cstdlib>
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+MDIForm1 *g_main = nullptr;
+
+const QString kLoad = QStringLiteral("MDIForm.Load");
+const QString kUnload = QStringLiteral("MDIForm.Unload");
+const QString kMain = QStringLiteral("MDIForm1.");
+
+struct MenuEntry {
+    int depth;
+    const char *name;
+    const char *caption;
+};
+
+// The menu tree in display order; depth 0 is the menu bar.
+const MenuEntry kMenus[] = {
+    {0, "mnuFile", "&File"},
+    {1, "mnuNewClient", "&New Client Database"},
+    {1, "mnuChangeDBLOc", "&Change Database Locations"},
+    {1, "mnuDash1", "-"},
+    {1, "mnuExit", "&Exit"},
+    {0, "mnuData", "&Data"},
+    {1, "mnuTanks", "&Tanks"},
+    {2, "mnuNewTank", "&New Record"},
+    {3, "mnuNewHT", "&Horizontal Tank"},
+    {3, "mnuNewVFRT", "&Vertical Fixed Roof Tank"},
+    {3, "mnuNewIFRT", "&Internal Floating Roof Tank"},
+    {3, "mnuNewEFRT", "&External Floating Roof Tank"},
+    {3, "mnuNewDEFRT", "&Domed External Floating Roof Tank"},
+    {2, "mnuEditTank", "&Edit Record"},
+    {2, "mniImportTank", "&Import from Version 3.1"},
+    {2, "mnuDeleteTank", "&Delete Record"},
+    {1, "mnudash2", "-"},
+    {1, "mnuChemical", "&Chemical"},
+    {2, "mnuEditChem", "&Edit Database"},
+    {2, "mnuImportChem", "&Import"},
+    {2, "mnuExportChem", "Export/&Print"},
+    {1, "mnuMet", "&Meteorological"},
+    {2, "mnuEditMet", "&Edit Database"},
+    {2, "mnuImportMet", "&Import"},
+    {2, "mnuExportMet", "Export/&Print"},
+    {1, "mnuFittings", "&Fittings"},
+    {2, "mnuEditFit", "&Edit Database"},
+    {2, "mnuImportFit", "&Import"},
+    {2, "mnuExportFit", "Export/&Print"},
+    {1, "mnuRimSeals", "&Rim Seals"},
+    {2, "mnuEditRim", "&Edit Database"},
+    {2, "mnuImportRim", "&Import"},
+    {2, "mnuExportRim", "Export/&Print"},
+    {1, "mnuDeckSeams", "&Deck Seams"},
+    {2, "mnuEditDeck", "&Edit Database"},
+    {2, "mnuExportDeck", "Export/&Print"},
+    {1, "mnuSpecProfiles", "&Speciation Profiles"},
+    {2, "mnuEditSpec", "&Edit Database"},
+    {2, "mnuExportSpec", "Export/&Print"},
+    {1, "mnudash5", "-"},
+    {1, "mnuFixData", "4.03 Update"},
+    {0, "mnuReport", "&Report"},
+    {1, "mnuAnnReport", "&Annual"},
+    {2, "mnuAnnBrief", "&Brief"},
+    {2, "mnuAnnSummary", "&Summary"},
+    {2, "mnuAnnDetail", "&Detail"},
+    {1, "mnuDash3", "-"},
+    {1, "mnuMonReport", "&Monthly"},
+    {2, "mnuMonBrief", "&Brief"},
+    {2, "mnuMonSummary", "&Summary"},
+    {2, "mnuDetail", "&Detail"},
+    {0, "mnuBackup", "&Backup"},
+    {1, "mnuBackupTank", "Backup &Tank Database"},
+    {1, "mnuBackupClient", "Backup &Client Database"},
+    {1, "mnuRestoreTank", "Restore T&ank Database From Backup"},
+    {1, "mnuRestoreClient", "Restore C&lient Database From Backup"},
+    {0, "mnuHelp", "&Help"},
+    {1, "mnuContents", "&Contents"},
+    {1, "mnuSearchHelp", "&Search For Help On..."},
+    {1, "mnudash4", "-"},
+    {1, "mnuAbout", "&About OXTAL 4.0.9d"},
+};
+
+struct ToolButton {
+    const char *key;
+    const char *tip;
+    const char *glyph;
+};
+const ToolButton kButtons[] = {
+    {"HFRT", "New Horizontal Tank", "H"},
+    {"VFRT", "New Vertical Fixed Roof Tank", "V"},
+    {"IFRT", "New Internal Floating Roof Tank", "I"},
+    {"EFRT", "New External Floating Roof Tank", "E"},
+    {"DEFRT", "New Domed External Floating Roof Tank", "D"},
+    {nullptr, nullptr, nullptr},
+    {"Edit", "Edit Tank", "✎"},
+};
+
+QIcon glyphIcon(const QString &glyph)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    p.setBrush(QColor(220, 228, 245));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+ui::FileDialogRequest dbFileRequest(ui::FileDialogRequest::Kind kind, const QString &title, int flags)
+{
+    ui::FileDialogRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.fileName = QStringLiteral("*.mdb");
+    r.filter = msg::kAccessFilter;
+    r.initialDir = programDir();
+    r.flags = flags;
+    return r;
+}
+
+} // namespace
+
+MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+{
+    g_main = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("OXTAL 4.0.9d"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->viewport()->setMouseTracking(true);
+    m_mdi->viewport()->installEventFilter(this);
+    setCentralWidget(m_mdi);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    resize(900, 640);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+MDIForm1 *MDIForm1::instance() { return g_main; }
+
+std::function<void()> &MDIForm1::endProcessHook()
+{
+    // Committed data is already on disk and the settings are written at once, so the process
+    // can end here without unwinding the forms that are still on the stack.
+    static std::function<void()> hook = [] {
+        try {
+            engine().closeAll();
+        } catch (...) {
+        }
+        std::_Exit(0);
+    };
+    return hook;
+}
+
+void MDIForm1::endProcess()
+{
+    m_endRequested = true;
+    if (endProcessHook())
+        endProcessHook()();
+}
+
+void MDIForm1::buildMenus()
+{
+    static const QHash<QString, void (MDIForm1::*)()> handlers = {
+        {QStringLiteral("mnuNewClient"), &MDIForm1::mnuNewClient_Click},
+        {QStringLiteral("mnuChangeDBLOc"), &MDIForm1::mnuChangeDBLOc_Click},
+        {QStringLiteral("mnuExit"), &MDIForm1::mnuExit_Click},
+        {QStringLiteral("mnuNewHT"), &MDIForm1::mnuNewHT_Click},
+        {QStringLiteral("mnuNewVFRT"), &MDIForm1::mnuNewVFRT_Click},
+        {QStringLiteral("mnuNewIFRT"), &MDIForm1::mnuNewIFRT_Click},
+        {QStringLiteral("mnuNewEFRT"), &MDIForm1::mnuNewEFRT_Click},
+        {QStringLiteral("mnuNewDEFRT"), &MDIForm1::mnuNewDEFRT_Click},
+        {QStringLiteral("mnuEditTank"), &MDIForm1::mnuEditTank_Click},
+        {QStringLiteral("mniImportTank"), &MDIForm1::mniImportTank_Click},
+        {QStringLiteral("mnuDeleteTank"), &MDIForm1::mnuDeleteTank_Click},
+        {QStringLiteral("mnuEditChem"), &MDIForm1::mnuEditChem_Click},
+        {QStringLiteral("mnuImportChem"), &MDIForm1::mnuImportChem_Click},
+        {QStringLiteral("mnuExportChem"), &MDIForm1::mnuExportChem_Click},
+        {QStringLiteral("mnuEditMet"), &MDIForm1::mnuEditMet_Click},
+        {QStringLiteral("mnuImportMet"), &MDIForm1::mnuImportMet_Click},
+        {QStringLiteral("mnuExportMet"), &MDIForm1::mnuExportMet_Click},
+        {QStringLiteral("mnuEditFit"), &MDIForm1::mnuEditFit_Click},
+        {QStringLiteral("mnuImportFit"), &MDIForm1::mnuImportFit_Click},
+        {QStringLiteral("mnuExportFit"), &MDIForm1::mnuExportFit_Click},
+        {QStringLiteral("mnuEditRim"), &MDIForm1::mnuEditRim_Click},
+        {QStringLiteral("mnuImportRim"), &MDIForm1::mnuImportRim_Click},
+        {QStringLiteral("mnuExportRim"), &MDIForm1::mnuExportRim_Click},
+        {QStringLiteral("mnuEditDeck"), &MDIForm1::mnuEditDeck_Click},
+        {QStringLiteral("mnuExportDeck"), &MDIForm1::mnuExportDeck_Click},
+        {QStringLiteral("mnuEditSpec"), &MDIForm1::mnuEditSpec_Click},
+        {QStringLiteral("mnuExportSpec"), &MDIForm1::mnuExportSpec_Click},
+        {QStringLiteral("mnuFixData"), &MDIForm1::mnuFixData_Click},
+        {QStringLiteral("mnuAnnBrief"), &MDIForm1::mnuAnnBrief_Click},
+        {QStringLiteral("mnuAnnSummary"), &MDIForm1::mnuAnnSummary_Click},
+        {QStringLiteral("mnuAnnDetail"), &MDIForm1::mnuAnnDetail_Click},
+        {QStringLiteral("mnuMonBrief"), &MDIForm1::mnuMonBrief_Click},
+        {QStringLiteral("mnuMonSummary"), &MDIForm1::mnuMonSummary_Click},
+        {QStringLiteral("mnuDetail"), &MDIForm1::mnuDetail_Click},
+        {QStringLiteral("mnuBackupTank"), &MDIForm1::mnuBackupTank_Click},
+        {QStringLiteral("mnuBackupClient"), &MDIForm1::mnuBackupClient_Click},
+        {QStringLiteral("mnuRestoreTank"), &MDIForm1::mnuRestoreTank_Click},
+        {QStringLiteral("mnuRestoreClient"), &MDIForm1::mnuRestoreClient_Click},
+        {QStringLiteral("mnuContents"), &MDIForm1::mnuContents_Click},
+        {QStringLiteral("mnuSearchHelp"), &MDIForm1::mnuSearchHelp_Click},
+        {QStringLiteral("mnuAbout"), &MDIForm1::mnuAbout_Click},
+    };
+
+    QMenu *parents[4] = {};
+    const int count = int(std::size(kMenus));
+    for (int i = 0; i < count; ++i) {
+        const MenuEntry &e = kMenus[i];
+        const QString name = QString::fromLatin1(e.name);
+        const QString caption = QString::fromUtf8(e.caption);
+        const bool hasChildren = i + 1 < count && kMenus[i + 1].depth > e.depth;
+        if (e.depth == 0) {
+            parents[0] = menuBar()->addMenu(caption);
+            parents[0]->setObjectName(name);
+            parents[0]->menuAction()->setObjectName(name);
+            continue;
+        }
+        QMenu *parentMenu = parents[e.depth - 1];
+        if (caption == QLatin1String("-")) {
+            QAction *sep = parentMenu->addSeparator();
+            sep->setObjectName(name);
+        } else if (hasChildren) {
+            parents[e.depth] = parentMenu->addMenu(caption);
+            parents[e.depth]->setObjectName(name);
+            parents[e.depth]->menuAction()->setObjectName(name);
+        } else {
+            QAction *a = parentMenu->addAction(caption);
+            a->setObjectName(name);
+            auto handler = handlers.value(name);
+            if (handler)
+                connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            if (name == QLatin1String("mnuContents"))
+                a->setProperty("helpContextID", 20);
+        }
+    }
+}
+
+void MDIForm1::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    for (const ToolButton &b : kButtons) {
+        if (!b.key) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = Toolbar1->addAction(glyphIcon(QString::fromUtf8(b.glyph)), QString::fromLatin1(b.tip));
+        a->setObjectName(QStringLiteral("Toolbar1_") + key);
+        a->setToolTip(QString::fromLatin1(b.tip));
+        a->setData(key);
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+}
+
+void MDIForm1::buildStatusBar()
+{
+    QStatusBar *sb = statusBar();
+    sb->setObjectName(QStringLiteral("staMain"));
+    for (int i = 0; i < 5; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("staMain_panel%1").arg(i + 1));
+        m_panels[i]->setFrameShape(QFrame::Panel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        sb->addPermanentWidget(m_panels[i], i == 0 ? 2 : (i < 3 ? 3 : 0));
+    }
+    m_panels[0]->setText(QStringLiteral("Ready"));
+    ui::installStatusPanel(m_panels[0]);
+    updateClock();
+    auto *clock = new QTimer(this);
+    clock->setObjectName(QStringLiteral("staMainClock"));
+    connect(clock, &QTimer::timeout, this, &MDIForm1::updateClock);
+    clock->start(1000);
+}
+
+void MDIForm1::updateClock()
+{
+    const QLocale loc;
+    m_panels[3]->setText(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
+    m_panels[4]->setText(loc.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+QString MDIForm1::panelText(int panel) const
+{
+    return panel >= 1 && panel <= 5 ? m_panels[panel - 1]->text() : QString();
+}
+
+void MDIForm1::setTankPathPanel(const QString &path) { m_panels[1]->setText(path.toLower()); }
+void MDIForm1::setClientPathPanel(const QString &path) { m_panels[2]->setText(path.toLower()); }
+
+QMenu *MDIForm1::menuByName(const QString &name) const { return findChild<QMenu *>(name); }
+
+QAction *MDIForm1::actionByName(const QString &name) const
+{
+    const auto actions = findChildren<QAction *>(name);
+    return actions.isEmpty() ? nullptr : actions.first();
+}
+
+// ---------------------------------------------------------------- start-up and shutdown
+
+void MDIForm1::MDIForm_Load()
+{
+    m_endRequested = false;
+    try {
+        ui::setHelpFolder(programFile(QStringLiteral("help")));
+        show();
+        {
+            frmstart splash(this);
+            splash.showModal(this);
+        }
+        {
+            frmNotice notice(this);
+            notice.showModal(this);
+        }
+        engine().closeAll();
+        state().dbTankData = nullptr;
+        state().dbClient = nullptr;
+    } catch (const std::exception &e) {
+        ox::ReportError(kLoad, e);
+        return;
+    }
+
+    openTankDatabase();
+    if (m_endRequested)
+        return;
+    openClientDatabase();
+    if (m_endRequested)
+        return;
+    AddCASField();
+    {
+        frmqmenu welcome(this);
+        welcome.showModal(this);
+    }
+    state().gbTankDataOnly = false;
+}
+
+void MDIForm1::openTankDatabase()
+{
+    AppState &s = state();
+    try {
+        s.strTankDataPath = ui::getSetting(ui::kKeyTankData, programFile(QStringLiteral("tankdata.mdb")));
+        setTankPathPanel(s.strTankDataPath);
+        s.dbTankData = engine().open(s.strTankDataPath);
+        checkTables(*s.dbTankData, db::DatabaseKind::TankData);
+        ui::saveSetting(ui::kKeyTankData, s.strTankDataPath);
+        return;
+    } catch (const std::exception &) {
+        // Any failure (missing, not a database, a table missing, locked) leads to the locate
+        // dialog; a handle that failed its check is not kept.
+    }
+    if (s.dbTankData) {
+        try {
+            engine().close(s.dbTankData);
+        } catch (...) {
+        }
+        s.dbTankData = nullptr;
+    }
+    // Start-up goes on only with a good file (or ends with Exit Program): the rest of the
+    // program relies on the handle being open.
+    while (!s.dbTankData && !m_endRequested) {
+        Frmtankdata dlg(this);
+        dlg.showModal(this);
+    }
+}
+
+void MDIForm1::openClientDatabase()
+{
+    AppState &s = state();
+    try {
+        s.strClientPath = ui::getSetting(ui::kKeyClient, programFile(QStringLiteral("client1.mdb")));
+        setClientPathPanel(s.strClientPath);
+        s.dbClient = engine().open(s.strClientPath);
+        checkTables(*s.dbClient, db::DatabaseKind::Client);
+        ui::saveSetting(ui::kKeyClient, s.strClientPath);
+        return;
+    } catch (const std::exception &) {
+    }
+    if (s.dbClient) {
+        try {
+            engine().close(s.dbClient);
+        } catch (...) {
+        }
+        s.dbClient = nullptr;
+    }
+    while (!s.dbClient && !m_endRequested) {
+        Frmclientdata dlg(this);
+        dlg.showModal(this);
+    }
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded)
+        MDIForm_Unload();
+    event->accept();
+}
+
+void MDIForm1::MDIForm_Unload()
+{
+    m_unloaded = true;
+    AppState &s = state();
+    try {
+        if (ui::msgBox(msg::kBackupQuestion, ui::MsgButtons::YesNo, ui::MsgIcon::None, msg::kBackupTitle)
+            == ui::MsgResult::Yes) {
+            mnuBackupTank_Click();
+            mnuBackupClient_Click();
+        }
+        // Every other form goes first, so none holds a recordset when the databases close.
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            if (w != this && !qobject_cast<QMenu *>(w))
+                w->close();
+        m_mdi->closeAllSubWindows();
+        engine().closeAll();
+        s.dbTankData = nullptr;
+        s.dbClient = nullptr;
+        QString tankPath = s.strTankDataPath;
+        Compact(tankPath);
+        QString clientPath = s.strClientPath;
+        Compact(clientPath);
+    } catch (const std::exception &e) {
+        ox::ReportError(kUnload, e);
+    }
+}
+
+void MDIForm1::mnuExit_Click() { close(); }
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdi->viewport() && event->type() == QEvent::MouseMove)
+        MDIForm_MouseMove();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::MDIForm_MouseMove()
+{
+    int loaded = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w))
+            ++loaded;
+    if (loaded > 1)
+        lower();
+}
+
+// ---------------------------------------------------------------- File menu
+
+void MDIForm1::mnuNewClient_Click()
+{
+    AppState &s = state();
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    const auto finish = [] {
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+    };
+    const auto result = ui::showSaveDialog(dbFileRequest(ui::FileDialogRequest::Save,
+        QStringLiteral("New Client Database"), ui::FdOverwritePrompt | ui::FdHideReadOnly));
+    if (result.cancelled) {
+        finish();
+        return;
+    }
+    QString path = result.fileName;
+    if (!path.contains(QLatin1Char('.')))
+        path += QStringLiteral(".MDB");
+    try {
+        if (!s.dbClient)
+            throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
+        if (!writeEmptyCopy(*s.dbClient, path, kMain)) {
+            finish();
+            return;
+        }
+        db::Database *created = engine().open(path);
+        db::Database *old = s.dbClient;
+        s.dbClient = created;
+        s.strClientPath = path;
+        try {
+            engine().close(old);
+        } catch (...) {
+        }
+        setClientPathPanel(path);
+        ui::msgOk(path + QStringLiteral(" was created."));
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(kMain, e);
+    }
+    finish();
+}
+
+void MDIForm1::mnuChangeDBLOc_Click()
+{
+    FrmChange dlg(this);
+    dlg.showModal(this);
+}
+
+// ---------------------------------------------------------------- Data menu
+
+namespace {
+void newTank(const char *type)
+{
+    if (hooks().newTank)
+        hooks().newTank(QString::fromLatin1(type));
+    else
+        notAvailable();
+}
+void exportReference(const char *subject)
+{
+    if (hooks().exportReference)
+        hooks().exportReference(QString::fromLatin1(subject));
+    else
+        notAvailable();
+}
+} // namespace
+
+void MDIForm1::mnuNewHT_Click() { newTank("Horizontal Tank"); }
+void MDIForm1::mnuNewVFRT_Click() { newTank("Vertical Fixed Roof Tank"); }
+void MDIForm1::mnuNewIFRT_Click() { newTank("Internal Floating Roof Tank"); }
+void MDIForm1::mnuNewEFRT_Click() { newTank("External Floating Roof Tank"); }
+void MDIForm1::mnuNewDEFRT_Click() { newTank("Domed External Floating Roof Tank"); }
+void MDIForm1::mnuEditTank_Click() { runHook(hooks().editTank); }
+void MDIForm1::mniImportTank_Click() { runHook(hooks().importTank); }
+void MDIForm1::mnuDeleteTank_Click() { runHook(hooks().deleteTank); }
+
+void MDIForm1::mnuEditChem_Click() { runHook(hooks().editChemical); }
+void MDIForm1::mnuImportChem_Click() { runHook(hooks().importChemical); }
+void MDIForm1::mnuExportChem_Click() { exportReference("Chemical"); }
+void MDIForm1::mnuEditMet_Click() { runHook(hooks().editMet); }
+void MDIForm1::mnuImportMet_Click() { runHook(hooks().importMet); }
+void MDIForm1::mnuExportMet_Click() { exportReference("Met"); }
+void MDIForm1::mnuEditFit_Click() { runHook(hooks().editFitting); }
+void MDIForm1::mnuImportFit_Click() { runHook(hooks().importFit); }
+void MDIForm1::mnuExportFit_Click() { exportReference("Fit"); }
+void MDIForm1::mnuEditRim_Click() { runHook(hooks().editRimSeal); }
+void MDIForm1::mnuImportRim_Click() { runHook(hooks().importRim); }
+void MDIForm1::mnuExportRim_Click() { exportReference("Rim"); }
+void MDIForm1::mnuEditDeck_Click() { runHook(hooks().editDeckSeam); }
+void MDIForm1::mnuExportDeck_Click() { exportReference("Deck"); }
+void MDIForm1::mnuEditSpec_Click() { runHook(hooks().editProfile); }
+void MDIForm1::mnuExportSpec_Click() { exportReference("Profile"); }
+
+void MDIForm1::mnuFixData_Click()
+{
+    try {
+        if (!state().dbTankData)
+            throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The tank database is not open."));
+        const int matched = fixJetKeroseneProfile(*state().dbTankData);
+        // Only a run that found the profile's rows may say it succeeded.
+        ui::msgBox(matched > 0 ? msg::kFixDataDone : msg::kFixDataNone, ui::MsgButtons::OK,
+                   ui::MsgIcon::Information);
+    } catch (const std::exception &e) {
+        ox::ReportError(kMain, e);
+    }
+}
+
+// ---------------------------------------------------------------- Report menu
+
+namespace {
+// The report forms work on the databases open now (a restore or a change of locations may have
+// replaced them since the last report).
+void runReport(void (*command)())
+{
+    report::databases().client = state().dbClient;
+    report::databases().tankData = state().dbTankData;
+    command();
+}
+} // namespace
+
+void MDIForm1::mnuAnnBrief_Click() { runReport(&report::mnuAnnBrief_Click); }
+void MDIForm1::mnuAnnSummary_Click() { runReport(&report::mnuAnnSummary_Click); }
+void MDIForm1::mnuAnnDetail_Click() { runReport(&report::mnuAnnDetail_Click); }
+void MDIForm1::mnuMonBrief_Click() { runReport(&report::mnuMonBrief_Click); }
+void MDIForm1::mnuMonSummary_Click() { runReport(&report::mnuMonSummary_Click); }
+void MDIForm1::mnuDetail_Click() { runReport(&report::mnuDetail_Click); }
+
+// ---------------------------------------------------------------- Backup menu
+
+void MDIForm1::mnuBackupTank_Click() { backup(true); }
+void MDIForm1::mnuBackupClient_Click() { backup(false); }
+
+void MDIForm1::backup(bool tank)
+{
+    AppState &s = state();
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    const auto finish = [] {
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+    };
+    const QString title = tank ? QStringLiteral("Backup Tank Database To") : QStringLiteral("Backup Client Database To");
+    QString path;
+    for (;;) {
+        const auto result = ui::showSaveDialog(dbFileRequest(ui::FileDialogRequest::Save, title,
+                                                             ui::FdOverwritePrompt | ui::FdHideReadOnly));
+        if (result.cancelled) {
+            finish();
+            return;
+        }
+        path = result.fileName;
+        if (path.compare(s.strClientPath, Qt::CaseInsensitive) == 0
+            || path.compare(s.strTankDataPath, Qt::CaseInsensitive) == 0) {
+            ui::msgBox(msg::kPathInUse, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+            continue;
+        }
+        break;
+    }
+    if (!path.contains(QLatin1Char('.')))
+        path += QStringLiteral(".MDB");
+    try {
+        db::Database *source = tank ? s.dbTankData : s.dbClient;
+        if (!source)
+            throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The database is not open."));
+        if (writeBackup(*source, path, kMain)) {
+            const QString sourcePath = tank ? s.strTankDataPath : s.strClientPath;
+            ui::msgOk(sourcePath + (tank ? QStringLiteral(" was Copied to ") : QStringLiteral(" was copied to "))
+                      + path + QStringLiteral("."));
+        }
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(kMain, e);
+    }
+    finish();
+}
+
+void MDIForm1::mnuRestoreTank_Click() { restore(true); }
+void MDIForm1::mnuRestoreClient_Click() { restore(false); }
+
+void MDIForm1::restore(bool tank)
+{
+    busyPointer();
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    const QString title = tank ? QStringLiteral("Restore Tank Database From") : QStringLiteral("Restore Client Database From");
+    const auto result = ui::showOpenDialog(dbFileRequest(ui::FileDialogRequest::Open, title,
+                                                         ui::FdFileMustExist | ui::FdHideReadOnly));
+    if (!result.cancelled) {
+        const QString chosen = result.fileName;
+        const RestoreResult outcome = restoreDatabase(tank ? db::DatabaseKind::TankData : db::DatabaseKind::Client, chosen);
+        normalPointer();
+        switch (outcome) {
+        case RestoreResult::SamePath:
+            ui::msgOk(msg::kRestoreSame);
+            break;
+        case RestoreResult::BadStructure:
+            ui::msgOk(msg::kRestoreBad);
+            break;
+        case RestoreResult::Restored:
+            ui::msgOk((tank ? state().strTankDataPath : state().strClientPath) + QStringLiteral(" was restored from ")
+                      + chosen + QStringLiteral("."));
+            break;
+        case RestoreResult::Failed:
+            break; // reported
+        }
+    }
+    normalPointer();
+    ox::StatusMessage(QString(), false);
+}
+
+// ---------------------------------------------------------------- Help menu
+
+void MDIForm1::mnuContents_Click()
+{
+    try {
+        ui::showHelpContents();
+    } catch (const std::exception &e) {
+        ox::ReportError(kMain, e);
+    }
+}
+
+void MDIForm1::mnuSearchHelp_Click()
+{
+    try {
+        ui::showHelpSearch();
+    } catch (const std::exception &e) {
+        ox::ReportError(kMain, e);
+    }
+}
+
+void MDIForm1::mnuAbout_Click()
+{
+    frmoverview about(this);
+    about.showModal(this);
+}
+
+// ---------------------------------------------------------------- Toolbar
+
+void MDIForm1::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("HFRT"))
+        mnuNewHT_Click();
+    else if (key == QLatin1String("VFRT"))
+        mnuNewVFRT_Click();
+    else if (key == QLatin1String("IFRT"))
+        mnuNewIFRT_Click();
+    else if (key == QLatin1String("EFRT"))
+        mnuNewEFRT_Click();
+    else if (key == QLatin1String("DEFRT"))
+        mnuNewDEFRT_Click();
+    else if (key == QLatin1String("Edit"))
+        mnuEditTank_Click();
+}
+
+} // namespace app

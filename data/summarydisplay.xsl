@@ -1,0 +1,274 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- The display page of summarydata.xml (detailed and summary reports). Every value is written
+     as text; nothing from the data is ever taken as markup. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat" indent="no"/>
+
+<xsl:template match="/">
+<html lang="en">
+<head>
+<title>Emissions Report - <xsl:value-of select="REPORT/TYPE"/> Format</title>
+<style>
+@page { size: landscape; margin: 12mm; }
+body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; color: #000; margin: 1em; }
+h1 { font-size: 15pt; margin: 0 0 .3em 0; }
+h2 { font-size: 13pt; margin: 1.2em 0 .2em 0; border-bottom: 2px solid #000; }
+h3 { font-size: 11pt; margin: 1em 0 .3em 0; }
+.tank, .summary { page-break-before: always; }
+.report > .tank:first-child, .report > .summary:first-child { page-break-before: auto; }
+.page { page-break-inside: auto; margin-bottom: 1.2em; }
+.meta { margin: .2em 0; }
+.meta span { margin-right: 2em; }
+table { border-collapse: collapse; margin: .3em 0 .8em 0; }
+th, td { border: 1px solid #666; padding: 2px 6px; vertical-align: top; }
+th { background: #e8e8e8; text-align: left; }
+td.num, th.num { text-align: right; white-space: nowrap; }
+td.label { white-space: pre; }
+tr.title td { font-weight: bold; }
+tr.mixture td { font-weight: bold; }
+tr.total td { font-weight: bold; border-top: 2px solid #000; }
+table.kv th { width: 18em; font-weight: normal; background: #f4f4f4; }
+thead { display: table-header-group; }
+tr { page-break-inside: avoid; }
+@media print { body { margin: 0; } }
+</style>
+</head>
+<body>
+<h1>Emissions Report - <xsl:value-of select="REPORT/TYPE"/> Format</h1>
+<main class="report"><xsl:apply-templates select="REPORT/Tank|REPORT/Summary"/></main>
+</body>
+</html>
+</xsl:template>
+
+<!-- One tank: its four pages. -->
+<xsl:template match="Tank">
+<section class="tank">
+<h2><xsl:value-of select="TankName"/></h2>
+<p class="meta"><span>Time period: <xsl:value-of select="TimePeriod"/></span><span>Location: <xsl:value-of select="Location"/></span></p>
+<xsl:apply-templates select="PhysicalChar"/>
+<xsl:if test="LiquidContents"><xsl:call-template name="liquid"/></xsl:if>
+<xsl:apply-templates select="Detail"/>
+<xsl:apply-templates select="EmissionTotals"/>
+</section>
+</xsl:template>
+
+<!-- Page 1 -->
+<xsl:template match="PhysicalChar">
+<div class="page">
+<h3>Tank Identification and Physical Characteristics</h3>
+<table class="kv">
+<tr><th>Identification No.</th><td><xsl:value-of select="Identification/UserID"/></td></tr>
+<tr><th>City</th><td><xsl:value-of select="Identification/City"/></td></tr>
+<tr><th>State</th><td><xsl:value-of select="Identification/State"/></td></tr>
+<tr><th>Company</th><td><xsl:value-of select="Identification/Company"/></td></tr>
+<tr><th>Type of Tank</th><td><xsl:value-of select="Identification/TankType"/></td></tr>
+<tr><th>Description</th><td><xsl:value-of select="Identification/Description"/></td></tr>
+</table>
+<xsl:for-each select="Dimensions|PaintChar|RoofChar|RimSeal|DeckChar|BreatherVent">
+<table class="kv">
+<tr><th colspan="2" style="background:#e8e8e8;font-weight:bold"><xsl:call-template name="caption"><xsl:with-param name="n" select="local-name()"/></xsl:call-template></th></tr>
+<xsl:for-each select="*">
+<tr><th><xsl:call-template name="caption"><xsl:with-param name="n" select="concat(local-name(..), '/', local-name())"/></xsl:call-template></th>
+<td><xsl:value-of select="."/></td></tr>
+</xsl:for-each>
+</table>
+</xsl:for-each>
+<xsl:if test="DeckFitting">
+<table>
+<thead><tr><th>Deck Fitting / Status</th><th>Cover</th><th class="num">Quantity</th><th>Category</th></tr></thead>
+<tbody>
+<xsl:for-each select="DeckFitting/Fitting">
+<tr><td><xsl:value-of select="@FitType"/></td><td><xsl:value-of select="@CoverType"/></td><td class="num"><xsl:value-of select="@Quantity"/></td><td><xsl:value-of select="."/></td></tr>
+</xsl:for-each>
+</tbody>
+</table>
+</xsl:if>
+<xsl:if test="MeteorologicalData">
+<p class="meta">Meteorological Data used in Emissions Calculations: <xsl:value-of select="MeteorologicalData"/></p>
+</xsl:if>
+</div>
+</xsl:template>
+
+<!-- Page 2 -->
+<xsl:template name="liquid">
+<div class="page">
+<h3>Liquid Contents of Storage Tank</h3>
+<table>
+<thead>
+<tr><th rowspan="2">Mixture/Component</th><th rowspan="2">Month</th>
+<th colspan="3">Daily Liquid Surf. Temperature (deg F)</th><th rowspan="2" class="num">Liquid Bulk Temp. (deg F)</th>
+<th colspan="3">Vapor Pressure (psia)</th><th rowspan="2" class="num">Vapor Mol. Weight</th>
+<th rowspan="2" class="num">Liquid Mass Fract.</th><th rowspan="2" class="num">Vapor Mass Fract.</th>
+<th rowspan="2" class="num">Mol. Weight</th><th rowspan="2">Basis for Vapor Pressure Calculations</th></tr>
+<tr><th class="num">Avg.</th><th class="num">Min.</th><th class="num">Max.</th><th class="num">Avg.</th><th class="num">Min.</th><th class="num">Max.</th></tr>
+</thead>
+<tbody>
+<xsl:for-each select="LiquidContents">
+<tr>
+<td class="label"><xsl:value-of select="MixtureComponent"/></td>
+<td><xsl:value-of select="Month"/></td>
+<td class="num"><xsl:value-of select="AveDailyTemp"/></td>
+<td class="num"><xsl:value-of select="MinDailyTemp"/></td>
+<td class="num"><xsl:value-of select="MaxDailyTemp"/></td>
+<td class="num"><xsl:value-of select="BulkTemp"/></td>
+<td class="num"><xsl:value-of select="AvePressure"/></td>
+<td class="num"><xsl:value-of select="MinPressure"/></td>
+<td class="num"><xsl:value-of select="MaxPressure"/></td>
+<td class="num"><xsl:value-of select="VapMolWeight"/></td>
+<td class="num"><xsl:value-of select="LiquidMassFraction"/></td>
+<td class="num"><xsl:value-of select="VaporMassFraction"/></td>
+<td class="num"><xsl:value-of select="MolWeight"/></td>
+<td><xsl:value-of select="Basis"/></td>
+</tr>
+</xsl:for-each>
+</tbody>
+</table>
+</div>
+</xsl:template>
+
+<!-- Page 3 -->
+<xsl:template match="Detail">
+<div class="page">
+<h3>Detail Calculations (<xsl:value-of select="ReportUnit"/>)</h3>
+<p class="meta"><span><xsl:value-of select="TankName"/></span><span><xsl:value-of select="TankLocation"/></span></p>
+<xsl:for-each select="Data">
+<xsl:if test="@Mixture"><h3>Mixture: <xsl:value-of select="@Mixture"/></h3></xsl:if>
+<table>
+<thead><tr><th>Calculation</th>
+<xsl:choose>
+<xsl:when test="@Unit = 'Annual'"><th class="num">Annual</th></xsl:when>
+<xsl:otherwise><th class="num">Jan</th><th class="num">Feb</th><th class="num">Mar</th><th class="num">Apr</th><th class="num">May</th><th class="num">Jun</th><th class="num">Jul</th><th class="num">Aug</th><th class="num">Sep</th><th class="num">Oct</th><th class="num">Nov</th><th class="num">Dec</th></xsl:otherwise>
+</xsl:choose>
+</tr></thead>
+<tbody>
+<xsl:variable name="annual" select="@Unit = 'Annual'"/>
+<xsl:for-each select="Value">
+<tr>
+<xsl:if test="not(starts-with(@label, '&#160;'))"><xsl:attribute name="class">title</xsl:attribute></xsl:if>
+<td class="label"><xsl:value-of select="@label"/></td>
+<xsl:choose>
+<xsl:when test="$annual"><td class="num"><xsl:value-of select="@month_0"/></td></xsl:when>
+<xsl:otherwise>
+<td class="num"><xsl:value-of select="@month_1"/></td><td class="num"><xsl:value-of select="@month_2"/></td>
+<td class="num"><xsl:value-of select="@month_3"/></td><td class="num"><xsl:value-of select="@month_4"/></td>
+<td class="num"><xsl:value-of select="@month_5"/></td><td class="num"><xsl:value-of select="@month_6"/></td>
+<td class="num"><xsl:value-of select="@month_7"/></td><td class="num"><xsl:value-of select="@month_8"/></td>
+<td class="num"><xsl:value-of select="@month_9"/></td><td class="num"><xsl:value-of select="@month_10"/></td>
+<td class="num"><xsl:value-of select="@month_11"/></td><td class="num"><xsl:value-of select="@month_12"/></td>
+</xsl:otherwise>
+</xsl:choose>
+</tr>
+</xsl:for-each>
+</tbody>
+</table>
+</xsl:for-each>
+<xsl:if test="RoofStatus">
+<h3>Roof Fitting Loss Detail</h3>
+<table>
+<thead><tr><th>Roof Fitting/Status</th><th class="num">Quantity</th><th class="num">KFa (lb-mole/yr)</th><th class="num">KFb (lb-mole/(yr mph^n))</th><th class="num">m</th><th class="num">Losses (lb)</th></tr></thead>
+<tbody>
+<xsl:for-each select="RoofStatus/Value">
+<tr><td><xsl:value-of select="@label"/></td><td class="num"><xsl:value-of select="@quantity"/></td><td class="num"><xsl:value-of select="@KFa"/></td><td class="num"><xsl:value-of select="@KFb"/></td><td class="num"><xsl:value-of select="@m"/></td><td class="num"><xsl:value-of select="@losses"/></td></tr>
+</xsl:for-each>
+</tbody>
+</table>
+</xsl:if>
+</div>
+</xsl:template>
+
+<!-- Page 4 -->
+<xsl:template match="EmissionTotals">
+<div class="page">
+<h3>Emissions Report for: <xsl:value-of select="../TimePeriod"/></h3>
+<xsl:choose>
+<xsl:when test="COMPONENT[WorkingLoss]">
+<table>
+<thead><tr><th>Components</th><th class="num">Working Loss (lb)</th><th class="num">Breathing Loss (lb)</th><th class="num">Total Emissions (lb)</th></tr></thead>
+<tbody>
+<xsl:for-each select="COMPONENT">
+<tr><xsl:if test="not(starts-with(NAME, '&#160;'))"><xsl:attribute name="class">mixture</xsl:attribute></xsl:if>
+<td class="label"><xsl:value-of select="NAME"/></td><td class="num"><xsl:value-of select="WorkingLoss"/></td><td class="num"><xsl:value-of select="BreathingLoss"/></td><td class="num"><xsl:value-of select="TotalEmissions"/></td></tr>
+</xsl:for-each>
+</tbody>
+</table>
+</xsl:when>
+<xsl:when test="COMPONENT">
+<table>
+<thead><tr><th>Components</th><th class="num">Rim Seal Loss (lb)</th><th class="num">Withdrawal Loss (lb)</th><th class="num">Deck Fitting Loss (lb)</th><th class="num">Deck Seam Loss (lb)</th><th class="num">Total Emissions (lb)</th></tr></thead>
+<tbody>
+<xsl:for-each select="COMPONENT">
+<tr><xsl:if test="not(starts-with(NAME, '&#160;'))"><xsl:attribute name="class">mixture</xsl:attribute></xsl:if>
+<td class="label"><xsl:value-of select="NAME"/></td><td class="num"><xsl:value-of select="RimSealLoss"/></td><td class="num"><xsl:value-of select="WithdrawlLoss"/></td><td class="num"><xsl:value-of select="DeckFittingLoss"/></td><td class="num"><xsl:value-of select="DeckSeamLoss"/></td><td class="num"><xsl:value-of select="TotalEmissions"/></td></tr>
+</xsl:for-each>
+</tbody>
+</table>
+</xsl:when>
+<xsl:otherwise><p>No emissions were calculated for this tank in the reported period.</p></xsl:otherwise>
+</xsl:choose>
+</div>
+</xsl:template>
+
+<!-- Multi-tank summary -->
+<xsl:template match="Summary">
+<section class="summary">
+<h2>Total Emissions Summaries - All Tanks in Report</h2>
+<p class="meta">Time period: <xsl:value-of select="@months"/></p>
+<table>
+<thead><tr><th>Tank Identification</th><th>Company</th><th>Type of Tank</th><th>Location</th><th class="num">Losses (lb)</th></tr></thead>
+<tbody>
+<xsl:for-each select="TankSum">
+<tr><td><xsl:value-of select="@id"/></td><td><xsl:value-of select="@company"/></td><td><xsl:value-of select="@type"/></td><td><xsl:value-of select="@location"/></td><td class="num"><xsl:value-of select="@loss"/></td></tr>
+</xsl:for-each>
+<tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total"/></td></tr>
+</tbody>
+</table>
+</section>
+</xsl:template>
+
+<!-- Captions with units of page 1's containers and elements. -->
+<xsl:template name="caption">
+<xsl:param name="n"/>
+<xsl:choose>
+<xsl:when test="$n = 'Dimensions'">Dimensions</xsl:when>
+<xsl:when test="$n = 'PaintChar'">Paint Characteristics</xsl:when>
+<xsl:when test="$n = 'RoofChar'">Roof Characteristics</xsl:when>
+<xsl:when test="$n = 'RimSeal'">Rim-Seal System</xsl:when>
+<xsl:when test="$n = 'DeckChar'">Deck Characteristics</xsl:when>
+<xsl:when test="$n = 'BreatherVent'">Breather Vent Settings</xsl:when>
+<xsl:when test="$n = 'Dimensions/ShellHeight'">Shell Height (ft)</xsl:when>
+<xsl:when test="$n = 'Dimensions/ShellLength'">Shell Length (ft)</xsl:when>
+<xsl:when test="$n = 'Dimensions/Diameter'">Diameter (ft)</xsl:when>
+<xsl:when test="$n = 'Dimensions/LiquidHeight'">Liquid Height (ft)</xsl:when>
+<xsl:when test="$n = 'Dimensions/AveLiquidHeight'">Avg. Liquid Height (ft)</xsl:when>
+<xsl:when test="$n = 'Dimensions/Volume'">Volume (gallons)</xsl:when>
+<xsl:when test="$n = 'Dimensions/Turnovers'">Turnovers</xsl:when>
+<xsl:when test="$n = 'Dimensions/NetThroughput'">Net Throughput (gal/yr)</xsl:when>
+<xsl:when test="$n = 'Dimensions/Heated'">Is Tank Heated (y/n)</xsl:when>
+<xsl:when test="$n = 'Dimensions/Underground'">Is Tank Underground (y/n)</xsl:when>
+<xsl:when test="$n = 'Dimensions/SuppRoof'">Self-Supp. Roof? (y/n)</xsl:when>
+<xsl:when test="$n = 'Dimensions/NumCols'">No. of Columns</xsl:when>
+<xsl:when test="$n = 'Dimensions/ColDiam'">Eff. Col. Diam. (ft)</xsl:when>
+<xsl:when test="$n = 'PaintChar/ShellColor'">Shell Color/Shade</xsl:when>
+<xsl:when test="$n = 'PaintChar/ShellCondition'">Shell Condition</xsl:when>
+<xsl:when test="$n = 'PaintChar/RoofColor'">Roof Color/Shade</xsl:when>
+<xsl:when test="$n = 'PaintChar/RoofCondition'">Roof Condition</xsl:when>
+<xsl:when test="$n = 'PaintChar/InternalCondition'">Internal Shell Condition</xsl:when>
+<xsl:when test="$n = 'RoofChar/Type'">Type</xsl:when>
+<xsl:when test="$n = 'RoofChar/Height'">Height (ft)</xsl:when>
+<xsl:when test="$n = 'RoofChar/Size'">Slope (ft/ft) / Radius (ft)</xsl:when>
+<xsl:when test="$n = 'RoofChar/Category'">Fitting Category</xsl:when>
+<xsl:when test="$n = 'RimSeal/Construction'">Tank Construction</xsl:when>
+<xsl:when test="$n = 'RimSeal/Primary'">Primary Seal</xsl:when>
+<xsl:when test="$n = 'RimSeal/Secondary'">Secondary Seal</xsl:when>
+<xsl:when test="$n = 'DeckChar/Fitting'">Deck Fitting Category</xsl:when>
+<xsl:when test="$n = 'DeckChar/Type'">Deck Type</xsl:when>
+<xsl:when test="$n = 'DeckChar/Construction'">Construction</xsl:when>
+<xsl:when test="$n = 'DeckChar/DeckSeam'">Deck Seam</xsl:when>
+<xsl:when test="$n = 'DeckChar/SeamLength'">Deck Seam Len. (ft)</xsl:when>
+<xsl:when test="$n = 'BreatherVent/Vacuum'">Vacuum Settings (psig)</xsl:when>
+<xsl:when test="$n = 'BreatherVent/Pressure'">Pressure Settings (psig)</xsl:when>
+<xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
+</xsl:choose>
+</xsl:template>
+
+</xsl:stylesheet>

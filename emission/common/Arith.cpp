@@ -1,0 +1,73 @@
+#include "Arith.h"
+
+namespace emission {
+
+void raiseCalc(int number)
+{
+    switch (number) {
+    case ErrInvalidArgument:
+        throw CalcError(number, QStringLiteral("Invalid procedure call or argument"));
+    case ErrOverflow:
+        throw CalcError(number, QStringLiteral("Overflow"));
+    case ErrDivisionByZero:
+        throw CalcError(number, QStringLiteral("Division by zero"));
+    default:
+        throw CalcError(number, QStringLiteral("Calculation error"));
+    }
+}
+
+std::optional<double> optNumber(const QVariant &v)
+{
+    if (isNullValue(v))
+        return std::nullopt;
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (!ok) {
+        if (v.typeId() == QMetaType::QString) {
+            // Texts of the display formats carry thousands separators.
+            QString s = v.toString().trimmed();
+            s.remove(QLatin1Char(','));
+            d = s.toDouble(&ok);
+        }
+        if (!ok)
+            throw db::DbError(db::ErrTypeMismatch, QStringLiteral("Type mismatch"));
+    }
+    return d;
+}
+
+double number(const QVariant &v)
+{
+    auto n = optNumber(v);
+    if (!n)
+        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+    return *n;
+}
+
+double number(const std::optional<double> &v)
+{
+    if (!v)
+        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+    return *v;
+}
+
+QString textOr(const QVariant &v, const QString &fallback)
+{
+    return isNullValue(v) ? fallback : v.toString();
+}
+
+std::optional<bool> optFlag(const QVariant &v)
+{
+    auto n = optNumber(v);
+    if (!n)
+        return std::nullopt;
+    return *n != 0.0;
+}
+
+double roundDecimals(double v, int decimals)
+{
+    if (!std::isfinite(v))
+        return v;
+    return QString::number(v, 'f', decimals).toDouble();
+}
+
+} // namespace emission

@@ -1,0 +1,49 @@
+#include "CalcContext.h"
+
+namespace emission {
+
+CalcContext::CalcContext(db::Database &client, db::Database &tankData)
+    : m_client(client), m_tankData(tankData)
+{
+}
+
+CalcContext::~CalcContext() = default;
+
+db::Recordset &CalcContext::table(std::map<QString, std::unique_ptr<db::Recordset>> &cache,
+                                  db::Database &db, const QString &name)
+{
+    const QString key = name.toLower();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, db.openTable(name)).first;
+    return *it->second;
+}
+
+db::Recordset &CalcContext::clientTable(const QString &name) { return table(m_clientTables, m_client, name); }
+
+db::Recordset &CalcContext::tankDataTable(const QString &name)
+{
+    return table(m_tankDataTables, m_tankData, name);
+}
+
+void CalcContext::useIndex(db::Recordset &rs, const QString &index)
+{
+    if (rs.index().compare(index, Qt::CaseInsensitive) != 0)
+        rs.setIndex(index);
+}
+
+db::Recordset &CalcContext::chemical()
+{
+    db::Recordset &rs = tankDataTable(QStringLiteral("chemical"));
+    useIndex(rs, QStringLiteral("chemname"));
+    return rs;
+}
+
+db::Recordset &CalcContext::components()
+{
+    db::Recordset &rs = clientTable(QStringLiteral("components"));
+    useIndex(rs, QStringLiteral("IDMIX"));
+    return rs;
+}
+
+} // namespace emission

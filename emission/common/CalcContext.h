@@ -1,0 +1,47 @@
+#pragma once
+// The two open databases of a calculation and the table-type recordsets it keeps open. A report
+// run makes one context and passes it to every calculation of the run, so the tables are opened
+// once instead of once per function call. Recordsets are opened on first use.
+//
+// The calculations position these recordsets as they need (seek, index): a caller that walks a
+// table while calling them walks its own recordset, not the context's.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace emission {
+
+class CalcContext {
+public:
+    CalcContext(db::Database &client, db::Database &tankData);
+    ~CalcContext();
+    CalcContext(const CalcContext &) = delete;
+    CalcContext &operator=(const CalcContext &) = delete;
+
+    db::Database &client() const { return m_client; }
+    db::Database &tankData() const { return m_tankData; }
+
+    // A table of the client or the tank reference database, opened once for the context.
+    db::Recordset &clientTable(const QString &name);
+    db::Recordset &tankDataTable(const QString &name);
+
+    // The reference `chemical` table with the index "chemname" selected.
+    db::Recordset &chemical();
+    // The client `components` table with the index "IDMIX" selected.
+    db::Recordset &components();
+
+    // Selects an index unless the recordset already uses it.
+    static void useIndex(db::Recordset &rs, const QString &index);
+
+private:
+    db::Recordset &table(std::map<QString, std::unique_ptr<db::Recordset>> &cache, db::Database &db,
+                         const QString &name);
+    db::Database &m_client;
+    db::Database &m_tankData;
+    std::map<QString, std::unique_ptr<db::Recordset>> m_clientTables;
+    std::map<QString, std::unique_ptr<db::Recordset>> m_tankDataTables;
+};
+
+} // namespace emission

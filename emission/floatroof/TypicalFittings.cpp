@@ -1,0 +1,137 @@
+#include "TypicalFittings.h"
+
+#include "FittingCounts.h"
+#include "emission/common/Arith.h"
+#include "platform/core/Reporting.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace emission {
+
+namespace {
+
+// A flag of the reference row: Null counts as "not False".
+bool notFalse(const db::Recordset &rs, const char *field)
+{
+    return optFlag(rs.value(QLatin1String(field))).value_or(true);
+}
+bool isTrue(const db::Recordset &rs, const char *field)
+{
+    return optFlag(rs.value(QLatin1String(field))).value_or(false);
+}
+
+// Wildcard "*text*" on a field: Null matches nothing; case-sensitive.
+bool contains(const db::Recordset &rs, const char *field, const char *part)
+{
+    const QVariant v = rs.value(QLatin1String(field));
+    return !isNullValue(v) && v.toString().contains(QLatin1String(part), Qt::CaseSensitive);
+}
+
+long storedQuantity(const db::Recordset &rs)
+{
+    const double q = std::nearbyint(checked(number(rs.value(QStringLiteral("QUANTITY")))));
+    if (q < -2147483648.0 || q > 2147483647.0)
+        raiseCalc(ErrOverflow);
+    return long(q);
+}
+
+// The typical quantity of a member row; nothing for a row outside the set.
+using Rule = std::function<std::optional<long>(const db::Recordset &)>;
+
+void rebuild(db::Database &client, db::Database &tankData, long tankId, const Rule &rule)
+{
+    db::Transaction tx(client.engine());
+    auto src = tankData.openTable(QStringLiteral("fitting"));
+    auto dst = client.openTable(QStringLiteral("fittings"));
+
+    if (dst->recordCount() > 0)
+        dst->moveFirst();
+    while (!dst->eof() && dst->hasCurrent()) {
+        const auto id = optNumber(dst->value(QStringLiteral("ID")));
+        if (id && *id == double(tankId))
+            dst->deleteCurrent();
+        dst->moveNext();
+    }
+
+    long fitId = 0;
+    if (src->recordCount() > 0)
+        src->moveFirst();
+    while (!src->eof() && src->hasCurrent()) {
+        const auto quantity = rule(*src);
+        if (quantity && *quantity != 0) {
+            ++fitId;
+            dst->addNew();
+            dst->setValue(QStringLiteral("ID"), qlonglong(tankId));
+            dst->setValue(QStringLiteral("FIT ID"), qlonglong(fitId));
+            for (const char *field : {"FIT_TYPE", "COVR_TYPE", "K_FA", "K_FB", "K_M"})
+                dst->setValue(QLatin1String(field), src->value(QLatin1String(field)));
+            dst->setValue(QStringLiteral("QUANTITY"), qlonglong(*quantity));
+            dst->update();
+        }
+        src->moveNext();
+    }
+    tx.commit();
+}
+
+void run(const char *where, db::Database &client, db::Database &tankData, long tankId, const Rule &rule)
+{
+    try {
+        rebuild(client, tankData, tankId, rule);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("modEmission.") + QLatin1String(where), e);
+    }
+}
+
+} // namespace
+
+void TypicalFitIFRT(db::Database &client, db::Database &tankData, long tankId, const QString &deckType,
+                    bool selfSupporting, double D)
+{
+    run("TypicalFitIFRT", client, tankData, tankId, [&](const db::Recordset &rs) -> std::optional<long> {
+        if (!isTrue(rs, "TYP_IFLT"))
+            return std::nullopt;
+        if (notFalse(rs, "WELD_DECK") && deckType != QLatin1String("Bolted"))
+            return std::nullopt;
+        if (notFalse(rs, "SELF_SUP") && selfSupporting)
+            return std::nullopt;
+        if (contains(rs, "FIT_TYPE", "Column"))
+            return Columns(D);
+        if (contains(rs, "FIT_TYPE", "Stub Drain"))
+            return long(StubDrains(D, deckType));
+        if (contains(rs, "FIT_TYPE", "Roof Leg"))
+            return LegsIFRT(D);
+        return storedQuantity(rs);
+    });
+}
+
+void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, const QString &roofType,
+                    const QString &primarySeal, double D)
+{
+    const bool pontoon = roofType == QLatin1String("Pontoon");
+    run("TypicalFitEFRT", client, tankData, tankId, [&](const db::Recordset &rs) -> std::optional<long> {
+        if (!isTrue(rs, "TYP_EFLT"))
+            return std::nullopt;
+        if (notFalse(rs, "D_ROOF") && roofType != QLatin1String("Double Deck"))
+            return std::nullopt;
+        if (notFalse(rs, "P_SEAL") && primarySeal != QLatin1String("Mechanical Shoe"))
+            return std::nullopt;
+        if (contains(rs, "FIT_TYPE", "Vacuum"))
+            return long(Breakers(D, roofType));
+        if (contains(rs, "FIT_TYPE", "Drain"))
+            return long(RoofDrains(D, roofType));
+        if (contains(rs, "FIT_TYPE", "Roof Leg")) {
+            if (contains(rs, "COVR_TYPE", "Pontoon"))
+                return pontoon ? PontoonRoofLegs(D) : 0L;
+            if (contains(rs, "COVR_TYPE", "Center"))
+                return pontoon ? CenterRoofLegs(D) : 0L;
+            if (contains(rs, "COVR_TYPE", "Double"))
+                return DoubleDeckRoofLegs(D);
+            return 0L; // a leg of no known roof: left out like the legs of another roof
+        }
+        return storedQuantity(rs);
+    });
+}
+
+} // namespace emission

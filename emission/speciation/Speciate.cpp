@@ -1,0 +1,437 @@
+#include "Speciate.h"
+
+#include "emission/common/Arith.h"
+#include "emission/properties/MixtureProps.h"
+#include "emission/properties/VaporPressure.h"
+#include "platform/core/Reporting.h"
+
+#include <QHash>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace emission {
+
+namespace {
+
+const QString kWhere = QStringLiteral("modEmission.Speciate");
+
+// A remainder divisor smaller than this is rounding noise: the remainder then carries no moles.
+constexpr double kNegligible = 1e-9;
+// Rounding of the addition of percents: well below any percent a user enters.
+constexpr double kPercentTolerance = 1e-7;
+
+enum class Option { Full, Partial, VaporWeight, None };
+
+Option optionOf(const QString &specOpt)
+{
+    if (specOpt == QLatin1String("Full Speciation"))
+        return Option::Full;
+    if (specOpt == QLatin1String("Partial Speciation"))
+        return Option::Partial;
+    if (specOpt == QLatin1String("Vapor Weight Speciation"))
+        return Option::VaporWeight;
+    return Option::None;
+}
+
+// Fields copied from the mixture-level row into every component row, in the order written.
+enum class Kind { Text, Number, Flag };
+struct CopiedField {
+    const char *name;
+    Kind kind;
+};
+
+constexpr std::array<CopiedField, 6> kLosses = {{
+    {"S_LOSS", Kind::Number}, {"W_LOSS", Kind::Number}, {"RIM_LOSS", Kind::Number},
+    {"WD_LOSS", Kind::Number}, {"DECKF_LOSS", Kind::Number}, {"DECKS_LOSS", Kind::Number},
+}};
+constexpr int kWithdrawal = 3; // the share that follows the liquid weight fraction
+
+struct MixtureRow {
+    QHash<QString, QVariant> copied; // field name -> value with its default for Null
+    std::array<double, 6> losses{};
+    QString tankType;
+    double p = 0, pMin = 0, pMax = 0, ml = 0, mv = 0, tla = 0, tln = 0, tlx = 0;
+    bool fixedRoof = false; // minimum and maximum vapour pressures apply
+};
+
+QVariant copiedValue(const db::Recordset &rs, const char *field, Kind kind)
+{
+    const QVariant v = rs.value(QLatin1String(field));
+    switch (kind) {
+    case Kind::Text: return textOr(v);
+    case Kind::Number: return numberOr(v);
+    case Kind::Flag: return db::yesNo(optFlag(v).value_or(false));
+    }
+    return {};
+}
+
+// The component's values as one row stores them.
+struct Values {
+    QString name, cas;
+    double moles = 0, lwt = 0, vwt = 0, x = 0, y = 0, molwt = 0, vpMolwt = 0;
+    double p = 0, pMin = 0, pMax = 0;
+    std::array<double, 6> losses{};
+};
+
+struct Component {
+    QVariant name, cas, molwt, vpMolwt, wtFract, vpFract, weight;
+    double w = 0; // WT_FRACT when above 0, else WEIGHT
+};
+
+// Merges a second component of the same name into the first one's row, so that neither share
+// is lost: fractions, moles and losses add; per-mole values are weighted by the mole fractions.
+Values merge(const Values &a, const Values &b)
+{
+    Values m = a;
+    if (!b.cas.isEmpty())
+        m.cas = b.cas;
+    auto weighted = [](double va, double wa, double vb, double wb) {
+        const double w = wa + wb;
+        return std::fabs(w) < kNegligible ? vb : (va * wa + vb * wb) / w;
+    };
+    m.molwt = weighted(a.molwt, a.x, b.molwt, b.x);
+    m.vpMolwt = weighted(a.vpMolwt, a.y, b.vpMolwt, b.y);
+    m.p = weighted(a.p, a.x, b.p, b.x);
+    m.pMin = weighted(a.pMin, a.x, b.pMin, b.x);
+    m.pMax = weighted(a.pMax, a.x, b.pMax, b.x);
+    m.moles = a.moles + b.moles;
+    m.lwt = a.lwt + b.lwt;
+    m.vwt = a.vwt + b.vwt;
+    m.x = a.x + b.x;
+    m.y = a.y + b.y;
+    for (size_t i = 0; i < m.losses.size(); ++i)
+        m.losses[i] = a.losses[i] + b.losses[i];
+    return m;
+}
+
+void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period, const Values &v,
+              const MixtureRow &mix)
+{
+    CalcContext::useIndex(em, QStringLiteral("COMPID"));
+    em.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId), v.name, period, db::yesNo(false)});
+    if (em.noMatch())
+        em.addNew();
+    else
+        em.edit();
+
+    auto set = [&em](const char *field, const QVariant &value) { em.setValue(QLatin1String(field), value); };
+    auto num = [&em](const char *field, double value) { em.setValue(QLatin1String(field), checked(value)); };
+    auto copy = [&](std::initializer_list<const char *> fields) {
+        for (const char *f : fields)
+            set(f, mix.copied.value(QLatin1String(f)));
+    };
+    auto zero = [&](std::initializer_list<const char *> fields) {
+        for (const char *f : fields)
+            num(f, 0.0);
+    };
+
+    set("ID", qlonglong(tankId));
+    set("MIX ID", qlonglong(mixId));
+    set("PRIMARY", db::yesNo(false));
+    set("NAME", v.name);
+    if (!v.cas.isEmpty())
+        set("CAS", v.cas);
+    set("MONTH", period);
+    copy({"TANK_TYPE", "USER ID", "CITY", "STATE", "COMPANY", "DESC", "MET CTYST"});
+    copy({"AMB_T", "T_MIN", "T_MAX", "INSOL", "P_A"});
+    for (size_t i = 0; i < kLosses.size(); ++i)
+        num(kLosses[i].name, v.losses[i]);
+    num("MOLES", v.moles);
+    num("L_WT_FRACT", v.lwt);
+    num("V_WT_FRACT", v.vwt);
+    num("L_MO_FRACT", v.x);
+    num("V_MO_FRACT", v.y);
+    num("MOLWT", v.molwt);
+    num("VP_MOLWT", v.vpMolwt);
+    copy({"L_DENS", "ALPHA", "ALPHA_2", "ALS_TEMP", "MLS_TEMP", "XLS_TEMP", "BULK_T"});
+    num("A_VP", v.p);
+    num("M_VP", v.pMin);
+    num("X_VP", v.pMax);
+    copy({"DIAMETER", "EFF_DIAM", "HEIGHT_S", "HEIGHT_R", "HEIGHT_L", "HEIGHT_AL", "VOLUME", "Q_NET", "TURNOVER"});
+    copy({"SHL COLSHD", "SHL_COND", "PT_COND", "RF_COLSHD", "RF_COND", "RF_TYPE"});
+    zero({"VP_RANGE"});
+    copy({"T_RANGE", "VT_RANGE"});
+    zero({"RF_OUT", "VS_OUT", "VS_VOL", "V_DENS", "BV_RANGE", "K_E", "K_S", "K_N", "K_P"});
+    copy({"M_KR"});
+    zero({"M_P", "M_KC", "M_C"});
+    copy({"VENT_P", "VENT_V", "C_SLOPE", "D_RADIUS"});
+    zero({"NC", "FC", "M_FF", "SD", "KD", "N_FACT"});
+    copy({"TANK_CONSTRUCT", "RIM_PRIM", "RIM_SEC"});
+    zero({"M_KRA", "M_KRB"});
+    copy({"FITTING"});
+    zero({"M_V"});
+    copy({"DECK_TYPE", "DECK_CONSTRUCT", "DECK_SEAM"});
+    copy({"DECK_SEAM_LENGTH", "COL_NO"});
+    // The column diameter travels as its decimal text (15 significant digits).
+    set("COL_DIAM", QString::number(mix.copied.value(QStringLiteral("COL_DIAM")).toDouble(), 'g', 15).toDouble());
+    copy({"SELF_SUP", "UNDER", "HEATED"});
+    em.update();
+}
+
+MixtureRow readMixtureRow(const db::Recordset &em)
+{
+    static const std::array<CopiedField, 54> copiedFields = {{
+        {"TANK_TYPE", Kind::Text}, {"USER ID", Kind::Text}, {"CITY", Kind::Text}, {"STATE", Kind::Text},
+        {"COMPANY", Kind::Text}, {"DESC", Kind::Text}, {"MET CTYST", Kind::Text}, {"AMB_T", Kind::Number},
+        {"T_MIN", Kind::Number}, {"T_MAX", Kind::Number}, {"INSOL", Kind::Number}, {"P_A", Kind::Number},
+        {"L_DENS", Kind::Number}, {"ALPHA", Kind::Number}, {"ALPHA_2", Kind::Number}, {"ALS_TEMP", Kind::Number},
+        {"MLS_TEMP", Kind::Number}, {"XLS_TEMP", Kind::Number}, {"BULK_T", Kind::Number},
+        {"DIAMETER", Kind::Number}, {"EFF_DIAM", Kind::Number}, {"HEIGHT_S", Kind::Number},
+        {"HEIGHT_R", Kind::Number}, {"HEIGHT_L", Kind::Number}, {"HEIGHT_AL", Kind::Number},
+        {"VOLUME", Kind::Number}, {"Q_NET", Kind::Number}, {"TURNOVER", Kind::Number},
+        {"SHL COLSHD", Kind::Text}, {"SHL_COND", Kind::Text}, {"PT_COND", Kind::Text},
+        {"RF_COLSHD", Kind::Text}, {"RF_COND", Kind::Text}, {"RF_TYPE", Kind::Text}, {"T_RANGE", Kind::Number},
+        {"VT_RANGE", Kind::Number}, {"M_KR", Kind::Number}, {"VENT_P", Kind::Number}, {"VENT_V", Kind::Number},
+        {"C_SLOPE", Kind::Number}, {"D_RADIUS", Kind::Number}, {"TANK_CONSTRUCT", Kind::Text},
+        {"DECK_CONSTRUCT", Kind::Text}, {"RIM_PRIM", Kind::Text}, {"RIM_SEC", Kind::Text},
+        {"FITTING", Kind::Text}, {"DECK_TYPE", Kind::Text}, {"DECK_SEAM", Kind::Text},
+        {"DECK_SEAM_LENGTH", Kind::Number}, {"COL_NO", Kind::Number}, {"COL_DIAM", Kind::Number},
+        {"SELF_SUP", Kind::Flag}, {"UNDER", Kind::Flag}, {"HEATED", Kind::Flag},
+    }};
+    MixtureRow m;
+    for (const CopiedField &f : copiedFields)
+        m.copied.insert(QLatin1String(f.name), copiedValue(em, f.name, f.kind));
+    for (size_t i = 0; i < kLosses.size(); ++i)
+        m.losses[i] = numberOr(em.value(QLatin1String(kLosses[i].name)));
+    auto n = [&em](const char *field) { return numberOr(em.value(QLatin1String(field))); };
+    m.p = n("A_VP");
+    m.pMin = n("M_VP");
+    m.pMax = n("X_VP");
+    m.ml = n("MOLWT");
+    m.mv = n("VP_MOLWT");
+    m.tla = n("ALS_TEMP");
+    m.tln = n("MLS_TEMP");
+    m.tlx = n("XLS_TEMP");
+    m.tankType = m.copied.value(QStringLiteral("TANK_TYPE")).toString();
+    m.fixedRoof = m.tankType == QLatin1String("Horizontal Tank") || m.tankType == QLatin1String("Vertical Fixed Roof Tank");
+    return m;
+}
+
+QString requiredText(const QVariant &v)
+{
+    if (isNullValue(v))
+        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+    return v.toString();
+}
+QString requiredText(const db::Recordset &rs, const char *field) { return requiredText(rs.value(QLatin1String(field))); }
+
+// Deletes every component row of the tank's mixture, of every period.
+void deleteComponentRows(db::Recordset &em, long tankId, long mixId)
+{
+    CalcContext::useIndex(em, QStringLiteral("COMPID"));
+    em.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
+    if (em.noMatch())
+        return;
+    while (!em.eof() && em.hasCurrent()) {
+        const auto id = optNumber(em.value(QStringLiteral("ID")));
+        const auto mix = optNumber(em.value(QStringLiteral("MIX ID")));
+        if (!id || !mix || *id != double(tankId) || *mix != double(mixId))
+            break;
+        const auto primary = optFlag(em.value(QStringLiteral("PRIMARY")));
+        if (primary && !*primary)
+            em.deleteCurrent();
+        em.moveNext();
+    }
+}
+
+void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &period)
+{
+    db::Recordset &mixRs = ctx.clientTable(QStringLiteral("mixtures"));
+    db::Recordset &compRs = ctx.components();
+    db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
+
+    CalcContext::useIndex(mixRs, QStringLiteral("IDMIX"));
+    mixRs.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
+    const bool mixFound = !mixRs.noMatch();
+    QString mixName;
+    if (mixFound)
+        mixName = requiredText(mixRs, "MIX NAME");
+
+    // The mixture-level row; without it (a month not stored, a failed loss run) nothing is done.
+    bool found = false;
+    try {
+        CalcContext::useIndex(em, QStringLiteral("COMPID"));
+        em.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId), mixName, period, db::yesNo(true)});
+        found = !em.noMatch();
+    } catch (const std::exception &) {
+        found = false;
+    }
+    if (!found)
+        return;
+    const MixtureRow mix = readMixtureRow(em);
+
+    // The mixture's components in COMP ID order; every row is used once, whatever the numbering.
+    std::vector<Component> comps;
+    Components propRows;
+    double sumWt = 0, sumVp = 0, sumW = 0;
+    compRs.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
+    if (!compRs.noMatch()) {
+        while (!compRs.eof() && compRs.hasCurrent()) {
+            const auto id = optNumber(compRs.value(QStringLiteral("ID")));
+            const auto mid = optNumber(compRs.value(QStringLiteral("MIX ID")));
+            if (!id || !mid || *id != double(tankId) || *mid != double(mixId))
+                break;
+            Component c;
+            c.name = compRs.value(QStringLiteral("NAME"));
+            c.cas = compRs.value(QStringLiteral("CAS"));
+            c.molwt = compRs.value(QStringLiteral("MOLWT"));
+            c.vpMolwt = compRs.value(QStringLiteral("VP_MOLWT"));
+            c.wtFract = compRs.value(QStringLiteral("WT_FRACT"));
+            c.vpFract = compRs.value(QStringLiteral("VP_FRACT"));
+            c.weight = compRs.value(QStringLiteral("WEIGHT"));
+            const double wt = number(c.wtFract);
+            sumWt += wt;
+            sumVp += number(c.vpFract);
+            c.w = wt > 0.0 ? wt : number(c.weight);
+            sumW += c.w;
+            propRows.push_back({textOr(c.name), c.wtFract, c.weight, c.molwt, c.vpMolwt, c.vpFract});
+            comps.push_back(std::move(c));
+            compRs.moveNext();
+        }
+    }
+
+    if (comps.empty()) {
+        deleteComponentRows(em, tankId, mixId);
+        return;
+    }
+
+    const Option option = mixFound ? optionOf(requiredText(mixRs, "SPEC_OPT")) : Option::None;
+    bool unidentified = false;
+    if (option == Option::Partial)
+        unidentified = percentsIncomplete(sumWt);
+    else if (option == Option::VaporWeight)
+        unidentified = percentsIncomplete(sumVp);
+
+    const double totalMoles = option == Option::Full ? TotalMoles(propRows) : 0.0;
+
+    Values sum; // running sums of the identified components; x, y hold sums of x and y
+    double sumMx = 0, sumMvy = 0, sumPx = 0, sumPminX = 0, sumPmaxX = 0;
+    QHash<QString, Values> written; // rows of this call, by name as the index compares it
+
+    auto store = [&](Values v) {
+        const QString key = v.name.toCaseFolded();
+        auto it = written.find(key);
+        if (it != written.end()) {
+            const QString firstName = it->name;
+            v = merge(*it, v);
+            v.name = firstName;
+        }
+        writeRow(em, tankId, mixId, period, v, mix);
+        written.insert(key, v);
+    };
+
+    for (const Component &c : comps) {
+        Values v;
+        v.name = requiredText(c.name);
+        v.cas = requiredText(c.cas);
+        v.vpMolwt = number(c.vpMolwt);
+        v.molwt = number(c.molwt);
+        const double w = c.w;
+        const double vp = number(c.vpFract);
+        if (option != Option::None) {
+            v.p = PVA(ctx, v.name, mix.tla);
+            if (mix.fixedRoof) {
+                v.pMin = PVA(ctx, v.name, mix.tln);
+                v.pMax = PVA(ctx, v.name, mix.tlx);
+            }
+        }
+        switch (option) {
+        case Option::Full:
+            v.moles = fdiv(w, v.molwt);
+            v.lwt = fdiv(w, sumW);
+            v.x = fdiv(v.moles, totalMoles);
+            v.y = fdiv(v.p * v.x, mix.p);
+            v.vwt = fdiv(v.y * v.vpMolwt, mix.mv);
+            break;
+        case Option::Partial:
+            v.moles = fdiv(w, v.molwt);
+            v.lwt = w / 100.0;
+            v.x = fdiv(w / 100.0 * mix.ml, v.molwt);
+            v.y = fdiv(v.p * v.x, mix.p);
+            v.vwt = fdiv(v.y * v.vpMolwt, mix.mv);
+            break;
+        case Option::VaporWeight: {
+            v.y = fdiv(vp / 100.0 * mix.mv, v.vpMolwt);
+            v.x = fdiv(v.y * mix.p, v.p);
+            const double wPrime = fdiv(100.0 * v.x * v.molwt, mix.ml);
+            v.lwt = fdiv(wPrime, sumVp);
+            v.moles = fdiv(wPrime / 100.0, v.molwt);
+            v.vwt = vp / 100.0;
+            break;
+        }
+        case Option::None:
+            break;
+        }
+        if (option != Option::None) {
+            for (size_t i = 0; i < v.losses.size(); ++i)
+                v.losses[i] = checked(mix.losses[i] * (int(i) == kWithdrawal ? v.lwt : v.vwt));
+        }
+
+        sum.lwt += v.lwt;
+        sum.vwt += v.vwt;
+        sum.x += v.x;
+        sum.y += v.y;
+        sumMx += v.molwt * v.x;
+        sumMvy += v.vpMolwt * v.y;
+        sumPx += v.p * v.x;
+        sumPminX += v.pMin * v.x;
+        sumPmaxX += v.pMax * v.x;
+        for (size_t i = 0; i < v.losses.size(); ++i)
+            sum.losses[i] += v.losses[i];
+        store(v);
+    }
+
+    if (unidentified) {
+        Values u;
+        u.name = unidentifiedComponentsName();
+        u.lwt = 1.0 - sum.lwt;
+        u.vwt = 1.0 - sum.vwt;
+        u.x = 1.0 - sum.x;
+        u.y = 1.0 - sum.y;
+        // A remainder without liquid (or vapour) moles has no molecular weight or vapour pressure.
+        auto perMole = [](double amount, double divisor) {
+            return std::fabs(divisor) < kNegligible ? 0.0 : fdiv(amount, divisor);
+        };
+        u.molwt = perMole(mix.ml - sumMx, u.x);
+        u.vpMolwt = perMole(mix.mv - sumMvy, u.y);
+        u.moles = perMole(u.lwt, u.molwt);
+        u.p = perMole(mix.p - sumPx, u.x);
+        if (mix.fixedRoof) {
+            u.pMin = perMole(mix.pMin - sumPminX, u.x);
+            u.pMax = perMole(mix.pMax - sumPmaxX, u.x);
+        }
+        for (size_t i = 0; i < u.losses.size(); ++i)
+            u.losses[i] = mix.losses[i] - sum.losses[i];
+        store(u);
+    }
+}
+
+} // namespace
+
+QString unidentifiedComponentsName() { return QStringLiteral("Unidentified Components"); }
+
+bool percentsIncomplete(double sum) { return !(std::fabs(sum - 100.0) <= kPercentTolerance); }
+
+void Speciate(CalcContext &ctx, long TankID, long MixID, const QString &Period)
+{
+    try {
+        runSpeciate(ctx, TankID, MixID, Period);
+    } catch (const std::exception &e) {
+        try {
+            db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
+            if (em.editing())
+                em.cancelUpdate();
+        } catch (const std::exception &) {
+        }
+        ox::ReportError(kWhere, e);
+    }
+}
+
+void Speciate(db::Database &client, db::Database &tankData, long TankID, long MixID, const QString &Period)
+{
+    CalcContext ctx(client, tankData);
+    Speciate(ctx, TankID, MixID, Period);
+}
+
+} // namespace emission

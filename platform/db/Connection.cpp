@@ -1,0 +1,313 @@
+// The shared SQLite connection: opening, the statement cache, errors, binding and reading values.
+#include "DbInternal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+namespace db::detail {
+
+void raise(int number, const QString &description) { throw DbError(number, description); }
+
+void raiseSqlite(sqlite3 *db, int rc, const QString &context)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty())
+        msg = context + QStringLiteral(": ") + msg;
+    switch (ext) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        raise(ErrDuplicateKey, QStringLiteral("The changes you requested to the table were not successful because "
+                                              "they would create duplicate values in the index (%1).").arg(msg));
+    case SQLITE_CONSTRAINT_NOTNULL:
+        raise(3314, QStringLiteral("A field that requires a value holds Null (%1).").arg(msg));
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        raise(ErrUnrecognizedFormat, msg);
+    default:
+        raise(ErrGeneral, msg);
+    }
+}
+
+QString quoteId(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// -- SQL functions the program's queries use that SQLite lacks
+
+namespace {
+
+void fnIif(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
+    sqlite3_result_value(ctx, cond ? argv[1] : argv[2]);
+}
+
+void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_int(ctx, 0);
+}
+
+void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool upper = sqlite3_user_data(ctx) != nullptr;
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    static int upperTag = 1;
+    sqlite3_create_function(db, "iif", 3, flags, nullptr, fnIif, nullptr, nullptr);
+    sqlite3_create_function(db, "nz", 1, flags, nullptr, fnNz, nullptr, nullptr);
+    sqlite3_create_function(db, "nz", 2, flags, nullptr, fnNz, nullptr, nullptr);
+    sqlite3_create_function(db, "ucase", 1, flags, &upperTag, fnCase, nullptr, nullptr);
+    sqlite3_create_function(db, "lcase", 1, flags, nullptr, fnCase, nullptr, nullptr);
+}
+
+} // namespace
+
+// -- Conn
+
+Conn::~Conn() { close(); }
+
+void Conn::openMain(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        raise(rc == SQLITE_CANTOPEN ? ErrInvalidPath : ErrGeneral, msg);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, 2000);
+    registerFunctions(h);
+    db = h;
+    ++generation;
+}
+
+void Conn::close()
+{
+    finalizeAll();
+    if (db) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    depth = 0;
+}
+
+void Conn::finalizeAll()
+{
+    for (auto &[sql, c] : cache) {
+        if (c->inUse)
+            c->orphan = true;
+        else
+            sqlite3_finalize(c->stmt);
+    }
+    cache.clear();
+    ++generation;
+}
+
+Stamp Conn::stamp() const
+{
+    return Stamp{generation, rollbacks, db ? sqlite3_total_changes64(db) : -1};
+}
+
+void Conn::checkAlive() const
+{
+    if (!db)
+        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+}
+
+void Conn::exec(const QString &sql)
+{
+    checkAlive();
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+}
+
+// -- Query
+
+Query::Query(Conn &conn, const QString &sql) : m_conn(conn)
+{
+    conn.checkAlive();
+    auto it = conn.cache.find(sql);
+    if (it != conn.cache.end() && !it->second->inUse) {
+        m_cached = it->second;
+        m_stmt = m_cached->stmt;
+        m_cached->inUse = true;
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(conn.db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.db));
+        if (msg.startsWith(QLatin1String("no such table")))
+            raise(ErrObjectNotFound, msg);
+        raise(ErrSqlSyntax, msg);
+    }
+    if (tail && QByteArray(tail).trimmed().replace(';', "").size() > 0) {
+        sqlite3_finalize(m_stmt);
+        raise(ErrSqlSyntax, QStringLiteral("Characters found after end of SQL statement."));
+    }
+    if (!m_stmt)
+        raise(ErrSqlSyntax, QStringLiteral("The SQL statement is empty."));
+    if (it == conn.cache.end()) { // else the cached one is busy (a nested use): this one is private
+        if (conn.cache.size() >= 500) { // texts built from varying criteria must not grow it forever
+            for (auto c = conn.cache.begin(); c != conn.cache.end();) {
+                if (c->second->inUse) {
+                    ++c;
+                } else {
+                    sqlite3_finalize(c->second->stmt);
+                    c = conn.cache.erase(c);
+                }
+            }
+        }
+        m_cached = std::make_shared<Conn::Cached>(Conn::Cached{m_stmt, true, false});
+        conn.cache.emplace(sql, m_cached);
+    }
+}
+
+Query::~Query()
+{
+    if (!m_stmt)
+        return;
+    if (!m_cached || m_cached->orphan) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_cached->inUse = false;
+}
+
+void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (isNull(v)) {
+        rc = sqlite3_bind_null(stmt, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, i, v.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, i, sqlite3_int64(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(stmt, i, v.toDate().toString(Qt::ISODate).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(stmt, i, v.toDateTime().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+}
+
+void Query::bind(int index, const QVariant &v)
+{
+    if (index >= sqlite3_bind_parameter_count(m_stmt))
+        raise(3061, QStringLiteral("Too many parameters for the query."));
+    bindValue(m_conn.db, m_stmt, index + 1, v);
+}
+
+void Query::bindAll(const QVariantList &values, int from)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(from + i, values[i]);
+}
+
+bool Query::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    raiseSqlite(m_conn.db, rc);
+}
+
+int Query::run()
+{
+    while (next()) {
+    }
+    return sqlite3_changes(m_conn.db);
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                          sqlite3_column_bytes(stmt, col)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)),
+                                   sqlite3_column_bytes(stmt, col)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Query::value(int col) const { return columnValue(m_stmt, col); }
+int Query::columnCount() const { return sqlite3_column_count(m_stmt); }
+QString Query::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, col)); }
+
+} // namespace db::detail

@@ -1,0 +1,231 @@
+#pragma once
+// Private parts of the database layer shared by its source files: the connection with its
+// statement cache, table descriptions read from a file, and the recordset implementations.
+#include "Database.h"
+
+#include <QHash>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <sqlite3.h>
+
+namespace db::detail {
+
+// Raises the layer's error for an SQLite result code (the connection's message as description).
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = QString());
+[[noreturn]] void raise(int number, const QString &description);
+
+QString quoteId(const QString &name); // "name" with " doubled, for generated SQL
+
+// A point in the connection's history; a cached row is stale when it moves.
+struct Stamp {
+    quint64 generation = 0;
+    quint64 rollbacks = 0;
+    sqlite3_int64 changes = -1;
+    bool operator==(const Stamp &o) const = default;
+};
+
+// The one SQLite connection of an engine, shared with the recordsets so that they can tell
+// when it was closed or rebuilt.
+class Conn {
+public:
+    ~Conn();
+    sqlite3 *db = nullptr;
+    quint64 generation = 1; // bumped whenever cached statements were dropped
+    quint64 rollbacks = 0;
+    int depth = 0;          // transaction depth
+
+    void openMain(const QString &path); // raises on failure; leaves db null
+    void close();
+    void finalizeAll();
+    Stamp stamp() const;
+    void exec(const QString &sql);      // statement(s) without results
+    void checkAlive() const;
+
+    struct Cached {
+        sqlite3_stmt *stmt = nullptr;
+        bool inUse = false;
+        bool orphan = false; // dropped from the cache while in use: its user finalizes it
+    };
+    std::unordered_map<QString, std::shared_ptr<Cached>> cache;
+};
+
+// A prepared (cached) statement in use; resets and clears its bindings when it goes.
+class Query {
+public:
+    Query(Conn &conn, const QString &sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void bind(int index /*0-based*/, const QVariant &v);
+    void bindAll(const QVariantList &values, int from = 0);
+    bool next();                       // steps; true while a row is ready
+    QVariant value(int col) const;
+    int columnCount() const;
+    QString columnName(int col) const;
+    sqlite3_stmt *stmt() const { return m_stmt; }
+    int run();                         // steps to the end; returns changes
+
+private:
+    Conn &m_conn;
+    sqlite3_stmt *m_stmt = nullptr;
+    std::shared_ptr<Conn::Cached> m_cached; // null for a private statement
+};
+
+QVariant columnValue(sqlite3_stmt *stmt, int col);
+void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index1, const QVariant &v);
+
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;
+    int ordinal = 0;
+    QVariant defaultValue;
+    bool hasDefault = false;
+};
+
+struct IndexInfo {
+    QString name;    // the program's name
+    QString sqlName; // SQLite's unique name
+    QStringList columns;
+    bool unique = false;
+    bool primary = false;
+};
+
+struct TableInfo {
+    QString name;    // as stored
+    QString keyCol;  // "_rowkey", or "rowid" for tables made without one
+    std::vector<ColumnInfo> cols; // field order
+    std::vector<IndexInfo> indexes;
+    QHash<QString, int> colByName; // lower-case name -> position in cols
+    int col(const QString &name) const { return colByName.value(name.toLower(), -1); }
+    const IndexInfo *index(const QString &name) const;
+};
+
+// One open database file inside the connection.
+struct DbState {
+    QString alias;
+    QString path;
+    bool open = true;
+    bool tablesLoaded = false;
+    QStringList tables;                   // real names, declared order
+    QHash<QString, QString> aliasToTable; // lower-case alias -> real name
+    QHash<QString, std::shared_ptr<TableInfo>> info; // lower-case real name
+    void invalidate()
+    {
+        tablesLoaded = false;
+        tables.clear();
+        aliasToTable.clear();
+        info.clear();
+    }
+};
+
+// Table lookups of one database (they read the file's catalogue on demand).
+QString resolveTable(Conn &conn, DbState &st, const QString &name); // empty when none
+std::shared_ptr<TableInfo> tableInfo(Conn &conn, DbState &st, const QString &realName);
+void loadTables(Conn &conn, DbState &st);
+
+// Converts a value for a field of `type` the way the program's engine did (13 when it can't).
+QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName);
+QVariant readAs(const QVariant &stored, FieldType type);
+
+const char *sqlType(FieldType type);
+QString typeName(FieldType type);
+FieldType typeFromName(const QString &name, bool *ok = nullptr);
+QString sqlLiteral(const QVariant &v);
+
+} // namespace db::detail
+
+namespace db {
+
+struct Engine::Impl {
+    std::shared_ptr<detail::Conn> conn = std::make_shared<detail::Conn>();
+    struct Entry {
+        std::unique_ptr<Database> db;
+        std::shared_ptr<detail::DbState> state;
+        QString canonical;
+        int refs = 1;
+    };
+    std::vector<Entry> entries; // entries[0] is the connection's main database
+    int nextAlias = 1;
+    Entry *find(const Database *db);
+};
+
+// The cursor behind a Recordset. Rows are addressed by their key; the subclasses find rows.
+struct Recordset::Impl {
+    enum class Pos { Off, Row, Gone }; // Gone: the current row was deleted; no current row
+    enum class EditMode { None, Add, Edit };
+    struct Field {
+        QString name;
+        FieldType type = FieldType::Text;
+        int baseCol = -1; // column of the base table, -1 when not updatable
+        bool fromDecl = false;
+    };
+
+    Impl(std::shared_ptr<detail::Conn> conn, std::shared_ptr<detail::DbState> st);
+    virtual ~Impl();
+
+    std::shared_ptr<detail::Conn> conn;
+    std::shared_ptr<detail::DbState> st;
+    std::shared_ptr<detail::TableInfo> base; // the table edits go to; null when read-only
+    std::vector<Field> fields;
+    QHash<QString, int> fieldByName; // lower-case
+
+    Pos pos = Pos::Off;
+    bool bofFlag = true;
+    bool eofFlag = true;
+    qint64 curKey = 0;
+    QVariantList curValues;
+    detail::Stamp curStamp;
+    bool noMatchFlag = false;
+
+    EditMode mode = EditMode::None;
+    QVariantList buffer;
+    QVector<bool> dirty;
+    qint64 lastKey = 0;
+    bool hasLast = false;
+
+    // -- shared helpers
+    void check() const;
+    void setOff(bool bof, bool eof) { pos = Pos::Off; bofFlag = bof; eofFlag = eof; }
+    void setOn() { pos = Pos::Row; bofFlag = eofFlag = false; curStamp = conn->stamp(); }
+    void setFields(std::vector<Field> f);
+    int ordinalOf(const QString &name) const; // raises 3265
+    void requireCurrent();                    // refreshes a stale row; raises 3021
+    void leaveEdit() { mode = EditMode::None; buffer.clear(); dirty.clear(); }
+    qint64 writeEdit();                       // the INSERT or UPDATE of update(); returns key
+    QVariantList readBaseRow(qint64 key, bool *found); // base table values by key, field order
+
+    // -- per kind
+    virtual void setIndex(const QString &name);
+    virtual QString index() const { return QString(); }
+    virtual void seek(const QString &op, const QVariantList &keys);
+    virtual void moveFirst() = 0;
+    virtual void moveLast() = 0;
+    virtual void moveNext() = 0;
+    virtual void movePrevious() = 0;
+    virtual int recordCount() = 0;
+    virtual int absolutePosition() = 0;
+    virtual void gotoKey(qint64 key) = 0;   // raises when the row is gone
+    virtual bool reload() = 0;              // re-reads the current row; false when gone
+    virtual void afterAdd(qint64 key) = 0;
+    virtual void afterEdit(qint64 key) = 0;
+    virtual void afterDelete() = 0;
+    virtual void requery() = 0;
+};
+
+namespace detail {
+struct TranslatedSql;
+std::unique_ptr<Recordset::Impl> makeTableCursor(std::shared_ptr<Conn> conn, std::shared_ptr<DbState> st,
+                                                 std::shared_ptr<TableInfo> table);
+std::unique_ptr<Recordset::Impl> makeDynaset(std::shared_ptr<Conn> conn, std::shared_ptr<DbState> st,
+                                             const QString &jetSql, const QVariantList &params);
+// Jet SQL translated for one database of the connection (its tables, its schema alias).
+TranslatedSql translateFor(Conn &conn, DbState &st, const QString &jetSql, bool wantKey);
+// Binds the parameters of a translated statement (Like patterns converted).
+void bindParams(Query &q, const TranslatedSql &sql, const QVariantList &params);
+} // namespace detail
+
+} // namespace db

@@ -1,0 +1,354 @@
+// Engine: the one connection holding every open database file, transactions, and the file-level
+// operations (create, compact). The first file opened is the connection's main database and the
+// others are attached, so that a commit spanning two files is atomic (SQLite's super-journal
+// needs a real main file). Closing the main file while others stay open rebuilds the connection.
+#include "DbInternal.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace db {
+
+using detail::Query;
+using detail::quoteId;
+using detail::raise;
+
+Engine::Impl::Entry *Engine::Impl::find(const Database *db)
+{
+    for (Entry &e : entries)
+        if (e.db.get() == db)
+            return &e;
+    return nullptr;
+}
+
+namespace {
+
+// The checks made before SQLite sees a file, so that nothing is created or changed on failure.
+void checkPathForOpen(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path.").arg(path));
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: it is a folder.").arg(path));
+    if (!fi.exists()) {
+        if (!fi.absoluteDir().exists())
+            raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: the folder does not exist.").arg(path));
+        raise(ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2").arg(path, f.errorString()));
+    const QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        raise(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+}
+
+void checkPathForNew(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path.").arg(path));
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: it is a folder.").arg(path));
+    if (fi.exists())
+        raise(ErrTableExists, QStringLiteral("The file '%1' already exists.").arg(path));
+    if (!fi.absoluteDir().exists())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: the folder does not exist.").arg(path));
+}
+
+// Reads the catalogue so a bad file fails now (and a hot journal is rolled back now).
+void verify(detail::Conn &conn, const QString &alias)
+{
+    Query q(conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(alias)));
+    q.next();
+    Query j(conn, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteId(alias)));
+    if (j.next() && j.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        Query d(conn, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(quoteId(alias)));
+        d.next();
+    }
+}
+
+// SQLite reads a name starting with "file:" as a URI (with options); an absolute path never is one.
+QString sqlitePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+void attach(detail::Conn &conn, const QString &path, const QString &alias)
+{
+    {
+        Query q(conn, QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteId(alias)));
+        q.bind(0, sqlitePath(path));
+        q.run();
+    }
+    try {
+        verify(conn, alias);
+    } catch (...) {
+        conn.finalizeAll();
+        conn.exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(alias)));
+        throw;
+    }
+}
+
+} // namespace
+
+Engine::Engine() : d(std::make_unique<Impl>()) {}
+
+Engine::~Engine()
+{
+    try {
+        closeAll();
+    } catch (...) {
+    }
+    d->conn->close();
+}
+
+Engine &Engine::instance()
+{
+    static Engine engine;
+    return engine;
+}
+
+Database *Engine::open(const QString &path)
+{
+    checkPathForOpen(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (Impl::Entry &e : d->entries) {
+        if (e.canonical == canonical) {
+            ++e.refs;
+            return e.db.get();
+        }
+    }
+    if (d->conn->depth > 0)
+        raise(ErrGeneral, QStringLiteral("A database cannot be opened inside a transaction."));
+
+    QString alias;
+    if (d->entries.empty()) {
+        alias = QStringLiteral("main");
+        d->conn->openMain(sqlitePath(path));
+        try {
+            verify(*d->conn, alias);
+        } catch (...) {
+            d->conn->close();
+            throw;
+        }
+    } else {
+        alias = QStringLiteral("ox%1").arg(d->nextAlias++);
+        attach(*d->conn, path, alias);
+    }
+    Impl::Entry e;
+    e.db.reset(new Database(this, alias, path));
+    e.state = std::make_shared<detail::DbState>();
+    e.state->alias = alias;
+    e.state->path = path;
+    e.canonical = canonical;
+    d->entries.push_back(std::move(e));
+    return d->entries.back().db.get();
+}
+
+void Engine::close(Database *db)
+{
+    Impl::Entry *e = d->find(db);
+    if (!e)
+        return;
+    if (--e->refs > 0)
+        return;
+    if (d->conn->depth > 0) {
+        ++e->refs;
+        raise(ErrGeneral, QStringLiteral("A database cannot be closed inside a transaction."));
+    }
+    e->state->open = false;
+    const bool wasMain = e->state->alias == QLatin1String("main");
+    const QString alias = e->state->alias;
+    d->entries.erase(d->entries.begin() + (e - d->entries.data()));
+    if (d->entries.empty()) {
+        d->conn->close();
+        return;
+    }
+    if (!wasMain) {
+        d->conn->finalizeAll();
+        d->conn->exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(alias)));
+        return;
+    }
+    // The main file went: the first remaining file becomes main, the others are attached again
+    // under their aliases. Their Database handles and recordsets stay valid.
+    d->conn->close();
+    Impl::Entry &first = d->entries.front();
+    d->conn->openMain(first.canonical); // the file as found when opened, whatever the working folder is now
+    first.state->alias = QStringLiteral("main");
+    first.db->m_alias = first.state->alias;
+    first.state->invalidate();
+    for (size_t i = 1; i < d->entries.size(); ++i) {
+        attach(*d->conn, d->entries[i].canonical, d->entries[i].state->alias);
+        d->entries[i].state->invalidate();
+    }
+}
+
+void Engine::closeAll()
+{
+    while (d->conn->depth > 0 && d->conn->db)
+        rollback();
+    d->conn->depth = 0;
+    for (Impl::Entry &e : d->entries)
+        e.state->open = false;
+    d->entries.clear();
+    d->conn->close();
+}
+
+std::vector<Database *> Engine::openDatabases() const
+{
+    std::vector<Database *> out;
+    for (const Impl::Entry &e : d->entries)
+        out.push_back(e.db.get());
+    return out;
+}
+
+Database *Engine::create(const QString &path, const std::vector<TableSchema> &tables)
+{
+    checkPathForNew(path);
+    if (d->conn->depth > 0)
+        raise(ErrGeneral, QStringLiteral("A database cannot be created inside a transaction."));
+    // Built under a temporary name beside the target and renamed when whole.
+    const QFileInfo fi(path);
+    const QString temp = fi.absoluteDir().absoluteFilePath(QStringLiteral(".%1.%2.tmp")
+                                                       .arg(fi.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    auto removeTemp = [&] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    {
+        sqlite3 *h = nullptr;
+        int rc = sqlite3_open_v2(temp.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(h, "CREATE TABLE _ox_tables (name TEXT PRIMARY KEY COLLATE NOCASE, aliases TEXT, "
+                                 "ordinal INTEGER)", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(h);
+            removeTemp();
+            raise(ErrGeneral, QStringLiteral("Could not create '%1': %2").arg(path, msg));
+        }
+        sqlite3_close_v2(h);
+    }
+    try {
+        Database *db = open(temp);
+        try {
+            d->conn->exec(QStringLiteral("BEGIN"));
+            try {
+                for (const TableSchema &t : tables)
+                    db->createTable(t);
+                d->conn->exec(QStringLiteral("COMMIT"));
+            } catch (...) {
+                d->conn->exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        } catch (...) {
+            close(db);
+            throw;
+        }
+        close(db);
+    } catch (...) {
+        removeTemp();
+        throw;
+    }
+    if (!QFile::rename(temp, path)) {
+        removeTemp();
+        raise(ErrGeneral, QStringLiteral("Could not create '%1'.").arg(path));
+    }
+    return open(path);
+}
+
+void Engine::beginTrans()
+{
+    detail::Conn &c = *d->conn;
+    if (!c.db)
+        raise(ErrGeneral, QStringLiteral("No database is open."));
+    c.exec(c.depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ox_sp%1").arg(c.depth));
+    ++c.depth;
+}
+
+void Engine::commitTrans()
+{
+    detail::Conn &c = *d->conn;
+    if (c.depth == 0 || !c.db)
+        raise(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (sqlite3_get_autocommit(c.db)) { // SQLite already rolled it back (disk full, I/O error)
+        c.depth = 0;
+        ++c.rollbacks;
+        raise(ErrGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
+    }
+    c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
+    --c.depth;
+}
+
+void Engine::rollback()
+{
+    detail::Conn &c = *d->conn;
+    if (c.depth == 0 || !c.db)
+        raise(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    ++c.rollbacks;
+    if (sqlite3_get_autocommit(c.db)) {
+        c.depth = 0;
+        return;
+    }
+    if (c.depth == 1)
+        c.exec(QStringLiteral("ROLLBACK"));
+    else
+        c.exec(QStringLiteral("ROLLBACK TO ox_sp%1; RELEASE ox_sp%1").arg(c.depth - 1));
+    --c.depth;
+}
+
+int Engine::transactionDepth() const { return d->conn->depth; }
+
+void Engine::compactFile(const QString &source, const QString &target)
+{
+    checkPathForOpen(source);
+    checkPathForNew(target);
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(sqlitePath(source).toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    auto fail = [&](int code) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(code));
+        const int ext = h ? sqlite3_extended_errcode(h) : code;
+        sqlite3_close_v2(h);
+        QFile::remove(target); // it did not exist before
+        const int number = ((ext & 0xff) == SQLITE_NOTADB || (ext & 0xff) == SQLITE_CORRUPT) ? int(ErrUnrecognizedFormat)
+                                                                                             : int(ErrGeneral);
+        raise(number, QStringLiteral("Could not compact '%1': %2").arg(source, msg));
+    };
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_stmt *stmt = nullptr;
+    rc = sqlite3_prepare_v2(h, "VACUUM INTO ?", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    const QByteArray t = sqlitePath(target).toUtf8();
+    sqlite3_bind_text(stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    sqlite3_close_v2(h);
+}
+
+// -- Transaction
+
+Transaction::Transaction(Engine &engine) : m_engine(engine) { m_engine.beginTrans(); }
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_engine.rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    m_engine.commitTrans();
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,345 @@
+// Recordset: the public cursor, and what table-type and dynaset cursors share (field access,
+// the edit buffer and the writes of AddNew / Edit / Update / Delete).
+#include "DbInternal.h"
+
+namespace db {
+
+using detail::Query;
+using detail::quoteId;
+using detail::raise;
+
+Recordset::Impl::Impl(std::shared_ptr<detail::Conn> c, std::shared_ptr<detail::DbState> s)
+    : conn(std::move(c)), st(std::move(s))
+{
+}
+
+Recordset::Impl::~Impl() = default;
+
+void Recordset::Impl::check() const
+{
+    if (!st->open || !conn->db)
+        raise(3420, QStringLiteral("Object invalid or no longer set: the database of this recordset is closed."));
+}
+
+void Recordset::Impl::setFields(std::vector<Field> f)
+{
+    fields = std::move(f);
+    fieldByName.clear();
+    for (int i = int(fields.size()) - 1; i >= 0; --i) // the first of equal names wins
+        fieldByName.insert(fields[i].name.toLower(), i);
+}
+
+int Recordset::Impl::ordinalOf(const QString &name) const
+{
+    const int i = fieldByName.value(name.toLower(), -1);
+    if (i < 0)
+        raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(name));
+    return i;
+}
+
+void Recordset::Impl::requireCurrent()
+{
+    check();
+    if (pos != Pos::Row)
+        raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+    if (!(curStamp == conn->stamp()) && !reload()) {
+        pos = Pos::Gone;
+        raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+    }
+}
+
+QVariantList Recordset::Impl::readBaseRow(qint64 key, bool *found)
+{
+    QStringList cols;
+    std::vector<int> which;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        if (fields[i].baseCol >= 0) {
+            cols << quoteId(base->cols[fields[i].baseCol].name);
+            which.push_back(i);
+        }
+    }
+    QVariantList out;
+    for (int i = 0; i < int(fields.size()); ++i)
+        out << QVariant();
+    *found = false;
+    if (cols.isEmpty()) {
+        Query q(*conn, QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 = ?")
+                           .arg(quoteId(st->alias), quoteId(base->name), quoteId(base->keyCol)));
+        q.bind(0, key);
+        *found = q.next();
+        return out;
+    }
+    Query q(*conn, QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 = ?")
+                       .arg(cols.join(QStringLiteral(", ")), quoteId(st->alias), quoteId(base->name), quoteId(base->keyCol)));
+    q.bind(0, key);
+    if (q.next()) {
+        *found = true;
+        for (int k = 0; k < int(which.size()); ++k)
+            out[which[k]] = detail::readAs(q.value(k), fields[which[k]].type);
+    }
+    return out;
+}
+
+qint64 Recordset::Impl::writeEdit()
+{
+    const QString table = quoteId(st->alias) + QLatin1Char('.') + quoteId(base->name);
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        if (dirty[i] && fields[i].baseCol >= 0) {
+            cols << quoteId(base->cols[fields[i].baseCol].name);
+            vals << buffer[i];
+        }
+    }
+    if (mode == EditMode::Add) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        Query q(*conn, sql);
+        q.bindAll(vals);
+        q.run();
+        return sqlite3_last_insert_rowid(conn->db);
+    }
+    if (!cols.isEmpty()) {
+        for (QString &c : cols)
+            c += QStringLiteral(" = ?");
+        Query q(*conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(table, cols.join(QStringLiteral(", ")), quoteId(base->keyCol)));
+        q.bindAll(vals);
+        q.bind(int(vals.size()), curKey);
+        if (q.run() == 0)
+            raise(ErrNoCurrentRecord, QStringLiteral("No current record: the row was deleted."));
+    }
+    return curKey;
+}
+
+void Recordset::Impl::setIndex(const QString &)
+{
+    raise(3251, QStringLiteral("Operation is not supported for this type of object (Index on a dynaset)."));
+}
+
+void Recordset::Impl::seek(const QString &, const QVariantList &)
+{
+    raise(3251, QStringLiteral("Operation is not supported for this type of object (Seek on a dynaset)."));
+}
+
+// -- Recordset
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Recordset::~Recordset() = default;
+
+void Recordset::setIndex(const QString &indexName)
+{
+    d->check();
+    d->leaveEdit();
+    d->setIndex(indexName);
+}
+
+QString Recordset::index() const { return d->index(); }
+
+void Recordset::seek(const QString &op, const QVariantList &keys)
+{
+    d->check();
+    d->leaveEdit();
+    d->seek(op, keys);
+}
+
+bool Recordset::noMatch() const { return d->noMatchFlag; }
+
+void Recordset::moveFirst()
+{
+    d->check();
+    d->leaveEdit();
+    d->moveFirst();
+}
+
+void Recordset::moveLast()
+{
+    d->check();
+    d->leaveEdit();
+    d->moveLast();
+}
+
+void Recordset::moveNext()
+{
+    d->check();
+    d->leaveEdit();
+    if (d->eofFlag)
+        raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+    d->moveNext();
+}
+
+void Recordset::movePrevious()
+{
+    d->check();
+    d->leaveEdit();
+    if (d->bofFlag)
+        raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+    d->movePrevious();
+}
+
+bool Recordset::bof() const { return d->bofFlag; }
+bool Recordset::eof() const { return d->eofFlag; }
+
+int Recordset::recordCount() const
+{
+    d->check();
+    return d->recordCount();
+}
+
+int Recordset::absolutePosition() const
+{
+    d->check();
+    return d->pos == Impl::Pos::Row ? d->absolutePosition() : -1;
+}
+
+Bookmark Recordset::bookmark() const
+{
+    d->requireCurrent();
+    return d->curKey;
+}
+
+void Recordset::setBookmark(Bookmark b)
+{
+    d->check();
+    d->leaveEdit();
+    d->gotoKey(b);
+}
+
+Bookmark Recordset::lastModified() const
+{
+    if (!d->hasLast)
+        raise(ErrNoCurrentRecord, QStringLiteral("No current record: nothing was added or changed."));
+    return d->lastKey;
+}
+
+void Recordset::requery()
+{
+    d->check();
+    d->leaveEdit();
+    d->noMatchFlag = false;
+    d->requery();
+}
+
+int Recordset::fieldCount() const { return int(d->fields.size()); }
+
+QString Recordset::fieldName(int ordinal) const
+{
+    if (ordinal < 0 || ordinal >= int(d->fields.size()))
+        raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: field %1.").arg(ordinal));
+    return d->fields[ordinal].name;
+}
+
+int Recordset::fieldOrdinal(const QString &name) const { return d->fieldByName.value(name.toLower(), -1); }
+
+QVariant Recordset::value(const QString &name) const { return value(d->ordinalOf(name)); }
+
+QVariant Recordset::value(int ordinal) const
+{
+    fieldName(ordinal); // 3265 when out of range
+    if (d->mode != Impl::EditMode::None) {
+        d->check();
+        return d->buffer[ordinal];
+    }
+    d->requireCurrent();
+    return d->curValues[ordinal];
+}
+
+void Recordset::setValue(const QString &name, const QVariant &v) { setValue(d->ordinalOf(name), v); }
+
+void Recordset::setValue(int ordinal, const QVariant &v)
+{
+    const QString name = fieldName(ordinal);
+    d->check();
+    if (d->mode == Impl::EditMode::None)
+        raise(ErrNotInEditMode, QStringLiteral("Update or CancelUpdate without AddNew or Edit (field '%1').").arg(name));
+    const Impl::Field &f = d->fields[ordinal];
+    if (f.baseCol < 0)
+        raise(3164, QStringLiteral("Field '%1' cannot be updated.").arg(name));
+    d->buffer[ordinal] = detail::coerce(v, f.type, name);
+    d->dirty[ordinal] = true;
+}
+
+void Recordset::addNew()
+{
+    d->check();
+    if (!d->base)
+        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    d->leaveEdit();
+    d->mode = Impl::EditMode::Add;
+    for (const Impl::Field &f : d->fields) {
+        if (f.baseCol >= 0 && d->base->cols[f.baseCol].hasDefault)
+            d->buffer << d->base->cols[f.baseCol].defaultValue;
+        else
+            d->buffer << QVariant();
+    }
+    d->dirty = QVector<bool>(int(d->fields.size()), false);
+}
+
+void Recordset::edit()
+{
+    d->check();
+    if (!d->base)
+        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    d->leaveEdit();
+    d->requireCurrent();
+    d->mode = Impl::EditMode::Edit;
+    d->buffer = d->curValues;
+    d->dirty = QVector<bool>(int(d->fields.size()), false);
+}
+
+void Recordset::update()
+{
+    d->check();
+    if (d->mode == Impl::EditMode::None)
+        raise(ErrNotInEditMode, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    const bool adding = d->mode == Impl::EditMode::Add;
+    const qint64 key = d->writeEdit(); // on failure the edit stays open, as the engine did
+    d->leaveEdit();
+    d->lastKey = key;
+    d->hasLast = true;
+    if (adding)
+        d->afterAdd(key);
+    else
+        d->afterEdit(key);
+}
+
+void Recordset::cancelUpdate() { d->leaveEdit(); }
+
+void Recordset::deleteCurrent()
+{
+    d->check();
+    if (!d->base)
+        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    d->leaveEdit();
+    d->requireCurrent();
+    Query q(*d->conn, QStringLiteral("DELETE FROM %1.%2 WHERE %3 = ?")
+                          .arg(quoteId(d->st->alias), quoteId(d->base->name), quoteId(d->base->keyCol)));
+    q.bind(0, d->curKey);
+    q.run();
+    d->afterDelete();
+}
+
+bool Recordset::editing() const { return d->mode != Impl::EditMode::None; }
+
+std::vector<QVariantList> Recordset::getRows(int count)
+{
+    std::vector<QVariantList> rows;
+    d->check();
+    d->leaveEdit();
+    while (int(rows.size()) < count && d->pos == Impl::Pos::Row) {
+        d->requireCurrent();
+        rows.push_back(d->curValues);
+        d->moveNext();
+    }
+    return rows;
+}
+
+} // namespace db

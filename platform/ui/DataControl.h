@@ -1,0 +1,218 @@
+#pragma once
+// Data binding, one implementation for every form.
+//
+// A DataControl owns a recordset cursor over a table or an SQL query of one database. Controls
+// bound to it (TextBox, CheckBox, DataCombo: BoundControl::setDataSource) show the fields of its
+// current row; their data-changed flags say which ones the user (or code) changed. The changed
+// controls are written into the current row when the cursor moves through the data control,
+// on updateRecord(), and when the form unloads. updateControls() reloads them, dropping edits.
+//
+// Moves must go through the data control (moveFirst, seek, setBookmark, ...) so that pending
+// edits are written and the controls follow; recordset() is for reading fields and for edits of
+// its own (AddNew / Edit / Update), after which a move through the data control shows the row.
+//
+// Errors: operations that code calls (updateRecord, the moves) throw db::DbError to the caller,
+// whose handler deals with them as everywhere else. Errors that happen with no code of the form
+// running the operation (refresh failing to open the record source, the write when the form
+// unloads) raise the Error event with the error number and a response: leave it DataErrDisplay
+// and the data control shows its own message; set DataErrContinue to go on silently.
+// 524 is the data control's own error: it has no database or no record source to open.
+#include "Controls.h"
+#include "Form.h"
+#include "platform/db/Database.h"
+
+#include <QObject>
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class DataControl : public QObject, public UnloadParticipant {
+    Q_OBJECT
+public:
+    enum class RecordsetType { Table = 0, Dynaset = 1, Snapshot = 2 };
+    enum Response { DataErrContinue = 0, DataErrDisplay = 1 };
+    static constexpr int ErrCannotOpen = 524;
+
+    // `parent` is normally the form; the data control is not a visible widget.
+    DataControl(QObject *parent, const QString &name);
+    ~DataControl() override;
+
+    // The engine whose databases are used (default db::Engine::instance()).
+    void setEngine(db::Engine *engine) { m_engine = engine; }
+    // The database by its file path: an open database of the engine with that path is used,
+    // otherwise the file is opened on refresh().
+    void setDatabaseName(const QString &path);
+    QString databaseName() const { return m_databaseName; }
+    void setDatabase(db::Database *database);
+    db::Database *database() const;
+
+    // A table name or Jet SQL text. Table names give a table-type recordset, SQL a dynaset,
+    // unless setRecordsetType says otherwise.
+    void setRecordSource(const QString &source) { m_recordSource = source; }
+    QString recordSource() const { return m_recordSource; }
+    void setRecordsetType(RecordsetType t) { m_type = t; m_typeSet = true; }
+    RecordsetType recordsetType() const;
+    void setReadOnly(bool ro) { m_readOnly = ro; }
+    bool readOnly() const { return m_readOnly; }
+
+    // (Re)opens the record source: the first row becomes current and the bound controls show
+    // it; data-bound lists using this as their row source refill. Pending edits of the old
+    // recordset are dropped. Failure raises Error (524 without database / record source, else
+    // the engine's number) and leaves no recordset; returns false then.
+    bool refresh();
+    db::Recordset *recordset() const { return m_rs.get(); }
+
+    // -- moves: write the changed bound controls into the row being left, move, show the new row
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void seek(const QString &op, const QVariantList &keys); // leaves the controls when no match
+    void setBookmark(db::Bookmark b);
+    void setIndex(const QString &indexName) { if (m_rs) m_rs->setIndex(indexName); }
+
+    // Writes the changed bound controls into the current row at once (3021 without one).
+    void updateRecord();
+    // Reloads the bound controls from the current row, dropping their edits.
+    void updateControls();
+    bool hasPendingChanges() const;
+    // The write the form's unload runs; errors go to the Error event.
+    void writeOnClose();
+
+    std::function<void(int dataErr, int &response)> Error;
+    std::function<void()> Reposition;                     // after the current row changed
+    std::function<void(int &action, int &save)> Validate; // before the row is left / written
+
+    // Bound controls register themselves (BoundControl::setDataSource).
+    void addBound(BoundControl *c)
+    {
+        if (std::find(m_bound.begin(), m_bound.end(), c) == m_bound.end())
+            m_bound.push_back(c);
+    }
+    void removeBound(BoundControl *c) { m_bound.erase(std::remove(m_bound.begin(), m_bound.end(), c), m_bound.end()); }
+    // The form unloads: write the pending edits (errors go to the Error event).
+    void formUnloading() override { writeOnClose(); }
+    const std::vector<BoundControl *> &boundControls() const { return m_bound; }
+
+    // The value a bound control's text becomes for a field: Null for an empty text, a number
+    // for numeric fields (13 when it is not one), -1/0 for Yes/No.
+    static QVariant valueForField(const QVariant &controlValue, db::FieldType type);
+
+signals:
+    // The recordset was (re)opened: lists using this data control as row source refill.
+    void refreshed();
+
+private:
+    void writeChanged();
+    void showRow();
+    void raiseError(int number, const QString &description);
+    db::FieldType fieldType(const QString &field) const;
+
+    db::Engine *m_engine = nullptr;
+    QString m_databaseName;
+    db::Database *m_db = nullptr;
+    QString m_recordSource;
+    RecordsetType m_type = RecordsetType::Table;
+    bool m_typeSet = false;
+    bool m_readOnly = false;
+    std::unique_ptr<db::Recordset> m_rs;
+    std::vector<BoundControl *> m_bound;
+};
+
+// Shared part of the data-bound list and combo: rows from a row-source data control, one field
+// shown (ListField) and one field as the value (BoundColumn).
+class RowSourceList {
+public:
+    virtual ~RowSourceList();
+    void setRowSource(DataControl *source);
+    DataControl *rowSource() const { return m_rowSource; }
+    void setListField(const QString &f) { m_listField = f; }
+    QString listField() const { return m_listField; }
+    void setBoundColumn(const QString &f) { m_boundColumn = f; }
+    QString boundColumn() const { return m_boundColumn; }
+    // Re-reads the rows of the row source (the program's ReFill).
+    virtual void reFill() = 0;
+
+protected:
+    // The rows' list-field texts and bound-column values, read from the row source's record
+    // source without moving the row source itself.
+    struct Row { QString text; QVariant bound; };
+    std::vector<Row> readRows() const;
+    QPointer<DataControl> m_rowSource;
+    QMetaObject::Connection m_refillConnection;
+    QString m_listField;
+    QString m_boundColumn;
+};
+
+// Data-bound list: shows the list field of the row source's rows. text() is the selected row's
+// list-field text ("" with none); boundText() its bound-column value.
+class DataList : public QListWidget, public Control, public RowSourceList {
+public:
+    DataList(QWidget *parent, const QString &name);
+
+    std::function<void()> Click; // the selection changed (user or code)
+
+    void reFill() override;
+    int listCount() const { return count(); }
+    QString list(int index) const;
+    int listIndex() const { return currentRow(); }
+    void setListIndex(int index); // Click when it changes
+    QString text() const;
+    QString boundText() const;
+    // Selects the first row whose list text equals `t` exactly (none: no selection).
+    void setText(const QString &t);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    std::vector<QVariant> m_bound;
+    int m_settingFromCode = 0;
+};
+
+// Data-bound combo: the list comes from a row source; the value may be bound to a field of
+// another data control (BoundControl). Typing is allowed in DropDownCombo style.
+// Click gets the area: 0 the drop-down button, 2 the list (a choice).
+class DataCombo : public QComboBox, public Control, public BoundControl, public RowSourceList {
+public:
+    enum Style { DropDownCombo = 0, DropDownList = 2 };
+    enum Area { AreaButton = 0, AreaEdit = 1, AreaList = 2 };
+    DataCombo(QWidget *parent, const QString &name, Style style = DropDownCombo);
+
+    std::function<void(int area)> Click;
+    std::function<void()> Change; // the text changed (typing or code)
+
+    void reFill() override;
+
+    // The shown text. setText runs no Click (only Change); the list selection follows when
+    // the text equals an entry.
+    QString text() const;
+    void setText(const QString &t);
+    // The bound-column value of the matching row (the text itself when none matches).
+    QString boundText() const;
+    void setBoundText(const QString &v);
+    bool matchedWithList() const;
+    int listCount() const { return count(); }
+    QString list(int index) const { return itemText(index); }
+
+    int selStart() const;
+    int selLength() const;
+    void setSelStart(int start);
+    void setSelLength(int length);
+
+    void showPopup() override;
+    QVariant boundValue() const override { return boundText(); }
+
+protected:
+    void showBoundValue(const QVariant &value) override;
+
+private:
+    std::vector<QVariant> m_boundValues;
+    Style m_style;
+    int m_settingFromCode = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,151 @@
+#include "Form.h"
+
+#include "EventGuard.h"
+#include "Help.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace ui {
+
+Form::Form(QWidget *parent, const QString &name) : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+Form::~Form() = default;
+
+UnloadParticipant::~UnloadParticipant() = default;
+
+Form *Form::of(const QWidget *w)
+{
+    return w ? dynamic_cast<Form *>(w->window()) : nullptr;
+}
+
+void Form::setClientSizeTwips(int width, int height) { resize(twips(width), twips(height)); }
+
+void Form::centerOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size().isValid() ? frameGeometry().size() : this->size();
+    move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void Form::setDefaultButton(QPushButton *b)
+{
+    for (QPushButton *other : findChildren<QPushButton *>())
+        other->setDefault(false);
+    if (b)
+        b->setDefault(true);
+}
+
+void Form::setCancelButton(QPushButton *b) { m_cancel = b; }
+
+// Keeps the form above its owner without making the owner its parent (which would also make
+// the owner delete it).
+static void setOwner(QWidget *form, QWidget *owner)
+{
+    if (!owner || owner == form->parentWidget())
+        return;
+    form->winId();
+    owner->window()->winId();
+    if (QWindow *w = form->windowHandle())
+        w->setTransientParent(owner->window()->windowHandle());
+}
+
+void Form::showModal(QWidget *owner)
+{
+    setOwner(this, owner);
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+}
+
+void Form::showModeless(QWidget *owner)
+{
+    setOwner(this, owner);
+    setWindowModality(Qt::NonModal);
+    show();
+}
+
+bool Form::unload()
+{
+    m_closingFromCode = true;
+    const bool closed = close();
+    m_closingFromCode = false;
+    return closed;
+}
+
+void Form::closeEvent(QCloseEvent *e)
+{
+    int cancel = 0;
+    if (QueryUnload)
+        detail::userEvent(this, "QueryUnload", [&] { QueryUnload(cancel, m_closingFromCode ? FormCode : FormControlMenu); });
+    if (!cancel && Unload)
+        detail::userEvent(this, "Unload", [&] { Unload(cancel); });
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    for (QObject *child : findChildren<QObject *>())
+        if (auto *p = dynamic_cast<UnloadParticipant *>(child))
+            detail::userEvent(child, "Unload", [p] { p->formUnloading(); });
+    e->accept();
+    detail::forgetActiveControl(this);
+    QDialog::done(result());
+}
+
+void Form::done(int r)
+{
+    setResult(r);
+    unload();
+}
+
+void Form::reject() { unload(); }
+
+void Form::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1) {
+        pressF1(this);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Esc presses the cancel button; a form without one ignores it.
+        if (m_cancel && m_cancel->isVisible() && m_cancel->isEnabled())
+            m_cancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool Form::previewKeyDown(int &keyCode, int shift)
+{
+    if (KeyDown)
+        KeyDown(keyCode, shift);
+    return keyCode != 0;
+}
+
+bool Form::previewKeyPress(int &keyAscii)
+{
+    if (KeyPress)
+        KeyPress(keyAscii);
+    return keyAscii != 0;
+}
+
+bool Form::previewKeyUp(int &keyCode, int shift)
+{
+    if (KeyUp)
+        KeyUp(keyCode, shift);
+    return keyCode != 0;
+}
+
+} // namespace ui

@@ -1,0 +1,113 @@
+// The brief report: briefdata.xml with one entry per mixture and component of every chosen tank
+// and, for two or more tanks, the summary with one loss per tank and the grand total.
+#include "ReportFormat.h"
+#include "ReportSettings.h"
+#include "ReportWriters.h"
+
+#include "platform/core/Reporting.h"
+
+namespace report {
+
+Rows lossRows(db::Database &client, long tankId, bool monthly);                        // Pages.cpp
+void addLossElements(XmlDoc doc, XmlNode component, const Rows &rows, int r, bool monthly, bool fixed,
+                     const QString &indent);                                            // Pages.cpp
+bool isFixedRoofFamily(const QString &type);                                            // Pages.cpp
+Rows summaryRows(db::Database &client, long key);                                       // DetailReport.cpp
+std::optional<double> summaryLoss(const Rows &rows, int r);                             // DetailReport.cpp
+
+bool BriefReport()
+{
+    try {
+        Databases &dbs = databases();
+        if (!dbs.client)
+            throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
+        db::Database &client = *dbs.client;
+        static const QStringList months = {
+            QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"), QStringLiteral("April"),
+            QStringLiteral("May"), QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
+            QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+
+        ReportDocument report(QStringLiteral("Brief"));
+        XmlDoc doc = report.doc();
+        XmlNode root = report.root();
+        report.open(briefDataPath(), stylesheetPath(QStringLiteral("briefdisplay.xsl")), briefPagePath());
+
+        auto addPeriod = [&](const QString &text) {
+            XmlNode tp = AddBareElement(doc, root, QStringLiteral("TimePeriod"), QString());
+            AddLineBreak(doc, root);
+            AddBareElement(doc, tp, QStringLiteral("Value"), text);
+        };
+        QStringList monthList;
+        if (strReportPeriod == QStringLiteral("Monthly")) {
+            for (int m = 0; m < 12; ++m)
+                if (bMonthSelected[size_t(m)]) {
+                    addPeriod(months[m]);
+                    monthList << months[m];
+                }
+        } else {
+            addPeriod(QStringLiteral("Annual"));
+            monthList << QStringLiteral("Annual");
+        }
+
+        const std::vector<ChosenTank> tanks = chosenTanks(client);
+        for (const ChosenTank &t : tanks) {
+            // The tank's identification and type as its emission rows carry them.
+            auto first = client.openDynaset(
+                QStringLiteral("SELECT [USER ID], TANK_TYPE FROM emission WHERE ID = ? ORDER BY rowid"), {qlonglong(t.key)});
+            if (first->bof() && first->eof())
+                continue; // no results: no entry
+            first->moveFirst();
+            const QVariant userId = first->value(0);
+            const QString type = db::toText(first->value(1)); // Null raises 94
+
+            strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
+            XmlNode tank = AddBareElement(doc, root, QStringLiteral("Tank"), QString());
+            AddLineBreak(doc, root);
+            AddXmlElement(doc, tank, QStringLiteral("TankName"), tankNameText(userId, type));
+            AddXmlElement(doc, tank, QStringLiteral("TankType"), type);
+            const bool fixed = isFixedRoofFamily(type);
+            const bool monthly = strReportUnit == QStringLiteral("Monthly");
+            const Rows rows = lossRows(client, t.key, monthly);
+            for (int r = 0; r < rows.size(); ++r) {
+                XmlNode c = AddBareElement(doc, tank, QStringLiteral("COMPONENT"), QString());
+                AddXmlAttribute(doc, c, QStringLiteral("Type"), type);
+                AddLineBreak(doc, c);
+                addLossElements(doc, c, rows, r, monthly, fixed, nbsp(6));
+            }
+            report.flush();
+        }
+
+        if (gvReportTankIDs.size() >= 2) {
+            XmlNode summary = AddBareElement(doc, root, QStringLiteral("Summary"), QString());
+            AddXmlAttribute(doc, summary, QStringLiteral("months"), monthList.join(QStringLiteral(", ")));
+            AddLineBreak(doc, root);
+            double total = 0;
+            for (const ChosenTank &t : tanks) {
+                const Rows rows = summaryRows(client, t.key);
+                for (int r = 0; r < rows.size(); ++r) {
+                    XmlNode e = AddXmlElement(doc, summary, QStringLiteral("TankSum"), QString());
+                    AddXmlAttribute(doc, e, QStringLiteral("id"), db::nzText(rows.value(r, QStringLiteral("USER ID"))));
+                    AddXmlAttribute(doc, e, QStringLiteral("company"), db::nzText(rows.value(r, QStringLiteral("COMPANY"))));
+                    AddXmlAttribute(doc, e, QStringLiteral("type"), db::nzText(rows.value(r, QStringLiteral("TANK_TYPE"))));
+                    const QString city = db::nzText(rows.value(r, QStringLiteral("CITY")));
+                    const QString state = db::nzText(rows.value(r, QStringLiteral("STATE")));
+                    AddXmlAttribute(doc, e, QStringLiteral("location"),
+                                    city.isEmpty() ? state : city + QStringLiteral(", ") + state);
+                    if (const std::optional<double> loss = summaryLoss(rows, r)) {
+                        total += *loss;
+                        AddXmlAttribute(doc, e, QStringLiteral("loss"), fmt2(*loss));
+                    }
+                }
+            }
+            AddBareElement(doc, summary, QStringLiteral("Total"), fmt2(total));
+        }
+        report.finish();
+        openPage(briefPagePath());
+        return true;
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmPreview.BriefReport"), e);
+        return false;
+    }
+}
+
+} // namespace report

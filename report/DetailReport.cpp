@@ -1,0 +1,282 @@
+// The detailed and summary report driver, the multi-tank summary and the helpers the writers
+// share.
+#include "ReportFormat.h"
+#include "ReportSettings.h"
+#include "ReportWriters.h"
+
+#include "platform/core/Reporting.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+
+namespace report {
+
+namespace {
+
+const QStringList &monthNames()
+{
+    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return m;
+}
+
+} // namespace
+
+// -- file names ---------------------------------------------------------------------------------
+
+QString briefDataPath() { return QDir(reportFolder()).filePath(QStringLiteral("briefdata.xml")); }
+QString briefPagePath() { return QDir(reportFolder()).filePath(QStringLiteral("briefdisplay.htm")); }
+QString summaryDataPath() { return QDir(reportFolder()).filePath(QStringLiteral("summarydata.xml")); }
+QString summaryPagePath() { return QDir(reportFolder()).filePath(QStringLiteral("summarydisplay.htm")); }
+
+QString stylesheetPath(const QString &fileName)
+{
+    const QString inFolder = QDir(reportFolder()).filePath(fileName);
+    if (QFile::exists(inFolder))
+        return inFolder;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
+// -- rows ---------------------------------------------------------------------------------------
+
+Rows::Rows(db::Recordset &rs)
+{
+    const int n = rs.fieldCount();
+    for (int i = 0; i < n; ++i) {
+        const QString name = rs.fieldName(i);
+        m_index.insert(name, i);
+        m_index.insert(name.toUpper(), i);
+    }
+    if (rs.bof() && rs.eof())
+        return;
+    rs.moveFirst();
+    while (!rs.eof()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.push_back(rs.value(i));
+        m_rows.push_back(std::move(row));
+        rs.moveNext();
+    }
+}
+
+Rows::Rows(const QStringList &fields, std::vector<QVariantList> rows) : m_rows(std::move(rows))
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        m_index.insert(fields[i], i);
+        m_index.insert(fields[i].toUpper(), i);
+    }
+}
+
+const QVariant &Rows::value(int row, const QString &field) const
+{
+    auto it = m_index.constFind(field); // the names are mostly written as the table spells them
+    if (it == m_index.constEnd())
+        it = m_index.constFind(field.toUpper());
+    if (it == m_index.constEnd())
+        throw db::DbError(db::ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    if (row < 0 || row >= int(m_rows.size()))
+        throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+    return m_rows[size_t(row)][*it];
+}
+
+// -- shared helpers -----------------------------------------------------------------------------
+
+std::vector<ChosenTank> chosenTanks(db::Database &client)
+{
+    std::vector<ChosenTank> out;
+    const bool haveKeys = gvReportTankKeys.size() == size_t(gvReportTankIDs.size());
+    std::unique_ptr<db::Recordset> tank;
+    for (int i = 0; i < gvReportTankIDs.size(); ++i) {
+        long key = 0;
+        if (haveKeys) {
+            key = gvReportTankKeys[size_t(i)];
+        } else {
+            if (!tank) {
+                tank = client.openTable(QStringLiteral("tank"));
+                tank->setIndex(QStringLiteral("USER ID"));
+            }
+            tank->seek(QStringLiteral("="), {gvReportTankIDs[i]});
+            if (tank->noMatch())
+                continue;
+            key = db::toLong(tank->value(QStringLiteral("ID")));
+        }
+        // One tank reached through two entries is reported once.
+        if (std::none_of(out.begin(), out.end(), [key](const ChosenTank &c) { return c.key == key; }))
+            out.push_back({gvReportTankIDs[i], key});
+    }
+    return out;
+}
+
+QString reportUnitFor(db::Database &client, long tankKey, const QString &period)
+{
+    if (period != QStringLiteral("Annual"))
+        return period;
+    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ?"), {qlonglong(tankKey)});
+    int count = 0;
+    bool allYear = true;
+    if (!(rs->bof() && rs->eof())) {
+        rs->moveFirst();
+        while (!rs->eof()) {
+            ++count;
+            for (const QString &m : monthNames()) {
+                const QVariant v = rs->value(m);
+                if (db::isNull(v) || !db::toBool(v)) {
+                    allYear = false;
+                    break;
+                }
+            }
+            rs->moveNext();
+        }
+    }
+    return (count > 1 || !allYear) ? QStringLiteral("Monthly") : period;
+}
+
+QString periodText()
+{
+    if (strReportPeriod != QStringLiteral("Monthly"))
+        return QStringLiteral("Annual");
+    QStringList chosen;
+    for (int m = 0; m < 12; ++m)
+        if (bMonthSelected[size_t(m)])
+            chosen << monthNames()[m];
+    return chosen.join(QStringLiteral(", "));
+}
+
+QString tankNameText(const QVariant &userId, const QVariant &tankType)
+{
+    return db::nzText(userId).trimmed() + QStringLiteral("   -   ") + db::nzText(tankType).trimmed();
+}
+
+// -- the driver ---------------------------------------------------------------------------------
+
+bool DetailReport()
+{
+    Databases &dbs = databases();
+    busyPointer(true);
+    ox::StatusMessage(QStringLiteral("Processing report"), true);
+    try {
+        if (!dbs.client || !dbs.tankData)
+            throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
+        db::Database &client = *dbs.client;
+        const QString period = periodText();
+        const std::vector<ChosenTank> tanks = chosenTanks(client);
+
+        ChemOptCache chemCache;
+        ReportDocument report(strReportType);
+        XmlDoc doc = report.doc();
+        XmlNode root = report.root();
+        report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
+
+        auto tankTable = client.openTable(QStringLiteral("tank"));
+        tankTable->setIndex(QStringLiteral("ID"));
+        for (const ChosenTank &t : tanks) {
+            tankTable->seek(QStringLiteral("="), {qlonglong(t.key)});
+            strCurLocation.clear();
+            if (!tankTable->noMatch()) {
+                const QVariant city = tankTable->value(QStringLiteral("CITY"));
+                const QVariant state = tankTable->value(QStringLiteral("STATE"));
+                if (!db::isNull(city) && !db::isNull(state))
+                    strCurLocation = db::toText(city) + QStringLiteral(", ") + db::toText(state);
+            }
+            strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
+
+            XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
+            AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
+            AddXmlElement(doc, tank, QStringLiteral("Location"), strCurLocation);
+            DetailReportPage1(client, *dbs.tankData, t.key, doc, tank);
+            DetailReportPage2(client, *dbs.tankData, t.key, doc, tank);
+            if (strReportType != QStringLiteral("Summary"))
+                DetailReportPage3(client, t.key, doc, tank);
+            DetailReportPage4(client, t.key, doc, tank);
+            report.flush();
+        }
+        if (gvReportTankIDs.size() >= 2) {
+            XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
+            AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
+            DetailSummaryPage(client, doc, summary);
+        }
+        report.finish();
+        busyPointer(false);
+        ox::StatusMessage(QString(), false);
+        openPage(summaryPagePath());
+        return true;
+    } catch (const std::exception &e) {
+        busyPointer(false);
+        ox::ReportError(QStringLiteral("frmPreview.DetailReport"), e);
+        return false;
+    }
+}
+
+// -- multi-tank summary -------------------------------------------------------------------------
+
+namespace {
+
+const QString kSummaryQuery = QStringLiteral(
+    "SELECT emission.ID, emission.[USER ID], emission.TANK_TYPE, emission.CITY, emission.STATE, "
+    "emission.COMPANY, Sum(emission.S_LOSS) AS SumOfS_LOSS, Sum(emission.W_LOSS) AS SumOfW_LOSS, "
+    "Sum(emission.RIM_LOSS) AS SumOfRIM_LOSS, Sum(emission.WD_LOSS) AS SumOfWD_LOSS, "
+    "Sum(emission.DECKF_LOSS) AS SumOfDECKF_LOSS, Sum(emission.DECKS_LOSS) AS SumOfDECKS_LOSS "
+    "FROM emission WHERE emission.ID = ? AND emission.[PRIMARY] <> 0 "
+    "GROUP BY emission.ID, emission.[USER ID], emission.TANK_TYPE, emission.CITY, emission.STATE, "
+    "emission.COMPANY");
+
+} // namespace
+
+// The loss of one summary row: fixed-roof types the standing and working losses, types that
+// contain "float" the four floating-roof losses. Nothing for any other type.
+std::optional<double> summaryLoss(const Rows &rows, int r)
+{
+    const QString type = db::nzText(rows.value(r, QStringLiteral("TANK_TYPE")));
+    auto n = [&](const char *f) { return db::nzDouble(rows.value(r, QString::fromLatin1(f))); };
+    std::optional<double> loss;
+    if (type == QStringLiteral("Horizontal Tank") || type == QStringLiteral("Vertical Fixed Roof Tank"))
+        loss = n("SumOfS_LOSS") + n("SumOfW_LOSS");
+    if (type.toLower().contains(QStringLiteral("float")))
+        loss = ((n("SumOfRIM_LOSS") + n("SumOfWD_LOSS")) + n("SumOfDECKF_LOSS")) + n("SumOfDECKS_LOSS");
+    return loss;
+}
+
+Rows summaryRows(db::Database &client, long key)
+{
+    auto rs = client.openDynaset(kSummaryQuery, {qlonglong(key)});
+    return Rows(*rs);
+}
+
+void DetailSummaryPage(db::Database &client, XmlDoc doc, XmlNode summary)
+{
+    busyPointer(true);
+    ox::StatusMessage(QStringLiteral("Processing report"), true);
+    try {
+        double total = 0;
+        for (const ChosenTank &t : chosenTanks(client)) {
+            const Rows rows = summaryRows(client, t.key);
+            for (int r = 0; r < rows.size(); ++r) {
+                XmlNode e = AddXmlElement(doc, summary, QStringLiteral("TankSum"), QString());
+                AddXmlAttribute(doc, e, QStringLiteral("id"), db::nzText(rows.value(r, QStringLiteral("USER ID"))));
+                AddXmlAttribute(doc, e, QStringLiteral("company"), db::nzText(rows.value(r, QStringLiteral("COMPANY"))));
+                AddXmlAttribute(doc, e, QStringLiteral("type"), db::nzText(rows.value(r, QStringLiteral("TANK_TYPE"))));
+                AddXmlAttribute(doc, e, QStringLiteral("location"),
+                                db::nzText(rows.value(r, QStringLiteral("CITY"))) + QStringLiteral(", ") +
+                                    db::nzText(rows.value(r, QStringLiteral("STATE"))));
+                const std::optional<double> loss = summaryLoss(rows, r);
+                if (loss) {
+                    total += *loss;
+                    AddXmlAttribute(doc, e, QStringLiteral("loss"), fmt2(*loss));
+                }
+            }
+        }
+        AddXmlElement(doc, summary, QStringLiteral("Total"), fmt2(total));
+        busyPointer(false);
+        ox::StatusMessage(QString(), false);
+    } catch (const std::exception &e) {
+        busyPointer(false);
+        ox::ReportError(QStringLiteral("frmPreview.DetailSummaryPage"), e);
+    }
+}
+
+} // namespace report

@@ -1,0 +1,21 @@
+#pragma once
+// Number texts of the report files.
+#include <QString>
+
+namespace report {
+
+// "#,##0.00" (2), "#,##0.0000" (4), "#,##0" (0): thousands grouped, fixed decimals, with the
+// separators of the user's locale.
+QString fmtFixed(double v, int decimals);
+inline QString fmt2(double v) { return fmtFixed(v, 2); }
+inline QString fmt4(double v) { return fmtFixed(v, 4); }
+inline QString fmt0(double v) { return fmtFixed(v, 0); }
+
+// The plain number text of a stored value: point as decimal sign, no grouping, at most 15
+// significant digits, no trailing zeros, no zero before the point (.5, -.25).
+QString plainNumber(double v);
+// A number as a plain decimal with a point, no grouping, no trailing zeros, keeping the zero
+// before the point (1.5, 0.5, 2).
+QString plainDecimal(double v);
+
+} // namespace report

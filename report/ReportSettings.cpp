@@ -1,0 +1,73 @@
+#include "ReportSettings.h"
+
+#include <QCoreApplication>
+
+namespace report {
+
+QString strReportType;
+QString strReportPeriod;
+std::array<bool, 12> bMonthSelected{};
+QStringList gvReportTankIDs;
+std::vector<long> gvReportTankKeys;
+QString strPrintWhat;
+QString strSelCriteria;
+QString strReportUnit;
+QString strCurLocation;
+QString strCurTankName;
+
+namespace {
+QString g_folder;
+}
+
+void setReportTanks(const QStringList &ids, const std::vector<long> &keys)
+{
+    gvReportTankIDs = ids;
+    gvReportTankKeys = keys;
+}
+
+QString reportFolder()
+{
+    if (!g_folder.isEmpty())
+        return g_folder;
+    return QCoreApplication::applicationDirPath();
+}
+
+void setReportFolder(const QString &folder) { g_folder = folder; }
+
+Databases &databases()
+{
+    static Databases d;
+    return d;
+}
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+void openPage(const QString &path)
+{
+    if (hooks().openPage)
+        hooks().openPage(path);
+}
+
+void messageBox(const QString &text)
+{
+    if (hooks().messageBox)
+        hooks().messageBox(text);
+}
+
+void showOutputDialog()
+{
+    if (hooks().showOutputDialog)
+        hooks().showOutputDialog();
+}
+
+void busyPointer(bool busy)
+{
+    if (hooks().setBusyPointer)
+        hooks().setBusyPointer(busy);
+}
+
+} // namespace report

@@ -1,0 +1,70 @@
+#pragma once
+// Report documents: an XML document with the declaration, the root "REPORT" and its "TYPE", the
+// two node helpers every writer builds with, and the saving of the data file and of its display
+// page. Large reports are streamed: a writer flushes each finished top-level element, which goes
+// to the data file and through the page's stylesheet and is then freed, so memory stays bounded
+// by one tank whatever the number of tanks.
+#include <QString>
+#include <memory>
+
+typedef struct _xmlDoc *xmlDocPtr;
+typedef struct _xmlNode *xmlNodePtr;
+
+namespace report {
+
+using XmlDoc = xmlDocPtr;
+using XmlNode = xmlNodePtr;
+
+// Carriage return and line feed, the text node that follows every element the helpers add.
+inline QString lineBreakText() { return QStringLiteral("\r\n"); }
+// One no-break space: the text of a cell that does not apply.
+inline QString nbsp(int count = 1) { return QString(count, QChar(0xA0)); }
+
+// Creates an element, appends it to parent, sets its text (empty: no child), then appends a
+// line break to parent. Returns the element.
+XmlNode AddXmlElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text);
+// Sets an attribute; an attribute of that name is replaced, otherwise it goes after the others.
+void AddXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value);
+// Appends a line-break text node.
+void AddLineBreak(XmlDoc doc, XmlNode parent);
+// Appends an element without a following line break (the brief report's own layout).
+XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text);
+
+// Serializes a node and its subtree as the data files hold it.
+QByteArray serializeNode(XmlNode node);
+
+class ReportDocument {
+public:
+    // Creates the document with its declaration, "REPORT", a line break, "TYPE" with `kind` and
+    // a line break.
+    explicit ReportDocument(const QString &kind);
+    ~ReportDocument();
+    ReportDocument(const ReportDocument &) = delete;
+    ReportDocument &operator=(const ReportDocument &) = delete;
+
+    XmlDoc doc() const;
+    XmlNode root() const;
+
+    // Starts writing: the data file and, when a stylesheet is given, the page. Nothing replaces
+    // an earlier file until finish() succeeds. Throws on failure.
+    void open(const QString &dataPath, const QString &stylesheetPath = QString(),
+              const QString &pagePath = QString());
+    // Writes every top-level element added so far and frees them (no-op before open()).
+    void flush();
+    // Writes the rest, then replaces the data file and then the page. Throws on failure; a
+    // failed data file replaces neither file.
+    void finish();
+
+    // The whole document as the data file would hold it (for documents never opened).
+    QByteArray toBytes() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Transforms a whole data file with a stylesheet into a page (used for small files and checks).
+QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath);
+
+} // namespace report

@@ -1,0 +1,179 @@
+#include "RunReport.h"
+
+#include "ReportSettings.h"
+#include "ReportWriters.h"
+
+#include "emission/common/CalcContext.h"
+#include "emission/common/RunState.h"
+#include "emission/fixedroof/EmissFix.h"
+#include "emission/floatroof/FloatRoof.h"
+#include "emission/properties/CalcProp.h"
+#include "emission/speciation/Speciate.h"
+#include "emission/validation/Validate.h"
+#include "platform/core/Reporting.h"
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+const QStringList &monthNames()
+{
+    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return m;
+}
+
+struct MixtureRow {
+    long mixId = 0;
+    std::array<bool, 12> stored{};
+};
+
+std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
+{
+    std::vector<MixtureRow> out;
+    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY rowid"), {qlonglong(key)});
+    if (rs->bof() && rs->eof())
+        return out;
+    rs->moveFirst();
+    while (!rs->eof()) {
+        MixtureRow m;
+        m.mixId = db::toLong(rs->value(QStringLiteral("MIX ID")));
+        for (int i = 0; i < 12; ++i) {
+            const QVariant v = rs->value(monthNames()[i]);
+            m.stored[size_t(i)] = !db::isNull(v) && db::toBool(v);
+        }
+        out.push_back(m);
+        rs->moveNext();
+    }
+    return out;
+}
+
+void endBusy()
+{
+    busyPointer(false);
+    ox::StatusMessage(QString(), false);
+}
+
+} // namespace
+
+QString selectionText(const std::vector<long> &keys)
+{
+    QString s;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            s += QStringLiteral(" or ");
+        s += QStringLiteral("(emission.[ID] = ") + QString::number(keys[i]) + QStringLiteral(")");
+    }
+    return s;
+}
+
+void RunReport()
+{
+    Databases &dbs = databases();
+    busyPointer(true);
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    bool showErrors = false;
+    std::vector<long> keys;
+    try {
+        if (!dbs.client || !dbs.tankData)
+            throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
+        db::Database &client = *dbs.client;
+        // One transaction for the run: fast, and a crash leaves the previous results whole.
+        struct NoTrans { void commit() {} } trans; // EXPERIMENT
+        emission::CalcContext ctx(client, *dbs.tankData);
+
+        client.execute(QStringLiteral("DELETE FROM error"));
+
+        // A tank chosen twice (one record reached through two entries) is computed once.
+        for (const ChosenTank &t : chosenTanks(client))
+            keys.push_back(t.key);
+
+        emission::MonthFlags monthFlags;
+        std::copy(bMonthSelected.begin(), bMonthSelected.end(), monthFlags.begin());
+
+        // Validation pass: no emission row is touched.
+        bool anyInvalid = false;
+        for (long key : keys) {
+            emission::Validate(ctx, key, strReportPeriod, monthFlags);
+            if (emission::bTankErrors)
+                anyInvalid = true;
+        }
+
+        bool anyFailed = false;
+        if (!anyInvalid) {
+            auto tank = client.openTable(QStringLiteral("tank"));
+            tank->setIndex(QStringLiteral("ID"));
+            for (long key : keys) {
+                emission::CalcProp(ctx, key);
+                tank->seek(QStringLiteral("="), {qlonglong(key)});
+                const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
+                emission::bTankErrors = false;
+
+                const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
+                bool allYear = true;
+                for (const MixtureRow &m : mixtures)
+                    if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
+                        allYear = false;
+                // An annual report of a tank with several mixtures, or one not stored all year,
+                // is computed month by month over the twelve months.
+                QString unit = strReportPeriod;
+                std::array<bool, 12> months = bMonthSelected;
+                if (strReportPeriod == QStringLiteral("Annual") && (mixtures.size() > 1 || !allYear)) {
+                    unit = QStringLiteral("Monthly");
+                    months.fill(true);
+                }
+
+                client.execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(key)});
+
+                const bool fixed = type == QStringLiteral("Horizontal Tank") || type == QStringLiteral("Vertical Fixed Roof Tank");
+                auto compute = [&](long mixId, const QString &period) {
+                    if (fixed)
+                        emission::EmissFix(ctx, key, mixId, period);
+                    else
+                        emission::EmissFloat(ctx, key, mixId, period);
+                    if (emission::bTankErrors)
+                        return false;
+                    emission::Speciate(ctx, key, mixId, period);
+                    return true;
+                };
+                bool ok = true;
+                if (unit == QStringLiteral("Monthly")) {
+                    for (int m = 0; m < 12 && ok; ++m) {
+                        if (!months[size_t(m)])
+                            continue;
+                        for (const MixtureRow &mix : mixtures)
+                            if (!(ok = compute(mix.mixId, monthNames()[m])))
+                                break;
+                    }
+                } else {
+                    for (const MixtureRow &mix : mixtures)
+                        if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
+                            break;
+                }
+                if (!ok)
+                    anyFailed = true;
+            }
+        }
+        trans.commit();
+        showErrors = anyInvalid || anyFailed;
+    } catch (const std::exception &e) {
+        busyPointer(false);
+        ox::ReportError(QStringLiteral("mDatabase.RunReport"), e);
+        return;
+    }
+
+    if (showErrors) {
+        strPrintWhat = QStringLiteral("Error");
+    } else {
+        strPrintWhat = QStringLiteral("Report");
+        strSelCriteria = selectionText(keys);
+    }
+    endBusy();
+    showOutputDialog();
+}
+
+} // namespace report

@@ -1,0 +1,176 @@
+#include "AppTestSupport.h"
+
+#include "app/AppState.h"
+#include "app/StartForms.h"
+#include "platform/db/Schema.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace apptest {
+
+Session::Session()
+{
+    app::state() = app::AppState{};
+    app::state().engine = &engine;
+    app::state().programDir = dir.path();
+    app::frmstart::setTimerInterval(1);
+}
+
+Session::~Session()
+{
+    try {
+        engine.closeAll();
+    } catch (...) {
+    }
+    app::state() = app::AppState{};
+}
+
+namespace {
+db::Database *createFrom(db::Engine &engine, const QString &path, std::vector<db::TableSchema> tables)
+{
+    return engine.create(path, tables);
+}
+
+void addRow(db::Database *d, const QString &table, const QVariantMap &values)
+{
+    auto rs = d->openTable(table);
+    rs->addNew();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+}
+} // namespace
+
+void makeTankDb(const QString &path, bool withProfile6)
+{
+    db::Engine engine;
+    db::Database *d = createFrom(engine, path, db::tankDataSchema());
+    addRow(d, QStringLiteral("chemical"), {{QStringLiteral("NAME"), QStringLiteral("Benzene")}, {QStringLiteral("CAS"), QStringLiteral("71432")}});
+    addRow(d, QStringLiteral("profile names"), {{QStringLiteral("Profile Name"), QStringLiteral("Jet Kerosene")}});
+    struct Row { int spec; const char *name; double wt; };
+    std::vector<Row> rows = {{5, "Benzene", 1.5}, {6, "Toluene", 2.5}, {6, "Hexane (n)", 3.0}, {6, "hexane (-n)", 3.5}};
+    if (withProfile6) {
+        rows.push_back({6, "Hexane (-n)", 1.0});
+        rows.push_back({6, "Benzene", 2.0});
+    }
+    for (const Row &r : rows)
+        addRow(d, QStringLiteral("profile components"),
+               {{QStringLiteral("spec id"), r.spec}, {QStringLiteral("Name"), QString::fromLatin1(r.name)},
+                {QStringLiteral("WT_FRACT"), r.wt}});
+    addRow(d, QStringLiteral("profile components"), {{QStringLiteral("spec id"), 6}, {QStringLiteral("WT_FRACT"), 9.0}});
+    engine.closeAll();
+}
+
+void makeClientDb(const QString &path, int tanks, int errorRows, bool withCas)
+{
+    std::vector<db::TableSchema> tables = db::clientSchema();
+    if (!withCas) {
+        for (auto &t : tables)
+            if (t.name.compare(QLatin1String("emission"), Qt::CaseInsensitive) == 0) {
+                std::erase_if(t.columns, [](const db::ColumnSchema &c) { return c.name == QLatin1String("CAS"); });
+                std::erase_if(t.indexes, [](const db::IndexSchema &i) { return i.columns.contains(QStringLiteral("CAS")); });
+            }
+    }
+    db::Engine engine;
+    db::Database *d = createFrom(engine, path, tables);
+    const QStringList types = {QStringLiteral("Horizontal Tank"), QStringLiteral("Vertical Fixed Roof Tank"),
+                               QStringLiteral("Internal Floating Roof Tank")};
+    for (int i = 0; i < tanks; ++i) {
+        QVariantMap row{{QStringLiteral("TANK_TYPE"), types[i % types.size()]}};
+        if (i != 1) // the second tank has no USER ID
+            row[QStringLiteral("USER ID")] = QStringLiteral("T%1").arg(tanks - i);
+        addRow(d, QStringLiteral("tank"), row);
+    }
+    if (errorRows > 0) {
+        db::Transaction t(engine);
+        auto rs = d->openTable(QStringLiteral("error"));
+        for (int i = 0; i < errorRows; ++i) {
+            rs->addNew();
+            rs->setValue(QStringLiteral("ID"), i + 1);
+            rs->setValue(QStringLiteral("USER ID"), QStringLiteral("T%1").arg(i));
+            rs->setValue(QStringLiteral("error"), QStringLiteral("Row %1: a long message that takes room in the file.").arg(i).repeated(4));
+            rs->update();
+        }
+        t.commit();
+    }
+    engine.closeAll();
+}
+
+void makeDbWithout(const QString &path, bool tank, const QString &missingTable)
+{
+    std::vector<db::TableSchema> tables = tank ? db::tankDataSchema() : db::clientSchema();
+    std::erase_if(tables, [&](const db::TableSchema &t) { return t.name.compare(missingTable, Qt::CaseInsensitive) == 0; });
+    db::Engine engine;
+    createFrom(engine, path, tables);
+    engine.closeAll();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+int rowCount(db::Engine &engine, const QString &path, const QString &table)
+{
+    for (db::Database *d : engine.openDatabases())
+        if (d->path() == path)
+            return d->openTable(table)->recordCount();
+    db::Engine probe;
+    db::Database *d = probe.open(path);
+    const int n = d->openTable(table)->recordCount();
+    probe.closeAll();
+    return n;
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    m_old[0] = (long long)old.rlim_cur;
+    m_old[1] = (long long)old.rlim_max;
+    rlimit lim{rlim_t(bytes), old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit old{rlim_t(m_old[0]), rlim_t(m_old[1])};
+    setrlimit(RLIMIT_FSIZE, &old);
+}
+
+ModalResponder::ModalResponder() : m_timer(new QTimer)
+{
+    m_timer->setInterval(5);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_last)
+            return;
+        m_last = modal;
+        const QString name = modal->objectName();
+        ++m_shown[name];
+        auto it = m_actions.find(name);
+        if (it != m_actions.end())
+            it.value()(modal);
+        else if (name != QLatin1String("frmstart"))
+            ADD_FAILURE() << "No answer for the modal form " << name.toStdString();
+    });
+    m_timer->start();
+}
+
+ModalResponder::~ModalResponder() { delete m_timer; }
+
+void ModalResponder::on(const QString &formName, std::function<void(QWidget *)> action)
+{
+    m_actions[formName] = std::move(action);
+}
+
+} // namespace apptest

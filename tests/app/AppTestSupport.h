@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the application-shell tests: a program session of the test's own (engine, program
+// folder, settings), small databases built from the schema, a process file-size limit that makes
+// writes fail part-way, and a responder that answers the shell's own modal forms by name.
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace apptest {
+
+// Points the application state at a fresh engine and a temporary program folder; closes every
+// database and clears the state when it ends.
+class Session {
+public:
+    Session();
+    ~Session();
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    db::Engine engine;
+};
+
+// A tank reference database with a few rows, among them profile 6 ("Jet Kerosene") unless
+// `withProfile6` is false.
+void makeTankDb(const QString &path, bool withProfile6 = true);
+// A client database with `tanks` tank rows (USER ID "T1".., one with a Null USER ID) and
+// `errorRows` rows of error. `withCas` false leaves the CAS column out of emission.
+void makeClientDb(const QString &path, int tanks = 3, int errorRows = 0, bool withCas = true);
+// A database of the given kind without one of its tables.
+void makeDbWithout(const QString &path, bool tank, const QString &missingTable);
+
+QByteArray fileBytes(const QString &path);
+int rowCount(db::Engine &engine, const QString &path, const QString &table);
+
+// While it lives, no file of the process may grow past `bytes` (writes fail with EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+
+private:
+    long long m_old[2];
+};
+
+// Answers the modal forms the shell shows, by their objectName, while it lives. Each handler
+// runs once per showing of its form.
+class ModalResponder {
+public:
+    ModalResponder();
+    ~ModalResponder();
+    void on(const QString &formName, std::function<void(QWidget *)> action);
+    int shown(const QString &formName) const { return m_shown.value(formName); }
+
+private:
+    QTimer *m_timer;
+    QHash<QString, std::function<void(QWidget *)>> m_actions;
+    QHash<QString, int> m_shown;
+    QPointer<QWidget> m_last;
+};
+
+} // namespace apptest

@@ -1,0 +1,321 @@
+// Database file operations on real files: compaction, table copy, backup, restore, the CAS column
+// and the profile update, each with a failure part-way after which nothing is lost.
+#include "AppTestSupport.h"
+
+#include "app/AppState.h"
+#include "app/DatabaseFiles.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void openProgramDatabases(Session &s, int tanks = 3, int errorRows = 0)
+{
+    makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
+    makeClientDb(s.path(QStringLiteral("client1.mdb")), tanks, errorRows);
+    app::AppState &st = app::state();
+    st.strTankDataPath = s.path(QStringLiteral("tankdata.mdb"));
+    st.strClientPath = s.path(QStringLiteral("client1.mdb"));
+    st.dbTankData = s.engine.open(st.strTankDataPath);
+    st.dbClient = s.engine.open(st.strClientPath);
+}
+
+} // namespace
+
+TEST(Compact, ReplacesTheFileThroughTheTemporaryName)
+{
+    Session s;
+    oxtest::ReportRecorder rec;
+    const QString path = s.path(QStringLiteral("client1.mdb"));
+    makeClientDb(path, 5, 300);
+    QString arg = path;
+    EXPECT_TRUE(app::Compact(arg));
+    EXPECT_EQ(arg, s.path(QStringLiteral("client1.mdN")));
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
+    EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
+    EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("tank")), 5);
+    ASSERT_GE(rec.statuses.size(), 2u);
+    EXPECT_EQ(rec.statuses.front(), QStringLiteral("Compacting ") + path + QStringLiteral(", please wait..."));
+    EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
+}
+
+TEST(Compact, FailureLeavesTheFileAsItWas)
+{
+    Session s;
+    const QString path = s.path(QStringLiteral("client1.mdb"));
+    makeClientDb(path, 5, 400);
+    const QByteArray before = fileBytes(path);
+
+    struct Case { const char *what; std::function<void()> arrange; QString file; };
+    // A leftover temporary file from an interrupted run.
+    {
+        oxtest::ReportRecorder rec;
+        QFile leftover(s.path(QStringLiteral("client1.mdN")));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("left over");
+        leftover.close();
+        QString arg = path;
+        EXPECT_FALSE(app::Compact(arg));
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(fileBytes(leftover.fileName()), QByteArray("left over"));
+        QFile::remove(leftover.fileName());
+    }
+    // The disk fills while the compacted copy is written.
+    {
+        oxtest::ReportRecorder rec;
+        QString arg = path;
+        {
+            FileSizeLimit limit(8 * 1024);
+            EXPECT_FALSE(app::Compact(arg));
+        }
+        EXPECT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
+    }
+    // A name ending in N: the temporary name is the file itself.
+    {
+        oxtest::ReportRecorder rec;
+        const QString n = s.path(QStringLiteral("clientN"));
+        QFile::copy(path, n);
+        QString arg = n;
+        EXPECT_FALSE(app::Compact(arg));
+        EXPECT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(fileBytes(n), before);
+    }
+    // No file at all, and an empty path.
+    for (const QString &p : {s.path(QStringLiteral("missing.mdb")), QString()}) {
+        oxtest::ReportRecorder rec;
+        QString arg = p;
+        EXPECT_FALSE(app::Compact(arg));
+        EXPECT_EQ(rec.errors.size(), 1u);
+    }
+}
+
+TEST(TableCopy, CopiesFieldsInOrderKeysAndIndexes)
+{
+    Session s;
+    oxtest::ReportRecorder rec;
+    openProgramDatabases(s, 4, 1200);
+    db::Database &src = *app::state().dbClient;
+    // A gap in the AutoNumber keys must survive the copy.
+    {
+        auto rs = src.openTable(QStringLiteral("tank"));
+        rs->moveFirst();
+        rs->deleteCurrent();
+    }
+    db::Database *dst = s.engine.create(s.path(QStringLiteral("copy.mdb")), {});
+    for (const QString &t : {QStringLiteral("error"), QStringLiteral("tank")}) {
+        EXPECT_TRUE(app::CopyStruct(src, *dst, t, t));
+        EXPECT_TRUE(app::CopyData(src, *dst, t, t));
+    }
+    EXPECT_TRUE(rec.errors.empty());
+    const auto fields = dst->fields(QStringLiteral("error"));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].name, QStringLiteral("ID"));
+    EXPECT_EQ(fields[1].name, QStringLiteral("USER ID"));
+    EXPECT_EQ(fields[2].name, QStringLiteral("error"));
+    EXPECT_EQ(dst->openTable(QStringLiteral("error"))->recordCount(), 1200);
+
+    auto a = src.openTable(QStringLiteral("tank"));
+    auto b = dst->openTable(QStringLiteral("tank"));
+    ASSERT_EQ(a->recordCount(), b->recordCount());
+    a->setIndex(QStringLiteral("ID"));
+    b->setIndex(QStringLiteral("ID"));
+    a->moveFirst();
+    b->moveFirst();
+    while (!a->eof()) {
+        EXPECT_EQ(db::toLong(a->value(QStringLiteral("ID"))), db::toLong(b->value(QStringLiteral("ID"))));
+        EXPECT_EQ(a->value(QStringLiteral("USER ID")), b->value(QStringLiteral("USER ID")));
+        a->moveNext();
+        b->moveNext();
+    }
+    b->setIndex(QStringLiteral("USER ID"));
+    b->seek(QStringLiteral("="), {QStringLiteral("t1")});
+    EXPECT_FALSE(b->noMatch());
+
+    // A table that exists already: reported, false, the table keeps its rows.
+    EXPECT_FALSE(app::CopyStruct(src, *dst, QStringLiteral("tank"), QStringLiteral("tank")));
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.CopyStruct"));
+    EXPECT_EQ(dst->openTable(QStringLiteral("tank"))->recordCount(), 3);
+    EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
+}
+
+TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
+{
+    Session s;
+    openProgramDatabases(s, 3, 2500);
+    // The engine's own tables ("MSys", exact case) stay out of a backup; others go in.
+    for (const char *name : {"MSysJunk", "msysKept"}) {
+        db::TableSchema t;
+        t.name = QString::fromLatin1(name);
+        t.columns = {db::ColumnSchema{QStringLiteral("X"), db::FieldType::Long, 0, QVariant(), false}};
+        app::state().dbClient->createTable(t);
+    }
+    const QString target = s.path(QStringLiteral("save/backup.mdb"));
+    QDir().mkpath(s.path(QStringLiteral("save")));
+    {
+        oxtest::ReportRecorder rec;
+        EXPECT_TRUE(app::writeBackup(*app::state().dbClient, target, QStringLiteral("MDIForm1.")));
+        EXPECT_TRUE(rec.errors.empty());
+    }
+    EXPECT_EQ(rowCount(s.engine, target, QStringLiteral("error")), 2500);
+    EXPECT_EQ(rowCount(s.engine, target, QStringLiteral("tank")), 3);
+    EXPECT_NO_THROW(app::checkDatabaseFile(target, db::DatabaseKind::Client));
+    {
+        db::Engine probe;
+        db::Database *b = probe.open(target);
+        EXPECT_TRUE(b->hasTable(QStringLiteral("msysKept")));
+        EXPECT_FALSE(b->hasTable(QStringLiteral("MSysJunk")));
+        probe.closeAll();
+    }
+    EXPECT_EQ(filesIn(s.path(QStringLiteral("save"))), QStringList{QStringLiteral("backup.mdb")});
+
+    // The disk fills part-way through the copy: the earlier backup stays whole, no partial file.
+    const QByteArray earlier = fileBytes(target);
+    {
+        oxtest::ReportRecorder rec;
+        {
+            FileSizeLimit limit(64 * 1024);
+            EXPECT_FALSE(app::writeBackup(*app::state().dbClient, target, QStringLiteral("MDIForm1.")));
+        }
+        EXPECT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
+    }
+    EXPECT_EQ(fileBytes(target), earlier);
+    EXPECT_EQ(filesIn(s.path(QStringLiteral("save"))), QStringList{QStringLiteral("backup.mdb")});
+
+    // A fresh target that fails: nothing is left behind that a restore could take for a backup.
+    {
+        oxtest::ReportRecorder rec;
+        const QString fresh = s.path(QStringLiteral("save/fresh.mdb"));
+        {
+            FileSizeLimit limit(64 * 1024);
+            EXPECT_FALSE(app::writeBackup(*app::state().dbClient, fresh, QStringLiteral("MDIForm1.")));
+        }
+        EXPECT_FALSE(QFileInfo::exists(fresh));
+        EXPECT_EQ(filesIn(s.path(QStringLiteral("save"))), QStringList{QStringLiteral("backup.mdb")});
+    }
+    // A target that is one of the open databases is never written.
+    {
+        oxtest::ReportRecorder rec;
+        const QByteArray tankBytes = fileBytes(app::state().strTankDataPath);
+        EXPECT_FALSE(app::writeBackup(*app::state().dbClient, app::state().strTankDataPath, QStringLiteral("MDIForm1.")));
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].number, 70);
+        EXPECT_EQ(rec.errors[0].where, QStringLiteral("MDIForm1."));
+        EXPECT_EQ(fileBytes(app::state().strTankDataPath), tankBytes);
+    }
+}
+
+TEST(Restore, ReplacesTheFileAndReopensIt)
+{
+    Session s;
+    openProgramDatabases(s, 3);
+    const QString backup = s.path(QStringLiteral("week1.mdb"));
+    makeClientDb(backup, 7, 10);
+    db::Database *tankBefore = app::state().dbTankData;
+
+    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, app::state().strClientPath.toUpper()),
+              app::RestoreResult::SamePath);
+    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, app::state().strTankDataPath),
+              app::RestoreResult::BadStructure);
+    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, s.path(QStringLiteral("none.mdb"))),
+              app::RestoreResult::BadStructure);
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+
+    oxtest::ReportRecorder rec;
+    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, backup), app::RestoreResult::Restored);
+    EXPECT_TRUE(rec.errors.empty());
+    ASSERT_NE(app::state().dbClient, nullptr);
+    EXPECT_EQ(app::state().dbClient->path(), s.path(QStringLiteral("client1.mdb")));
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 7);
+    EXPECT_EQ(app::state().dbTankData, tankBefore);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(filesIn(s.dir.path()),
+              (QStringList{QStringLiteral("client1.mdb"), QStringLiteral("tankdata.mdb"), QStringLiteral("week1.mdb")}));
+}
+
+TEST(Restore, FailedCopyKeepsTheDatabaseOpenAndWhole)
+{
+    Session s;
+    openProgramDatabases(s, 3);
+    const QString backup = s.path(QStringLiteral("big.mdb"));
+    makeClientDb(backup, 2, 2000);
+    const QByteArray before = fileBytes(app::state().strClientPath);
+    oxtest::ReportRecorder rec;
+    {
+        FileSizeLimit limit(before.size() + 16 * 1024);
+        EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, backup), app::RestoreResult::Failed);
+    }
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].where, QStringLiteral("MDIForm1."));
+    ASSERT_NE(app::state().dbClient, nullptr);
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+    EXPECT_EQ(fileBytes(app::state().strClientPath), before);
+    EXPECT_EQ(filesIn(s.dir.path()),
+              (QStringList{QStringLiteral("big.mdb"), QStringLiteral("client1.mdb"), QStringLiteral("tankdata.mdb")}));
+}
+
+TEST(StartupColumns, AddCASFieldOnce)
+{
+    Session s;
+    makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
+    makeClientDb(s.path(QStringLiteral("client1.mdb")), 1, 0, false);
+    app::state().dbClient = s.engine.open(s.path(QStringLiteral("client1.mdb")));
+    oxtest::ReportRecorder rec;
+    app::AddCASField();
+    app::AddCASField();
+    EXPECT_TRUE(rec.errors.empty());
+    int count = 0;
+    for (const auto &f : app::state().dbClient->fields(QStringLiteral("emission"))) {
+        if (f.name == QLatin1String("CAS")) {
+            ++count;
+            EXPECT_EQ(f.type, db::FieldType::Text);
+            EXPECT_EQ(f.size, 10);
+        }
+    }
+    EXPECT_EQ(count, 1);
+}
+
+TEST(FixData, CorrectsExactlyTheTwoRowsOfProfileSix)
+{
+    Session s;
+    makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
+    db::Database *d = s.engine.open(s.path(QStringLiteral("tankdata.mdb")));
+    const auto values = [&] {
+        QStringList out;
+        auto rs = d->openDynaset(QStringLiteral("SELECT [spec id], Name, WT_FRACT FROM [profile components] ORDER BY [spec id], WT_FRACT"));
+        while (!rs->eof()) {
+            out << QStringLiteral("%1|%2|%3").arg(db::nzText(rs->value(0)), db::nzText(rs->value(1))).arg(db::nzDouble(rs->value(2)));
+            rs->moveNext();
+        }
+        return out;
+    };
+    EXPECT_EQ(app::fixJetKeroseneProfile(*d), 2);
+    const QStringList after = values();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("5|Benzene|1.5"), QStringLiteral("6|Benzene|0.004"),
+                                  QStringLiteral("6|Hexane (-n)|0.005"), QStringLiteral("6|Toluene|2.5"),
+                                  QStringLiteral("6|Hexane (n)|3"), QStringLiteral("6|hexane (-n)|3.5"),
+                                  QStringLiteral("6||9")}));
+    EXPECT_EQ(app::fixJetKeroseneProfile(*d), 2);
+    EXPECT_EQ(values(), after);
+
+    makeTankDb(s.path(QStringLiteral("other.mdb")), false);
+    db::Database *o = s.engine.open(s.path(QStringLiteral("other.mdb")));
+    EXPECT_EQ(app::fixJetKeroseneProfile(*o), 0);
+}

@@ -1,0 +1,770 @@
+// The main window as a user meets it: menus, toolbar, status bar, start-up with good and bad
+// databases, the locate dialogs, shutdown, and the File and Backup menus end to end.
+#include "AppTestSupport.h"
+
+#include "app/AppState.h"
+#include "app/DatabaseFiles.h"
+#include "app/FrmChange.h"
+#include "app/Hooks.h"
+#include "app/LocateForms.h"
+#include "app/MDIForm1.h"
+#include "app/StartForms.h"
+#include "app/WelcomeForm.h"
+#include "platform/ui/Settings.h"
+#include "report/ReportSettings.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+using ui::MsgResult;
+
+namespace {
+
+template <class T> T *as(QWidget *w)
+{
+    T *t = dynamic_cast<T *>(w);
+    EXPECT_NE(t, nullptr) << w->objectName().toStdString();
+    return t;
+}
+
+// Start-up answered by a person who closes the notice and cancels the welcome menu.
+struct Program {
+    Session s;
+    oxtest::UiDriver ui;
+    ModalResponder modal;
+    std::unique_ptr<app::MDIForm1> w;
+    int ended = 0;
+    std::function<void()> oldEnd;
+
+    Program()
+    {
+        modal.on(QStringLiteral("frmNotice"), [](QWidget *d) { oxtest::UiDriver::click(as<app::frmNotice>(d)->cmdOK); });
+        modal.on(QStringLiteral("frmqmenu"), [](QWidget *d) { oxtest::UiDriver::click(as<app::frmqmenu>(d)->cmdCancel); });
+        oldEnd = app::MDIForm1::endProcessHook();
+        app::MDIForm1::endProcessHook() = [this] { ++ended; };
+        app::hooks() = app::ShellHooks{};
+        // Closing the main window must not end the test's own event loops.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    ~Program()
+    {
+        w.reset();
+        app::MDIForm1::endProcessHook() = oldEnd;
+        app::hooks() = app::ShellHooks{};
+    }
+    QString tankPath() const { return s.path(QStringLiteral("tankdata.mdb")); }
+    QString clientPath() const { return s.path(QStringLiteral("client1.mdb")); }
+    void makeDefaults(int tanks = 3)
+    {
+        makeTankDb(tankPath());
+        makeClientDb(clientPath(), tanks);
+    }
+    void start()
+    {
+        s.engine.closeAll();
+        w = std::make_unique<app::MDIForm1>();
+        w->MDIForm_Load();
+    }
+};
+
+QAction *menuAction(app::MDIForm1 *w, const char *name)
+{
+    QAction *a = w->actionByName(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+}
+
+void walk(QMenu *menu, int depth, QStringList &out)
+{
+    for (QAction *a : menu->actions()) {
+        out << QStringLiteral("%1%2 %3").arg(QString(depth, QLatin1Char('.')), a->objectName(),
+                                             a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_TRUE(a->isEnabled() && a->isVisible() && !a->isCheckable() && a->shortcut().isEmpty())
+            << a->objectName().toStdString();
+        if (a->menu())
+            walk(a->menu(), depth + 1, out);
+    }
+}
+
+} // namespace
+
+TEST(MainWindow, MenusToolbarAndStatusBar)
+{
+    Session s;
+    app::MDIForm1 w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("OXTAL 4.0.9d"));
+    QStringList tree;
+    for (QAction *top : w.menuBar()->actions()) {
+        tree << top->objectName() + QLatin1Char(' ') + top->text();
+        walk(top->menu(), 1, tree);
+    }
+    const QStringList expected = {
+        "mnuFile &File", ".mnuNewClient &New Client Database", ".mnuChangeDBLOc &Change Database Locations",
+        ".mnuDash1 -", ".mnuExit &Exit",
+        "mnuData &Data", ".mnuTanks &Tanks", "..mnuNewTank &New Record", "...mnuNewHT &Horizontal Tank",
+        "...mnuNewVFRT &Vertical Fixed Roof Tank", "...mnuNewIFRT &Internal Floating Roof Tank",
+        "...mnuNewEFRT &External Floating Roof Tank", "...mnuNewDEFRT &Domed External Floating Roof Tank",
+        "..mnuEditTank &Edit Record", "..mniImportTank &Import from Version 3.1", "..mnuDeleteTank &Delete Record",
+        ".mnudash2 -",
+        ".mnuChemical &Chemical", "..mnuEditChem &Edit Database", "..mnuImportChem &Import", "..mnuExportChem Export/&Print",
+        ".mnuMet &Meteorological", "..mnuEditMet &Edit Database", "..mnuImportMet &Import", "..mnuExportMet Export/&Print",
+        ".mnuFittings &Fittings", "..mnuEditFit &Edit Database", "..mnuImportFit &Import", "..mnuExportFit Export/&Print",
+        ".mnuRimSeals &Rim Seals", "..mnuEditRim &Edit Database", "..mnuImportRim &Import", "..mnuExportRim Export/&Print",
+        ".mnuDeckSeams &Deck Seams", "..mnuEditDeck &Edit Database", "..mnuExportDeck Export/&Print",
+        ".mnuSpecProfiles &Speciation Profiles", "..mnuEditSpec &Edit Database", "..mnuExportSpec Export/&Print",
+        ".mnudash5 -", ".mnuFixData 4.03 Update",
+        "mnuReport &Report", ".mnuAnnReport &Annual", "..mnuAnnBrief &Brief", "..mnuAnnSummary &Summary",
+        "..mnuAnnDetail &Detail", ".mnuDash3 -", ".mnuMonReport &Monthly", "..mnuMonBrief &Brief",
+        "..mnuMonSummary &Summary", "..mnuDetail &Detail",
+        "mnuBackup &Backup", ".mnuBackupTank Backup &Tank Database", ".mnuBackupClient Backup &Client Database",
+        ".mnuRestoreTank Restore T&ank Database From Backup", ".mnuRestoreClient Restore C&lient Database From Backup",
+        "mnuHelp &Help", ".mnuContents &Contents", ".mnuSearchHelp &Search For Help On...", ".mnudash4 -",
+        ".mnuAbout &About OXTAL 4.0.9d"};
+    EXPECT_EQ(tree, expected);
+    EXPECT_EQ(w.actionByName(QStringLiteral("mnuContents"))->property("helpContextID").toInt(), 20);
+
+    QStringList buttons;
+    for (QAction *a : w.toolbar()->actions())
+        buttons << (a->isSeparator() ? QStringLiteral("|") : a->data().toString() + QLatin1Char('=') + a->toolTip());
+    EXPECT_EQ(buttons, (QStringList{"HFRT=New Horizontal Tank", "VFRT=New Vertical Fixed Roof Tank",
+                                    "IFRT=New Internal Floating Roof Tank", "EFRT=New External Floating Roof Tank",
+                                    "DEFRT=New Domed External Floating Roof Tank", "|", "Edit=Edit Tank"}));
+    EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
+    EXPECT_FALSE(w.panelText(4).isEmpty());
+    EXPECT_FALSE(w.panelText(5).isEmpty());
+    ox::StatusMessage(QStringLiteral("Compacting /a/B.mdb"), true);
+    EXPECT_EQ(w.panelText(1), QStringLiteral("Compacting /a/B.mdb, please wait..."));
+    ox::StatusMessage(QString(), true);
+    EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
+    w.setTankPathPanel(QStringLiteral("/Data/TankData.MDB"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tankdata.mdb"));
+}
+
+TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
+{
+    Session s;
+    oxtest::UiDriver ui;
+    app::hooks() = app::ShellHooks{};
+    app::MDIForm1 w;
+    const char *items[] = {"mnuNewHT", "mnuNewDEFRT", "mnuEditTank", "mniImportTank", "mnuDeleteTank", "mnuEditChem",
+                           "mnuImportChem", "mnuExportChem", "mnuEditMet", "mnuImportMet", "mnuExportMet", "mnuEditFit",
+                           "mnuImportFit", "mnuExportFit", "mnuEditRim", "mnuImportRim", "mnuExportRim", "mnuEditDeck",
+                           "mnuExportDeck", "mnuEditSpec", "mnuExportSpec"};
+    for (const char *name : items) {
+        ui.answer(MsgResult::OK);
+        menuAction(&w, name)->trigger();
+        EXPECT_EQ(ui.lastMessage(), QStringLiteral("This part of the program is not available yet.")) << name;
+    }
+    ui.answer(MsgResult::OK);
+    w.Toolbar1_ButtonClick(QStringLiteral("Edit"));
+    w.Toolbar1_ButtonClick(QStringLiteral("edit")); // keys compare exactly: nothing happens
+    EXPECT_EQ(ui.messages().size(), std::size(items) + 1);
+
+    QStringList calls;
+    app::hooks().newTank = [&](const QString &type) { calls << type; };
+    app::hooks().editTank = [&] { calls << QStringLiteral("chooser"); };
+    app::hooks().exportReference = [&](const QString &subject) { calls << subject; };
+    menuAction(&w, "mnuNewHT")->trigger();
+    w.Toolbar1_ButtonClick(QStringLiteral("HFRT"));
+    w.Toolbar1_ButtonClick(QStringLiteral("DEFRT"));
+    w.Toolbar1_ButtonClick(QStringLiteral("Edit"));
+    menuAction(&w, "mnuEditTank")->trigger();
+    for (const char *name : {"mnuExportChem", "mnuExportMet", "mnuExportFit", "mnuExportRim", "mnuExportDeck", "mnuExportSpec"})
+        menuAction(&w, name)->trigger();
+    EXPECT_EQ(calls, (QStringList{"Horizontal Tank", "Horizontal Tank", "Domed External Floating Roof Tank", "chooser",
+                                  "chooser", "Chemical", "Met", "Fit", "Rim", "Deck", "Profile"}));
+    app::hooks() = app::ShellHooks{};
+}
+
+TEST(MainWindow, AboutBoxAndHelp)
+{
+    Session s;
+    oxtest::UiDriver ui;
+    ModalResponder modal;
+    app::MDIForm1 w;
+    QStringList shown;
+    modal.on(QStringLiteral("frmoverview"), [&](QWidget *d) {
+        auto *f = as<app::frmoverview>(d);
+        shown << f->windowTitle() << f->lblPara1->text() << f->lblPara2->text() << f->lblPara4->text();
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    menuAction(&w, "mnuAbout")->trigger();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0], QStringLiteral("About OXTAL (Version 4.0.9d)"));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("     The OXTAL program is designed to estimate emissions of organic chemicals from storage tanks.  The calculations are perfromed according to XKA's KX-17.  After")));
+    EXPECT_TRUE(shown[1].endsWith(QStringLiteral("a breakdown of the storage tank emissions by chemical component.")));
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("     The OXTAL program relies on a chemical database of over 100 organic liquids")));
+    EXPECT_EQ(shown[3], QStringLiteral("     The equations used in this program are documented in KX-17 Section 7.1, Organic Liquid Storage Tanks."));
+
+    menuAction(&w, "mnuContents")->trigger();
+    menuAction(&w, "mnuSearchHelp")->trigger();
+    ASSERT_EQ(ui.openedPages().size(), 2);
+    EXPECT_TRUE(ui.openedPages()[0].contains(QStringLiteral("index.html")));
+    EXPECT_TRUE(ui.openedPages()[1].contains(QStringLiteral("keywords.html")));
+}
+
+TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
+{
+    Program p;
+    p.makeDefaults();
+    app::frmstart::setTimerInterval(50);
+    int splashes = 0;
+    QString splashTitle, noticeText, noticeCaption;
+    p.modal.on(QStringLiteral("frmstart"), [&](QWidget *d) {
+        ++splashes;
+        splashTitle = as<app::frmstart>(d)->lblTitle->text();
+    });
+    p.modal.on(QStringLiteral("frmNotice"), [&](QWidget *d) {
+        auto *n = as<app::frmNotice>(d);
+        noticeCaption = n->windowTitle();
+        noticeText = n->lblNotice->text() + QLatin1Char('|') + n->lblNoticeText->text();
+        oxtest::UiDriver::click(n->cmdOK);
+    });
+    p.start();
+    EXPECT_EQ(splashes, 1);
+    EXPECT_EQ(splashTitle, QStringLiteral("OXTAL 4.0.9d"));
+    EXPECT_EQ(noticeCaption, QStringLiteral("OXTAL 4.0.9d Notice"));
+    EXPECT_TRUE(noticeText.startsWith(QStringLiteral("NOTICE|")));
+    EXPECT_TRUE(noticeText.contains(QStringLiteral("American Petroleum Institute (API)")));
+    EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+    EXPECT_EQ(p.ended, 0);
+    ASSERT_NE(app::state().dbTankData, nullptr);
+    ASSERT_NE(app::state().dbClient, nullptr);
+    EXPECT_EQ(ui::getSetting(ui::kKeyTankData), p.tankPath());
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
+    EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+    EXPECT_EQ(p.w->panelText(2), p.tankPath().toLower());
+    EXPECT_EQ(p.w->panelText(3), p.clientPath().toLower());
+    EXPECT_EQ(p.w->panelText(2).isEmpty(), false);
+}
+
+TEST(Startup, SplashClosesByItselfOrAtAClick)
+{
+    app::frmstart::setTimerInterval(30);
+    {
+        app::frmstart splash;
+        QElapsedTimer t;
+        t.start();
+        splash.showModal();
+        EXPECT_GE(t.elapsed(), 25);
+        EXPECT_FALSE(splash.tmrStart->isActive());
+    }
+    app::frmstart::setTimerInterval(60000);
+    {
+        ModalResponder modal;
+        modal.on(QStringLiteral("frmstart"), [](QWidget *d) {
+            auto *f = as<app::frmstart>(d);
+            QTest::mouseClick(f->picWOKTlogo, Qt::LeftButton);
+        });
+        app::frmstart splash;
+        QElapsedTimer t;
+        t.start();
+        splash.showModal();
+        EXPECT_LT(t.elapsed(), 30000);
+        EXPECT_FALSE(splash.tmrStart->isActive());
+    }
+    app::frmstart::setTimerInterval(5000);
+    EXPECT_EQ(app::frmstart::timerInterval(), 5000);
+}
+
+// A missing, corrupt or table-less reference database brings up the locate dialog; the bad file
+// is never changed, and the located file is saved and used at the next start.
+TEST(Startup, BadTankDatabaseIsLocated)
+{
+    struct Case { const char *name; std::function<void(const QString &)> make; };
+    const Case cases[] = {
+        {"missing", [](const QString &) {}},
+        {"corrupt", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(5000, 'x'));
+         }},
+        {"no DeckSeam", [](const QString &path) { makeDbWithout(path, true, QStringLiteral("deckseam")); }},
+        {"client file", [](const QString &path) { makeClientDb(path); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.makeDefaults();
+        const QString bad = p.s.path(QStringLiteral("Saved/TankData.mdb"));
+        QDir().mkpath(p.s.path(QStringLiteral("Saved")));
+        c.make(bad);
+        const QByteArray badBytes = fileBytes(bad);
+        ui::saveSetting(ui::kKeyTankData, bad);
+        const QString good = p.s.path(QStringLiteral("good/Tank.mdb"));
+        QDir().mkpath(p.s.path(QStringLiteral("good")));
+        QFile::copy(p.tankPath(), good);
+
+        QString caption;
+        p.modal.on(QStringLiteral("Frmtankdata"), [&](QWidget *d) {
+            auto *f = as<app::Frmtankdata>(d);
+            caption = f->windowTitle();
+            // A table-less file typed in: the format message, the dialog stays.
+            const QString noRim = p.s.path(QStringLiteral("norim.mdb"));
+            makeDbWithout(noRim, true, QStringLiteral("RimSeal"));
+            f->txtTankPath->setText(noRim);
+            p.ui.answer(MsgResult::OK);
+            oxtest::UiDriver::click(f->cmdOK);
+            EXPECT_EQ(p.ui.lastMessage(), app::kLocateFormatMessage);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(ui::getSetting(ui::kKeyTankData), bad);
+            // Browse to the good file, then OK.
+            p.ui.answerFile(good);
+            oxtest::UiDriver::click(f->cmdBrowse);
+            EXPECT_EQ(f->txtTankPath->text(), good);
+            oxtest::UiDriver::click(f->cmdOK);
+        });
+        p.start();
+        EXPECT_EQ(caption, QStringLiteral("Find tankdata.mdb"));
+        EXPECT_EQ(p.modal.shown(QStringLiteral("Frmtankdata")), 1);
+        EXPECT_EQ(fileBytes(bad), badBytes);
+        EXPECT_EQ(QFileInfo::exists(bad), std::string(c.name) != "missing");
+        EXPECT_EQ(ui::getSetting(ui::kKeyTankData), good);
+        EXPECT_EQ(p.w->panelText(2), good.toLower());
+        ASSERT_NE(app::state().dbTankData, nullptr);
+        EXPECT_EQ(app::state().dbTankData->path(), good);
+        ASSERT_NE(app::state().dbClient, nullptr);
+        ASSERT_EQ(p.ui.fileRequests().size(), 1u);
+        EXPECT_EQ(p.ui.fileRequests()[0].title, QStringLiteral("Locate Tank Database"));
+        EXPECT_EQ(p.ui.fileRequests()[0].fileName, QStringLiteral("tankdata.mdb"));
+        EXPECT_EQ(p.ui.fileRequests()[0].flags, 4100);
+
+        // The next start opens the located file without asking.
+        p.w.reset();
+        p.start();
+        EXPECT_EQ(p.modal.shown(QStringLiteral("Frmtankdata")), 1);
+        ASSERT_NE(app::state().dbTankData, nullptr);
+        EXPECT_EQ(app::state().dbTankData->path(), good);
+    }
+}
+
+TEST(Startup, BadClientDatabaseIsLocated)
+{
+    Program p;
+    p.makeDefaults();
+    const QString bad = p.s.path(QStringLiteral("noerror.mdb"));
+    makeDbWithout(bad, false, QStringLiteral("Error"));
+    const QByteArray badBytes = fileBytes(bad);
+    ui::saveSetting(ui::kKeyClient, bad);
+    p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
+        auto *f = as<app::Frmclientdata>(d);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Find client1.mdb"));
+        for (const QString &path : {p.tankPath(), p.s.path(QStringLiteral("nothing.mdb")), QString()}) {
+            f->txtClientPath->setText(path);
+            p.ui.answer(MsgResult::OK);
+            oxtest::UiDriver::click(f->cmdOK);
+            EXPECT_EQ(p.ui.lastMessage(), app::kLocateFormatMessage);
+        }
+        EXPECT_EQ(ui::getSetting(ui::kKeyClient), bad);
+        // Enter in the path box runs OK.
+        f->txtClientPath->setText(p.clientPath());
+        oxtest::UiDriver::focus(f->txtClientPath);
+        oxtest::UiDriver::pressEnter();
+    });
+    p.start();
+    EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
+    EXPECT_EQ(fileBytes(bad), badBytes);
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
+    ASSERT_NE(app::state().dbClient, nullptr);
+    EXPECT_EQ(app::state().dbClient->path(), p.clientPath());
+    EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+}
+
+TEST(Startup, ExitProgramEndsWithoutShutdown)
+{
+    Program p;
+    makeClientDb(p.clientPath());
+    p.modal.on(QStringLiteral("Frmtankdata"), [](QWidget *d) {
+        oxtest::UiDriver::focus(as<app::Frmtankdata>(d)->txtTankPath);
+        oxtest::UiDriver::pressEscape(); // Esc is Exit Program
+    });
+    p.start();
+    EXPECT_EQ(p.ended, 1);
+    EXPECT_TRUE(p.w->endRequested());
+    EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 0);
+    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_TRUE(ui::getSetting(ui::kKeyTankData).isEmpty());
+}
+
+TEST(Startup, AddsTheCasColumnOfEmission)
+{
+    Program p;
+    makeTankDb(p.tankPath());
+    makeClientDb(p.clientPath(), 1, 0, false);
+    p.start();
+    ASSERT_NE(app::state().dbClient, nullptr);
+    QStringList names;
+    for (const auto &f : app::state().dbClient->fields(QStringLiteral("emission")))
+        names << f.name;
+    EXPECT_EQ(names.count(QStringLiteral("CAS")), 1);
+}
+
+TEST(Shutdown, BackupQuestionThenCompaction)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    // No: nothing is backed up, other forms close, both files are compacted and stay whole.
+    QPointer<QDialog> other = new QDialog(p.w.get()); // owned by the main window
+    other->show();
+    p.ui.answer(MsgResult::No);
+    p.w->close();
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->isVisible());
+    ASSERT_EQ(p.ui.messages().size(), 1u);
+    EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("Do you want to backup your data now?"));
+    EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Backup?"));
+    EXPECT_EQ(p.ui.messages()[0].buttons, ui::MsgButtons::YesNo);
+    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("client1.mdN"))));
+    EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("tankdata.mdN"))));
+    EXPECT_NO_THROW(app::checkDatabaseFile(p.clientPath(), db::DatabaseKind::Client));
+    EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 3);
+
+    // Yes: the tank backup, then the client backup; cancelling the first does not stop the second.
+    p.w.reset();
+    p.ui.clearMessages();
+    p.start();
+    p.ui.answer(MsgResult::Yes);
+    p.ui.cancelFile();
+    p.ui.answerFile(p.s.path(QStringLiteral("atexit.mdb")));
+    p.ui.answer(MsgResult::OK);
+    p.w->close();
+    ASSERT_EQ(p.ui.fileRequests().size(), 2u);
+    EXPECT_EQ(p.ui.fileRequests()[0].title, QStringLiteral("Backup Tank Database To"));
+    EXPECT_EQ(p.ui.fileRequests()[1].title, QStringLiteral("Backup Client Database To"));
+    EXPECT_EQ(rowCount(p.s.engine, p.s.path(QStringLiteral("atexit.mdb")), QStringLiteral("tank")), 3);
+}
+
+TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    // The open client file in other letter case is refused; a name without a dot gets ".MDB".
+    p.ui.answerFile(p.clientPath().toUpper());
+    p.ui.answer(MsgResult::OK);
+    p.ui.answerFile(p.s.path(QStringLiteral("backup")));
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuBackupClient")->trigger();
+    ASSERT_EQ(p.ui.messages().size(), 2u);
+    EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("You cannot write the one of the data base paths currently in use."));
+    EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Exclamation);
+    const QString made = p.s.path(QStringLiteral("backup.MDB"));
+    EXPECT_EQ(p.ui.messages()[1].text, p.clientPath() + QStringLiteral(" was copied to ") + made + QStringLiteral("."));
+    const auto &req = p.ui.fileRequests()[0];
+    EXPECT_EQ(req.title, QStringLiteral("Backup Client Database To"));
+    EXPECT_EQ(req.fileName, QStringLiteral("*.mdb"));
+    EXPECT_EQ(req.flags, 6);
+    EXPECT_EQ(req.kind, ui::FileDialogRequest::Save);
+    EXPECT_EQ(rowCount(p.s.engine, made, QStringLiteral("tank")), 3);
+    EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+
+    p.ui.answerFile(p.s.path(QStringLiteral("tank.mdb")));
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuBackupTank")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), p.tankPath() + QStringLiteral(" was Copied to ") + p.s.path(QStringLiteral("tank.mdb")) + QStringLiteral("."));
+    EXPECT_NO_THROW(app::checkDatabaseFile(p.s.path(QStringLiteral("tank.mdb")), db::DatabaseKind::TankData));
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
+
+    // The disk fills part-way: reported, no completion message, no file.
+    p.ui.clearMessages();
+    oxtest::ReportRecorder rec;
+    p.ui.answerFile(p.s.path(QStringLiteral("full.mdb")));
+    {
+        FileSizeLimit limit(8 * 1024);
+        menuAction(p.w.get(), "mnuBackupTank")->trigger();
+    }
+    EXPECT_TRUE(p.ui.messages().empty());
+    EXPECT_GE(rec.errors.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("full.mdb"))));
+
+    // Cancel: nothing at all.
+    p.ui.cancelFile();
+    menuAction(p.w.get(), "mnuBackupTank")->trigger();
+    EXPECT_TRUE(p.ui.messages().empty());
+}
+
+TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
+{
+    Program p;
+    p.makeDefaults(4);
+    p.start();
+    // The disk fills part-way: the current client database stays in use.
+    {
+        oxtest::ReportRecorder rec;
+        p.ui.answerFile(p.s.path(QStringLiteral("full.mdb")));
+        {
+            FileSizeLimit limit(4 * 1024);
+            menuAction(p.w.get(), "mnuNewClient")->trigger();
+        }
+        EXPECT_GE(rec.errors.size(), 1u);
+        EXPECT_EQ(app::state().strClientPath, p.clientPath());
+        EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 4);
+        EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("full.mdb"))));
+    }
+    QDir().mkpath(p.s.path(QStringLiteral("Clients")));
+    p.ui.answerFile(p.s.path(QStringLiteral("Clients/Plant2")));
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuNewClient")->trigger();
+    const QString made = p.s.path(QStringLiteral("Clients/Plant2.MDB"));
+    EXPECT_EQ(p.ui.lastMessage(), made + QStringLiteral(" was created."));
+    EXPECT_EQ(p.ui.fileRequests().back().title, QStringLiteral("New Client Database"));
+    EXPECT_EQ(app::state().strClientPath, made);
+    EXPECT_EQ(p.w->panelText(3), made.toLower());
+    ASSERT_NE(app::state().dbClient, nullptr);
+    EXPECT_EQ(app::state().dbClient->path(), made);
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
+    EXPECT_NO_THROW(app::checkTables(*app::state().dbClient, db::DatabaseKind::Client));
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
+    EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 4);
+}
+
+TEST(RestoreMenu, MessagesAndResult)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    const QString week = p.s.path(QStringLiteral("week1.mdb"));
+    makeClientDb(week, 6);
+    p.ui.answerFile(p.clientPath().toUpper());
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("Restore path is the same as the current database!"));
+    p.ui.answerFile(week);
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuRestoreTank")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("The database you specified does not have the appropriate structure."));
+    EXPECT_EQ(p.ui.fileRequests().back().title, QStringLiteral("Restore Tank Database From"));
+    p.ui.answerFile(week);
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), p.clientPath() + QStringLiteral(" was restored from ") + week + QStringLiteral("."));
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 6);
+    EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+    p.ui.cancelFile();
+    menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+}
+
+TEST(FixDataMenu, SaysSoOnlyWhenTheProfileWasFound)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuFixData")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataDone);
+    EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
+
+    makeTankDb(p.s.path(QStringLiteral("other.mdb")), false);
+    app::switchDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuFixData")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataNone);
+}
+
+TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    const QString tank2 = p.s.path(QStringLiteral("Other/Tank2.mdb"));
+    const QString client2 = p.s.path(QStringLiteral("Other/Client2.mdb"));
+    QDir().mkpath(p.s.path(QStringLiteral("Other")));
+    makeTankDb(tank2);
+    makeClientDb(client2, 5);
+    const QString badTank = p.s.path(QStringLiteral("Other/bad.mdb"));
+    makeDbWithout(badTank, true, QStringLiteral("met"));
+
+    auto runDialog = [&](std::function<void(app::FrmChange *)> act) {
+        p.modal.on(QStringLiteral("FrmChange"), [act](QWidget *d) { act(as<app::FrmChange>(d)); });
+        menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
+    };
+
+    // Nothing changed (letter case alone is no change): the message, nothing reopened.
+    db::Database *tankBefore = app::state().dbTankData;
+    runDialog([&](app::FrmChange *f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Change Database Files"));
+        EXPECT_EQ(f->txtTankData->text(), p.tankPath());
+        f->txtTankData->setText(p.tankPath().toUpper());
+        p.ui.answer(MsgResult::OK);
+        oxtest::UiDriver::click(f->cmdOK);
+        EXPECT_FALSE(f->isVisible());
+    });
+    EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("The database locations were changed."));
+    EXPECT_EQ(app::state().dbTankData, tankBefore);
+
+    // A bad tank file: its message and no claim that anything changed; the dialog stays open.
+    p.ui.clearMessages();
+    runDialog([&](app::FrmChange *f) {
+        f->txtTankData->setText(badTank);
+        p.ui.answer(MsgResult::OK);
+        oxtest::UiDriver::click(f->cmdOK);
+        EXPECT_TRUE(f->isVisible());
+        oxtest::UiDriver::click(f->cmdClose);
+    });
+    EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("The tank database you specified does not have the correct format.")});
+    EXPECT_EQ(app::state().strTankDataPath, p.tankPath());
+    EXPECT_EQ(app::state().dbTankData, tankBefore);
+    EXPECT_EQ(ui::getSetting(ui::kKeyTankData), p.tankPath());
+
+    // A good tank file and a bad client file: the tank side switches; the client message.
+    p.ui.clearMessages();
+    runDialog([&](app::FrmChange *f) {
+        f->txtTankData->setText(tank2);
+        f->txtClientData->setText(badTank);
+        p.ui.answer(MsgResult::No);
+        p.ui.answer(MsgResult::OK);
+        oxtest::UiDriver::click(f->cmdOK);
+        EXPECT_TRUE(f->isVisible());
+        oxtest::UiDriver::click(f->cmdClose);
+    });
+    EXPECT_EQ(p.ui.messageTexts(), (QStringList{QStringLiteral("Do you want to backup the tank database?"),
+                                                QStringLiteral("The client database you specified does not have the correct format.")}));
+    EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Question);
+    EXPECT_EQ(app::state().strTankDataPath, tank2);
+    EXPECT_EQ(app::state().dbTankData->path(), tank2);
+    EXPECT_EQ(ui::getSetting(ui::kKeyTankData), tank2);
+    EXPECT_EQ(p.w->panelText(2), tank2.toLower());
+    EXPECT_EQ(app::state().strClientPath, p.clientPath());
+
+    // The client file, with a backup of the old one first.
+    p.ui.clearMessages();
+    runDialog([&](app::FrmChange *f) {
+        f->txtClientData->setText(client2);
+        p.ui.answer(MsgResult::Yes);
+        p.ui.answerFile(p.s.path(QStringLiteral("old-client.mdb")));
+        p.ui.answer(MsgResult::OK, 2);
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("The database locations were changed."));
+    EXPECT_EQ(rowCount(p.s.engine, p.s.path(QStringLiteral("old-client.mdb")), QStringLiteral("tank")), 3);
+    EXPECT_EQ(app::state().dbClient->path(), client2);
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 5);
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), client2);
+    EXPECT_EQ(p.w->panelText(3), client2.toLower());
+
+    // Browsing: a cancelled dialog leaves the box as it was.
+    runDialog([&](app::FrmChange *f) {
+        p.ui.cancelFile();
+        oxtest::UiDriver::click(f->cmdBrowseTank);
+        EXPECT_EQ(f->txtTankData->text(), tank2);
+        p.ui.answerFile(p.tankPath());
+        oxtest::UiDriver::click(f->cmdBrowseTank);
+        EXPECT_EQ(f->txtTankData->text(), p.tankPath());
+        oxtest::UiDriver::click(f->cmdClose);
+    });
+    EXPECT_EQ(app::state().strTankDataPath, tank2);
+}
+
+TEST(WelcomeMenu, OpensOrCreatesATank)
+{
+    Program p;
+    p.makeDefaults(4); // USER IDs T4, (Null), T2, T1
+    QStringList calls;
+    app::hooks().newTank = [&](const QString &type) { calls << QStringLiteral("new ") + type; };
+    app::hooks().editRecord = [&](long id, const QString &type, bool snap) {
+        calls << QStringLiteral("edit %1 %2 %3").arg(id).arg(type).arg(int(snap));
+    };
+    QStringList listed;
+    p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
+        auto *f = as<app::frmqmenu>(d);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Welcome to OXTAL 4.0.9d"));
+        EXPECT_TRUE(f->optNew->value());
+        EXPECT_EQ(f->lstTankTypes->listIndex(), 0);
+        EXPECT_FALSE(f->dblstTanks->isEnabled());
+        for (int i = 0; i < f->dblstTanks->listCount(); ++i)
+            listed << f->dblstTanks->list(i);
+        oxtest::UiDriver::click(f->optOpen);
+        EXPECT_FALSE(f->cmdOK->isEnabled());
+        oxtest::UiDriver::select(f->dblstTanks, 1);
+        EXPECT_TRUE(f->cmdOK->isEnabled());
+        EXPECT_EQ(f->txtTankType->text(), QStringLiteral("Internal Floating Roof Tank"));
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    p.start();
+    EXPECT_EQ(listed, (QStringList{"T1", "T2", "T4"}));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("edit 3 Internal Floating Roof Tank 1")});
+
+    // Picking a tank, then "Create": OK creates a tank of the highlighted type.
+    calls.clear();
+    p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
+        auto *f = as<app::frmqmenu>(d);
+        oxtest::UiDriver::click(f->optOpen);
+        oxtest::UiDriver::select(f->dblstTanks, 0);
+        oxtest::UiDriver::click(f->optNew);
+        oxtest::UiDriver::select(f->lstTankTypes, 2);
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    p.w.reset();
+    p.start();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("new Internal Floating Roof Tank")});
+
+    // A double-click on a type creates at once.
+    calls.clear();
+    p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
+        oxtest::UiDriver::doubleClick(as<app::frmqmenu>(d)->lstTankTypes, 4);
+    });
+    p.w.reset();
+    p.start();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("new Domed External Floating Roof Tank")});
+}
+
+TEST(ReportMenu, SetsTypeAndPeriodThenOpensTheChooser)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    struct Case { const char *item, *type, *period, *form; };
+    const Case cases[] = {
+        {"mnuAnnBrief", "Brief", "Annual", "Frmtankrep"}, {"mnuAnnSummary", "Summary", "Annual", "Frmtankrep"},
+        {"mnuAnnDetail", "Detail", "Annual", "Frmtankrep"}, {"mnuMonBrief", "Brief", "Monthly", "Frmmonth"},
+        {"mnuMonSummary", "Summary", "Monthly", "Frmmonth"}, {"mnuDetail", "Detail", "Monthly", "Frmmonth"},
+    };
+    for (const Case &c : cases) {
+        QString seen;
+        const QString form = QString::fromLatin1(c.form);
+        p.modal.on(form, [&](QWidget *d) {
+            seen = report::strReportType + QLatin1Char('/') + report::strReportPeriod;
+            EXPECT_EQ(report::databases().client, app::state().dbClient);
+            d->close();
+        });
+        menuAction(p.w.get(), c.item)->trigger();
+        EXPECT_EQ(seen, QString::fromLatin1(c.type) + QLatin1Char('/') + QString::fromLatin1(c.period)) << c.item;
+    }
+}
+
+TEST(Startup, ClosingTheLocateDialogBringsItBack)
+{
+    Program p;
+    makeClientDb(p.clientPath());
+    const QString good = p.s.path(QStringLiteral("ref.mdb"));
+    makeTankDb(good);
+    int shown = 0;
+    p.modal.on(QStringLiteral("Frmtankdata"), [&](QWidget *d) {
+        auto *f = as<app::Frmtankdata>(d);
+        if (++shown == 1) {
+            f->close(); // the window manager's close: no file yet
+            return;
+        }
+        f->txtTankPath->setText(good);
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    p.start();
+    EXPECT_EQ(shown, 2);
+    ASSERT_NE(app::state().dbTankData, nullptr);
+    EXPECT_EQ(app::state().dbTankData->path(), good);
+    EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+}

@@ -1,0 +1,182 @@
+// Transactions: nested levels, the RAII guard, and one transaction over two files, also when
+// the process is killed in the middle of it.
+#include "DbFixture.h"
+
+#include "platform/db/DbInternal.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+#include <cstring>
+
+using namespace dbtest;
+
+namespace {
+
+QStringList names(db::Database *db)
+{
+    auto rs = db->openTable(QStringLiteral("People"));
+    rs->setIndex(QStringLiteral("ID"));
+    rs->moveFirst();
+    return walk(*rs, QStringLiteral("NAME"));
+}
+
+TEST(DbTransaction, InnerRollbackUndoesOnlyItself)
+{
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *db = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {peopleTable()});
+    auto rs = db->openTable(QStringLiteral("People"));
+
+    engine.beginTrans();
+    addPerson(*rs, {1, QStringLiteral("outer"), QVariant()});
+    engine.beginTrans();
+    addPerson(*rs, {2, QStringLiteral("inner"), QVariant()});
+    EXPECT_EQ(engine.transactionDepth(), 2);
+    engine.rollback();
+    engine.beginTrans();
+    addPerson(*rs, {3, QStringLiteral("kept"), QVariant()});
+    engine.commitTrans();
+    EXPECT_EQ(names(db), QStringList({"outer", "kept"}));
+    engine.commitTrans();
+    EXPECT_EQ(engine.transactionDepth(), 0);
+    EXPECT_EQ(errorNumber([&] { engine.commitTrans(); }), 3034);
+
+    {
+        db::Transaction t(engine); // rolls back unless committed
+        addPerson(*rs, {4, QStringLiteral("lost"), QVariant()});
+        {
+            db::Transaction inner(engine);
+            addPerson(*rs, {5, QStringLiteral("also lost"), QVariant()});
+            inner.commit();
+        }
+    }
+    EXPECT_EQ(names(db), QStringList({"outer", "kept"}));
+    EXPECT_EQ(engine.transactionDepth(), 0);
+    // A cursor keeps reading the truth after a rollback.
+    rs->moveFirst();
+    EXPECT_EQ(rs->recordCount(), 2);
+}
+
+TEST(DbTransaction, OneTransactionSpansTwoFiles)
+{
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *a = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), {peopleTable()});
+    db::Database *b = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {peopleTable()});
+    auto ra = a->openTable(QStringLiteral("People"));
+    auto rb = b->openTable(QStringLiteral("People"));
+    engine.beginTrans();
+    addPerson(*ra, {1, QStringLiteral("a"), QVariant()});
+    addPerson(*rb, {1, QStringLiteral("b"), QVariant()});
+    engine.rollback();
+    EXPECT_TRUE(names(a).isEmpty());
+    EXPECT_TRUE(names(b).isEmpty());
+    engine.beginTrans();
+    addPerson(*ra, {1, QStringLiteral("a"), QVariant()});
+    b->execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (?, ?)"), {1, QStringLiteral("b")});
+    engine.commitTrans();
+    EXPECT_EQ(names(a), QStringList({"a"}));
+    EXPECT_EQ(names(b), QStringList({"b"}));
+}
+
+// -- a process killed inside a two-file transaction
+
+// When set, the child kills itself as SQLite deletes the super-journal: the moment a two-file
+// commit becomes final. Both files have been written by then and their journals are hot.
+bool g_killAtCommitPoint = false;
+sqlite3_vfs g_shim;
+sqlite3_vfs *g_real = nullptr;
+
+int shimDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    if (g_killAtCommitPoint && std::strstr(name, "-mj"))
+        std::raise(SIGKILL);
+    return g_real->xDelete(g_real, name, syncDir);
+}
+
+const char *kChildMode = "OX_DB_CRASH_MODE";
+const char *kChildDir = "OX_DB_CRASH_DIR";
+
+// Runs only as the child of the test below.
+TEST(DbCrashChild, WriteBothFilesAndDie)
+{
+    const QString mode = qEnvironmentVariable(kChildMode);
+    if (mode.isEmpty())
+        GTEST_SKIP() << "runs as a child process of DbTransaction.KilledProcessLeavesBothFilesAsBefore";
+    const QString dir = qEnvironmentVariable(kChildDir);
+    g_real = sqlite3_vfs_find(nullptr);
+    g_shim = *g_real;
+    g_shim.zName = "oxkill";
+    g_shim.xDelete = shimDelete;
+    sqlite3_vfs_register(&g_shim, 1);
+
+    db::Engine engine;
+    db::Database *a = engine.open(dir + QStringLiteral("/tankdata.mdb"));
+    db::Database *b = engine.open(dir + QStringLiteral("/client1.mdb"));
+    // A small cache makes SQLite write pages into the database files before the commit.
+    engine.impl()->conn->exec(QStringLiteral("PRAGMA main.cache_size = 10; PRAGMA ox1.cache_size = 10"));
+    engine.beginTrans();
+    const QString filler(500, QLatin1Char('z'));
+    for (db::Database *db : {a, b}) {
+        db->execute(QStringLiteral("UPDATE People SET NAME = 'changed'"));
+        auto rs = db->openTable(QStringLiteral("People"));
+        for (int i = 100; i < 1100; ++i)
+            addPerson(*rs, {i, filler, QVariant()});
+    }
+    if (mode == QLatin1String("before-commit"))
+        std::raise(SIGKILL);
+    g_killAtCommitPoint = mode == QLatin1String("at-commit-point");
+    engine.commitTrans();
+    std::raise(SIGKILL); // "after-commit"
+}
+
+TEST(DbTransaction, KilledProcessLeavesBothFilesAsBefore)
+{
+    struct Case {
+        const char *mode;
+        bool committed;
+    };
+    const Case cases[] = {{"before-commit", false}, {"at-commit-point", false}, {"after-commit", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QTemporaryDir dir;
+        const QString pa = dir.filePath(QStringLiteral("tankdata.mdb"));
+        const QString pb = dir.filePath(QStringLiteral("client1.mdb"));
+        {
+            db::Engine engine;
+            for (const QString &p : {pa, pb}) {
+                auto rs = engine.create(p, {peopleTable()})->openTable(QStringLiteral("People"));
+                addPerson(*rs, {1, QStringLiteral("one"), QVariant()});
+                addPerson(*rs, {2, QStringLiteral("two"), QVariant()});
+            }
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildMode), QString::fromLatin1(c.mode));
+        env.insert(QString::fromLatin1(kChildDir), dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DbCrashChild.WriteBothFilesAndDie")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+        if (!c.committed) { // the files were written and need their journals to recover
+            EXPECT_TRUE(QFileInfo::exists(pa + QStringLiteral("-journal")));
+            EXPECT_TRUE(QFileInfo::exists(pb + QStringLiteral("-journal")));
+        }
+
+        // Each file alone, so neither recovery leans on the other being open.
+        for (const QString &p : {pb, pa}) {
+            db::Engine engine;
+            db::Database *db = engine.open(p);
+            EXPECT_EQ(db->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString(), QStringLiteral("ok"));
+            if (c.committed) {
+                EXPECT_EQ(db->openTable(QStringLiteral("People"))->recordCount(), 1002);
+            } else {
+                EXPECT_EQ(names(db), QStringList({"one", "two"}));
+            }
+        }
+    }
+}
+
+} // namespace

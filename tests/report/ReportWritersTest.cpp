@@ -1,0 +1,262 @@
+// The report writers over a small fixture: golden data files for each report kind, the pages made
+// from them, escaping of user text, tanks sharing an identification, mixtures sharing a month,
+// and the failure paths.
+#include "ReportFixture.h"
+
+#include "report/ReportFormat.h"
+#include "report/ReportSettings.h"
+#include "report/ReportWriters.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace report;
+using reporttest::Fixture;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Compares with tests/fixtures/<name>; OX_UPDATE_GOLDEN=1 rewrites the golden file instead.
+void expectGolden(const QString &path, const QString &name)
+{
+    const QByteArray actual = readAll(path);
+    ASSERT_FALSE(actual.isEmpty()) << path.toStdString();
+    const QString golden = oxtest::fixturePath(name);
+    if (qEnvironmentVariableIsSet("OX_UPDATE_GOLDEN")) {
+        QFile f(golden);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(actual);
+        return;
+    }
+    EXPECT_EQ(actual.toStdString(), readAll(golden).toStdString()) << "differs from " << name.toStdString();
+}
+
+struct Opened {
+    QStringList pages;
+    QStringList boxes;
+    Opened()
+    {
+        hooks().openPage = [this](const QString &p) { pages << p; };
+        hooks().messageBox = [this](const QString &t) { boxes << t; };
+    }
+    ~Opened() { hooks() = {}; }
+};
+
+void choose(const QString &type, const QString &period, std::vector<long> keys, const QStringList &ids,
+            std::array<bool, 12> months = {})
+{
+    strReportType = type;
+    strReportPeriod = period;
+    bMonthSelected = months;
+    setReportTanks(ids, keys);
+}
+
+std::array<bool, 12> monthsOf(std::initializer_list<int> m)
+{
+    std::array<bool, 12> a{};
+    for (int i : m)
+        a[size_t(i)] = true;
+    return a;
+}
+
+} // namespace
+
+class ReportWriters : public ::testing::Test {
+protected:
+    void SetUp() override { f.useAsReportFolder(); }
+    QStringList allIds() const
+    {
+        return {reporttest::kOddId, QStringLiteral("H-2"), QStringLiteral("I-3"), QStringLiteral("E-4"), QStringLiteral("D-5")};
+    }
+    std::vector<long> allKeys() const { return {f.vfr, f.hor, f.ifr, f.efr, f.dom}; }
+    Fixture f;
+    oxtest::ReportRecorder rec;
+    Opened opened;
+};
+
+TEST_F(ReportWriters, BriefAnnualMatchesGoldenFile)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), allKeys(), allIds());
+    ASSERT_TRUE(BriefReport());
+    EXPECT_TRUE(rec.errors.empty());
+    expectGolden(briefDataPath(), QStringLiteral("report_brief_annual.xml"));
+    ASSERT_EQ(opened.pages, QStringList{briefPagePath()});
+    EXPECT_FALSE(QFile::exists(summaryDataPath())); // the brief report leaves summarydata.xml alone
+}
+
+TEST_F(ReportWriters, DetailAnnualMatchesGoldenFile)
+{
+    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), allKeys(), allIds());
+    ASSERT_TRUE(DetailReport());
+    EXPECT_TRUE(rec.errors.empty());
+    expectGolden(summaryDataPath(), QStringLiteral("report_detail_annual.xml"));
+    ASSERT_EQ(opened.pages, QStringList{summaryPagePath()});
+    EXPECT_FALSE(QFile::exists(briefDataPath()));
+    // OX_KEEP_REPORTS=<folder> keeps the page for a look in a browser.
+    if (qEnvironmentVariableIsSet("OX_KEEP_REPORTS"))
+        QFile::copy(summaryPagePath(), QDir(qEnvironmentVariable("OX_KEEP_REPORTS")).filePath(QStringLiteral("summarydisplay.htm")));
+}
+
+TEST_F(ReportWriters, SummaryMonthlyMatchesGoldenFileAndDiffersFromDetailOnlyByPage3)
+{
+    choose(QStringLiteral("Summary"), QStringLiteral("Monthly"), {f.hor, f.dom}, {QStringLiteral("H-2"), QStringLiteral("D-5")},
+           monthsOf({0, 2, 6}));
+    ASSERT_TRUE(DetailReport());
+    EXPECT_TRUE(rec.errors.empty());
+    expectGolden(summaryDataPath(), QStringLiteral("report_summary_monthly.xml"));
+    QByteArray summary = readAll(summaryDataPath());
+    EXPECT_TRUE(summary.contains("<TimePeriod>January, March, July</TimePeriod>"));
+    EXPECT_TRUE(summary.contains("<Summary months=\"January, March, July\">"));
+    EXPECT_FALSE(summary.contains("<Detail>"));
+
+    strReportType = QStringLiteral("Detail");
+    ASSERT_TRUE(DetailReport());
+    QByteArray detail = readAll(summaryDataPath());
+    // Cut every page-3 element out of the detailed report: what is left is the summary report.
+    while (true) {
+        const qsizetype a = detail.indexOf("<Detail>");
+        if (a < 0)
+            break;
+        const qsizetype b = detail.indexOf("</Detail>\r\n", a);
+        detail.remove(a, b + 11 - a);
+    }
+    detail.replace("<TYPE>Detail</TYPE>", "<TYPE>Summary</TYPE>");
+    EXPECT_EQ(detail.toStdString(), summary.toStdString());
+}
+
+TEST_F(ReportWriters, UserTextIsEscapedInDataAndPlainTextOnPage)
+{
+    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.vfr, f.hor}, {reporttest::kOddId, QStringLiteral("H-2")});
+    ASSERT_TRUE(DetailReport());
+    const QByteArray xml = readAll(summaryDataPath());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<UserID>V-1 &lt;\u00C4&amp;\"B\"&gt;</UserID>").toUtf8()));
+    EXPECT_TRUE(xml.contains(QStringLiteral("company=\"M\u00FCller &amp; S\u00F6hne &lt;GmbH&gt; &quot;Tanks&quot;\"").toUtf8()));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Ester &lt;\u00C9&gt; &amp; \"x\"").toUtf8()));
+    const QByteArray page = readAll(summaryPagePath());
+    EXPECT_TRUE(page.contains(QStringLiteral("V-1 &lt;\u00C4&amp;\"B\"&gt;").toUtf8()));
+    EXPECT_TRUE(page.contains(QStringLiteral("M\u00FCller &amp; S\u00F6hne &lt;GmbH&gt;").toUtf8()));
+    EXPECT_FALSE(page.contains("<GmbH>"));
+    EXPECT_FALSE(page.contains("<ester>"));
+    // Tank names and the total.
+    EXPECT_TRUE(page.contains("H-2   -   Horizontal Tank"));
+    EXPECT_TRUE(page.contains("3,580.18"));                                       // the first tank's loss
+    EXPECT_TRUE(page.contains("Total Emissions for all Tanks (lb)</td><td class=\"num\">3,628.18")); // the total
+}
+
+TEST_F(ReportWriters, TanksSharingAnIdentificationAreReportedEachFromItsOwnRows)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.dup1, f.dup2}, {QStringLiteral("DUP"), QStringLiteral("DUP")});
+    ASSERT_TRUE(BriefReport());
+    const QByteArray xml = readAll(briefDataPath());
+    EXPECT_TRUE(xml.contains("<TankName>DUP   -   Vertical Fixed Roof Tank</TankName>"));
+    EXPECT_TRUE(xml.contains("<TankName>DUP   -   Horizontal Tank</TankName>"));
+    EXPECT_EQ(xml.count("<TankSum "), 2);
+    EXPECT_TRUE(xml.contains("<Total>73.00</Total>")); // 1 + 2 + 30 + 40, each tank once
+
+    strReportType = QStringLiteral("Detail");
+    ASSERT_TRUE(DetailReport());
+    const QByteArray detail = readAll(summaryDataPath());
+    EXPECT_TRUE(detail.contains("<City>Austin</City>"));
+    EXPECT_TRUE(detail.contains("<City>Dallas</City>"));
+
+    // Without keys both entries reach the first tank of that identification: it is reported
+    // once, never twice into the total.
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {}, {QStringLiteral("DUP"), QStringLiteral("DUP")});
+    ASSERT_TRUE(BriefReport());
+    const QByteArray once = readAll(briefDataPath());
+    EXPECT_EQ(once.count("<Tank>"), 1);
+    EXPECT_EQ(once.count("<TankSum "), 1);
+    EXPECT_TRUE(once.contains("<Total>3.00</Total>"));
+}
+
+TEST_F(ReportWriters, MixturesSharingAMonthGetATableEachAndTheFittingCountsEveryRow)
+{
+    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.dom}, {QStringLiteral("D-5")});
+    ASSERT_TRUE(DetailReport());
+    const QByteArray xml = readAll(summaryDataPath());
+    EXPECT_TRUE(xml.contains("<Data Type=\"Domed External Floating Roof Tank\" Unit=\"Monthly\" Mixture=\"Benzene\">"));
+    EXPECT_TRUE(xml.contains("<Data Type=\"Domed External Floating Roof Tank\" Unit=\"Monthly\" Mixture=\"Toluene\">"));
+    // Toluene's table: blanks for January and February, values for March and April.
+    const qsizetype tol = xml.indexOf("Mixture=\"Toluene\"");
+    const qsizetype line = xml.indexOf("label=\"Rim Seal Losses (lb):\"", tol);
+    const QByteArray value = xml.mid(line, xml.indexOf("/>", line) - line);
+    EXPECT_TRUE(value.contains(QStringLiteral("month_1=\"\u00A0\" month_2=\"\u00A0\" month_3=\"7.0000\" month_4=\"8.0000\"").toUtf8()))
+        << value.toStdString();
+    EXPECT_FALSE(value.contains("month_5"));
+
+    // Every mixture-level row counts in the fitting loss, weighted by its month: Benzene in
+    // January to March, Toluene in March and April.
+    Rows rows = primaryRows(f.client(), f.dom, QStringLiteral("Monthly"));
+    ASSERT_EQ(rows.size(), 5);
+    auto fit = f.client().openDynaset(QStringLiteral("SELECT * FROM fittings WHERE ID = ?"), {qlonglong(f.dom)});
+    const Rows fits(*fit);
+    strReportUnit = QStringLiteral("Monthly");
+    const int rowDays[] = {31, 28, 31, 31, 30};
+    double expected = 0;
+    for (int r = 0; r < rows.size(); ++r)
+        expected += 6.2 * 2.0 * db::toDouble(rows.value(r, QStringLiteral("M_P"))) *
+                    db::toDouble(rows.value(r, QStringLiteral("VP_MOLWT"))) * db::toDouble(rows.value(r, QStringLiteral("M_KC"))) *
+                    rowDays[r] / 365.0;
+    EXPECT_NEAR(OneFit(fits, 0, rows), expected, 1e-9 * expected);
+}
+
+TEST_F(ReportWriters, FailedSaveKeepsTheEarlierFileAndOpensNoPage)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.vfr}, {reporttest::kOddId});
+    ASSERT_TRUE(BriefReport());
+    const QByteArray before = readAll(briefDataPath());
+    opened.pages.clear();
+    setReportFolder(QDir(f.folder()).filePath(QStringLiteral("no/such/folder")));
+    EXPECT_FALSE(BriefReport());
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].where, QStringLiteral("frmPreview.BriefReport"));
+    EXPECT_TRUE(opened.pages.isEmpty());
+    setReportFolder(f.folder());
+    EXPECT_EQ(readAll(briefDataPath()), before);
+}
+
+TEST_F(ReportWriters, PageRenderedByHeadlessChromiumShowsTanksAndTotal)
+{
+    const QString chromium = QStringLiteral("/usr/bin/chromium");
+    if (!QFile::exists(chromium))
+        GTEST_SKIP() << "headless Chromium (/usr/bin/chromium) is not installed";
+    choose(QStringLiteral("Summary"), QStringLiteral("Annual"), allKeys(), allIds());
+    ASSERT_TRUE(DetailReport());
+    QProcess p;
+    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                       QStringLiteral("--dump-dom"), QStringLiteral("file://") + summaryPagePath()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(dom.contains(QStringLiteral("V-1 &lt;\u00C4&amp;\"B\"&gt;")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("E-4   -   External Floating Roof Tank")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("Total Emissions for all Tanks")));
+    EXPECT_FALSE(dom.contains(QStringLiteral("<GmbH>")));
+}
+
+// -- helpers with tables of cases --------------------------------------------------------------
+
+TEST(ReportFormat, PatternsAndPlainNumbers)
+{
+    EXPECT_EQ(fmt2(1234.5), QStringLiteral("1,234.50"));
+    EXPECT_EQ(fmt2(0), QStringLiteral("0.00"));
+    EXPECT_EQ(fmt2(0.004), QStringLiteral("0.00"));
+    EXPECT_EQ(fmt2(12345.678), QStringLiteral("12,345.68"));
+    EXPECT_EQ(fmt4(1234.75), QStringLiteral("1,234.7500"));
+    EXPECT_EQ(fmt0(1234.5), QStringLiteral("1,235"));
+    EXPECT_EQ(plainNumber(0.5), QStringLiteral(".5"));
+    EXPECT_EQ(plainNumber(-0.25), QStringLiteral("-.25"));
+    EXPECT_EQ(plainNumber(8.3), QStringLiteral("8.3"));
+    EXPECT_EQ(plainNumber(3), QStringLiteral("3"));
+    EXPECT_EQ(plainNumber(0.052), QStringLiteral(".052"));
+    EXPECT_EQ(plainDecimal(14.7), QStringLiteral("14.7"));
+    EXPECT_EQ(plainDecimal(14), QStringLiteral("14"));
+    EXPECT_EQ(plainDecimal(1.5), QStringLiteral("1.5"));
+}

@@ -1,0 +1,143 @@
+// The report document and its node helpers: structure, attribute order, escaping, streaming and
+// the page made from the data file.
+#include "report/ReportXml.h"
+
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+using namespace report;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ReportXml, DocumentStartsWithDeclarationRootLineBreakAndType)
+{
+    ReportDocument d(QStringLiteral("Detail"));
+    EXPECT_EQ(d.toBytes(), QByteArray("<?xml version=\"1.0\"?>\r\n<REPORT>\r\n<TYPE>Detail</TYPE>\r\n</REPORT>\r\n"));
+}
+
+TEST(ReportXml, ElementsAlternateWithLineBreaksAndTextComesFirst)
+{
+    ReportDocument d(QStringLiteral("Brief"));
+    XmlNode a = AddXmlElement(d.doc(), d.root(), QStringLiteral("A"), QStringLiteral("text"));
+    AddXmlElement(d.doc(), a, QStringLiteral("B"), QString());
+    AddXmlElement(d.doc(), a, QStringLiteral("C"), QString());
+    EXPECT_EQ(serializeNode(a), QByteArray("<A>text<B/>\r\n<C/>\r\n</A>"));
+    // An empty text gives an element without children.
+    XmlNode e = AddXmlElement(d.doc(), d.root(), QStringLiteral("E"), QString());
+    EXPECT_EQ(e->children, nullptr);
+}
+
+TEST(ReportXml, AttributesKeepFirstSetOrderAndReplaceByName)
+{
+    ReportDocument d(QStringLiteral("Brief"));
+    XmlNode a = AddXmlElement(d.doc(), d.root(), QStringLiteral("TankSum"), QString());
+    AddXmlAttribute(d.doc(), a, QStringLiteral("id"), QStringLiteral("1"));
+    AddXmlAttribute(d.doc(), a, QStringLiteral("company"), QStringLiteral("c"));
+    AddXmlAttribute(d.doc(), a, QStringLiteral("id"), QStringLiteral("2"));
+    AddXmlAttribute(d.doc(), a, QStringLiteral("loss"), QStringLiteral("0.00"));
+    EXPECT_EQ(serializeNode(a), QByteArray("<TankSum id=\"2\" company=\"c\" loss=\"0.00\"/>"));
+}
+
+TEST(ReportXml, MarkupAndNonAsciiAreEscapedAndReadBackUnchanged)
+{
+    const QString odd = QStringLiteral("<a&b> \"q\" 'x' \u00C4\u00DF\u20AC\u00A0\tend\x01");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xml"));
+    {
+        ReportDocument d(QStringLiteral("Brief"));
+        XmlNode e = AddXmlElement(d.doc(), d.root(), QStringLiteral("N"), odd);
+        AddXmlAttribute(d.doc(), e, QStringLiteral("v"), odd);
+        d.open(path);
+        d.finish();
+    }
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.contains("&lt;a&amp;b&gt; \"q\""));
+    EXPECT_TRUE(bytes.contains("v=\"&lt;a&amp;b&gt; &quot;q&quot;"));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("\u00C4\u00DF\u20AC").toUtf8())); // UTF-8, no declaration needed
+
+    xmlDocPtr doc = xmlReadFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr);
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    xmlNodePtr n = root->children;
+    while (n && !(n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "N")))
+        n = n->next;
+    ASSERT_NE(n, nullptr);
+    xmlChar *text = xmlNodeGetContent(n);
+    xmlChar *attr = xmlGetProp(n, BAD_CAST "v");
+    // The control character cannot be stored in XML and is replaced.
+    QString expected = odd;
+    expected.replace(QChar(1), QChar(0xFFFD));
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char *>(text)), expected);
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char *>(attr)), expected);
+    xmlFree(text);
+    xmlFree(attr);
+    xmlFreeDoc(doc);
+}
+
+TEST(ReportXml, StreamedFileEqualsWholeDocument)
+{
+    QTemporaryDir dir;
+    auto build = [](ReportDocument &d, bool flush) {
+        for (int t = 0; t < 3; ++t) {
+            XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
+            AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T-%1").arg(t));
+            if (flush)
+                d.flush();
+        }
+    };
+    ReportDocument whole(QStringLiteral("Summary"));
+    build(whole, false);
+    ReportDocument streamed(QStringLiteral("Summary"));
+    streamed.open(dir.filePath(QStringLiteral("s.xml")));
+    build(streamed, true);
+    streamed.finish();
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("s.xml"))), whole.toBytes());
+}
+
+TEST(ReportXml, ChunkedPageEqualsPageOfWholeFile)
+{
+    QTemporaryDir dir;
+    const QString xsl = QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/summarydisplay.xsl"));
+    ReportDocument d(QStringLiteral("Detail"));
+    d.open(dir.filePath(QStringLiteral("summarydata.xml")), xsl, dir.filePath(QStringLiteral("summarydisplay.htm")));
+    for (int t = 0; t < 2; ++t) {
+        XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
+        AddXmlElement(d.doc(), tank, QStringLiteral("TimePeriod"), QStringLiteral("Annual"));
+        AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T<%1>&").arg(t));
+        d.flush();
+    }
+    XmlNode s = AddXmlElement(d.doc(), d.root(), QStringLiteral("Summary"), QString());
+    AddXmlAttribute(d.doc(), s, QStringLiteral("months"), QStringLiteral("Annual"));
+    AddXmlElement(d.doc(), s, QStringLiteral("Total"), QStringLiteral("1,234.50"));
+    d.finish();
+    const QByteArray page = readAll(dir.filePath(QStringLiteral("summarydisplay.htm")));
+    EXPECT_EQ(page, transformFile(xsl, dir.filePath(QStringLiteral("summarydata.xml"))));
+    EXPECT_TRUE(page.contains("T&lt;0&gt;&amp;"));
+    EXPECT_TRUE(page.contains("1,234.50"));
+}
+
+TEST(ReportXml, FailedSaveKeepsEarlierFileAndThrows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/sub/summarydata.xml"));
+    ReportDocument d(QStringLiteral("Detail"));
+    EXPECT_ANY_THROW({
+        d.open(path);
+        d.finish();
+    });
+    EXPECT_FALSE(QFile::exists(path));
+}

@@ -1,0 +1,152 @@
+// The report run over generated tanks of every type: validation, calculation, speciation, the
+// selection, the error path, and one transaction per run.
+#include "TankGenerator.h"
+
+#include "emission/properties/CalcProp.h"
+#include "platform/db/Schema.h"
+#include "report/ReportSettings.h"
+#include "report/ReportWriters.h"
+#include "report/RunReport.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+namespace gen = reporttest::gen;
+
+namespace {
+
+QStringList errorRows(db::Database &client)
+{
+    QStringList out;
+    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM error"));
+    if (rs->bof() && rs->eof())
+        return out;
+    rs->moveFirst();
+    while (!rs->eof()) {
+        out << db::nzText(rs->value(1)) + QStringLiteral(": ") + db::nzText(rs->value(2));
+        rs->moveNext();
+    }
+    return out;
+}
+
+int count(db::Database &client, const QString &sql, const QVariantList &params = {})
+{
+    auto rs = client.openDynaset(sql, params);
+    rs->moveFirst();
+    return int(db::toLong(rs->value(0)));
+}
+
+class RunReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+        db::Transaction t(engine);
+        gen::addReferenceData(*tankData);
+        for (int type = 0; type < 5; ++type)
+            keys.push_back(gen::addTank(*client, type + 1, type));
+        t.commit();
+        // As the tank form's save does: the mixtures carry their computed properties.
+        for (long k : keys)
+            emission::CalcProp(*client, *tankData, k);
+        for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
+            QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
+        setReportFolder(dir.path());
+        databases() = {client, tankData};
+        hooks().showOutputDialog = [this] { outputs << strPrintWhat; };
+        hooks().openPage = [this](const QString &p) { pages << p; };
+        for (long k : keys)
+            ids << QStringLiteral("T-%1").arg(k, 5, 10, QLatin1Char('0'));
+    }
+    void TearDown() override
+    {
+        hooks() = {};
+        databases() = {};
+        setReportFolder(QString());
+        engine.closeAll();
+    }
+    void choose(const QString &type, const QString &period, std::array<bool, 12> months = {})
+    {
+        strReportType = type;
+        strReportPeriod = period;
+        bMonthSelected = months;
+        QStringList names;
+        for (int i = 0; i < int(keys.size()); ++i)
+            names << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        setReportTanks(names, keys);
+    }
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+    std::vector<long> keys;
+    QStringList ids, outputs, pages;
+    oxtest::ReportRecorder rec;
+};
+
+} // namespace
+
+TEST_F(RunReportTest, AnnualRunOfEveryTypeComputesMonthByMonthAndWritesTheReports)
+{
+    choose(QStringLiteral("Detail"), QStringLiteral("Annual"));
+    RunReport();
+    ASSERT_EQ(outputs, QStringList{QStringLiteral("Report")}) << errorRows(*client).join(QLatin1Char('\n')).toStdString();
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    EXPECT_EQ(strSelCriteria, selectionText(keys));
+    // Two mixtures: twelve monthly mixture-level rows and four component rows each, no annual row.
+    for (long k : keys) {
+        EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND [PRIMARY] <> 0"), {qlonglong(k)}), 12);
+        EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND [PRIMARY] = 0"), {qlonglong(k)}), 48);
+        EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND MONTH = 'Annual'"), {qlonglong(k)}), 0);
+    }
+    ASSERT_TRUE(DetailReport());
+    QFile f(summaryDataPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_EQ(xml.count("<Tank>"), 5);
+    EXPECT_EQ(xml.count("<Detail>"), 5);
+    EXPECT_EQ(xml.count("<TankSum "), 5);
+    EXPECT_EQ(xml.count("<RoofStatus>"), 3);
+    EXPECT_EQ(pages, QStringList{summaryPagePath()});
+}
+
+TEST_F(RunReportTest, MonthlyRunWritesOnlyTheChosenMonthsOfTheMixturesStoredThen)
+{
+    std::array<bool, 12> m{};
+    m[2] = m[3] = true; // March, April: only the first mixture is stored then
+    choose(QStringLiteral("Brief"), QStringLiteral("Monthly"), m);
+    RunReport();
+    ASSERT_EQ(outputs, QStringList{QStringLiteral("Report")}) << errorRows(*client).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE [PRIMARY] <> 0")), 10);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE [PRIMARY] <> 0 AND MONTH NOT IN ('March', 'April')")), 0);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE [MIX ID] = 2")), 0);
+    ASSERT_TRUE(BriefReport());
+}
+
+TEST_F(RunReportTest, FailedValidationShowsTheErrorsAndKeepsEveryEarlierResult)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    RunReport();
+    ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
+    const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
+    // Break the first tank: no diameter.
+    client->execute(QStringLiteral("UPDATE tank SET DIAMETER = 0 WHERE ID = ?"), {qlonglong(keys[0])});
+    outputs.clear();
+    RunReport();
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("Error")});
+    EXPECT_FALSE(errorRows(*client).isEmpty());
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
+}
+
+TEST(RunReport, SelectionText)
+{
+    EXPECT_EQ(selectionText({7}), QStringLiteral("(emission.[ID] = 7)"));
+    EXPECT_EQ(selectionText({4, 9, 12}), QStringLiteral("(emission.[ID] = 4) or (emission.[ID] = 9) or (emission.[ID] = 12)"));
+}
+

@@ -1,0 +1,229 @@
+// The report commands, choosers and report type dialog driven as a user would, down to the
+// output dialog and the page the browser is asked to open.
+#include "tests/report/TankGenerator.h"
+
+#include "emission/properties/CalcProp.h"
+#include "exchange/frmprintrep.h"
+#include "platform/db/Schema.h"
+#include "report/ReportSettings.h"
+#include "report/ReportWriters.h"
+#include "report/forms/ReportForms.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UiDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+namespace gen = reporttest::gen;
+
+namespace {
+
+class ReportForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+        {
+            db::Transaction t(engine);
+            gen::addReferenceData(*tankData);
+            for (int type = 0; type < 5; ++type)
+                keys.push_back(gen::addTank(*client, type + 1, type, QStringLiteral("tank-%1").arg(5 - type)));
+            dupA = gen::addTank(*client, 6, 0, QStringLiteral("DUP"));
+            dupB = gen::addTank(*client, 7, 1, QStringLiteral("DUP"));
+            t.commit();
+        }
+        for (long k : keys)
+            emission::CalcProp(*client, *tankData, k);
+        emission::CalcProp(*client, *tankData, dupA);
+        emission::CalcProp(*client, *tankData, dupB);
+        // Tell the two "DUP" tanks apart by their city.
+        client->execute(QStringLiteral("UPDATE tank SET CITY = 'Austin' WHERE ID = ?"), {qlonglong(dupA)});
+        for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
+            QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
+        setReportFolder(dir.path());
+        databases() = {client, tankData};
+        hooks() = {};
+        installReportHooks();
+    }
+    void TearDown() override
+    {
+        hooks() = {};
+        databases() = {};
+        setReportFolder(QString());
+        engine.closeAll();
+    }
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+    std::vector<long> keys;
+    long dupA = 0, dupB = 0;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+};
+
+// In the output dialog: OK to the window (answering the landscape reminder), then Close.
+void sendToWindowAndClose(oxtest::UiDriver &ui, QWidget *dialog)
+{
+    auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->windowTitle(), QStringLiteral("Print Report"));
+    EXPECT_TRUE(out->optWindow->isChecked());
+    ui.answer(ui::MsgResult::OK);
+    ui.click(out->cmdOK);
+    ui.click(out->cmdClose);
+}
+
+} // namespace
+
+TEST_F(ReportForms, AnnualBriefFromTheMenuRunsAndOpensThePage)
+{
+    ui.whenModal([&](QWidget *w) {
+        auto *chooser = dynamic_cast<Frmtankrep *>(w);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Choose Tank(s) For Report"));
+        EXPECT_FALSE(chooser->cmdRunReport->isEnabled());
+        ui.click(chooser->cmdSelectAll);
+        EXPECT_EQ(chooser->lstChosenTanks->listCount(), 7);
+        ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
+        ui.click(chooser->cmdRunReport);
+        ui.click(chooser->cmdClose);
+    });
+    mnuAnnBrief_Click();
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    EXPECT_EQ(strReportType, QStringLiteral("Brief"));
+    EXPECT_EQ(strReportPeriod, QStringLiteral("Annual"));
+    ASSERT_EQ(ui.openedPages(), QStringList{briefPagePath()});
+    EXPECT_EQ(ui.messageTexts().value(0), QStringLiteral("Please set your Page Setup to Landscape before printing these reports."));
+    EXPECT_EQ(ui.messages().at(0).title, QStringLiteral("Use Landscape!"));
+    QFile page(briefPagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(html.contains(QStringLiteral("tank-%1   -   ").arg(i))) << i;
+    EXPECT_TRUE(html.contains(QStringLiteral("Total Emissions for all Tanks")));
+    // Both tanks named DUP were computed, each once.
+    QFile data(briefDataPath());
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray xml = data.readAll();
+    EXPECT_TRUE(xml.contains("<TankName>DUP   -   Vertical Fixed Roof Tank</TankName>"));
+    EXPECT_TRUE(xml.contains("<TankName>DUP   -   Horizontal Tank</TankName>"));
+    EXPECT_EQ(xml.count("<TankSum "), 7);
+}
+
+TEST_F(ReportForms, MonthlyDetailGoesThroughTheMonthChooser)
+{
+    ui.whenModal([&](QWidget *w) {
+        auto *months = dynamic_cast<Frmmonth *>(w);
+        ASSERT_NE(months, nullptr);
+        EXPECT_FALSE(months->cmdRunReport->isEnabled());
+        ui.click(months->months.chk[2]);
+        EXPECT_TRUE(months->cmdRunReport->isEnabled());
+        ui.click(months->months.chk[2]);
+        EXPECT_FALSE(months->cmdRunReport->isEnabled());
+        ui.click(months->months.chk[2]);
+        ui.click(months->months.chk[6]);
+        ui.whenModal([&](QWidget *c) {
+            auto *chooser = dynamic_cast<Frmtankrep *>(c);
+            ASSERT_NE(chooser, nullptr);
+            // "tank-1" is the domed tank; pick it and the internal one ("tank-3").
+            for (int i = 0; i < chooser->lstTanks->listCount(); ++i)
+                chooser->lstTanks->setSelected(i, chooser->lstTanks->list(i) == QStringLiteral("tank-1") ||
+                                                      chooser->lstTanks->list(i) == QStringLiteral("tank-3"));
+            ui.click(chooser->cmdSelect);
+            ui.click(chooser->cmdSelect); // already chosen: nothing added
+            EXPECT_EQ(chooser->lstChosenTanks->listCount(), 2);
+            ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
+            ui.click(chooser->cmdRunReport);
+            ui.click(chooser->cmdClose);
+        });
+        ui.click(months->cmdRunReport);
+        ui.click(months->cmdClose);
+    });
+    mnuDetail_Click();
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    std::array<bool, 12> expected{};
+    expected[2] = expected[6] = true;
+    EXPECT_EQ(bMonthSelected, expected);
+    EXPECT_EQ(gvReportTankIDs, (QStringList{QStringLiteral("tank-1"), QStringLiteral("tank-3")}));
+    ASSERT_EQ(ui.openedPages(), QStringList{summaryPagePath()});
+    QFile data(summaryDataPath());
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray xml = data.readAll();
+    EXPECT_TRUE(xml.contains("<TimePeriod>March, July</TimePeriod>"));
+    EXPECT_EQ(xml.count("<Detail>"), 2);
+}
+
+TEST_F(ReportForms, TankChooserListsEveryRecordSortedAndItsDetailsCannotBeEdited)
+{
+    Frmtankrep chooser;
+    ui.show(&chooser);
+    QStringList shown;
+    for (int i = 0; i < chooser.lstTanks->listCount(); ++i)
+        shown << chooser.lstTanks->list(i);
+    EXPECT_EQ(shown, (QStringList{"DUP", "DUP", "tank-1", "tank-2", "tank-3", "tank-4", "tank-5"}));
+    ui.select(chooser.lstTanks, 0);
+    const QString city0 = chooser.txtCity->text();
+    ui.select(chooser.lstTanks, 1);
+    EXPECT_NE(chooser.txtCity->text(), city0); // two records, two sets of details
+    EXPECT_TRUE(chooser.txtCity->isReadOnly());
+    EXPECT_TRUE(chooser.txtID->isReadOnly());
+    ui.type(chooser.txtCity, QStringLiteral("Typed"));
+    ui.select(chooser.lstTanks, 2);
+    auto rs = client->openDynaset(QStringLiteral("SELECT Count(*) FROM tank WHERE CITY = 'Typed'"));
+    rs->moveFirst();
+    EXPECT_EQ(db::toLong(rs->value(0)), 0);
+
+    // Both DUP entries can be chosen: they are two tanks.
+    for (int i = 0; i < chooser.lstTanks->listCount(); ++i)
+        chooser.lstTanks->setSelected(i, false);
+    chooser.lstTanks->setSelected(0, true);
+    chooser.lstTanks->setSelected(1, true);
+    ui.click(chooser.cmdSelect);
+    EXPECT_EQ(chooser.lstChosenTanks->listCount(), 2);
+    chooser.lstChosenTanks->setSelected(0, true);
+    ui.click(chooser.cmdRemove);
+    EXPECT_EQ(chooser.lstChosenTanks->listCount(), 1);
+    ui.click(chooser.cmdRemoveAll);
+    EXPECT_FALSE(chooser.cmdRunReport->isEnabled());
+    chooser.unload();
+}
+
+TEST_F(ReportForms, ReportTypeDialogEnablesOkByItsRules)
+{
+    setReportTanks({QStringLiteral("tank-5")}, {});
+    Frmreptyp dlg;
+    ui.show(&dlg);
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    EXPECT_FALSE(dlg.fraMonths->isEnabled());
+    ui.select(dlg.cboRepType, QStringLiteral("Detail"));
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    ui.select(dlg.cboRepTime, QStringLiteral("Monthly"));
+    EXPECT_TRUE(dlg.fraMonths->isEnabled());
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    ui.click(dlg.months.chk[1]);
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    ui.select(dlg.cboRepTime, QStringLiteral("Annual"));
+    EXPECT_FALSE(dlg.fraMonths->isEnabled());
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    ui.select(dlg.cboRepTime, QStringLiteral("Monthly"));
+    EXPECT_TRUE(dlg.cmdOK->isEnabled()); // the kept tick still counts
+
+    ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
+    ui.click(dlg.cmdOK);
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    EXPECT_EQ(strReportType, QStringLiteral("Detail"));
+    EXPECT_EQ(strReportPeriod, QStringLiteral("Monthly"));
+    std::array<bool, 12> expected{};
+    expected[1] = true;
+    EXPECT_EQ(bMonthSelected, expected);
+    EXPECT_EQ(ui.openedPages(), QStringList{summaryPagePath()});
+    dlg.unload();
+}

@@ -1,0 +1,241 @@
+#include "UiDriver.h"
+
+#include "platform/ui/Browser.h"
+#include "platform/ui/Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace oxtest {
+
+UiDriver::UiDriver()
+{
+    m_oldMessages = ui::setMessageHandler([this](const ui::ShownMessage &m) {
+        ui::ShownMessage shown = m;
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "Message box without a queued answer: \"" << m.text.toStdString() << "\" (title \""
+                          << m.title.toStdString() << "\")";
+            shown.answer = ui::escapeAnswer(m.buttons);
+        } else {
+            shown.answer = m_answers.front();
+            m_answers.pop_front();
+            if (!ui::buttonsOf(m.buttons).contains(shown.answer))
+                ADD_FAILURE() << "Queued answer " << int(shown.answer) << " is not a button of the box \""
+                              << m.text.toStdString() << "\"";
+        }
+        m_messages.push_back(shown);
+        return shown.answer;
+    });
+    m_oldFiles = ui::setFileDialogHandler([this](const ui::FileDialogRequest &r) {
+        m_fileRequests.push_back(r);
+        if (m_fileAnswers.empty()) {
+            ADD_FAILURE() << "File dialog without a queued answer: \"" << r.title.toStdString() << "\"";
+            return ui::FileDialogResult{};
+        }
+        ui::FileDialogResult a = m_fileAnswers.front();
+        m_fileAnswers.pop_front();
+        return a;
+    });
+    m_oldBrowser = ui::setBrowserHandler([this](const QString &path) {
+        m_pages << path;
+        return true;
+    });
+    m_oldSettings = ui::setSettingsFile(m_dir.filePath(QStringLiteral("settings.ini")));
+}
+
+UiDriver::~UiDriver()
+{
+    processEvents();
+    delete m_modalTimer;
+    ui::setMessageHandler(std::move(m_oldMessages));
+    ui::setFileDialogHandler(std::move(m_oldFiles));
+    ui::setBrowserHandler(std::move(m_oldBrowser));
+    ui::setSettingsFile(m_oldSettings);
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " queued message-box answer(s) never used";
+    if (!m_fileAnswers.empty())
+        ADD_FAILURE() << m_fileAnswers.size() << " queued file-dialog answer(s) never used";
+    if (!m_modalActions.empty())
+        ADD_FAILURE() << m_modalActions.size() << " expected modal window(s) never shown";
+}
+
+void UiDriver::answer(ui::MsgResult r, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_answers.push_back(r);
+}
+
+QStringList UiDriver::messageTexts() const
+{
+    QStringList out;
+    for (const auto &m : m_messages)
+        out << m.text;
+    return out;
+}
+
+QString UiDriver::lastMessage() const { return m_messages.empty() ? QString() : m_messages.back().text; }
+
+void UiDriver::answerFile(const QString &path)
+{
+    ui::FileDialogResult r;
+    r.cancelled = false;
+    r.fileName = path;
+    r.fileTitle = QFileInfo(path).fileName();
+    m_fileAnswers.push_back(r);
+}
+
+void UiDriver::cancelFile() { m_fileAnswers.push_back(ui::FileDialogResult{}); }
+
+QString UiDriver::settingsPath() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
+
+void UiDriver::processEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void UiDriver::show(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window, 1000))
+        ADD_FAILURE() << "Window " << window->objectName().toStdString() << " did not become active";
+    processEvents();
+}
+
+void UiDriver::focus(QWidget *w)
+{
+    if (QApplication::activeWindow() != w->window())
+        show(w->window());
+    w->setFocus(Qt::MouseFocusReason);
+    processEvents();
+}
+
+QWidget *UiDriver::focused() { return QApplication::focusWidget(); }
+
+void UiDriver::type(QWidget *w, const QString &text)
+{
+    if (focused() != w)
+        focus(w);
+    for (const QChar ch : text) {
+        QPointer<QWidget> target = focused();
+        if (!target)
+            break;
+        QTest::keyClick(target, ch.toLatin1());
+    }
+    processEvents();
+}
+
+void UiDriver::key(Qt::Key k, Qt::KeyboardModifiers mods, QWidget *w)
+{
+    QWidget *target = w ? w : focused();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target) {
+        ADD_FAILURE() << "No window to send the key to";
+        return;
+    }
+    QTest::keyClick(target, k, mods);
+    processEvents();
+}
+
+void UiDriver::click(QAbstractButton *b)
+{
+    if (QApplication::activeWindow() != b->window())
+        show(b->window());
+    // Check boxes and option buttons react to a click on their box or caption, at the left.
+    const bool pushButton = qobject_cast<QPushButton *>(b) != nullptr;
+    const QPoint at = pushButton ? b->rect().center() : QPoint(qMin(8, b->width() / 2), b->height() / 2);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+    processEvents();
+}
+
+void UiDriver::select(QComboBox *combo, int index)
+{
+    focus(combo);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    processEvents();
+}
+
+void UiDriver::select(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0) {
+        ADD_FAILURE() << "No entry \"" << text.toStdString() << "\" in " << combo->objectName().toStdString();
+        return;
+    }
+    select(combo, i);
+}
+
+void UiDriver::select(QListWidget *list, int row)
+{
+    if (QApplication::activeWindow() != list->window())
+        show(list->window());
+    QListWidgetItem *it = list->item(row);
+    if (!it) {
+        ADD_FAILURE() << "No row " << row << " in " << list->objectName().toStdString();
+        return;
+    }
+    list->scrollToItem(it);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(it).center());
+    processEvents();
+}
+
+void UiDriver::doubleClick(QListWidget *list, int row)
+{
+    select(list, row);
+    QListWidgetItem *it = list->item(row);
+    if (!it)
+        return;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(it).center());
+    processEvents();
+}
+
+void UiDriver::whenModal(std::function<void(QWidget *)> action)
+{
+    // Windows already modal now are not the ones expected.
+    if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(now))
+        m_modalsSeen << now;
+    m_modalActions.push_back(std::move(action));
+    startModalWatch();
+}
+
+void UiDriver::startModalWatch()
+{
+    if (m_modalTimer || m_modalActions.empty())
+        return;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] { modalTick(); });
+    timer->start();
+    m_modalTimer = timer;
+}
+
+void UiDriver::modalTick()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(modal))
+        return;
+    m_modalsSeen << modal;
+    auto action = std::move(m_modalActions.front());
+    m_modalActions.pop_front();
+    // A timer does not fire again while its own slot runs, and the action may open the next
+    // modal window: hand the watch over to a fresh timer first.
+    m_modalTimer->deleteLater();
+    m_modalTimer = nullptr;
+    startModalWatch();
+    action(modal);
+}
+
+} // namespace oxtest

@@ -1,0 +1,110 @@
+#pragma once
+// Drives forms as a user would under the offscreen platform, and stands in for the user at every
+// message box, file dialog and browser window: answers are queued beforehand, and what would
+// have been shown or opened is recorded. A box with no queued answer fails the test (it is
+// answered with its escape button so the test goes on) instead of waiting for a person.
+//
+//     oxtest::UiDriver ui;
+//     ui.show(form);
+//     ui.type(form->txtVolume, "12a");
+//     ui.answer(ui::MsgResult::OK);      // for the "Please enter a number." box
+//     ui.pressTab();
+//     EXPECT_EQ(ui.lastMessage(), "Please enter a number.");
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+namespace oxtest {
+
+class UiDriver {
+public:
+    // Installs the recording handlers and points the settings at a file of the test's own.
+    UiDriver();
+    // Restores the previous handlers and settings. Answers queued but never used fail the test.
+    ~UiDriver();
+    UiDriver(const UiDriver &) = delete;
+    UiDriver &operator=(const UiDriver &) = delete;
+
+    // -- message boxes
+    void answer(ui::MsgResult r, int times = 1);
+    int pendingAnswers() const { return int(m_answers.size()); }
+    const std::vector<ui::ShownMessage> &messages() const { return m_messages; }
+    QStringList messageTexts() const;
+    QString lastMessage() const; // "" when none was shown
+    void clearMessages() { m_messages.clear(); }
+
+    // -- file dialogs
+    void answerFile(const QString &path); // the user picks this file
+    void cancelFile();                    // the user cancels
+    const std::vector<ui::FileDialogRequest> &fileRequests() const { return m_fileRequests; }
+
+    // -- browser (help pages and reports)
+    const QStringList &openedPages() const { return m_pages; }
+    void clearOpenedPages() { m_pages.clear(); }
+
+    // -- settings
+    QString settingsPath() const;
+
+    // -- user actions (each processes pending events afterwards)
+    // Shows a window and makes it the active one (focus events need an active window).
+    static void show(QWidget *window);
+    // Puts the focus in a control as a mouse click into it would.
+    static void focus(QWidget *w);
+    // Focuses the control (as a click would) and types the text key by key.
+    static void type(QWidget *w, const QString &text);
+    // A key on the control with the focus (or on `w`).
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *w = nullptr);
+    static void pressTab() { key(Qt::Key_Tab); }
+    static void pressShiftTab() { key(Qt::Key_Backtab, Qt::ShiftModifier); }
+    static void pressEnter() { key(Qt::Key_Return); }
+    static void pressEscape() { key(Qt::Key_Escape); }
+    static void pressF1() { key(Qt::Key_F1); }
+    // A mouse click on a button, check box or option button (the focus moves to it first).
+    static void click(QAbstractButton *b);
+    // The user picks an entry from a combo's list.
+    static void select(QComboBox *combo, int index);
+    static void select(QComboBox *combo, const QString &text);
+    // The user clicks / double-clicks a row of a list.
+    static void select(QListWidget *list, int row);
+    static void doubleClick(QListWidget *list, int row);
+    // The control that has the focus now.
+    static QWidget *focused();
+    static void processEvents();
+
+    // -- modal windows: `action` runs once on the next modal window shown (while it is open),
+    // e.g. to fill it in and press OK. Several actions serve the modal windows in the order
+    // they open, also a window opened from inside an earlier action. The test fails when an
+    // expected modal window never appears.
+    void whenModal(std::function<void(QWidget *dialog)> action);
+
+private:
+    ui::MessageHandler m_oldMessages;
+    ui::FileDialogHandler m_oldFiles;
+    std::function<bool(const QString &)> m_oldBrowser;
+    QString m_oldSettings;
+    QTemporaryDir m_dir;
+    std::deque<ui::MsgResult> m_answers;
+    std::vector<ui::ShownMessage> m_messages;
+    std::deque<ui::FileDialogResult> m_fileAnswers;
+    std::vector<ui::FileDialogRequest> m_fileRequests;
+    QStringList m_pages;
+    void modalTick();
+    void startModalWatch();
+    QObject *m_modalTimer = nullptr;
+    std::deque<std::function<void(QWidget *)>> m_modalActions;
+    QList<QObject *> m_modalsSeen;
+};
+
+} // namespace oxtest

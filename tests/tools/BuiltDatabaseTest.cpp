@@ -1,0 +1,186 @@
+// Databases built by mkdb hold exactly the schema's tables, columns and indexes, and the shipped
+// rows; the program folder's two databases are such databases.
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "tests/support/TestEnv.h"
+#include "tools/MkDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Tables, columns (name, type, text size, order) and indexes of an open database equal the schema.
+void expectSchema(db::Database *database, db::DatabaseKind kind)
+{
+    const auto &schema = db::schemaFor(kind);
+    QStringList expectedTables;
+    for (const auto &t : schema)
+        expectedTables << t.name;
+    QStringList tables = database->tableNames();
+    tables.sort(Qt::CaseInsensitive);
+    expectedTables.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(tables, expectedTables);
+
+    for (const auto &t : schema) {
+        SCOPED_TRACE(t.name.toStdString());
+        const std::vector<db::FieldInfo> fields = database->fields(t.name);
+        ASSERT_EQ(fields.size(), t.columns.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].name, t.columns[i].name);
+            EXPECT_EQ(fields[i].type, t.columns[i].type) << t.columns[i].name.toStdString();
+            if (t.columns[i].type == db::FieldType::Text) {
+                EXPECT_EQ(fields[i].size, t.columns[i].size) << t.columns[i].name.toStdString();
+            }
+        }
+        auto rs = database->openTable(t.name);
+        for (const auto &index : t.indexes)
+            EXPECT_NO_THROW(rs->setIndex(index.name)) << index.name.toStdString();
+        try {
+            rs->setIndex("no such index");
+            ADD_FAILURE() << "unknown index accepted";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.number(), db::ErrItemNotFound);
+        }
+    }
+}
+
+int rowCount(db::Database *database, const QString &table)
+{
+    auto rs = database->openTable(table);
+    int n = 0;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(BuiltDatabase, ReferenceDatabaseHoldsSchemaAndShippedRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tankdata.mdb");
+    mkdb::buildTankData(path, QDir(oxtest::sourceDir()).filePath("data/refdata"));
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+
+    db::Engine engine;
+    db::Database *database = engine.open(path);
+    expectSchema(database, db::DatabaseKind::TankData);
+
+    EXPECT_EQ(rowCount(database, "chemical"), 43);
+    EXPECT_EQ(rowCount(database, "met"), 281);
+    EXPECT_EQ(rowCount(database, "deckseam"), 5);
+    for (const char *empty : {"fitting", "rimseal", "profile names", "profile components", "import errors"})
+        EXPECT_EQ(rowCount(database, empty), 0) << empty;
+
+    auto chemical = database->openTable("chemical");
+    chemical->setIndex("chemname");
+    chemical->seek("=", {"BENZENE"});
+    ASSERT_FALSE(chemical->noMatch());
+    EXPECT_EQ(chemical->value("CAS").toString(), "71-43-2");
+    EXPECT_EQ(chemical->value("CATEGORY").toString(), "Organic Liquids");
+    EXPECT_EQ(db::toLong(chemical->value("USER_DEF")), 0);
+    EXPECT_DOUBLE_EQ(db::toDouble(chemical->value("VP_COEF_B")), 1184.24);
+    EXPECT_DOUBLE_EQ(db::toDouble(chemical->value("VP_40")), 0.0); // outside the fit: not filled in
+    EXPECT_DOUBLE_EQ(db::toDouble(chemical->value("VP_2_A")), 0.0); // left out of the file: default
+    EXPECT_GT(db::toLong(chemical->value("Counter")), 0);
+
+    auto met = database->openTable("met");
+    met->setIndex("CTYST");
+    met->seek("=", {"BIRMINGHAM AP, AL"});
+    ASSERT_FALSE(met->noMatch());
+    EXPECT_DOUBLE_EQ(db::toDouble(met->value("TAX_JAN")), 53.8);
+    EXPECT_DOUBLE_EQ(db::toDouble(met->value("A_TEMP_DAA")), 63.2);
+    // No source for these yet: Null, so that no calculation runs on a made-up value.
+    EXPECT_TRUE(db::isNull(met->value("ATMOS_PRS")));
+    EXPECT_TRUE(db::isNull(met->value("INSOL_ANN")));
+
+    auto seam = database->openTable("deckseam");
+    seam->setIndex("name");
+    seam->seek("=", {"Panel: 5 x 12 ft"});
+    ASSERT_FALSE(seam->noMatch());
+    EXPECT_DOUBLE_EQ(db::toDouble(seam->value("SD")), 0.28);
+    EXPECT_TRUE(db::isNull(seam->value("KD")));
+    engine.closeAll();
+}
+
+TEST(BuiltDatabase, NewRowsTakeTheSchemaDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tankdata.mdb");
+    mkdb::buildTankData(path, dir.path()); // no files: empty tables
+    db::Engine engine;
+    db::Database *database = engine.open(path);
+    auto rs = database->openTable("rimseal");
+    rs->addNew();
+    rs->update();
+    rs->moveFirst();
+    EXPECT_EQ(db::toLong(rs->value("USER_DEF")), -1); // the editor's Add New makes a user row
+    EXPECT_EQ(db::toLong(rs->value("WELDED")), 0);
+    EXPECT_DOUBLE_EQ(db::toDouble(rs->value("K_RA")), 0.0);
+    EXPECT_TRUE(db::isNull(rs->value("PRIM_SEAL")));
+    engine.closeAll();
+}
+
+TEST(BuiltDatabase, ClientDatabaseIsEmptyWithTheSchema)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("client1.mdb");
+    mkdb::buildClient(path);
+    db::Engine engine;
+    db::Database *database = engine.open(path);
+    expectSchema(database, db::DatabaseKind::Client);
+    for (const auto &t : db::clientSchema())
+        EXPECT_EQ(rowCount(database, t.name), 0) << t.name.toStdString();
+    engine.closeAll();
+}
+
+TEST(BuiltDatabase, BadReferenceFileFailsAndLeavesNoDatabase)
+{
+    QTemporaryDir data;
+    QFile f(data.filePath("chemical.tsv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NAME\tBOILING_POINT\nbenzene\t176\n");
+    f.close();
+    QTemporaryDir out;
+    const QString path = out.filePath("tankdata.mdb");
+    EXPECT_THROW(mkdb::buildTankData(path, data.path()), mkdb::BuildError);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+
+    QFile other(data.filePath("chemicals.tsv")); // a table the reference database lacks
+    QFile::remove(data.filePath("chemical.tsv"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("NAME\nbenzene\n");
+    other.close();
+    EXPECT_THROW(mkdb::buildTankData(path, data.path()), mkdb::BuildError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(BuiltDatabase, ProgramFolderDatabasesMatchTheSchema)
+{
+    const QDir program(oxtest::programDir());
+    for (const auto &[file, kind] : {std::pair{QStringLiteral("tankdata.mdb"), db::DatabaseKind::TankData},
+                                     std::pair{QStringLiteral("client1.mdb"), db::DatabaseKind::Client}}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(program.exists(file)) << program.filePath(file).toStdString();
+        // Work on a copy: tests never change the built program folder.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(file);
+        ASSERT_TRUE(QFile::copy(program.filePath(file), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        db::Engine engine;
+        db::Database *database = engine.open(copy);
+        expectSchema(database, kind);
+        if (kind == db::DatabaseKind::TankData) {
+            EXPECT_EQ(rowCount(database, "chemical"), 43);
+            EXPECT_EQ(rowCount(database, "met"), 281);
+        } else {
+            EXPECT_EQ(rowCount(database, "tank"), 0);
+        }
+        engine.closeAll();
+    }
+}
