@@ -1,19 +1,13 @@
 // The brief report: briefdata.xml with one entry per mixture and component of every chosen tank
 // and, for two or more tanks, the summary with one loss per tank and the grand total.
 #include "ReportFormat.h"
+#include "ReportInternal.h"
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 
 #include "platform/core/Reporting.h"
 
 namespace report {
-
-Rows lossRows(db::Database &client, long tankId, bool monthly);                        // Pages.cpp
-void addLossElements(XmlDoc doc, XmlNode component, const Rows &rows, int r, bool monthly, bool fixed,
-                     const QString &indent);                                            // Pages.cpp
-bool isFixedRoofFamily(const QString &type);                                            // Pages.cpp
-Rows summaryRows(db::Database &client, long key);                                       // DetailReport.cpp
-std::optional<double> summaryLoss(const Rows &rows, int r);                             // DetailReport.cpp
 
 bool BriefReport()
 {

@@ -1,16 +1,18 @@
 // Page 3 of the detailed report: the calculation lines of a tank's losses, their month cells,
 // and the roof-fitting table of a floating-roof tank.
 #include "ReportFormat.h"
+#include "ReportInternal.h"
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 
 #include "platform/core/Reporting.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace report {
-
-QString monthOrderExpression(); // Pages.cpp
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The detailed and summary report driver, the multi-tank summary and the helpers the writers
 // share.
 #include "ReportFormat.h"
+#include "ReportInternal.h"
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 
@@ -89,7 +90,7 @@ const QVariant &Rows::value(int row, const QString &field) const
 std::vector<ChosenTank> chosenTanks(db::Database &client)
 {
     std::vector<ChosenTank> out;
-    const bool haveKeys = gvReportTankKeys.size() == size_t(gvReportTankIDs.size());
+    const bool haveKeys = reportTankKeysValid();
     std::unique_ptr<db::Recordset> tank;
     for (int i = 0; i < gvReportTankIDs.size(); ++i) {
         long key = 0;

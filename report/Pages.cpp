@@ -1,6 +1,7 @@
 // Pages 1 (identification and physical data), 2 (liquid contents) and 4 (emission totals) of a
 // tank in summarydata.xml, and the vapour-pressure basis text of page 2.
 #include "ReportFormat.h"
+#include "ReportInternal.h"
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 

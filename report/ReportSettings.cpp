@@ -17,12 +17,20 @@ QString strCurTankName;
 
 namespace {
 QString g_folder;
+QStringList g_keyedIds; // the texts the keys were given with
 }
 
 void setReportTanks(const QStringList &ids, const std::vector<long> &keys)
 {
     gvReportTankIDs = ids;
     gvReportTankKeys = keys;
+    g_keyedIds = ids;
+}
+
+bool reportTankKeysValid()
+{
+    return !gvReportTankKeys.empty() && gvReportTankKeys.size() == size_t(gvReportTankIDs.size()) &&
+           g_keyedIds == gvReportTankIDs;
 }
 
 QString reportFolder()

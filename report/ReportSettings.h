@@ -23,6 +23,9 @@ extern std::vector<long> gvReportTankKeys;
 
 // Replaces the chosen tanks (texts and keys together).
 void setReportTanks(const QStringList &ids, const std::vector<long> &keys);
+// True when gvReportTankKeys belong to the texts now in gvReportTankIDs (a caller that sets the
+// texts alone leaves keys of an earlier choice behind, which must not be used).
+bool reportTankKeysValid();
 
 // -- output subject and record selection, read by the output dialog
 extern QString strPrintWhat;   // "Report", "Error", ...

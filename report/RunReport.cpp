@@ -83,7 +83,7 @@ void RunReport()
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Database &client = *dbs.client;
         // One transaction for the run: fast, and a crash leaves the previous results whole.
-        struct NoTrans { void commit() {} } trans; // EXPERIMENT
+        db::Transaction trans(client.engine());
         emission::CalcContext ctx(client, *dbs.tankData);
 
         client.execute(QStringLiteral("DELETE FROM error"));

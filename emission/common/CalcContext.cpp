@@ -32,6 +32,18 @@ void CalcContext::useIndex(db::Recordset &rs, const QString &index)
         rs.setIndex(index);
 }
 
+void CalcContext::cancelPendingEdits()
+{
+    for (auto &entry : m_clientTables) {
+        try {
+            if (entry.second->editing())
+                entry.second->cancelUpdate();
+        } catch (const std::exception &) {
+            // the failure being handled is reported by the caller
+        }
+    }
+}
+
 db::Recordset &CalcContext::chemical()
 {
     db::Recordset &rs = tankDataTable(QStringLiteral("chemical"));

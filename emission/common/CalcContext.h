@@ -35,6 +35,10 @@ public:
     // Selects an index unless the recordset already uses it.
     static void useIndex(db::Recordset &rs, const QString &index);
 
+    // Drops any row left open for editing or adding on the client tables opened so far: a
+    // calculation that fails stores nothing it had started.
+    void cancelPendingEdits();
+
 private:
     db::Recordset &table(std::map<QString, std::unique_ptr<db::Recordset>> &cache, db::Database &db,
                          const QString &name);

@@ -25,4 +25,13 @@ UiHooks &uiHooks();
 void setTankFormLoading(bool loading);
 void setBusyPointer(bool busy);
 
+// Keeps the tank form's loading flag True for its lifetime (a calculation's own tank seek),
+// and False afterwards whatever happens in between.
+struct TankFormLoadingScope {
+    TankFormLoadingScope() { setTankFormLoading(true); }
+    ~TankFormLoadingScope() { setTankFormLoading(false); }
+    TankFormLoadingScope(const TankFormLoadingScope &) = delete;
+    TankFormLoadingScope &operator=(const TankFormLoadingScope &) = delete;
+};
+
 } // namespace emission

@@ -24,12 +24,6 @@ bool flag(const db::Recordset &rs, const char *field)
 }
 double required(const db::Recordset &rs, const QString &field) { return number(rs.value(field)); }
 
-// Keeps the tank form's loading flag True only around the tank seek, whatever happens in it.
-struct TankFormLoading {
-    TankFormLoading() { setTankFormLoading(true); }
-    ~TankFormLoading() { setTankFormLoading(false); }
-};
-
 void addErrorRow(CalcContext &ctx, long tankId, const QString &userId, const QString &message)
 {
     db::Recordset &err = ctx.clientTable(QStringLiteral("error"));
@@ -39,19 +33,6 @@ void addErrorRow(CalcContext &ctx, long tankId, const QString &userId, const QSt
     err.setValue(QStringLiteral("error"), message);
     err.update();
     bTankErrors = true;
-}
-
-void cancelPending(CalcContext &ctx)
-{
-    for (const char *name : {"emission", "error"}) {
-        try {
-            db::Recordset &rs = ctx.clientTable(QLatin1String(name));
-            if (rs.editing())
-                rs.cancelUpdate();
-        } catch (const std::exception &) {
-            // not opened: nothing pending
-        }
-    }
 }
 
 FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &period)
@@ -67,7 +48,7 @@ FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &peri
     // Inputs: tank, station, mixture, period.
     bool tankFound = false;
     {
-        TankFormLoading loading;
+        TankFormLoadingScope loading;
         CalcContext::useIndex(tankRs, QStringLiteral("ID"));
         tankRs.seek(QStringLiteral("="), {qlonglong(tankId)});
         tankFound = !tankRs.noMatch();
@@ -429,7 +410,7 @@ FixOutcome EmissFix(CalcContext &ctx, long tankId, long mixId, const QString &pe
     try {
         return runFix(ctx, tankId, mixId, period);
     } catch (const std::exception &e) {
-        cancelPending(ctx);
+        ctx.cancelPendingEdits();
         ox::ReportError(kWhere, e);
         return FixOutcome::Failed;
     }

@@ -95,25 +95,6 @@ struct FloatRun {
     double ff = 0, fitLoss = 0, kd = 0, sd = 0, seamLoss = 0;
 };
 
-// Keeps the tank form's loading flag True only around the tank seek, whatever happens in it.
-struct TankFormLoading {
-    TankFormLoading() { setTankFormLoading(true); }
-    ~TankFormLoading() { setTankFormLoading(false); }
-};
-
-void cancelPending(CalcContext &ctx)
-{
-    for (const char *name : {"emission", "error"}) {
-        try {
-            db::Recordset &rs = ctx.clientTable(QLatin1String(name));
-            if (rs.editing())
-                rs.cancelUpdate();
-        } catch (const std::exception &) {
-            // not opened: nothing pending
-        }
-    }
-}
-
 // Station, period weather and throughput.
 void readPeriod(FloatRun &r, const QString &period, const db::Recordset *met, const db::Recordset *mix)
 {
@@ -183,7 +164,31 @@ void readMixture(FloatRun &r, CalcContext &ctx, long tankId, long mixId, const d
     }
 }
 
-// Rim-seal, withdrawal, deck-fitting and deck-seam losses with their factors.
+// An internal roof is looked up as welded whatever its shell; the others by their construction.
+bool weldedLookup(const FloatTank &t)
+{
+    return t.tankType == kInternal || t.tankConstruct == QLatin1String("Welded");
+}
+
+// The rim seal factors of the tank's seal pair and construction; false when the rim seals hold
+// no such record.
+bool readRimSeal(FloatRun &r, CalcContext &ctx)
+{
+    const FloatTank &t = r.tank;
+    const bool welded = weldedLookup(t);
+    db::Recordset &rim = ctx.tankDataTable(QStringLiteral("RimSeal"));
+    CalcContext::useIndex(rim, QStringLiteral("RIMID"));
+    rim.seek(QStringLiteral("="), {t.rimPrim, t.rimSec, db::yesNo(welded), db::yesNo(!welded)});
+    if (rim.noMatch())
+        return false;
+    r.kra = required(rim, "K_RA");
+    r.krb = required(rim, "K_RB");
+    r.n = required(rim, "N_FACTOR");
+    return true;
+}
+
+// Rim-seal, withdrawal, deck-fitting and deck-seam losses with their factors (the rim seal
+// factors already read).
 void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
 {
     const FloatTank &t = r.tank;
@@ -193,20 +198,6 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
     if (t.tankType != kExternal)
         r.wind = 0.0; // internal and domed roofs are sheltered from the wind
 
-    bool welded = false;
-    if (t.tankType == kInternal)
-        welded = true;
-    else
-        welded = t.tankConstruct == QLatin1String("Welded");
-
-    db::Recordset &rim = ctx.tankDataTable(QStringLiteral("RimSeal"));
-    CalcContext::useIndex(rim, QStringLiteral("RIMID"));
-    rim.seek(QStringLiteral("="), {t.rimPrim, t.rimSec, db::yesNo(welded), db::yesNo(!welded)});
-    if (!rim.noMatch()) {
-        r.kra = required(rim, "K_RA");
-        r.krb = required(rim, "K_RB");
-        r.n = required(rim, "N_FACTOR");
-    }
     r.rimLoss = checked((r.kra + r.krb * fpow(r.wind, r.n)) * D * r.pStar * r.mwv * r.kc);
     if (month)
         r.rimLoss /= kMonthsPerYear;
@@ -352,7 +343,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
     FloatRun r;
     bool tankFound = false;
     {
-        TankFormLoading loading;
+        TankFormLoadingScope loading;
         CalcContext::useIndex(tankRs, QStringLiteral("ID"));
         tankRs.seek(QStringLiteral("="), {qlonglong(tankId)});
         tankFound = !tankRs.noMatch();
@@ -387,20 +378,27 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
 
     readMixture(r, ctx, tankId, mixId, mixFound ? &mixRs : nullptr);
 
-    // A single chemical without reference data would give zero losses: record it as a problem
-    // instead of a result, as the fixed-roof calculation does.
-    if (r.chemicalMissing || r.pva > r.pa) {
+    auto errorRow = [&](const QString &message) {
         err.addNew();
         err.setValue(QStringLiteral("ID"), qlonglong(tankId));
         err.setValue(QStringLiteral("USER ID"), r.tank.userId);
-        err.setValue(QStringLiteral("error"), r.chemicalMissing ? missingChemicalErrorText(r.mixName)
-                                                                : floatVaporPressureErrorText(r.mixName));
+        err.setValue(QStringLiteral("error"), message);
         err.update();
         bTankErrors = true;
         return FloatOutcome::ErrorRow;
-    }
+    };
+    // A single chemical without reference data would give zero losses: record it as a problem
+    // instead of a result, as the fixed-roof calculation does.
+    if (r.chemicalMissing)
+        return errorRow(missingChemicalErrorText(r.mixName));
+    if (r.pva > r.pa)
+        return errorRow(floatVaporPressureErrorText(r.mixName));
     if (mixFound)
         r.category = requiredText(mixRs, "C_CATEGORY");
+
+    // Likewise a seal pair without factors would give a zero rim-seal loss.
+    if (!readRimSeal(r, ctx))
+        return errorRow(floatRimSealErrorText(r.tank.rimPrim, r.tank.rimSec, weldedLookup(r.tank)));
 
     computeLosses(r, ctx, tankId, month);
     writeRow(em, tankId, mixId, period, r);
@@ -414,12 +412,19 @@ QString floatVaporPressureErrorText(const QString &mixName)
     return QStringLiteral("The vapor pressure for ") + mixName + QStringLiteral(" exceeds atmospheric pressure.");
 }
 
+QString floatRimSealErrorText(const QString &primarySeal, const QString &secondarySeal, bool welded)
+{
+    return QStringLiteral("Rim seal \"") + primarySeal + QStringLiteral("\" with secondary seal \"") + secondarySeal
+        + QStringLiteral("\" (") + (welded ? QStringLiteral("welded") : QStringLiteral("riveted"))
+        + QStringLiteral(") is not in the rim seal database; its rim-seal loss cannot be computed.");
+}
+
 FloatOutcome EmissFloat(CalcContext &ctx, long TankID, long MixID, const QString &Period)
 {
     try {
         return runFloat(ctx, TankID, MixID, Period);
     } catch (const std::exception &e) {
-        cancelPending(ctx);
+        ctx.cancelPendingEdits();
         ox::ReportError(kWhere, e);
         return FloatOutcome::Failed;
     }

@@ -23,6 +23,8 @@ FloatOutcome EmissFloat(db::Database &client, db::Database &tankData, long TankI
 
 // The error row text when the mixture's vapour pressure exceeds the atmospheric pressure.
 QString floatVaporPressureErrorText(const QString &mixName);
+// The error row text when the rim seals hold no record for the tank's seal pair and construction.
+QString floatRimSealErrorText(const QString &primarySeal, const QString &secondarySeal, bool welded);
 
 // -- loss factors (each reports its own failure as "modEmission.<name>" and then gives 0)
 

@@ -184,7 +184,6 @@ bool calcTank(CalcContext &ctx, long tankId)
         // pressure at it, before the mixture functions read them.
         refreshComponents(ctx, tankId, mixId, t.tla);
 
-
         if (namedProduct || single) {
             const QString mixName = textOr(mixRs.value(QStringLiteral("MIX NAME")));
             std::optional<double> alsTemp = optNumber(mixRs.value(QStringLiteral("ALS_TEMP")));
@@ -230,19 +229,6 @@ bool calcTank(CalcContext &ctx, long tankId)
     return true;
 }
 
-void cancelPending(CalcContext &ctx)
-{
-    for (const char *name : {"mixtures", "components"}) {
-        try {
-            db::Recordset &rs = ctx.clientTable(QLatin1String(name));
-            if (rs.editing())
-                rs.cancelUpdate();
-        } catch (const std::exception &) {
-            // the table never opened: nothing pending
-        }
-    }
-}
-
 } // namespace
 
 void CalcProp(CalcContext &ctx, long tankId)
@@ -260,7 +246,7 @@ void CalcProp(CalcContext &ctx, long tankId)
         engine.commitTrans();
         inTransaction = false;
     } catch (const std::exception &e) {
-        cancelPending(ctx);
+        ctx.cancelPendingEdits();
         if (inTransaction) {
             try {
                 engine.commitTrans();

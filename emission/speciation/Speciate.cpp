@@ -324,7 +324,7 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
     for (const Component &c : comps) {
         Values v;
         v.name = requiredText(c.name);
-        v.cas = requiredText(c.cas);
+        v.cas = textOr(c.cas); // a component without a CAS number still has its share
         v.vpMolwt = number(c.vpMolwt);
         v.molwt = number(c.molwt);
         const double w = c.w;
@@ -418,12 +418,7 @@ void Speciate(CalcContext &ctx, long TankID, long MixID, const QString &Period)
     try {
         runSpeciate(ctx, TankID, MixID, Period);
     } catch (const std::exception &e) {
-        try {
-            db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
-            if (em.editing())
-                em.cancelUpdate();
-        } catch (const std::exception &) {
-        }
+        ctx.cancelPendingEdits();
         ox::ReportError(kWhere, e);
     }
 }

@@ -207,6 +207,8 @@ private:
     void record(const QString &message);
     void setTankField(const char *field, const QVariant &value);
 
+    void listCheck(const char *field, const QStringList &list, const QString &message);
+    void paintCheck(const char *field, const QStringList &list, const QString &message);
     void findStation();
     void horizontalChecks();
     void verticalChecks();
@@ -257,10 +259,7 @@ void ValidationRun::positionTank()
 {
     {
         // The tank form ignores this move of the tank table.
-        struct Loading {
-            Loading() { setTankFormLoading(true); }
-            ~Loading() { setTankFormLoading(false); }
-        } loading;
+        TankFormLoadingScope loading;
         m_tank->setIndex(QStringLiteral("ID"));
         m_tank->seek(QStringLiteral("="), {QVariant(qlonglong(m_tankId))});
     }
@@ -340,6 +339,23 @@ void ValidationRun::dropPendingEdits()
     }
 }
 
+// A field outside its value list (an empty one included) records the message.
+void ValidationRun::listCheck(const char *field, const QStringList &list, const QString &message)
+{
+    if (!inList(tv(field), list))
+        record(message);
+}
+
+// A paint field outside its list leaves the tank's solar absorptance unknown, which the mixture
+// checks need: they are then not made.
+void ValidationRun::paintCheck(const char *field, const QStringList &list, const QString &message)
+{
+    if (!inList(tv(field), list)) {
+        record(message);
+        m_solarInputsOk = false;
+    }
+}
+
 void ValidationRun::findStation()
 {
     QVariant key = tv("MET CTYST");
@@ -367,13 +383,9 @@ void ValidationRun::horizontalChecks()
     if (notPositive(tv("VOLUME")))
         record(QStringLiteral("Working volume must be specified."));
     // An underground tank takes no sun: its paint plays no part.
-    if (flagIs(tv("UNDER"), false) && !inList(tv("SHL COLSHD"), kPaintColours)) {
-        record(QStringLiteral("Shell color must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (flagIs(tv("UNDER"), false) && !inList(tv("PT_COND"), kPaintConditions)) {
-        record(QStringLiteral("Paint condition must be specified."));
-        m_solarInputsOk = false;
+    if (flagIs(tv("UNDER"), false)) {
+        paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell color must be specified."));
+        paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint condition must be specified."));
     }
 }
 
@@ -401,24 +413,11 @@ void ValidationRun::verticalChecks()
     }
     if (isZero(tv("VOLUME")))
         record(QStringLiteral("Tank volume cannot be zero."));
-    if (!inList(tv("SHL COLSHD"), kPaintColours)) {
-        record(QStringLiteral("Shell color must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("PT_COND"), kPaintConditions)) {
-        record(QStringLiteral("Paint condition must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("RF_COLSHD"), kPaintColours)) {
-        record(QStringLiteral("Roof color must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("RF_COND"), kPaintConditions)) {
-        record(QStringLiteral("Roof condition must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("RF_TYPE"), kFixedRoofTypes))
-        record(QStringLiteral("Roof type must be specified."));
+    paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell color must be specified."));
+    paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint condition must be specified."));
+    paintCheck("RF_COLSHD", kPaintColours, QStringLiteral("Roof color must be specified."));
+    paintCheck("RF_COND", kPaintConditions, QStringLiteral("Roof condition must be specified."));
+    listCheck("RF_TYPE", kFixedRoofTypes, QStringLiteral("Roof type must be specified."));
 }
 
 void ValidationRun::internalChecks()
@@ -427,29 +426,15 @@ void ValidationRun::internalChecks()
         record(QStringLiteral("Tank volume cannot be zero."));
     if (isZero(tv("DIAMETER")))
         record(QStringLiteral("Tank diameter cannot be zero."));
-    if (!inList(tv("SHL COLSHD"), kPaintColours)) {
-        record(QStringLiteral("Shell color must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("PT_COND"), kPaintConditions)) {
-        record(QStringLiteral("Paint condition must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("SHL_COND"), kShellConditions))
-        record(QStringLiteral("Shell condition must be specified."));
-    if (!inList(tv("RF_COLSHD"), kPaintColours)) {
-        record(QStringLiteral("Roof color must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("RF_COND"), kPaintConditions)) {
-        record(QStringLiteral("Roof condition must be specified."));
-        m_solarInputsOk = false;
-    }
+    paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell color must be specified."));
+    paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint condition must be specified."));
+    listCheck("SHL_COND", kShellConditions, QStringLiteral("Shell condition must be specified."));
+    paintCheck("RF_COLSHD", kPaintColours, QStringLiteral("Roof color must be specified."));
+    paintCheck("RF_COND", kPaintConditions, QStringLiteral("Roof condition must be specified."));
     if (!present(tv("RIM_PRIM")))
         record(QStringLiteral("Primary seal type must be specified."));
     secondarySealCheck();
-    if (!inList(tv("FITTING"), kFittingCategories))
-        record(QStringLiteral("Roof fitting category must be specified."));
+    listCheck("FITTING", kFittingCategories, QStringLiteral("Roof fitting category must be specified."));
 
     // A roof that is not self-supporting stands on columns: fill in the typical ones.
     if (flagIs(tv("SELF_SUP"), false) && isZero(tv("COL_NO"))) {
@@ -459,11 +444,9 @@ void ValidationRun::internalChecks()
     if (flagIs(tv("SELF_SUP"), false) && isZero(tv("COL_DIAM")))
         setTankField("COL_DIAM", QVariant(qlonglong(1)));
 
-    if (!inList(tv("DECK_TYPE"), kDeckTypes))
-        record(QStringLiteral("Deck type must be specified."));
+    listCheck("DECK_TYPE", kDeckTypes, QStringLiteral("Deck type must be specified."));
     if (textIs(tv("DECK_TYPE"), QStringLiteral("Bolted"))) {
-        if (!inList(tv("DECK_CONSTRUCT"), kDeckConstructions))
-            record(QStringLiteral("Deck construction must be specified."));
+        listCheck("DECK_CONSTRUCT", kDeckConstructions, QStringLiteral("Deck construction must be specified."));
         if (!present(tv("DECK_SEAM")) && isZero(tv("DECK_SEAM_LENGTH")))
             record(QStringLiteral("Deck seam type or deck seam length must be specified."));
     }
@@ -476,25 +459,15 @@ void ValidationRun::externalChecks()
         record(QStringLiteral("Tank volume cannot be zero."));
     if (isZero(tv("DIAMETER")))
         record(QStringLiteral("Tank diameter cannot be zero."));
-    if (!inList(tv("SHL COLSHD"), kPaintColours)) {
-        record(QStringLiteral("Shell Color must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("PT_COND"), kPaintConditions)) {
-        record(QStringLiteral("Paint Condition must be specified."));
-        m_solarInputsOk = false;
-    }
-    if (!inList(tv("SHL_COND"), kShellConditions))
-        record(QStringLiteral("Shell Condition must be specified."));
-    if (!inList(tv("TANK_CONSTRUCT"), kShellConstructions))
-        record(QStringLiteral("Tank construction must be specified."));
+    paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell Color must be specified."));
+    paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint Condition must be specified."));
+    listCheck("SHL_COND", kShellConditions, QStringLiteral("Shell Condition must be specified."));
+    listCheck("TANK_CONSTRUCT", kShellConstructions, QStringLiteral("Tank construction must be specified."));
     if (!present(tv("RIM_PRIM")))
         record(QStringLiteral("Primary seal type must be specified."));
     secondarySealCheck();
-    if (!inList(tv("FITTING"), kFittingCategories))
-        record(QStringLiteral("Roof fitting category must be specified."));
-    if (!inList(tv("RF_TYPE"), kFloatingRoofTypes))
-        record(QStringLiteral("Roof Type must be specified."));
+    listCheck("FITTING", kFittingCategories, QStringLiteral("Roof fitting category must be specified."));
+    listCheck("RF_TYPE", kFloatingRoofTypes, QStringLiteral("Roof Type must be specified."));
     fittingsCheck();
 }
 

@@ -232,10 +232,16 @@ Frmtankrep::Frmtankrep(QWidget *parent) : ui::Form(parent, QStringLiteral("Frmta
 
 void Frmtankrep::addSorted(ui::ListBox *list, const QString &text, qlonglong key)
 {
-    int i = 0;
-    while (i < list->listCount() && QString::compare(list->list(i), text, Qt::CaseInsensitive) <= 0)
-        ++i;
-    list->insertItem(i, text, key);
+    // After every entry that sorts before it or equal, ignoring letter case (binary search).
+    int lo = 0, hi = list->listCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(list->list(mid), text, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    list->insertItem(lo, text, key);
 }
 
 void Frmtankrep::Form_Load()

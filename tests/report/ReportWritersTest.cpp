@@ -100,6 +100,11 @@ TEST_F(ReportWriters, DetailAnnualMatchesGoldenFile)
     expectGolden(summaryDataPath(), QStringLiteral("report_detail_annual.xml"));
     ASSERT_EQ(opened.pages, QStringList{summaryPagePath()});
     EXPECT_FALSE(QFile::exists(briefDataPath()));
+    const QString page = QString::fromUtf8(readAll(summaryPagePath()));
+    for (const char *name : {"H-2   -   Horizontal Tank", "I-3   -   Internal Floating Roof Tank",
+                             "E-4   -   External Floating Roof Tank", "D-5   -   Domed External Floating Roof Tank"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"num\">16,435.86</td>")));
     // OX_KEEP_REPORTS=<folder> keeps the page for a look in a browser.
     if (qEnvironmentVariableIsSet("OX_KEEP_REPORTS"))
         QFile::copy(summaryPagePath(), QDir(qEnvironmentVariable("OX_KEEP_REPORTS")).filePath(QStringLiteral("summarydisplay.htm")));
@@ -177,6 +182,17 @@ TEST_F(ReportWriters, TanksSharingAnIdentificationAreReportedEachFromItsOwnRows)
     EXPECT_TRUE(once.contains("<Total>3.00</Total>"));
 }
 
+TEST_F(ReportWriters, KeysOfAnEarlierChoiceAreNotUsedForTextsSetAlone)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.efr}, {QStringLiteral("E-4")});
+    gvReportTankIDs = {QStringLiteral("I-3")}; // as a caller that knows only the text would
+    EXPECT_FALSE(reportTankKeysValid());
+    ASSERT_TRUE(BriefReport());
+    const QByteArray xml = readAll(briefDataPath());
+    EXPECT_TRUE(xml.contains("<TankName>I-3   -   Internal Floating Roof Tank</TankName>"));
+    EXPECT_FALSE(xml.contains("E-4"));
+}
+
 TEST_F(ReportWriters, MixturesSharingAMonthGetATableEachAndTheFittingCountsEveryRow)
 {
     choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.dom}, {QStringLiteral("D-5")});
@@ -238,6 +254,7 @@ TEST_F(ReportWriters, PageRenderedByHeadlessChromiumShowsTanksAndTotal)
     EXPECT_TRUE(dom.contains(QStringLiteral("V-1 &lt;\u00C4&amp;\"B\"&gt;")));
     EXPECT_TRUE(dom.contains(QStringLiteral("E-4   -   External Floating Roof Tank")));
     EXPECT_TRUE(dom.contains(QStringLiteral("Total Emissions for all Tanks")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("16,435.86")));
     EXPECT_FALSE(dom.contains(QStringLiteral("<GmbH>")));
 }
 

@@ -367,6 +367,39 @@ TEST(EmissFix, ErrorRowsAndFailures)
     bTankErrors = false;
 }
 
+// The check against the atmospheric pressure (14.7 psia) is strict, and any one of the three
+// vapour pressures above it is enough. A product that is not a reference chemical uses its
+// stored pressures, so each case sets them directly.
+TEST(EmissFix, VaporPressureCheckIsStrictAndAnyOfTheThreeCounts)
+{
+    struct Case {
+        double vp, vpMax, vpMin;
+        FixOutcome outcome;
+    };
+    const Case cases[] = {
+        {1.0, 14.7, 1.0, FixOutcome::RowWritten}, {14.8, 14.9, 14.7, FixOutcome::ErrorRow},
+        {1.0, 14.71, 1.0, FixOutcome::ErrorRow},  {1.0, 1.0, 14.71, FixOutcome::ErrorRow},
+    };
+    Fixture fx;
+    const long tank = fx.addTank(coneTank());
+    CalcContext ctx(fx.client(), fx.tankData());
+    long mix = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(++mix);
+        oxtest::ReportRecorder rec;
+        fx.addMixture(tank, mix, {{"MIX NAME", "Product"}, {"COMPONENT", "Multiple"}, {"SPEC_OPT", "None"},
+                                  {"VP", c.vp}, {"VP_MAX", c.vpMax}, {"VP_MIN", c.vpMin}, {"MOLWT", 60.0},
+                                  {"VP_MOLWT", 50.0}});
+        bTankErrors = false;
+        EXPECT_EQ(EmissFix(ctx, tank, mix, "Annual"), c.outcome);
+        EXPECT_EQ(bTankErrors, c.outcome == FixOutcome::ErrorRow);
+        EXPECT_EQ(bool(fx.emissionRow(tank, mix, "Product", "Annual")), c.outcome == FixOutcome::RowWritten);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+    EXPECT_EQ(fx.rowCount(fx.client(), "error"), 3);
+    bTankErrors = false;
+}
+
 TEST(EmissFix, RerunEditsTheRowAndKeepsItsCas)
 {
     oxtest::ReportRecorder rec;

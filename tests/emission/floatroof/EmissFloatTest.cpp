@@ -239,9 +239,11 @@ TEST_F(FloatRoofRun, TankWithEveryNumericFieldNullOrNegativeNeverCrashes)
     oxtest::ReportRecorder rec;
     addRow(*t.client, QStringLiteral("tank"),
            {{"ID", 10}, {"TANK_TYPE", QStringLiteral("Internal Floating Roof Tank")},
-            {"MET CTYST", QStringLiteral("Testville, TS")}, {"DECK_TYPE", QStringLiteral("Bolted")}});
+            {"MET CTYST", QStringLiteral("Testville, TS")}, {"DECK_TYPE", QStringLiteral("Bolted")},
+            {"RIM_PRIM", QStringLiteral("Vapor-mounted")}, {"RIM_SEC", QStringLiteral("None")}});
     addRow(*t.client, QStringLiteral("tank"),
            {{"ID", 11}, {"TANK_TYPE", QStringLiteral("External Floating Roof Tank")},
+            {"RIM_PRIM", QStringLiteral("Mechanical Shoe")}, {"RIM_SEC", QStringLiteral("Rim-mounted")},
             {"MET CTYST", QStringLiteral("Testville, TS")}, {"DIAMETER", -40.0}, {"VOLUME", -1.0}, {"Q_NET", -5.0},
             {"TURNOVER", -2.0}, {"COL_NO", -3.0}, {"COL_DIAM", -1.0}, {"SD", -0.5}, {"DECK_SEAM_LENGTH", -9.0}});
     for (long id : {10L, 11L})
@@ -269,6 +271,62 @@ TEST_F(FloatRoofRun, TankWithEveryNumericFieldNullOrNegativeNeverCrashes)
     const Row n = t.one(11, 1, QStringLiteral("Annual"));
     for (const char *f : {"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
         EXPECT_TRUE(std::isfinite(num(n, f))) << f;
+}
+
+// The rim seal record is chosen by both seals and the construction: an internal tank always looks
+// up welded, the other types by TANK_CONSTRUCT ("Welded" or else riveted). A combination that the
+// rim seals do not hold cannot give a rim-seal loss: an error row, never a zero loss.
+TEST_F(FloatRoofRun, RimSealRecordByTypeSealsAndConstruction)
+{
+    struct Case {
+        long tank;
+        const char *construct, *prim, *sec;
+        double kra; // 0: no record, an error row
+    } const cases[] = {
+        {kExternal, "Welded", "Mechanical Shoe", "Rim-mounted", 0.6},
+        {kExternal, "Riveted", "Mechanical Shoe", "Rim-mounted", 1.6},
+        {kExternal, "", "Mechanical Shoe", "Rim-mounted", 1.6},
+        {kDomed, "Welded", "Liquid-mounted", "Weather shield", 55.0},
+        {kInternal, "Riveted", "Liquid-mounted", "Weather shield", 55.0},
+        {kExternal, "Welded", "Mechanical Shoe", "Weather shield", 0},
+        {kInternal, "Riveted", "Mechanical Shoe", "Rim-mounted", 0.6},
+        {kInternal, "Welded", "Liquid-mounted", "None", 0},
+        {kDomed, "Welded", "Vapor-mounted", "None", 6.7},
+        {kDomed, "Riveted", "Liquid-mounted", "None", 0},
+    };
+    auto tank = t.client->openTable(QStringLiteral("tank"));
+    tank->setIndex(QStringLiteral("ID"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("tank %1, %2, %3 / %4").arg(c.tank).arg(QLatin1String(c.construct),
+                     QLatin1String(c.prim), QLatin1String(c.sec)).toStdString());
+        oxtest::ReportRecorder rec;
+        tank->seek(QStringLiteral("="), {qlonglong(c.tank)});
+        tank->edit();
+        tank->setValue(QStringLiteral("TANK_CONSTRUCT"), QString::fromLatin1(c.construct));
+        tank->setValue(QStringLiteral("RIM_PRIM"), QString::fromLatin1(c.prim));
+        tank->setValue(QStringLiteral("RIM_SEC"), QString::fromLatin1(c.sec));
+        tank->update();
+        t.client->execute(QStringLiteral("DELETE FROM emission"));
+        t.client->execute(QStringLiteral("DELETE FROM error"));
+        bTankErrors = false;
+        const FloatOutcome outcome = EmissFloat(*t.client, *t.tankData, c.tank, 1, QStringLiteral("Annual"));
+        EXPECT_TRUE(rec.errors.empty());
+        if (c.kra > 0) {
+            ASSERT_EQ(outcome, FloatOutcome::RowWritten);
+            EXPECT_EQ(num(t.one(c.tank, 1, QStringLiteral("Annual")), "M_KRA"), c.kra);
+            EXPECT_FALSE(bTankErrors);
+            continue;
+        }
+        ASSERT_EQ(outcome, FloatOutcome::ErrorRow);
+        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(t.emission(c.tank, 1, QStringLiteral("Annual"), true).empty());
+        const auto errors = t.errorRows();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].value(QStringLiteral("ID")).toLongLong(), c.tank);
+        EXPECT_EQ(errors[0].value(QStringLiteral("ERROR")).toString(),
+                  floatRimSealErrorText(QString::fromLatin1(c.prim), QString::fromLatin1(c.sec),
+                                        c.tank == kInternal || QLatin1String(c.construct) == QLatin1String("Welded")));
+    }
 }
 
 TEST_F(FloatRoofRun, AnnualAverageIsTheStationsAndNotTheMeanOfMaxAndMin)

@@ -215,6 +215,53 @@ TEST(CalcProp, QuietStopsAndUndergroundTanks)
     EXPECT_TRUE(rec.errors.empty());
 }
 
+// Which paint fields each tank type needs before anything is computed. Heated tanks with stored
+// temperatures 60 / 70 / 50 F, so the pressures show whether the row was computed and whether the
+// underground rule (maximum and minimum at the average) applied.
+TEST(CalcProp, PaintFieldsNeededByTankType)
+{
+    oxtest::ReportRecorder rec;
+    Fixture fx;
+    struct Case {
+        const char *type;
+        QVariant under;
+        bool shellPaint, roofPaint;
+        bool computed, oneTemperature;
+    };
+    const Case cases[] = {
+        {"Horizontal Tank", qlonglong(0), false, false, false, false},
+        {"Horizontal Tank", qlonglong(0), true, false, true, false},
+        {"Horizontal Tank", qlonglong(-1), false, false, true, true},
+        {"External Floating Roof Tank", qlonglong(0), true, false, true, false},
+        {"Domed External Floating Roof Tank", qlonglong(0), false, true, false, false},
+        {"Internal Floating Roof Tank", qlonglong(0), true, false, false, false},
+        {"Vertical Fixed Roof Tank", qlonglong(-1), true, false, false, false},
+        {"Vertical Fixed Roof Tank", qlonglong(-1), true, true, true, true},
+    };
+    const double vpAt60 = PVA(fx.tankData(), "Benzene", 519.67);
+    const double vpAt70 = PVA(fx.tankData(), "Benzene", 529.67);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.under.toInt() ? " underground" : ""));
+        Row r = {{"TANK_TYPE", c.type}, {"MET CTYST", kStation}, {"UNDER", c.under}, {"HEATED", qlonglong(-1)}};
+        if (c.shellPaint)
+            r.insert(r.end(), {{"SHL COLSHD", "Red/Primer"}, {"PT_COND", "Good"}});
+        if (c.roofPaint)
+            r.insert(r.end(), {{"RF_COLSHD", "Red/Primer"}, {"RF_COND", "Good"}});
+        const long tank = fx.addTank(r);
+        fx.addMixture(tank, 1, {{"MIX NAME", "Benzene"}, {"COMPONENT", "Single"}, {"ALS_TEMP", 60.0},
+                                {"XLS_TEMP", 70.0}, {"MLS_TEMP", 50.0}, {"BULK_TEMP", 60.0}});
+        CalcProp(fx.client(), fx.tankData(), tank);
+        if (!c.computed) {
+            EXPECT_TRUE(std::isnan(mixField(fx, tank, 1, "VP")));
+            continue;
+        }
+        near(mixField(fx, tank, 1, "VP"), vpAt60);
+        near(mixField(fx, tank, 1, "VP_MAX"), c.oneTemperature ? vpAt60 : vpAt70);
+        near(mixField(fx, tank, 1, "ALS_TEMP"), 60.0); // a heated tank's temperatures stay
+    }
+    EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST(CalcProp, EmptyStationFieldIsReportedAndNothingIsWritten)
 {
     oxtest::ReportRecorder rec;

@@ -393,6 +393,23 @@ TEST_F(Speciation, EmptyPercentIsReportedBeforeAnythingIsWritten)
     EXPECT_TRUE(t.emission(1, 1, kAnnual, false).empty());
 }
 
+TEST_F(Speciation, ComponentWithoutCasNumberIsSplitLikeAnyOther)
+{
+    // A CAS number only labels the row: a component without one (empty text or Null) gets its
+    // row with no CAS, and the components after it are split too.
+    oxtest::ReportRecorder rec;
+    mixture(1, QStringLiteral("Full Speciation"), kFullMix);
+    component(1, 1, QStringLiteral("Alphane"), QVariant(), 60.0, 0.0, 50);
+    component(1, 2, QStringLiteral("Betane"), QStringLiteral("222-22-2"), 40.0, 0.0, 100);
+    speciate(1);
+    EXPECT_TRUE(rec.errors.empty());
+    const Row a = t.component(1, 1, kAnnual, QStringLiteral("Alphane"));
+    const Row b = t.component(1, 1, kAnnual, QStringLiteral("Betane"));
+    expectFullRows(t.emission(1, 1, kAnnual, false), a, b);
+    EXPECT_TRUE(isNull(a, "CAS"));
+    EXPECT_EQ(str(b, "CAS"), QStringLiteral("222-22-2"));
+}
+
 TEST_F(Speciation, RerunEditsTheSameRows)
 {
     mixture(1, QStringLiteral("Partial Speciation"), MixLevel{4.0, 70, 55});
