@@ -1,5 +1,7 @@
 #include "Arith.h"
 
+#include "platform/db/Database.h"
+
 namespace emission {
 
 void raiseCalc(int number)
@@ -48,6 +50,15 @@ double number(const std::optional<double> &v)
     if (!v)
         throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
     return *v;
+}
+
+double fieldNumber(const db::Recordset &rs, const QString &field)
+{
+    auto n = optNumber(rs.value(field));
+    if (!n)
+        throw db::DbError(db::ErrInvalidNull,
+                          QStringLiteral("Invalid use of Null: the field %1 of %2 is empty").arg(field, rs.tableName()));
+    return *n;
 }
 
 QString textOr(const QVariant &v, const QString &fallback)

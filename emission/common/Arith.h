@@ -9,6 +9,10 @@
 #include <cmath>
 #include <optional>
 
+namespace db {
+class Recordset;
+}
+
 namespace emission {
 
 enum CalcErrorNumber : int {
@@ -68,6 +72,8 @@ std::optional<double> optNumber(const QVariant &v);
 // A field's number; Null raises 94 ("Invalid use of Null").
 double number(const QVariant &v);
 double number(const std::optional<double> &v);
+// A field's number; Null raises 94 naming the empty field, so the user can see what to fill in.
+double fieldNumber(const db::Recordset &rs, const QString &field);
 // Null-tolerant reads with the calculations' start values.
 inline double numberOr(const QVariant &v, double fallback = 0.0)
 {

@@ -22,7 +22,7 @@ bool flag(const db::Recordset &rs, const char *field)
 {
     return optFlag(rs.value(QLatin1String(field))).value_or(false);
 }
-double required(const db::Recordset &rs, const QString &field) { return number(rs.value(field)); }
+double required(const db::Recordset &rs, const QString &field) { return fieldNumber(rs, field); }
 
 void addErrorRow(CalcContext &ctx, long tankId, const QString &userId, const QString &message)
 {

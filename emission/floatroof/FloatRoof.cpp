@@ -26,8 +26,8 @@ constexpr double kDefaultColumnDiameter = 1.0;
 
 QString text(const db::Recordset &rs, const char *field) { return textOr(rs.value(QLatin1String(field))); }
 double num(const db::Recordset &rs, const char *field) { return numberOr(rs.value(QLatin1String(field))); }
-double required(const db::Recordset &rs, const QString &field) { return number(rs.value(field)); }
-double required(const db::Recordset &rs, const char *field) { return number(rs.value(QLatin1String(field))); }
+double required(const db::Recordset &rs, const QString &field) { return fieldNumber(rs, field); }
+double required(const db::Recordset &rs, const char *field) { return fieldNumber(rs, QLatin1String(field)); }
 QString requiredText(const db::Recordset &rs, const char *field)
 {
     const QVariant v = rs.value(QLatin1String(field));
@@ -480,10 +480,10 @@ double FittingFactor(db::Database &client, long tankId, double windSpeed)
         while (!rs->eof() && rs->hasCurrent()) {
             const auto id = optNumber(rs->value(QStringLiteral("ID")));
             if (id && *id == double(tankId)) {
-                const double kfa = number(rs->value(QStringLiteral("K_FA")));
-                const double kfb = number(rs->value(QStringLiteral("K_FB")));
-                const double km = number(rs->value(QStringLiteral("K_M")));
-                const double quantity = number(rs->value(QStringLiteral("QUANTITY")));
+                const double kfa = fieldNumber(*rs, QStringLiteral("K_FA"));
+                const double kfb = fieldNumber(*rs, QStringLiteral("K_FB"));
+                const double km = fieldNumber(*rs, QStringLiteral("K_M"));
+                const double quantity = fieldNumber(*rs, QStringLiteral("QUANTITY"));
                 const double kf = kfa + kfb * fpow(0.7 * windSpeed, km);
                 total = checked(total + quantity * kf);
             }

@@ -31,7 +31,7 @@ bool contains(const db::Recordset &rs, const char *field, const char *part)
 
 long storedQuantity(const db::Recordset &rs)
 {
-    const double q = std::nearbyint(checked(number(rs.value(QStringLiteral("QUANTITY")))));
+    const double q = std::nearbyint(checked(fieldNumber(rs, QStringLiteral("QUANTITY"))));
     if (q < -2147483648.0 || q > 2147483647.0)
         raiseCalc(ErrOverflow);
     return long(q);

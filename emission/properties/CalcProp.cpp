@@ -135,25 +135,25 @@ bool calcTank(CalcContext &ctx, long tankId)
     met.seek(QStringLiteral("="), {tank.metCtyst});
     if (met.noMatch())
         return false;
-    const double insol = six(number(met.value(QStringLiteral("INSOL_ANN"))));
-    const double taa = six(FtoR(number(met.value(QStringLiteral("A_TEMP_DAA")))));
-    const double tax = six(FtoR(number(met.value(QStringLiteral("TAX_ANN")))));
-    const double tan = six(FtoR(number(met.value(QStringLiteral("TAN_ANN")))));
+    const double insol = six(fieldNumber(met, QStringLiteral("INSOL_ANN")));
+    const double taa = six(FtoR(fieldNumber(met, QStringLiteral("A_TEMP_DAA"))));
+    const double tax = six(FtoR(fieldNumber(met, QStringLiteral("TAX_ANN"))));
+    const double tan = six(FtoR(fieldNumber(met, QStringLiteral("TAN_ANN"))));
     const double alpha = under ? 0.0 : Solar(tank.shlColshd, tank.ptCond, tank.rfColshd, tank.rfCond);
 
     while (!mixRs.eof()) {
         const auto rowTank = optNumber(mixRs.value(QStringLiteral("ID")));
         if (!rowTank || *rowTank != double(tankId))
             break;
-        const long mixId = long(number(mixRs.value(QStringLiteral("MIX ID"))));
+        const long mixId = long(fieldNumber(mixRs, QStringLiteral("MIX ID")));
         mixRs.edit();
 
         Temps t;
         if (heated) {
-            t.tla = FtoR(number(mixRs.value(QStringLiteral("ALS_TEMP"))));
-            t.tlx = FtoR(number(mixRs.value(QStringLiteral("XLS_TEMP"))));
-            t.tln = FtoR(number(mixRs.value(QStringLiteral("MLS_TEMP"))));
-            t.bulk = FtoR(number(mixRs.value(QStringLiteral("BULK_TEMP"))));
+            t.tla = FtoR(fieldNumber(mixRs, QStringLiteral("ALS_TEMP")));
+            t.tlx = FtoR(fieldNumber(mixRs, QStringLiteral("XLS_TEMP")));
+            t.tln = FtoR(fieldNumber(mixRs, QStringLiteral("MLS_TEMP")));
+            t.bulk = FtoR(fieldNumber(mixRs, QStringLiteral("BULK_TEMP")));
         } else {
             t.tla = ALST(taa, taa, alpha, insol);
             t.tlx = XLST(t.tla, tax, tan, alpha, insol);

@@ -315,7 +315,7 @@ bool ValidationRun::run()
     if (m_period == QLatin1String("Monthly"))
         monthlyChecks();
 
-    m_qNet = number(tv("Q_NET"));
+    m_qNet = fieldNumber(*m_tank, QStringLiteral("Q_NET"));
 
     if (!m_solarInputsOk) {
         record(QStringLiteral("Tank errors must be fixed before mixture information can be checked."));
@@ -366,8 +366,8 @@ void ValidationRun::findStation()
         found = !m_met->noMatch();
     }
     if (found) {
-        m_atmosPrs = number(m_met->value(QStringLiteral("ATMOS_PRS")));
-        m_insolAnn = number(m_met->value(QStringLiteral("INSOL_ANN")));
+        m_atmosPrs = fieldNumber(*m_met, QStringLiteral("ATMOS_PRS"));
+        m_insolAnn = fieldNumber(*m_met, QStringLiteral("INSOL_ANN"));
     } else {
         record(QStringLiteral("Nearest major city must be specified."));
         m_solarInputsOk = false;
@@ -438,7 +438,7 @@ void ValidationRun::internalChecks()
 
     // A roof that is not self-supporting stands on columns: fill in the typical ones.
     if (flagIs(tv("SELF_SUP"), false) && isZero(tv("COL_NO"))) {
-        long columns = Columns(number(tv("DIAMETER")));
+        long columns = Columns(fieldNumber(*m_tank, QStringLiteral("DIAMETER")));
         setTankField("COL_NO", QVariant(qlonglong(columns)));
     }
     if (flagIs(tv("SELF_SUP"), false) && isZero(tv("COL_DIAM")))
@@ -512,15 +512,15 @@ void ValidationRun::bandCheck(double expected, const QString &message)
 void ValidationRun::volumeAgreement()
 {
     if (!isZero(tv("TURNOVER"))) {
-        double expected = displayRounded(fdiv(number(tv("Q_NET")), number(tv("TURNOVER"))));
+        double expected = displayRounded(fdiv(fieldNumber(*m_tank, QStringLiteral("Q_NET")), fieldNumber(*m_tank, QStringLiteral("TURNOVER"))));
         bandCheck(expected, QStringLiteral("The throughput, volume and turnovers must agree within 10%."));
     }
     if (m_tankType == kVertical) {
-        double expected = displayRounded(cylinderGallons(number(tv("DIAMETER")), number(tv("HEIGHT ML"))));
+        double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"))));
         bandCheck(expected, QStringLiteral("The volume, maximum shell height and diameter must agree within 10%."));
     }
     if (m_tankType == kHorizontal) {
-        double expected = displayRounded(cylinderGallons(number(tv("DIAMETER")), number(tv("HEIGHT S"))));
+        double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT S"))));
         auto volume = optNumber(tv("VOLUME"));
         if (volume && *volume > expected * 1.1)
             record(QStringLiteral("The volume does not agree with the shell length and diameter."));
@@ -569,7 +569,7 @@ void ValidationRun::monthlyChecks()
                     return;
                 if (!mixNumber || !numberIs(m_components->value(QStringLiteral("MIX ID")), *mixNumber))
                     return;
-                sum += number(m_components->value(QStringLiteral("VP_FRACT")));
+                sum += fieldNumber(*m_components, QStringLiteral("VP_FRACT"));
             });
             fails = sum < 99.9 || sum > 100.1;
         }
@@ -594,7 +594,7 @@ bool ValidationRun::scheduleChecks()
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
         for (int m = 0; m < 12; ++m)
-            sum = checked(sum + number(m_mixtures->value(monthList[m].thruField)));
+            sum = checked(sum + fieldNumber(*m_mixtures, monthList[m].thruField));
         ++count;
         lone = m_mixtures->bookmark();
         for (int m = 0; m < 12; ++m) {

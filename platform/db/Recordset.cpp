@@ -230,6 +230,8 @@ void Recordset::requery()
 
 int Recordset::fieldCount() const { return int(d->fields.size()); }
 
+QString Recordset::tableName() const { return d->base ? d->base->name : QString(); }
+
 QString Recordset::fieldName(int ordinal) const
 {
     if (ordinal < 0 || ordinal >= int(d->fields.size()))

@@ -281,6 +281,8 @@ TEST(CalcProp, EmptyStationFieldIsReportedAndNothingIsWritten)
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.CalcProp"));
     EXPECT_EQ(rec.errors[0].number, 94);
+    // The message names the empty field, so the user knows what to complete.
+    EXPECT_TRUE(rec.errors[0].description.contains(QStringLiteral("TAX_ANN"))) << rec.errors[0].description.toStdString();
     EXPECT_TRUE(std::isnan(mixField(fx, tank, 1, "VP")));
 }
 
