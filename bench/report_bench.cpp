@@ -140,11 +140,13 @@ int runOne(int tanks)
         writeS = t.elapsed() / 1000.0;
     };
     report::RunReport();
+    // Peak memory of generation, run and report, before the floor step holds every row.
+    const double peak = peakMb();
     qint64 rows = 0;
     const double floor = insertFloorSeconds(*client, dir.path(), &rows);
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
                 "rows %lld  floor(insert) %6.2f s  xml %.1f MB  page %.1f MB  %s errors %d\n",
-                tanks, setup, runS, writeS, runS + writeS, peakMb(), static_cast<long long>(rows), floor,
+                tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
                 QFileInfo(report::summaryDataPath()).size() / 1048576.0,
                 QFileInfo(report::summaryPagePath()).size() / 1048576.0, reportOk ? "ok" : "FAILED", errors);
     std::fflush(stdout);

@@ -473,20 +473,22 @@ double WithDrawalLoss(double throughputBbl, double liquidDensity, double diamete
 double FittingFactor(db::Database &client, long tankId, double windSpeed)
 {
     return guarded("modEmission.FittingFactor", [&] {
+        // The tank's own rows through the "fitid" index (ID, FIT ID): walking the whole table
+        // for every tank and period made a report run grow with the square of the tank count.
         auto rs = client.openTable(QStringLiteral("fittings"));
+        rs->setIndex(QStringLiteral("fitid"));
+        rs->seek(QStringLiteral("="), {qlonglong(tankId)});
         double total = 0.0;
-        if (rs->recordCount() > 0)
-            rs->moveFirst();
-        while (!rs->eof() && rs->hasCurrent()) {
+        while (!rs->noMatch() && rs->hasCurrent()) {
             const auto id = optNumber(rs->value(QStringLiteral("ID")));
-            if (id && *id == double(tankId)) {
-                const double kfa = fieldNumber(*rs, QStringLiteral("K_FA"));
-                const double kfb = fieldNumber(*rs, QStringLiteral("K_FB"));
-                const double km = fieldNumber(*rs, QStringLiteral("K_M"));
-                const double quantity = fieldNumber(*rs, QStringLiteral("QUANTITY"));
-                const double kf = kfa + kfb * fpow(0.7 * windSpeed, km);
-                total = checked(total + quantity * kf);
-            }
+            if (!id || *id != double(tankId))
+                break;
+            const double kfa = fieldNumber(*rs, QStringLiteral("K_FA"));
+            const double kfb = fieldNumber(*rs, QStringLiteral("K_FB"));
+            const double km = fieldNumber(*rs, QStringLiteral("K_M"));
+            const double quantity = fieldNumber(*rs, QStringLiteral("QUANTITY"));
+            const double kf = kfa + kfb * fpow(0.7 * windSpeed, km);
+            total = checked(total + quantity * kf);
             rs->moveNext();
         }
         if (uiHooks().closeFittingsForm)

@@ -148,19 +148,22 @@ bool requireFlag(const QVariant &v)
     return *f;
 }
 
-// Visits every row of a table in its stored order (or index order once an index is chosen).
-// An empty table has no first row: nothing is visited.
+// Visits, in index order, the rows whose leading index columns hold the given numbers (a tank's
+// mixtures, one mixture's components). A seek instead of a walk over the whole table: the whole
+// table for every tank made a report run grow with the square of the number of tanks.
 template <class F>
-void walk(db::Recordset &rs, F &&visit)
+void walkKeyed(db::Recordset &rs, const QString &index, const QStringList &columns, const std::vector<double> &keys,
+               F &&visit)
 {
-    try {
-        rs.moveFirst();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            throw;
-        return;
-    }
-    while (!rs.eof()) {
+    QVariantList seekKeys;
+    for (double k : keys)
+        seekKeys.push_back(qlonglong(k));
+    rs.setIndex(index);
+    rs.seek(QStringLiteral("="), seekKeys);
+    while (!rs.noMatch() && rs.hasCurrent()) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (!numberIs(rs.value(columns[i]), keys[size_t(i)]))
+                return;
         visit();
         rs.moveNext();
     }
@@ -492,7 +495,7 @@ void ValidationRun::secondarySealCheck()
 void ValidationRun::fittingsCheck()
 {
     bool found = false;
-    walk(*m_fittings, [&] {
+    walkKeyed(*m_fittings, QStringLiteral("fitid"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!found && isThisTank(m_fittings->value(QStringLiteral("ID"))))
             found = true;
     });
@@ -542,7 +545,7 @@ void ValidationRun::monthlyChecks()
 {
     const auto &monthList = months();
     int count = 0; // a 16-bit count in the stored program: keep its limit
-    walk(*m_mixtures, [&] {
+    walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
         for (int m = 0; m < 12; ++m) {
@@ -564,7 +567,9 @@ void ValidationRun::monthlyChecks()
             double sum = 0.0;
             QVariant mixId = m_mixtures->value(QStringLiteral("MIX ID"));
             auto mixNumber = optNumber(mixId);
-            walk(*m_components, [&] {
+            if (mixNumber)
+            walkKeyed(*m_components, QStringLiteral("IDMIX"), {QStringLiteral("ID"), QStringLiteral("MIX ID")},
+                      {double(m_tankId), *mixNumber}, [&] {
                 if (!isThisTank(m_components->value(QStringLiteral("ID"))))
                     return;
                 if (!mixNumber || !numberIs(m_components->value(QStringLiteral("MIX ID")), *mixNumber))
@@ -590,7 +595,7 @@ bool ValidationRun::scheduleChecks()
     std::array<bool, 12> inUse{};
     db::Bookmark lone = 0;
 
-    walk(*m_mixtures, [&] {
+    walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
         for (int m = 0; m < 12; ++m)
@@ -640,7 +645,8 @@ bool ValidationRun::scheduleChecks()
 std::vector<ComponentValues> ValidationRun::componentsOf(long mixId)
 {
     std::vector<ComponentValues> rows;
-    walk(*m_components, [&] {
+    walkKeyed(*m_components, QStringLiteral("IDMIX"), {QStringLiteral("ID"), QStringLiteral("MIX ID")},
+              {double(m_tankId), double(mixId)}, [&] {
         if (!isThisTank(m_components->value(QStringLiteral("ID"))))
             return;
         if (!numberIs(m_components->value(QStringLiteral("MIX ID")), double(mixId)))
@@ -655,7 +661,7 @@ std::vector<ComponentValues> ValidationRun::componentsOf(long mixId)
 
 void ValidationRun::propertyChecks()
 {
-    walk(*m_mixtures, [&] {
+    walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             checkMixture();
     });
