@@ -78,6 +78,7 @@ void RunReport()
     ox::StatusMessage(QStringLiteral("Processing"), true);
     bool showErrors = false;
     std::vector<long> keys;
+    const int errorsBefore = ox::reportedErrorCount();
     try {
         if (!dbs.client || !dbs.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
@@ -157,6 +158,14 @@ void RunReport()
                 if (!ok)
                     anyFailed = true;
             }
+        }
+        // A calculation that failed unexpectedly has already shown its error and left its mixture
+        // without rows: a report now would show totals that silently miss them. Keep the previous
+        // results whole instead and show no report.
+        if (!anyInvalid && ox::reportedErrorCount() != errorsBefore) {
+            endBusy();
+            return; // the transaction guard rolls the run back
+
         }
         trans.commit();
         showErrors = anyInvalid || anyFailed;

@@ -18,8 +18,15 @@ StatusHandler &statusHandler()
 }
 } // namespace
 
+namespace {
+int g_reportedErrors = 0;
+}
+
+int reportedErrorCount() { return g_reportedErrors; }
+
 void ReportError(const QString &where, int number, const QString &description)
 {
+    ++g_reportedErrors;
     ReportedError e{number, description, where};
     if (errorHandler())
         errorHandler()(e);

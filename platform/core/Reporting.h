@@ -20,6 +20,9 @@ using StatusHandler = std::function<void(const QString &text, bool busy)>;
 void ReportError(const QString &where, int number, const QString &description);
 // Convenience for a caught exception (db::DbError or std::exception).
 void ReportError(const QString &where, const std::exception &e);
+// How many errors have been reported since the program started: a long operation compares it
+// before and after to learn that something it called failed and was reported on the spot.
+int reportedErrorCount();
 // Writes the status text: empty shows "Ready"; busy appends ", please wait...".
 void StatusMessage(const QString &text, bool busy = false);
 

@@ -150,3 +150,18 @@ TEST(RunReport, SelectionText)
     EXPECT_EQ(selectionText({4, 9, 12}), QStringLiteral("(emission.[ID] = 4) or (emission.[ID] = 9) or (emission.[ID] = 12)"));
 }
 
+
+TEST_F(RunReportTest, UnexpectedCalculationFailureShowsNoReportAndKeepsEveryEarlierResult)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    RunReport();
+    ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
+    const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
+    // A fitting factor left empty passes validation but fails inside the fitting loss.
+    client->execute(QStringLiteral("UPDATE fittings SET K_FA = NULL"));
+    outputs.clear();
+    RunReport();
+    EXPECT_TRUE(outputs.isEmpty()); // no report that silently misses the failed losses
+    EXPECT_FALSE(rec.errors.empty());
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
+}
