@@ -345,9 +345,9 @@ int fixJetKeroseneProfile(db::Database &tankData)
     if (!rs->eof())
         rs->moveFirst();
     while (!rs->eof()) {
-        const QVariant spec = rs->value(QStringLiteral("spec id"));
+        const QVariant specId = rs->value(QStringLiteral("spec id"));
         const QVariant name = rs->value(QStringLiteral("name"));
-        if (!db::isNull(spec) && !db::isNull(name) && db::toDouble(spec) == 6.0) {
+        if (!db::isNull(specId) && !db::isNull(name) && db::toDouble(specId) == 6.0) {
             const QString n = db::toText(name);
             double value = 0.0;
             if (n == QLatin1String("Hexane (-n)"))

@@ -559,11 +559,11 @@ void ValidationRun::monthlyChecks()
         QVariant name = m_mixtures->value(QStringLiteral("MIX NAME"));
         if (chemicalExists(name))
             return;
-        QVariant spec = m_mixtures->value(QStringLiteral("SPEC_OPT"));
+        QVariant specOpt = m_mixtures->value(QStringLiteral("SPEC_OPT"));
         bool fails = false;
-        if (textIs(spec, kPartial) || textIs(spec, kNone)) {
+        if (textIs(specOpt, kPartial) || textIs(specOpt, kNone)) {
             fails = true;
-        } else if (textIs(spec, kVapor)) {
+        } else if (textIs(specOpt, kVapor)) {
             double sum = 0.0;
             QVariant mixId = m_mixtures->value(QStringLiteral("MIX ID"));
             auto mixNumber = optNumber(mixId);
@@ -681,7 +681,7 @@ void ValidationRun::checkMixture()
         record(QStringLiteral("Mixture: ") + name + text);
     };
 
-    const QVariant spec = field("SPEC_OPT");
+    const QVariant specOpt = field("SPEC_OPT");
     const QVariant composition = field("COMPONENT");
     const bool fixedRoof = m_tankType == kVertical || m_tankType == kHorizontal;
     const bool floatingRoof = m_tankType == kInternal || m_tankType == kDomed || m_tankType == kExternal;
@@ -699,7 +699,7 @@ void ValidationRun::checkMixture()
         if (als && mls && xls && *als < *mls && *xls != 0.0)
             fail(kMixAvgBelowMin);
     }
-    if (textIsNot(spec, kNone) && notPositive(field("MOLWT")))
+    if (textIsNot(specOpt, kNone) && notPositive(field("MOLWT")))
         fail(kMixLiquidMW);
     if (notPositive(field("VP_MOLWT")))
         fail(kMixVaporMW);
@@ -707,7 +707,7 @@ void ValidationRun::checkMixture()
         atLeast(field("VP_MAX"), m_atmosPrs))
         fail(QStringLiteral("  Vapor pressures must not be greater than ") + QString::number(m_atmosPrs, 'g', 15) +
              QStringLiteral(" psia. (The atmospheric pressure of the nearest city.)"));
-    const bool storedProperties = textIsNot(spec, kFull) && textIsNot(composition, QStringLiteral("Single"));
+    const bool storedProperties = textIsNot(specOpt, kFull) && textIsNot(composition, QStringLiteral("Single"));
     if (fixedRoof && storedProperties) {
         if (notPositive(field("VP")) || notPositive(field("VP_MIN")) || notPositive(field("VP_MAX")))
             fail(kMixVpPositiveFixed);
@@ -720,7 +720,7 @@ void ValidationRun::checkMixture()
     }
 
     const std::vector<ComponentValues> components = componentsOf(mixId);
-    const bool full = textIs(spec, kFull);
+    const bool full = textIs(specOpt, kFull);
     if (full) {
         double s = 0.0;
         for (const auto &c : components) {
@@ -748,7 +748,7 @@ void ValidationRun::checkMixture()
         if (mv <= 0.0 && !recorded.contains(kMixVaporMW))
             fail(kMixVaporMW);
         // An unspeciated mixture needs no liquid molecular weight.
-        if (ml <= 0.0 && !textIs(spec, kNone) && !recorded.contains(kMixLiquidMW))
+        if (ml <= 0.0 && !textIs(specOpt, kNone) && !recorded.contains(kMixLiquidMW))
             fail(kMixLiquidMW);
         if (p <= 0.0 && !recorded.contains(kMixVpPositiveFixed) && !recorded.contains(kMixVpPositiveFloat))
             fail(fixedRoof ? kMixVpPositiveFixed : kMixVpPositiveFloat);
@@ -764,15 +764,15 @@ void ValidationRun::checkMixture()
         else if (weight && *weight > 0.0)
             w += *weight;
     }
-    if (w > 100.0 && textIsNot(spec, kFull))
+    if (w > 100.0 && textIsNot(specOpt, kFull))
         fail(kMixWeightsAbove100);
 
     double y = 0.0;
     double z = 0.0;
-    const bool vaporWeight = textIs(spec, kVapor);
+    const bool vaporWeight = textIs(specOpt, kVapor);
     for (const auto &c : components) {
         bool zeroFraction = (full && isZero(c.weight) && isZero(c.wtFract)) ||
-                            (textIs(spec, kPartial) && isZero(c.wtFract)) || (vaporWeight && isZero(c.vpFract));
+                            (textIs(specOpt, kPartial) && isZero(c.wtFract)) || (vaporWeight && isZero(c.vpFract));
         if (zeroFraction) {
             record(kZeroFractions);
             break;
