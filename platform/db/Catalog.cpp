@@ -211,6 +211,16 @@ std::shared_ptr<TableInfo> tableInfo(Conn &conn, DbState &st, const QString &rea
 
 TranslatedSql translateFor(Conn &conn, DbState &st, const QString &jetSql, bool wantKey)
 {
+    const Stamp now{conn.generation, conn.rollbacks, 0};
+    if (!(st.translationsStamp == now)) {
+        st.translations[0].clear();
+        st.translations[1].clear();
+        st.translationsStamp = now;
+    }
+    QHash<QString, TranslatedSql> &cache = st.translations[wantKey ? 1 : 0];
+    const auto hit = cache.constFind(jetSql);
+    if (hit != cache.cend())
+        return *hit;
     const TableResolver resolve = [&](const QString &written) -> std::optional<SqlTable> {
         SqlTable t;
         t.schema = st.alias;
@@ -223,7 +233,13 @@ TranslatedSql translateFor(Conn &conn, DbState &st, const QString &jetSql, bool 
         }
         return t;
     };
-    return translateJetSql(jetSql, resolve, wantKey);
+    TranslatedSql out = translateJetSql(jetSql, resolve, wantKey);
+    if (!out.isDdl) {
+        if (cache.size() >= 256) // texts built from varying criteria must not grow it forever
+            cache.clear();
+        cache.insert(jetSql, out);
+    }
+    return out;
 }
 
 } // namespace db::detail

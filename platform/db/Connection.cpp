@@ -119,6 +119,7 @@ void Conn::close()
 void Conn::finalizeAll()
 {
     for (auto &[sql, c] : cache) {
+        c->dead = true;
         if (c->inUse)
             c->orphan = true;
         else
@@ -154,6 +155,27 @@ void Conn::exec(const QString &sql)
 Query::Query(Conn &conn, const QString &sql) : m_conn(conn)
 {
     conn.checkAlive();
+    open(sql);
+}
+
+Query::Query(Conn &conn, StmtSlot &slot) : m_conn(conn)
+{
+    conn.checkAlive();
+    if (slot.cached && !slot.cached->dead && !slot.cached->inUse) {
+        m_cached = slot.cached;
+        m_stmt = m_cached->stmt;
+        m_cached->inUse = true;
+        return;
+    }
+    slot.cached.reset();
+    open(slot.sql);
+    if (m_cached)
+        slot.cached = m_cached;
+}
+
+void Query::open(const QString &sql)
+{
+    Conn &conn = m_conn;
     auto it = conn.cache.find(sql);
     if (it != conn.cache.end() && !it->second->inUse) {
         m_cached = it->second;
@@ -183,6 +205,7 @@ Query::Query(Conn &conn, const QString &sql) : m_conn(conn)
                 if (c->second->inUse) {
                     ++c;
                 } else {
+                    c->second->dead = true;
                     sqlite3_finalize(c->second->stmt);
                     c = conn.cache.erase(c);
                 }

@@ -2,11 +2,13 @@
 // Private parts of the database layer shared by its source files: the connection with its
 // statement cache, table descriptions read from a file, and the recordset implementations.
 #include "Database.h"
+#include "JetSql.h"
 
 #include <QHash>
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -47,14 +49,23 @@ public:
         sqlite3_stmt *stmt = nullptr;
         bool inUse = false;
         bool orphan = false; // dropped from the cache while in use: its user finalizes it
+        bool dead = false;   // finalized or orphaned: holders of a StmtSlot must look it up again
     };
     std::unordered_map<QString, std::shared_ptr<Cached>> cache;
+};
+
+// A statement text a cursor runs over and over, with the cached statement it last used so that
+// the next use skips hashing the text.
+struct StmtSlot {
+    QString sql;
+    std::shared_ptr<Conn::Cached> cached;
 };
 
 // A prepared (cached) statement in use; resets and clears its bindings when it goes.
 class Query {
 public:
     Query(Conn &conn, const QString &sql);
+    Query(Conn &conn, StmtSlot &slot);
     ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
@@ -72,6 +83,7 @@ private:
     Conn &m_conn;
     sqlite3_stmt *m_stmt = nullptr;
     std::shared_ptr<Conn::Cached> m_cached; // null for a private statement
+    void open(const QString &sql);
 };
 
 QVariant columnValue(sqlite3_stmt *stmt, int col);
@@ -100,6 +112,25 @@ struct TableInfo {
     std::vector<ColumnInfo> cols; // field order
     std::vector<IndexInfo> indexes;
     QHash<QString, int> colByName; // lower-case name -> position in cols
+    // Columns the program has read through a table cursor: positioning reads these along, and
+    // the others only when asked for. It grows as the program asks for more.
+    std::vector<char> wanted;
+    int wantedVersion = 0;
+    std::optional<QHash<QString, int>> cursorFieldByName; // a table cursor's fieldByName, built once
+    // Statements of the table cursors on this table, shared by them; built for one connection
+    // generation (schema aliases) and one set of wanted columns.
+    quint64 cursorSqlGen = 0;
+    int cursorSqlWanted = -1;
+    std::unordered_map<std::string, StmtSlot> cursorSql;
+    std::unordered_map<std::string, StmtSlot> &cursorSlots(quint64 generation)
+    {
+        if (cursorSqlGen != generation || cursorSqlWanted != wantedVersion) {
+            cursorSql.clear();
+            cursorSqlGen = generation;
+            cursorSqlWanted = wantedVersion;
+        }
+        return cursorSql;
+    }
     int col(const QString &name) const { return colByName.value(name.toLower(), -1); }
     const IndexInfo *index(const QString &name) const;
 };
@@ -113,12 +144,18 @@ struct DbState {
     QStringList tables;                   // real names, declared order
     QHash<QString, QString> aliasToTable; // lower-case alias -> real name
     QHash<QString, std::shared_ptr<TableInfo>> info; // lower-case real name
+    // Translations of the program's SQL texts, valid while the catalogue and the connection
+    // (aliases, rollbacks) stay as they were.
+    QHash<QString, TranslatedSql> translations[2]; // [wantKey]
+    Stamp translationsStamp;
     void invalidate()
     {
         tablesLoaded = false;
         tables.clear();
         aliasToTable.clear();
         info.clear();
+        translations[0].clear();
+        translations[1].clear();
     }
 };
 
@@ -130,6 +167,7 @@ void loadTables(Conn &conn, DbState &st);
 // Converts a value for a field of `type` the way the program's engine did (13 when it can't).
 QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName);
 QVariant readAs(const QVariant &stored, FieldType type);
+QVariant readColumn(sqlite3_stmt *stmt, int col, FieldType type); // readAs(columnValue(...))
 
 const char *sqlType(FieldType type);
 QString typeName(FieldType type);
@@ -172,12 +210,14 @@ struct Recordset::Impl {
     std::shared_ptr<detail::TableInfo> base; // the table edits go to; null when read-only
     std::vector<Field> fields;
     QHash<QString, int> fieldByName; // lower-case
+    mutable QHash<QString, int> fieldByExactName; // names as callers spelled them, found before
 
     Pos pos = Pos::Off;
     bool bofFlag = true;
     bool eofFlag = true;
     qint64 curKey = 0;
-    QVariantList curValues;
+    QVariantList curValues;   // valid unless valuesPending
+    bool valuesPending = false; // positioned, some of curValues not read yet (see loadValues)
     detail::Stamp curStamp;
     bool noMatchFlag = false;
 
@@ -187,13 +227,20 @@ struct Recordset::Impl {
     qint64 lastKey = 0;
     bool hasLast = false;
 
+    std::unordered_map<std::string, detail::StmtSlot> writeSlots; // writeEdit's statements
+    quint64 writeGen = 0;
+
     // -- shared helpers
     void check() const;
     void setOff(bool bof, bool eof) { pos = Pos::Off; bofFlag = bof; eofFlag = eof; }
     void setOn() { pos = Pos::Row; bofFlag = eofFlag = false; curStamp = conn->stamp(); }
     void setFields(std::vector<Field> f);
+    void setFields(std::vector<Field> f, const QHash<QString, int> &byName); // byName as setFields(f) builds it
     int ordinalOf(const QString &name) const; // raises 3265
+    int findField(const QString &name) const; // -1 when none
     void requireCurrent();                    // refreshes a stale row; raises 3021
+    const QVariantList &currentValues();      // requireCurrent(), then the row's values
+    const QVariant &currentValue(int ordinal); // requireCurrent(), then one of them
     void leaveEdit() { mode = EditMode::None; buffer.clear(); dirty.clear(); }
     qint64 writeEdit();                       // the INSERT or UPDATE of update(); returns key
     QVariantList readBaseRow(qint64 key, bool *found); // base table values by key, field order
@@ -210,6 +257,7 @@ struct Recordset::Impl {
     virtual int absolutePosition() = 0;
     virtual void gotoKey(qint64 key) = 0;   // raises when the row is gone
     virtual bool reload() = 0;              // re-reads the current row; false when gone
+    virtual void loadValues(int) {}         // reads curValues[ordinal] (all when -1) if pending; raises 3021
     virtual void afterAdd(qint64 key) = 0;
     virtual void afterEdit(qint64 key) = 0;
     virtual void afterDelete() = 0;

@@ -201,15 +201,17 @@ private:
             f.push_back(fd);
         }
         setFields(std::move(f));
+        const int columns = q.columnCount();
         while (q.next()) {
             QVariantList row;
-            for (int c = first; c < q.columnCount(); ++c) {
+            row.reserve(columns - first);
+            for (int c = first; c < columns; ++c) {
                 const Field &fd = fields[c - first];
-                row << (fd.fromDecl ? readAs(q.value(c), fd.type) : q.value(c));
+                row.append(fd.fromDecl ? readColumn(q.stmt(), c, fd.type) : columnValue(q.stmt(), c));
             }
             if (m_keyed)
-                m_keys.push_back(q.value(0).toLongLong());
-            m_rows.push_back(row);
+                m_keys.push_back(sqlite3_column_int64(q.stmt(), 0));
+            m_rows.push_back(std::move(row));
             m_deleted.push_back(0);
         }
         m_loaded = conn->stamp();

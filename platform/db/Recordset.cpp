@@ -25,13 +25,33 @@ void Recordset::Impl::setFields(std::vector<Field> f)
 {
     fields = std::move(f);
     fieldByName.clear();
+    fieldByExactName.clear();
     for (int i = int(fields.size()) - 1; i >= 0; --i) // the first of equal names wins
         fieldByName.insert(fields[i].name.toLower(), i);
 }
 
+void Recordset::Impl::setFields(std::vector<Field> f, const QHash<QString, int> &byName)
+{
+    fields = std::move(f);
+    fieldByName = byName;
+    fieldByExactName.clear();
+}
+
+int Recordset::Impl::findField(const QString &name) const
+{
+    // Callers spell a name the same way each time: the exact spelling skips the lower-casing.
+    const auto hit = fieldByExactName.constFind(name);
+    if (hit != fieldByExactName.cend())
+        return *hit;
+    const int i = fieldByName.value(name.toLower(), -1);
+    if (i >= 0 && fieldByExactName.size() < 4 * int(fields.size()) + 16)
+        fieldByExactName.insert(name, i);
+    return i;
+}
+
 int Recordset::Impl::ordinalOf(const QString &name) const
 {
-    const int i = fieldByName.value(name.toLower(), -1);
+    const int i = findField(name);
     if (i < 0)
         raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: field '%1'.").arg(name));
     return i;
@@ -46,6 +66,22 @@ void Recordset::Impl::requireCurrent()
         pos = Pos::Gone;
         raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
     }
+}
+
+const QVariantList &Recordset::Impl::currentValues()
+{
+    requireCurrent();
+    if (valuesPending)
+        loadValues(-1);
+    return curValues;
+}
+
+const QVariant &Recordset::Impl::currentValue(int ordinal)
+{
+    requireCurrent();
+    if (valuesPending)
+        loadValues(ordinal);
+    return curValues[ordinal];
 }
 
 QVariantList Recordset::Impl::readBaseRow(qint64 key, bool *found)
@@ -82,41 +118,56 @@ QVariantList Recordset::Impl::readBaseRow(qint64 key, bool *found)
 
 qint64 Recordset::Impl::writeEdit()
 {
-    const QString table = quoteId(st->alias) + QLatin1Char('.') + quoteId(base->name);
-    QStringList cols;
-    QVariantList vals;
-    for (int i = 0; i < int(fields.size()); ++i) {
-        if (dirty[i] && fields[i].baseCol >= 0) {
-            cols << quoteId(base->cols[fields[i].baseCol].name);
-            vals << buffer[i];
-        }
+    // The statement depends on which fields were set: its text is built once per such set.
+    if (writeGen != conn->generation) { // aliases may have changed
+        writeSlots.clear();
+        writeGen = conn->generation;
     }
-    if (mode == EditMode::Add) {
+    const bool adding = mode == EditMode::Add;
+    std::string shape(1, adding ? 'A' : 'U');
+    shape.reserve(fields.size() + 1);
+    std::vector<int> which;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const bool set = dirty[i] && fields[i].baseCol >= 0;
+        shape += set ? '1' : '0';
+        if (set)
+            which.push_back(i);
+    }
+    if (!adding && which.empty())
+        return curKey;
+    auto it = writeSlots.find(shape);
+    if (it == writeSlots.end()) {
+        const QString table = quoteId(st->alias) + QLatin1Char('.') + quoteId(base->name);
+        QStringList cols;
+        for (int i : which)
+            cols << quoteId(base->cols[fields[i].baseCol].name);
         QString sql;
-        if (cols.isEmpty()) {
+        if (adding && cols.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-        } else {
+        } else if (adding) {
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        } else {
+            for (QString &c : cols)
+                c += QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(table, cols.join(QStringLiteral(", ")), quoteId(base->keyCol));
         }
-        Query q(*conn, sql);
-        q.bindAll(vals);
+        it = writeSlots.emplace(std::move(shape), detail::StmtSlot{sql, nullptr}).first;
+    }
+    Query q(*conn, it->second);
+    for (int k = 0; k < int(which.size()); ++k)
+        q.bind(k, buffer[which[k]]);
+    if (adding) {
         q.run();
         return sqlite3_last_insert_rowid(conn->db);
     }
-    if (!cols.isEmpty()) {
-        for (QString &c : cols)
-            c += QStringLiteral(" = ?");
-        Query q(*conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(table, cols.join(QStringLiteral(", ")), quoteId(base->keyCol)));
-        q.bindAll(vals);
-        q.bind(int(vals.size()), curKey);
-        if (q.run() == 0)
-            raise(ErrNoCurrentRecord, QStringLiteral("No current record: the row was deleted."));
-    }
+    q.bind(int(which.size()), curKey);
+    if (q.run() == 0)
+        raise(ErrNoCurrentRecord, QStringLiteral("No current record: the row was deleted."));
     return curKey;
 }
 
@@ -239,19 +290,19 @@ QString Recordset::fieldName(int ordinal) const
     return d->fields[ordinal].name;
 }
 
-int Recordset::fieldOrdinal(const QString &name) const { return d->fieldByName.value(name.toLower(), -1); }
+int Recordset::fieldOrdinal(const QString &name) const { return d->findField(name); }
 
 QVariant Recordset::value(const QString &name) const { return value(d->ordinalOf(name)); }
 
 QVariant Recordset::value(int ordinal) const
 {
-    fieldName(ordinal); // 3265 when out of range
+    if (ordinal < 0 || ordinal >= int(d->fields.size()))
+        fieldName(ordinal); // raises 3265
     if (d->mode != Impl::EditMode::None) {
         d->check();
         return d->buffer[ordinal];
     }
-    d->requireCurrent();
-    return d->curValues[ordinal];
+    return d->currentValue(ordinal);
 }
 
 void Recordset::setValue(const QString &name, const QVariant &v) { setValue(d->ordinalOf(name), v); }
@@ -291,9 +342,8 @@ void Recordset::edit()
     if (!d->base)
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     d->leaveEdit();
-    d->requireCurrent();
+    d->buffer = d->currentValues();
     d->mode = Impl::EditMode::Edit;
-    d->buffer = d->curValues;
     d->dirty = QVector<bool>(int(d->fields.size()), false);
 }
 
@@ -337,8 +387,7 @@ std::vector<QVariantList> Recordset::getRows(int count)
     d->check();
     d->leaveEdit();
     while (int(rows.size()) < count && d->pos == Impl::Pos::Row) {
-        d->requireCurrent();
-        rows.push_back(d->curValues);
+        rows.push_back(d->currentValues());
         d->moveNext();
     }
     return rows;

@@ -3,6 +3,8 @@
 // query that starts after them, so every move and seek is a short index lookup.
 #include "DbInternal.h"
 
+#include <algorithm>
+
 namespace db::detail {
 
 namespace {
@@ -14,13 +16,20 @@ public:
     {
         base = std::move(t);
         std::vector<Field> f;
+        f.reserve(base->cols.size());
         for (int i = 0; i < int(base->cols.size()); ++i)
             f.push_back(Field{base->cols[i].name, base->cols[i].type, i, true});
-        setFields(std::move(f));
-        QStringList cols{quoteId(base->keyCol)};
-        for (const ColumnInfo &c : base->cols)
-            cols << quoteId(c.name);
-        m_selectCols = cols.join(QStringLiteral(", "));
+        if (base->cursorFieldByName) {
+            setFields(std::move(f), *base->cursorFieldByName);
+        } else {
+            setFields(std::move(f));
+            base->cursorFieldByName = fieldByName;
+        }
+        const size_t n = base->cols.size();
+        if (base->wanted.size() != n)
+            base->wanted.assign(n, 0);
+        m_have.assign(n, 0);
+        curValues.resize(int(n));
         useOrder(nullptr);
         moveFirst();
     }
@@ -75,21 +84,21 @@ public:
     void moveFirst() override
     {
         noMatchFlag = false;
-        if (!fetch(QString(), {}, true))
+        if (!fetch(std::string(), {}, true))
             setOff(true, true);
     }
 
     void moveLast() override
     {
         noMatchFlag = false;
-        if (!fetch(QString(), {}, false))
+        if (!fetch(std::string(), {}, false))
             setOff(true, true);
     }
 
     void moveNext() override
     {
         if (pos == Pos::Off) { // before the first row
-            if (!fetch(QString(), {}, true))
+            if (!fetch(std::string(), {}, true))
                 setOff(false, true);
             return;
         }
@@ -101,7 +110,7 @@ public:
     void movePrevious() override
     {
         if (pos == Pos::Off) { // after the last row
-            if (!fetch(QString(), {}, false))
+            if (!fetch(std::string(), {}, false))
                 setOff(true, false);
             return;
         }
@@ -120,21 +129,20 @@ public:
     int absolutePosition() override
     {
         // Rows before the current one in the current order.
+        refreshSql();
         qint64 total = 0;
         const int m = int(m_curOrder.size());
         for (int j = m - 1; j >= 0; --j) {
             if (isNull(m_curOrder[j]))
                 continue;
-            QStringList conds;
+            std::string shape;
             QVariantList binds;
-            prefix(m_curOrder, j, conds, binds);
-            for (const QString &tail : {QStringLiteral(" < ?"), QStringLiteral(" IS NULL")}) {
-                QStringList c = conds;
+            prefix(m_curOrder, j, shape, binds);
+            for (const char tail : {'<', 'N'}) {
                 QVariantList b = binds;
-                c << orderCol(j) + tail;
-                if (tail == QLatin1String(" < ?"))
+                if (tail == '<')
                     b << m_curOrder[j];
-                Query q(*conn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(from(), c.join(QStringLiteral(" AND "))));
+                Query q(*conn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_from, whereFor(shape + tail)));
                 q.bindAll(b);
                 q.next();
                 total += q.value(0).toLongLong();
@@ -147,13 +155,57 @@ public:
 
     void gotoKey(qint64 key) override
     {
-        if (!fetch(quoteId(base->keyCol) + QStringLiteral(" = ?"), {key}, true))
+        if (!fetch("K", {key}, true))
             raise(3159, QStringLiteral("Not a valid bookmark."));
     }
 
     bool reload() override
     {
-        return fetch(quoteId(base->keyCol) + QStringLiteral(" = ?"), {curKey}, true);
+        return fetch("K", {curKey}, true);
+    }
+
+    // Positioning reads the order and the columns the program usually reads; the others are
+    // read by key when first asked for.
+    void loadValues(int ordinal) override
+    {
+        refreshSql();
+        const int n = int(base->cols.size());
+        if (ordinal >= 0 && m_have[ordinal])
+            return;
+        if (ordinal >= 0 && !base->wanted[ordinal]) {
+            base->wanted[ordinal] = 1;
+            ++base->wantedVersion;
+        }
+        std::string mask(n, '0');
+        std::vector<int> cols;
+        for (int i = 0; i < n; ++i) {
+            if (!m_have[i] && (ordinal < 0 || i == ordinal || base->wanted[i])) {
+                mask[i] = '1';
+                cols.push_back(i);
+            }
+        }
+        auto &stmts = base->cursorSlots(conn->generation);
+        mask.insert(0, 1, 'L');
+        auto it = stmts.find(mask);
+        if (it == stmts.end()) {
+            QStringList names;
+            for (int i : cols)
+                names << quoteId(base->cols[i].name);
+            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                    .arg(names.join(QStringLiteral(", ")), m_from, quoteId(base->keyCol));
+            it = stmts.emplace(std::move(mask), StmtSlot{sql, nullptr}).first;
+        }
+        Query q(*conn, it->second);
+        q.bind(0, curKey);
+        if (!q.next()) { // deleted behind the connection's back
+            pos = Pos::Gone;
+            raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+        }
+        for (int k = 0; k < int(cols.size()); ++k) {
+            curValues[cols[k]] = readColumn(q.stmt(), k, base->cols[cols[k]].type);
+            m_have[cols[k]] = 1;
+        }
+        valuesPending = std::find(m_have.begin(), m_have.end(), 0) != m_have.end();
     }
 
     void afterAdd(qint64) override {}                   // the current row stays where it was
@@ -163,9 +215,18 @@ public:
 
 private:
     QString m_index;
-    QString m_selectCols;
     std::vector<int> m_order; // columns of the order (positions in base->cols); -1 is the key
     QVariantList m_curOrder;  // the current row's values of those columns, as stored
+
+    // Generated SQL, built once per order: a where clause has a shape (see fetch) and each shape
+    // and direction has its statement.
+    quint64 m_sqlGen = 0; // the connection generation the texts were built for (aliases may change)
+    QString m_from, m_selectOrder, m_orderAsc, m_orderDesc;
+    QStringList m_orderCols;
+    std::string m_orderKey;     // the order's part of the keys of base->cursorSql
+    int m_wantVersion = -1;     // of base->wanted when m_fetchCols were taken
+    std::vector<int> m_fetchCols; // the columns positioning reads along
+    std::vector<char> m_have;   // which of curValues hold the current row's values
 
     QString from() const { return quoteId(st->alias) + QLatin1Char('.') + quoteId(base->name); }
     QString orderCol(int j) const
@@ -183,45 +244,112 @@ private:
                 m_order.push_back(base->col(c));
         }
         m_order.push_back(-1);
-        m_orderAsc.clear();
-        m_orderDesc.clear();
+        m_orderCols.clear();
+        QStringList asc, desc;
         for (int j = 0; j < int(m_order.size()); ++j) {
-            m_orderAsc << orderCol(j);
-            m_orderDesc << orderCol(j) + QStringLiteral(" DESC");
+            m_orderCols << orderCol(j);
+            asc << m_orderCols.back();
+            desc << m_orderCols.back() + QStringLiteral(" DESC");
         }
+        m_orderAsc = asc.join(QStringLiteral(", "));
+        m_orderDesc = desc.join(QStringLiteral(", "));
+        m_selectOrder = quoteId(base->keyCol) + QStringLiteral(", ") + m_orderCols.join(QStringLiteral(", "));
+        m_orderKey = 'F' + m_index.toStdString() + '\x01';
+        m_sqlGen = 0;
+        refreshSql();
     }
-    QStringList m_orderAsc, m_orderDesc;
 
-    // Positions on the first row (in `forward` order) matching `where`; false when none.
-    bool fetch(const QString &where, const QVariantList &binds, bool forward)
+    void refreshSql()
     {
-        QString sql = QStringLiteral("SELECT ") + m_selectCols + QStringLiteral(" FROM ") + from();
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where;
-        sql += QStringLiteral(" ORDER BY ") + (forward ? m_orderAsc : m_orderDesc).join(QStringLiteral(", ")) +
-               QStringLiteral(" LIMIT 1");
-        Query q(*conn, sql);
+        if (m_sqlGen == conn->generation)
+            return;
+        m_sqlGen = conn->generation;
+        m_from = from();
+        m_wantVersion = -1;
+    }
+
+    // The statement of a where shape: one letter per order column from the first, 'E' for
+    // "= ?", 'N' for "IS NULL", 'n' for "IS NOT NULL", '>' for "> ?", '<' for "< ?"; "K" alone
+    // is the key equal to a value.
+    QString whereFor(const std::string &shape) const
+    {
+        QStringList conds;
+        if (shape == "K") {
+            conds << quoteId(base->keyCol) + QStringLiteral(" = ?");
+        } else {
+            for (size_t i = 0; i < shape.size(); ++i) {
+                const QString &col = m_orderCols[int(i)];
+                switch (shape[i]) {
+                case 'E': conds << col + QStringLiteral(" = ?"); break;
+                case 'N': conds << col + QStringLiteral(" IS NULL"); break;
+                case 'n': conds << col + QStringLiteral(" IS NOT NULL"); break;
+                case '>': conds << col + QStringLiteral(" > ?"); break;
+                case '<': conds << col + QStringLiteral(" < ?"); break;
+                default: break;
+                }
+            }
+        }
+        return conds.join(QStringLiteral(" AND "));
+    }
+
+    QString sqlFor(const std::string &shape, bool forward) const
+    {
+        QString sql = QStringLiteral("SELECT ") + m_selectOrder;
+        for (int c : m_fetchCols)
+            sql += QStringLiteral(", ") + quoteId(base->cols[c].name);
+        sql += QStringLiteral(" FROM ") + m_from;
+        if (!shape.empty())
+            sql += QStringLiteral(" WHERE ") + whereFor(shape);
+        sql += QStringLiteral(" ORDER BY ") + (forward ? m_orderAsc : m_orderDesc) + QStringLiteral(" LIMIT 1");
+        return sql;
+    }
+
+    // Positions on the first row (in `forward` order) matching the where `shape`; false when none.
+    bool fetch(const std::string &shape, const QVariantList &binds, bool forward)
+    {
+        refreshSql();
+        if (m_wantVersion != base->wantedVersion) {
+            m_wantVersion = base->wantedVersion;
+            m_fetchCols.clear();
+            for (int i = 0; i < int(base->wanted.size()); ++i)
+                if (base->wanted[i])
+                    m_fetchCols.push_back(i);
+        }
+        std::string key = m_orderKey;
+        key += shape;
+        key += forward ? '+' : '-';
+        auto &stmts = base->cursorSlots(conn->generation);
+        auto it = stmts.find(key);
+        if (it == stmts.end())
+            it = stmts.emplace(std::move(key), StmtSlot{sqlFor(shape, forward), nullptr}).first;
+        Query q(*conn, it->second);
         q.bindAll(binds);
         if (!q.next())
             return false;
-        curKey = q.value(0).toLongLong();
-        curValues.clear();
-        for (int i = 0; i < int(base->cols.size()); ++i)
-            curValues << readAs(q.value(i + 1), base->cols[i].type);
-        m_curOrder.clear();
-        for (int j = 0; j < int(m_order.size()); ++j)
-            m_curOrder << (m_order[j] < 0 ? q.value(0) : q.value(m_order[j] + 1));
+        curKey = sqlite3_column_int64(q.stmt(), 0);
+        const int m = int(m_order.size());
+        m_curOrder.resize(m);
+        for (int j = 0; j < m; ++j)
+            m_curOrder[j] = q.value(j + 1);
+        std::fill(m_have.begin(), m_have.end(), 0);
+        for (int k = 0; k < int(m_fetchCols.size()); ++k) {
+            const int c = m_fetchCols[k];
+            curValues[c] = readColumn(q.stmt(), 1 + m + k, base->cols[c].type);
+            m_have[c] = 1;
+        }
+        valuesPending = m_fetchCols.size() < m_have.size();
         setOn();
         return true;
     }
 
-    void prefix(const QVariantList &vals, int j, QStringList &conds, QVariantList &binds) const
+    // The where shape and binds of an equality on the first `j` values.
+    static void prefix(const QVariantList &vals, int j, std::string &shape, QVariantList &binds)
     {
         for (int i = 0; i < j; ++i) {
             if (isNull(vals[i])) {
-                conds << orderCol(i) + QStringLiteral(" IS NULL");
+                shape += 'N';
             } else {
-                conds << orderCol(i) + QStringLiteral(" = ?");
+                shape += 'E';
                 binds << vals[i];
             }
         }
@@ -235,47 +363,38 @@ private:
     {
         const int m = int(vals.size());
         if (inclusive) {
-            QStringList conds;
+            std::string shape;
             QVariantList binds;
-            prefix(vals, m, conds, binds);
-            if (fetch(conds.join(QStringLiteral(" AND ")), binds, forward))
+            prefix(vals, m, shape, binds);
+            if (fetch(shape, binds, forward))
                 return true;
             if (equalOnly)
                 return false;
         }
         for (int j = m - 1; j >= 0; --j) {
-            QStringList conds;
+            std::string shape;
             QVariantList binds;
-            prefix(vals, j, conds, binds);
-            const QString col = orderCol(j);
+            prefix(vals, j, shape, binds);
             if (forward) {
                 if (isNull(vals[j])) {
-                    conds << col + QStringLiteral(" IS NOT NULL");
+                    shape += 'n';
                 } else {
-                    conds << col + QStringLiteral(" > ?");
+                    shape += '>';
                     binds << vals[j];
                 }
-                if (fetch(conds.join(QStringLiteral(" AND ")), binds, true))
+                if (fetch(shape, binds, true))
                     return true;
             } else {
                 if (isNull(vals[j]))
                     continue;
-                QStringList lower = conds;
-                QVariantList lowerBinds = binds;
-                lower << col + QStringLiteral(" < ?");
-                lowerBinds << vals[j];
-                if (fetch(lower.join(QStringLiteral(" AND ")), lowerBinds, false))
+                if (fetch(shape + '<', binds + QVariantList{vals[j]}, false))
                     return true;
-                if (m_order[j] >= 0) {
-                    conds << col + QStringLiteral(" IS NULL");
-                    if (fetch(conds.join(QStringLiteral(" AND ")), binds, false))
-                        return true;
-                }
+                if (m_order[j] >= 0 && fetch(shape + 'N', binds, false))
+                    return true;
             }
         }
         return false;
     }
-
     // The current row may have been changed by another cursor: walk on from where it is now.
     void refreshOrder()
     {

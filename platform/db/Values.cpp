@@ -175,6 +175,13 @@ QVariant readAs(const QVariant &stored, FieldType type)
     return stored;
 }
 
+QVariant readColumn(sqlite3_stmt *stmt, int col, FieldType type)
+{
+    if (type == FieldType::DateTime)
+        return readAs(columnValue(stmt, col), type);
+    return columnValue(stmt, col);
+}
+
 const char *sqlType(FieldType type)
 {
     switch (type) {
