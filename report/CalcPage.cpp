@@ -349,9 +349,14 @@ QString DetCalcLine(const QString &field, const Rows &rows, XmlDoc doc, XmlNode 
         if (strReportUnit == QStringLiteral("Annual")) {
             AddXmlAttribute(doc, element, QStringLiteral("month_0"), cellText(field, rows, 0));
         } else {
+            static const QString attrs[13] = {
+                QStringLiteral("month_0"), QStringLiteral("month_1"), QStringLiteral("month_2"), QStringLiteral("month_3"),
+                QStringLiteral("month_4"), QStringLiteral("month_5"), QStringLiteral("month_6"), QStringLiteral("month_7"),
+                QStringLiteral("month_8"), QStringLiteral("month_9"), QStringLiteral("month_10"), QStringLiteral("month_11"),
+                QStringLiteral("month_12")};
             int r = 0;
             for (int m = 1; m <= 12; ++m) {
-                const QString attr = QStringLiteral("month_") + QString::number(m);
+                const QString &attr = attrs[m];
                 if (db::nzText(rows.value(r, QStringLiteral("MONTH"))) == monthNames()[m - 1]) {
                     AddXmlAttribute(doc, element, attr, cellText(field, rows, r));
                     if (++r >= rows.size())

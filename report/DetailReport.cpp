@@ -73,16 +73,26 @@ Rows::Rows(const QStringList &fields, std::vector<QVariantList> rows) : m_rows(s
     }
 }
 
-const QVariant &Rows::value(int row, const QString &field) const
+int Rows::column(const QString &field) const
 {
     auto it = m_index.constFind(field); // the names are mostly written as the table spells them
     if (it == m_index.constEnd())
         it = m_index.constFind(field.toUpper());
     if (it == m_index.constEnd())
         throw db::DbError(db::ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    return *it;
+}
+
+const QVariant &Rows::at(int row, int column) const
+{
     if (row < 0 || row >= int(m_rows.size()))
         throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
-    return m_rows[size_t(row)][*it];
+    return m_rows[size_t(row)][column];
+}
+
+const QVariant &Rows::value(int row, const QString &field) const
+{
+    return at(row, column(field));
 }
 
 // -- shared helpers -----------------------------------------------------------------------------
@@ -117,7 +127,14 @@ QString reportUnitFor(db::Database &client, long tankKey, const QString &period)
 {
     if (period != QStringLiteral("Annual"))
         return period;
-    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ?"), {qlonglong(tankKey)});
+    // Only the twelve month flags are read.
+    static const QString query = [] {
+        QStringList cols;
+        for (const QString &m : monthNames())
+            cols << QLatin1Char('[') + m + QLatin1Char(']');
+        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM mixtures WHERE ID = ?");
+    }();
+    auto rs = client.openDynaset(query, {qlonglong(tankKey)});
     int count = 0;
     bool allYear = true;
     if (!(rs->bof() && rs->eof())) {

@@ -237,6 +237,7 @@ struct ChemRow {
 struct ChemCacheState {
     int users = 0;
     QHash<QString, std::optional<ChemRow>> rows;
+    QHash<QString, QString> basis; // texts made without an error, by chemical and temperature
 };
 ChemCacheState &chemCache()
 {
@@ -272,69 +273,87 @@ std::optional<ChemRow> readChemical(db::Database &tankData, const QString &name)
 ChemOptCache::ChemOptCache() { ++chemCache().users; }
 ChemOptCache::~ChemOptCache()
 {
-    if (--chemCache().users == 0)
+    if (--chemCache().users == 0) {
         chemCache().rows.clear();
+        chemCache().basis.clear();
+    }
 }
 
-QString ChemOpt(db::Database &tankData, const QString &name, double t)
+namespace {
+
+// The basis text; throws when a field it needs is missing.
+QString chemOptText(db::Database &tankData, const QString &name, double t)
 {
+    QString result;
+    const std::optional<ChemRow> chem = readChemical(tankData, name);
+    if (chem) {
+        auto val = [&](const char *f) { return chem->v(f); };
+        auto pos = [&](const char *f) { const QVariant v = val(f); return !db::isNull(v) && db::toDouble(v) > 0; };
+        auto nonZero = [&](const char *f) { const QVariant v = val(f); return !db::isNull(v) && db::toDouble(v) != 0; };
+        auto num = [&](const char *f) { return plainNumber(db::toDouble(val(f))); }; // Null raises 94
+        auto chain = [&]() -> QString {
+            if (nonZero("VP_COEF_B"))
+                return QStringLiteral("Option 2: A=") + num("VP_COEF_A") + QStringLiteral(", B=") + num("VP_COEF_B") +
+                       QStringLiteral(", C=") + num("VP_COEF_C");
+            if (nonZero("VP_2_A") && nonZero("VP_2_B"))
+                return QStringLiteral("Option 3: A=") + num("VP_2_A") + QStringLiteral(", B=") + num("VP_2_B");
+            static const char *const tab[] = {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100"};
+            for (const char *f : tab)
+                if (!nonZero(f))
+                    return QString();
+            auto pair = [&](int lo, int hi) {
+                return QStringLiteral("Option 1: VP%1 = ").arg(lo) + num(tab[(lo - 40) / 10]) +
+                       QStringLiteral(" VP%1 = ").arg(hi) + num(tab[(hi - 40) / 10]);
+            };
+            if (t < 40)
+                return QStringLiteral("Option 1: VP40 = ") + num("VP_40");
+            if (t <= 50)
+                return pair(40, 50);
+            if (t <= 60)
+                return pair(50, 60);
+            if (t <= 70)
+                return pair(60, 70);
+            if (t <= 80)
+                return pair(70, 80);
+            if (t <= 90)
+                return pair(80, 90);
+            // The property calculation interpolates between 90 and 100 deg F and takes the
+            // 100 deg F value alone above that.
+            if (t <= 100)
+                return pair(90, 100);
+            return QStringLiteral("Option 1: VP100 = ") + num("VP_100");
+        };
+        const QString category = db::nzText(val("CATEGORY"));
+        if (category == QStringLiteral("Organic Liquids"))
+            result = chain();
+        else if (category == QStringLiteral("Crude Oils"))
+            result = pos("REID") ? QStringLiteral("Option 4: RVP=") + num("REID") : chain();
+        else if (category == QStringLiteral("Petroleum Distillates"))
+            result = (pos("REID") && pos("ASTM_SLOPE"))
+                         ? QStringLiteral("Option 4: RVP=") + num("REID") + QStringLiteral(", ASTM Slope=") + num("ASTM_SLOPE")
+                         : chain();
+    }
+    return result;
+}
+
+} // namespace
+
+QString ChemOpt(db::Database &tankData, const QString &name, double t, bool *failed)
+{
+    if (failed)
+        *failed = false;
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     QString result;
     try {
-        const std::optional<ChemRow> chem = readChemical(tankData, name);
-        if (chem) {
-            auto val = [&](const char *f) { return chem->v(f); };
-            auto pos = [&](const char *f) { const QVariant v = val(f); return !db::isNull(v) && db::toDouble(v) > 0; };
-            auto nonZero = [&](const char *f) { const QVariant v = val(f); return !db::isNull(v) && db::toDouble(v) != 0; };
-            auto num = [&](const char *f) { return plainNumber(db::toDouble(val(f))); }; // Null raises 94
-            auto chain = [&]() -> QString {
-                if (nonZero("VP_COEF_B"))
-                    return QStringLiteral("Option 2: A=") + num("VP_COEF_A") + QStringLiteral(", B=") + num("VP_COEF_B") +
-                           QStringLiteral(", C=") + num("VP_COEF_C");
-                if (nonZero("VP_2_A") && nonZero("VP_2_B"))
-                    return QStringLiteral("Option 3: A=") + num("VP_2_A") + QStringLiteral(", B=") + num("VP_2_B");
-                static const char *const tab[] = {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100"};
-                for (const char *f : tab)
-                    if (!nonZero(f))
-                        return QString();
-                auto pair = [&](int lo, int hi) {
-                    return QStringLiteral("Option 1: VP%1 = ").arg(lo) + num(tab[(lo - 40) / 10]) +
-                           QStringLiteral(" VP%1 = ").arg(hi) + num(tab[(hi - 40) / 10]);
-                };
-                if (t < 40)
-                    return QStringLiteral("Option 1: VP40 = ") + num("VP_40");
-                if (t <= 50)
-                    return pair(40, 50);
-                if (t <= 60)
-                    return pair(50, 60);
-                if (t <= 70)
-                    return pair(60, 70);
-                if (t <= 80)
-                    return pair(70, 80);
-                if (t <= 90)
-                    return pair(80, 90);
-                // The property calculation interpolates between 90 and 100 deg F and takes the
-                // 100 deg F value alone above that.
-                if (t <= 100)
-                    return pair(90, 100);
-                return QStringLiteral("Option 1: VP100 = ") + num("VP_100");
-            };
-            const QString category = db::nzText(val("CATEGORY"));
-            if (category == QStringLiteral("Organic Liquids"))
-                result = chain();
-            else if (category == QStringLiteral("Crude Oils"))
-                result = pos("REID") ? QStringLiteral("Option 4: RVP=") + num("REID") : chain();
-            else if (category == QStringLiteral("Petroleum Distillates"))
-                result = (pos("REID") && pos("ASTM_SLOPE"))
-                             ? QStringLiteral("Option 4: RVP=") + num("REID") + QStringLiteral(", ASTM Slope=") + num("ASTM_SLOPE")
-                             : chain();
-        }
+        result = chemOptText(tankData, name, t);
         busyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
         busyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.ChemOpt"), e);
+        if (failed)
+            *failed = true;
         return QString();
     }
     return result;
@@ -357,8 +376,18 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
         const Rows rows(*rs);
         // One basis text per chemical and temperature.
         QHash<QString, QString> basisCache;
+        // Columns looked up once per field name.
+        std::vector<std::pair<const char *, int>> columns;
+        auto col = [&](const char *f) {
+            for (const auto &c : columns)
+                if (c.first == f)
+                    return c.second;
+            const int i = rows.column(QString::fromLatin1(f));
+            columns.emplace_back(f, i);
+            return i;
+        };
         for (int r = 0; r < rows.size(); ++r) {
-            auto v = [&](const char *f) -> const QVariant & { return rows.value(r, QString::fromLatin1(f)); };
+            auto v = [&](const char *f) -> const QVariant & { return rows.at(r, col(f)); };
             auto d = [&](const char *f) { return db::toDouble(v(f)); }; // Null raises 94
             const bool primary = db::toBool(v("PRIMARY"));
             const QString name = db::toText(v("NAME"));
@@ -366,7 +395,24 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
             const double als = d("ALS_TEMP") - 459.67;
             const QString cacheKey = name + QChar(0) + QString::number(als, 'g', 17);
             auto bit = basisCache.constFind(cacheKey);
-            const QString basis = bit != basisCache.constEnd() ? *bit : basisCache.insert(cacheKey, ChemOpt(tankData, name, als)).value();
+            QString basis;
+            if (bit != basisCache.constEnd()) {
+                basis = *bit;
+            } else {
+                // Texts made without an error are shared by every tank of the report; a failing
+                // one is tried (and reported) again for each tank, as before.
+                ChemCacheState &shared = chemCache();
+                auto sit = shared.users > 0 ? shared.basis.constFind(cacheKey) : shared.basis.constEnd();
+                if (sit != shared.basis.constEnd()) {
+                    basis = *sit;
+                } else {
+                    bool failed = false;
+                    basis = ChemOpt(tankData, name, als, &failed);
+                    if (!failed && shared.users > 0)
+                        shared.basis.insert(cacheKey, basis);
+                }
+                basisCache.insert(cacheKey, basis);
+            }
             auto pressure = [&](const char *f) {
                 const double p = d(f);
                 return p == 0 ? nbsp() : fmt4(p);
@@ -463,7 +509,7 @@ void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     try {
         QString type;
         {
-            auto first = client.openDynaset(QStringLiteral("SELECT TANK_TYPE FROM emission WHERE ID = ? ORDER BY rowid"),
+            auto first = client.openDynaset(QStringLiteral("SELECT TOP 1 TANK_TYPE FROM emission WHERE ID = ? ORDER BY rowid"),
                                             {qlonglong(tankId)});
             if (!(first->bof() && first->eof())) {
                 first->moveFirst();

@@ -7,6 +7,8 @@ namespace report {
 // "#,##0.00" (2), "#,##0.0000" (4), "#,##0" (0): thousands grouped, fixed decimals, with the
 // separators of the user's locale.
 QString fmtFixed(double v, int decimals);
+// The same through the general pattern formatter (what fmtFixed must always agree with).
+QString fmtFixedReference(double v, int decimals);
 inline QString fmt2(double v) { return fmtFixed(v, 2); }
 inline QString fmt4(double v) { return fmtFixed(v, 4); }
 inline QString fmt0(double v) { return fmtFixed(v, 0); }

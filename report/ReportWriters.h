@@ -55,6 +55,9 @@ public:
     bool has(const QString &field) const { return m_index.contains(field) || m_index.contains(field.toUpper()); }
     // Raises 3265 for a field the rows lack.
     const QVariant &value(int row, const QString &field) const;
+    // The column of a field (raises 3265 for a field the rows lack) and a value by column.
+    int column(const QString &field) const;
+    const QVariant &at(int row, int column) const;
     std::vector<QVariantList> &data() { return m_rows; }
     const std::vector<QVariantList> &data() const { return m_rows; }
 
@@ -71,8 +74,9 @@ void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
 void DetailSummaryPage(db::Database &client, XmlDoc doc, XmlNode summary);
 
 // -- helpers of the pages
-// The vapour-pressure basis text of a chemical at a liquid temperature (deg F).
-QString ChemOpt(db::Database &tankData, const QString &name, double temperatureF);
+// The vapour-pressure basis text of a chemical at a liquid temperature (deg F). A failure is
+// reported and gives the empty text (and sets *failed when given).
+QString ChemOpt(db::Database &tankData, const QString &name, double temperatureF, bool *failed = nullptr);
 // While it lives, ChemOpt reads each chemical row once (a report reads the same few chemicals
 // for every tank and month).
 class ChemOptCache {

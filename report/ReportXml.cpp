@@ -11,7 +11,9 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -117,27 +119,59 @@ XmlNode AddXmlElement(XmlDoc doc, XmlNode parent, const QString &name, const QSt
     return e;
 }
 
+namespace {
+
+// The UTF-8 text of a QString as a C string: ASCII texts (names, figures) are copied into a
+// buffer on the stack, anything else goes through the full conversion.
+class Utf8 {
+public:
+    explicit Utf8(const QString &s)
+    {
+        const qsizetype n = s.size();
+        if (n < qsizetype(sizeof m_buf)) {
+            const QChar *u = s.constData();
+            qsizetype i = 0;
+            for (; i < n; ++i) {
+                const char16_t c = u[i].unicode();
+                if (c == 0 || c >= 0x80)
+                    break;
+                m_buf[i] = char(c);
+            }
+            if (i == n) {
+                m_buf[n] = '\0';
+                m_ptr = m_buf;
+                return;
+            }
+        }
+        m_long = s.toUtf8();
+        m_ptr = m_long.constData();
+    }
+    const xmlChar *get() const { return reinterpret_cast<const xmlChar *>(m_ptr); }
+
+private:
+    char m_buf[128];
+    QByteArray m_long;
+    const char *m_ptr = nullptr;
+};
+
+} // namespace
+
 XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text)
 {
-    const QByteArray n = name.toUtf8();
-    XmlNode e = xmlNewDocNode(doc, nullptr, x(n), nullptr);
+    XmlNode e = xmlNewDocNode(doc, nullptr, Utf8(name).get(), nullptr);
     if (!e)
         throw db::DbError(7, QStringLiteral("Out of memory"));
     xmlAddChild(parent, e);
-    if (!text.isEmpty()) {
-        const QByteArray t = text.toUtf8();
-        xmlAddChild(e, xmlNewDocText(doc, x(t)));
-    }
+    if (!text.isEmpty())
+        xmlAddChild(e, xmlNewDocText(doc, Utf8(text).get()));
     return e;
 }
 
 void AddXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString &value)
 {
-    const QByteArray n = name.toUtf8();
-    const QByteArray v = value.toUtf8();
     // xmlSetProp stores the value as a plain text node (no entity parsing) and keeps the place
     // of an attribute it replaces.
-    xmlSetProp(element, x(n), x(v));
+    xmlSetProp(element, Utf8(name).get(), Utf8(value).get());
 }
 
 void AddLineBreak(XmlDoc doc, XmlNode parent)
@@ -155,34 +189,56 @@ QByteArray serializeNode(XmlNode node)
 
 // -- page rendering ---------------------------------------------------------------------------
 
-// Renders the page chunk by chunk on a worker thread, so the transformation of one tank overlaps
-// the reading and building of the next. Chunks are written in the order they were added.
-class PageRenderer {
+// Serializes each finished top-level element for the data file and renders it through the page's
+// stylesheet on a few worker threads, so the chunks of several tanks are handled at once while the
+// next tank is read and built. Results are written in the order the chunks were added; the
+// number of chunks in flight is bounded, so memory stays bounded by a few tanks.
+class ChunkPipeline {
 public:
-    explicit PageRenderer(const QString &stylesheetPath)
+    // Receives finished chunks in order: their data text and their page text.
+    using Sink = std::function<void(const QByteArray &data, const QByteArray &page)>;
+
+    // Without a stylesheet the workers only serialize the data of each chunk.
+    explicit ChunkPipeline(const QString &stylesheetPath)
     {
         xmlInitParser();
-        const QByteArray p = QFile::encodeName(stylesheetPath);
-        if (!QFile::exists(stylesheetPath))
-            fileError(QStringLiteral("the page stylesheet %1 is missing").arg(stylesheetPath));
-        m_style = xsltParseStylesheetFile(x(p));
-        if (!m_style)
-            fileError(QStringLiteral("the page stylesheet %1 cannot be read").arg(stylesheetPath));
-        if (!m_body.open())
-            fileError(QStringLiteral("a temporary file for the page"));
-        m_worker = std::thread([this] { work(); });
+        if (!stylesheetPath.isEmpty()) {
+            const QByteArray p = QFile::encodeName(stylesheetPath);
+            if (!QFile::exists(stylesheetPath))
+                fileError(QStringLiteral("the page stylesheet %1 is missing").arg(stylesheetPath));
+            m_style = xsltParseStylesheetFile(x(p));
+            if (!m_style)
+                fileError(QStringLiteral("the page stylesheet %1 cannot be read").arg(stylesheetPath));
+        }
+        const unsigned hw = std::thread::hardware_concurrency();
+        const int workers = std::clamp(int(hw) - 1, 1, 3);
+        m_maxInFlight = size_t(workers) * 3;
+        try {
+            for (int i = 0; i < workers; ++i)
+                m_workers.emplace_back([this] { work(); });
+        } catch (...) {
+            stop();
+            if (m_style)
+                xsltFreeStylesheet(m_style);
+            throw;
+        }
     }
-    ~PageRenderer()
+    ~ChunkPipeline()
     {
-        stopWorker();
-        for (xmlDocPtr d : m_queue)
-            xmlFreeDoc(d);
+        stop();
+        for (Slot *s : m_slots) {
+            if (s->doc)
+                xmlFreeDoc(s->doc);
+            delete s;
+        }
         if (m_style)
             xsltFreeStylesheet(m_style);
     }
 
+    bool renders() const { return m_style != nullptr; }
+
     // Renders a chunk doc and returns the whole HTML text.
-    QByteArray render(xmlDocPtr doc)
+    QByteArray render(xmlDocPtr doc) const
     {
         xmlDocPtr res = xsltApplyStylesheet(m_style, doc, nullptr);
         if (!res)
@@ -219,105 +275,129 @@ public:
         return d;
     }
 
-    // Queues one unlinked element for rendering (and takes it over).
-    void addChunk(const std::vector<xmlNodePtr> &context, xmlNodePtr chunk)
+    // Data bytes that need no work, in their place among the chunks.
+    void addReady(const QByteArray &data)
     {
-        xmlDocPtr d = chunkDoc(context, chunk);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cond.wait(lock, [this] { return m_queue.size() < kMaxQueued || !m_error.isEmpty(); });
-        if (!m_error.isEmpty()) {
-            lock.unlock();
-            xmlFreeDoc(d);
-            fileError(m_error);
-        }
-        m_queue.push_back(d);
-        m_cond.notify_all();
+        Slot *s = new Slot;
+        s->data = data;
+        s->done = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_slots.push_back(s);
     }
 
-    // Head and tail from the context alone, the chunks' bodies between them.
-    void finish(const std::vector<xmlNodePtr> &context, const QString &pagePath)
+    // Queues one unlinked element (and takes it over): its data text, and its page text when
+    // there is a stylesheet. Writes whatever is finished in order and waits while too many
+    // chunks are in flight.
+    void addChunk(const std::vector<xmlNodePtr> &context, xmlNodePtr chunk, const Sink &sink)
     {
-        stopWorker();
-        if (!m_error.isEmpty())
-            fileError(m_error);
-        xmlDocPtr d = chunkDoc(context, nullptr);
-        const QByteArray html = render(d);
-        xmlFreeDoc(d);
-        const qsizetype a = html.indexOf(kMainOpen);
-        const qsizetype b = html.lastIndexOf(kMainClose);
-        QByteArray head = a < 0 ? html : html.left(a + kMainOpen.size());
-        QByteArray tail = a < 0 ? QByteArray() : html.mid(b);
-
-        QSaveFile out(pagePath);
-        if (!out.open(QIODevice::WriteOnly))
-            fileError(pagePath);
-        out.write(head);
-        m_body.flush();
-        m_body.seek(0);
-        while (!m_body.atEnd()) {
-            const QByteArray block = m_body.read(1 << 20);
-            if (out.write(block) != block.size())
-                fileError(pagePath);
+        Slot *s = new Slot;
+        s->chunk = chunk;
+        s->doc = chunkDoc(m_style ? context : std::vector<xmlNodePtr>{}, chunk);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_slots.push_back(s);
+            m_jobs.push_back(s);
+            ++m_inFlight;
+            m_cond.notify_all();
         }
-        out.write(tail);
-        if (!out.commit())
-            fileError(pagePath);
+        drain(sink, false);
+    }
+
+    // Writes the finished chunks at the front; with `all`, waits for every chunk.
+    void drain(const Sink &sink, bool all)
+    {
+        for (;;) {
+            Slot *s = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_slots.empty())
+                    return;
+                const bool mustWait = all || m_inFlight > m_maxInFlight;
+                if (!m_slots.front()->done) {
+                    if (!mustWait)
+                        return;
+                    m_cond.wait(lock, [this] { return m_slots.front()->done; });
+                }
+                s = m_slots.front();
+                m_slots.pop_front();
+            }
+            std::unique_ptr<Slot> owned(s);
+            if (!s->error.isEmpty())
+                fileError(s->error);
+            sink(s->data, s->page);
+        }
     }
 
 private:
-    static constexpr size_t kMaxQueued = 4;
+    struct Slot {
+        xmlNodePtr chunk = nullptr;
+        xmlDocPtr doc = nullptr;
+        QByteArray data;
+        QByteArray page;
+        QString error;
+        bool done = false;
+    };
 
     void work()
     {
         for (;;) {
-            xmlDocPtr d = nullptr;
+            Slot *s = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_cond.wait(lock, [this] { return !m_queue.empty() || m_stop; });
-                if (m_queue.empty())
+                m_cond.wait(lock, [this] { return !m_jobs.empty() || m_stop; });
+                if (m_jobs.empty())
                     return;
-                d = m_queue.front();
-                m_queue.pop_front();
-                m_cond.notify_all();
+                s = m_jobs.front();
+                m_jobs.pop_front();
             }
+            QByteArray data, page;
             QString error;
             try {
-                const QByteArray body = middle(render(d));
-                if (m_body.write(body) != body.size())
-                    error = QStringLiteral("a temporary file for the page");
+                serializeInto(data, s->chunk);
+                if (m_style)
+                    page = middle(render(s->doc));
             } catch (const db::DbError &e) {
                 error = e.description();
+            } catch (const std::exception &) {
+                error = QStringLiteral("the page could not be made (out of memory)");
             }
-            xmlFreeDoc(d);
-            if (!error.isEmpty()) {
+            xmlFreeDoc(s->doc);
+            {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_error = error;
+                s->doc = nullptr;
+                s->chunk = nullptr;
+                s->data = std::move(data);
+                s->page = std::move(page);
+                s->error = error;
+                s->done = true;
+                --m_inFlight;
                 m_cond.notify_all();
-                return;
             }
         }
     }
 
-    void stopWorker()
+    void stop()
     {
-        if (!m_worker.joinable())
-            return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
             m_cond.notify_all();
         }
-        m_worker.join();
+        for (std::thread &t : m_workers)
+            if (t.joinable())
+                t.join();
+        m_workers.clear();
     }
 
     xsltStylesheetPtr m_style = nullptr;
-    QTemporaryFile m_body;
-    std::thread m_worker;
+    std::vector<std::thread> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    std::deque<xmlDocPtr> m_queue;
+    std::deque<Slot *> m_slots; // every item in file order
+    std::deque<Slot *> m_jobs;  // items waiting for a worker
+    size_t m_inFlight = 0;
+    size_t m_maxInFlight = 4;
     bool m_stop = false;
-    QString m_error;
 };
 
 // -- the document ------------------------------------------------------------------------------
@@ -326,14 +406,17 @@ struct ReportDocument::Impl {
     xmlDocPtr doc = nullptr;
     xmlNodePtr root = nullptr;
     std::unique_ptr<QSaveFile> data;
-    std::unique_ptr<PageRenderer> page;
+    std::unique_ptr<ChunkPipeline> pipeline;
     std::unique_ptr<db::DbError> pageError;
     QString pagePath;
+    std::unique_ptr<QTemporaryFile> body; // the page's chunks, between its head and tail
     std::vector<xmlNodePtr> context; // copies kept in a doc of their own
     xmlDocPtr contextDoc = nullptr;
+    ChunkPipeline::Sink sink;
 
     ~Impl()
     {
+        pipeline.reset(); // stops the workers before the documents go
         if (doc)
             xmlFreeDoc(doc);
         if (contextDoc)
@@ -346,6 +429,45 @@ struct ReportDocument::Impl {
     {
         if (data->write(b) != b.size())
             fileError(data->fileName());
+    }
+
+    void writePage(const QByteArray &b)
+    {
+        if (body && !b.isEmpty() && body->write(b) != b.size())
+            fileError(QStringLiteral("a temporary file for the page"));
+    }
+
+    // Head and tail from the context alone, the chunks' bodies between them.
+    void finishPage()
+    {
+        xmlDocPtr d = ChunkPipeline::chunkDoc(context, nullptr);
+        QByteArray html;
+        try {
+            html = pipeline->render(d);
+        } catch (...) {
+            xmlFreeDoc(d);
+            throw;
+        }
+        xmlFreeDoc(d);
+        const qsizetype a = html.indexOf(kMainOpen);
+        const qsizetype b = html.lastIndexOf(kMainClose);
+        QByteArray head = a < 0 ? html : html.left(a + kMainOpen.size());
+        QByteArray tail = a < 0 ? QByteArray() : html.mid(b);
+
+        QSaveFile out(pagePath);
+        if (!out.open(QIODevice::WriteOnly))
+            fileError(pagePath);
+        out.write(head);
+        body->flush();
+        body->seek(0);
+        while (!body->atEnd()) {
+            const QByteArray block = body->read(1 << 20);
+            if (out.write(block) != block.size())
+                fileError(pagePath);
+        }
+        out.write(tail);
+        if (!out.commit())
+            fileError(pagePath);
     }
 };
 
@@ -368,13 +490,24 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     if (!stylesheetPath.isEmpty()) {
         // A page that cannot be made must not cost the data file: remember and report at the end.
         try {
-            d->page = std::make_unique<PageRenderer>(stylesheetPath);
+            d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath);
+            d->body = std::make_unique<QTemporaryFile>();
+            if (!d->body->open())
+                fileError(QStringLiteral("a temporary file for the page"));
             d->pagePath = pagePath;
             d->contextDoc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
         } catch (const db::DbError &e) {
             d->pageError = std::make_unique<db::DbError>(e);
+            d->pipeline.reset();
+            d->body.reset();
         }
     }
+    if (!d->pipeline)
+        d->pipeline = std::make_unique<ChunkPipeline>(QString());
+    d->sink = [this](const QByteArray &data, const QByteArray &page) {
+        d->write(data);
+        d->writePage(page);
+    };
     d->data = std::make_unique<QSaveFile>(dataPath);
     if (!d->data->open(QIODevice::WriteOnly))
         fileError(dataPath);
@@ -385,28 +518,31 @@ void ReportDocument::flush()
 {
     if (!d->data)
         return;
+    const bool page = d->pipeline->renders();
     QByteArray out;
     xmlNodePtr n = d->root->children;
     while (n) {
         xmlNodePtr next = n->next;
-        out.clear();
-        serializeInto(out, n);
-        d->write(out);
         xmlUnlinkNode(n);
-        if (d->page && n->type == XML_ELEMENT_NODE && !isContextElement(n)) {
-            d->page->addChunk(d->context, n); // takes the node over
+        if (n->type == XML_ELEMENT_NODE && !(page && isContextElement(n))) {
+            d->pipeline->addChunk(d->context, n, d->sink); // takes the node over
         } else {
-            if (d->page && n->type == XML_ELEMENT_NODE)
+            out.clear();
+            serializeInto(out, n);
+            d->pipeline->addReady(out);
+            if (page && n->type == XML_ELEMENT_NODE)
                 d->context.push_back(xmlDocCopyNode(n, d->contextDoc, 1));
             xmlFreeNode(n);
         }
         n = next;
     }
+    d->pipeline->drain(d->sink, false);
 }
 
 void ReportDocument::finish()
 {
     flush();
+    d->pipeline->drain(d->sink, true);
     d->write("</REPORT>\r\n");
     if (!d->data->commit()) {
         const QString name = d->data->fileName();
@@ -416,8 +552,8 @@ void ReportDocument::finish()
     d->data.reset();
     if (d->pageError)
         throw *d->pageError;
-    if (d->page)
-        d->page->finish(d->context, d->pagePath);
+    if (d->pipeline->renders())
+        d->finishPage();
 }
 
 QByteArray ReportDocument::toBytes() const

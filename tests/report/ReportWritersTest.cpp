@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -247,8 +248,13 @@ TEST_F(ReportWriters, PageRenderedByHeadlessChromiumShowsTanksAndTotal)
     choose(QStringLiteral("Summary"), QStringLiteral("Annual"), allKeys(), allIds());
     ASSERT_TRUE(DetailReport());
     QProcess p;
+    // No network here: keep Chromium from reaching out, and give it a profile of its own.
+    QTemporaryDir profile;
     p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                       QStringLiteral("--dump-dom"), QStringLiteral("file://") + summaryPagePath()});
+                       QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+                       QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
+                       QStringLiteral("file://") + summaryPagePath()});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString dom = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(dom.contains(QStringLiteral("V-1 &lt;\u00C4&amp;\"B\"&gt;")));
