@@ -51,6 +51,26 @@ db::Recordset &CalcContext::chemical()
     return rs;
 }
 
+const ChemicalVp *CalcContext::chemicalVp(const QString &name,
+                                          const std::function<ChemicalVp(const db::Recordset &)> &read)
+{
+    // The index compares names ignoring the case of ASCII letters only.
+    QString key = name;
+    for (QChar &ch : key)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = QChar(ch.unicode() + 32);
+    auto it = m_chemicalVp.find(key);
+    if (it == m_chemicalVp.end()) {
+        db::Recordset &rs = chemical();
+        rs.seek(QStringLiteral("="), {name});
+        std::optional<ChemicalVp> data;
+        if (!rs.noMatch())
+            data = read(rs); // may raise: nothing is kept then
+        it = m_chemicalVp.insert(key, data);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 db::Recordset &CalcContext::components()
 {
     db::Recordset &rs = clientTable(QStringLiteral("components"));

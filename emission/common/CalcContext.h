@@ -5,9 +5,13 @@
 //
 // The calculations position these recordsets as they need (seek, index): a caller that walks a
 // table while calling them walks its own recordset, not the context's.
+#include "ChemicalVp.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
+
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,6 +39,13 @@ public:
     // Selects an index unless the recordset already uses it.
     static void useIndex(db::Recordset &rs, const QString &index);
 
+    // The vapour-pressure data of the chemical named `name`, read once per context (the reference
+    // table does not change during a calculation, and a report asks for the same chemicals for
+    // every tank and month). nullptr when no chemical has that name. Errors reading the row are
+    // raised every time, as a fresh read would.
+    const ChemicalVp *chemicalVp(const QString &name,
+                                 const std::function<ChemicalVp(const db::Recordset &)> &read);
+
     // Drops any row left open for editing or adding on the client tables opened so far: a
     // calculation that fails stores nothing it had started.
     void cancelPendingEdits();
@@ -46,6 +57,7 @@ private:
     db::Database &m_tankData;
     std::map<QString, std::unique_ptr<db::Recordset>> m_clientTables;
     std::map<QString, std::unique_ptr<db::Recordset>> m_tankDataTables;
+    QHash<QString, std::optional<ChemicalVp>> m_chemicalVp; // by name, folded as the index folds it
 };
 
 } // namespace emission

@@ -44,8 +44,9 @@ double PVA(db::Recordset &chemical, const QString &name, double t)
 double PVA(CalcContext &ctx, const QString &name, double t)
 {
     try {
-        return PVA(ctx.chemical(), name, t);
-    } catch (const std::exception &e) { // the table could not be opened
+        const ChemicalVp *chem = ctx.chemicalVp(name, readChemicalVp);
+        return chem ? chemicalVaporPressure(*chem, t) : 0.0;
+    } catch (const std::exception &e) { // the table could not be opened or the row read
         ox::ReportError(QStringLiteral("modEmission.PVA"), e);
         return 0.0;
     }

@@ -310,3 +310,20 @@ TEST(MixtureFunctions, ReadTheMixtureRowsOnly)
     EXPECT_EQ(MixturePVA(ctx, 3, 1, t), 0.0);
     EXPECT_TRUE(rec.errors.empty());
 }
+
+// A context reads each chemical once: names found ignoring letter case as the index does, a name
+// not in the table stays not found, and the answers equal a fresh look-up's.
+TEST(CalcContextChemicals, ReadOnceAndAnswerAsTheTableDoes)
+{
+    oxtest::ReportRecorder rec;
+    Fixture fx;
+    CalcContext ctx(fx.client(), fx.tankData());
+    const double t = 521.6957;
+    const double fresh = PVA(fx.tankData(), QStringLiteral("Benzene"), t);
+    ASSERT_GT(fresh, 0.0);
+    for (const char *name : {"Benzene", "BENZENE", "benzene"})
+        EXPECT_EQ(PVA(ctx, QString::fromLatin1(name), t), fresh) << name;
+    EXPECT_EQ(PVA(ctx, QStringLiteral("Unobtainium"), t), 0.0);
+    EXPECT_EQ(PVA(ctx, QStringLiteral("Unobtainium"), t), 0.0);
+    EXPECT_TRUE(rec.errors.empty());
+}
