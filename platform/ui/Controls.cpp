@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "LineSelection.h"
 
 #include "EventGuard.h"
 #include "Form.h"
@@ -658,37 +659,10 @@ void ComboBox::setText(const QString &t)
         setListIndex(match);
 }
 
-int ComboBox::selStart() const
-{
-    if (!lineEdit())
-        return 0;
-    return lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
-}
-
-int ComboBox::selLength() const
-{
-    return lineEdit() && lineEdit()->hasSelectedText() ? int(lineEdit()->selectedText().size()) : 0;
-}
-
-void ComboBox::setSelStart(int start)
-{
-    if (!lineEdit())
-        return;
-    lineEdit()->deselect();
-    lineEdit()->setCursorPosition(qBound(0, start, int(lineEdit()->text().size())));
-}
-
-void ComboBox::setSelLength(int length)
-{
-    if (!lineEdit())
-        return;
-    const int start = selStart();
-    length = qBound(0, length, int(lineEdit()->text().size()) - start);
-    if (length == 0)
-        lineEdit()->deselect();
-    else
-        lineEdit()->setSelection(start, length);
-}
+int ComboBox::selStart() const { return lineselection::selStart(lineEdit()); }
+int ComboBox::selLength() const { return lineselection::selLength(lineEdit()); }
+void ComboBox::setSelStart(int start) { lineselection::setSelStart(lineEdit(), start); }
+void ComboBox::setSelLength(int length) { lineselection::setSelLength(lineEdit(), length); }
 
 bool ComboBox::roomToType(int count) const
 {

@@ -1,4 +1,5 @@
 #include "DataControl.h"
+#include "LineSelection.h"
 
 #include "EventGuard.h"
 #include "MessageBox.h"
@@ -534,37 +535,10 @@ bool DataCombo::matchedWithList() const
     return findText(text(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
 }
 
-int DataCombo::selStart() const
-{
-    if (!lineEdit())
-        return 0;
-    return lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
-}
-
-int DataCombo::selLength() const
-{
-    return lineEdit() && lineEdit()->hasSelectedText() ? int(lineEdit()->selectedText().size()) : 0;
-}
-
-void DataCombo::setSelStart(int start)
-{
-    if (!lineEdit())
-        return;
-    lineEdit()->deselect();
-    lineEdit()->setCursorPosition(qBound(0, start, int(lineEdit()->text().size())));
-}
-
-void DataCombo::setSelLength(int length)
-{
-    if (!lineEdit())
-        return;
-    const int start = selStart();
-    length = qBound(0, length, int(lineEdit()->text().size()) - start);
-    if (length == 0)
-        lineEdit()->deselect();
-    else
-        lineEdit()->setSelection(start, length);
-}
+int DataCombo::selStart() const { return lineselection::selStart(lineEdit()); }
+int DataCombo::selLength() const { return lineselection::selLength(lineEdit()); }
+void DataCombo::setSelStart(int start) { lineselection::setSelStart(lineEdit(), start); }
+void DataCombo::setSelLength(int length) { lineselection::setSelLength(lineEdit(), length); }
 
 void DataCombo::showPopup()
 {
