@@ -16,14 +16,6 @@ namespace report {
 
 namespace {
 
-const QStringList &monthNames()
-{
-    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
-                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
-                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-    return m;
-}
 constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 enum class Kind { Title, Item, Cont, Break };

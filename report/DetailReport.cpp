@@ -16,15 +16,6 @@ namespace report {
 
 namespace {
 
-const QStringList &monthNames()
-{
-    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
-                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
-                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-    return m;
-}
-
 } // namespace
 
 // -- file names ---------------------------------------------------------------------------------

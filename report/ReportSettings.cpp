@@ -4,6 +4,15 @@
 
 namespace report {
 
+const QStringList &monthNames()
+{
+    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return m;
+}
+
 QString strReportType;
 QString strReportPeriod;
 std::array<bool, 12> bMonthSelected{};

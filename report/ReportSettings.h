@@ -12,6 +12,9 @@
 
 namespace report {
 
+// The month names, January first: the periods of a monthly report and the month flags' field names.
+const QStringList &monthNames();
+
 // -- report settings
 extern QString strReportType;            // "Brief", "Summary" or "Detail"
 extern QString strReportPeriod;          // "Annual" or "Monthly"

@@ -18,15 +18,6 @@ namespace report {
 
 namespace {
 
-const QStringList &monthNames()
-{
-    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
-                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
-                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-    return m;
-}
-
 struct MixtureRow {
     long mixId = 0;
     std::array<bool, 12> stored{};
