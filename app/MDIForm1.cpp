@@ -385,58 +385,48 @@ void MDIForm1::MDIForm_Load()
     state().gbTankDataOnly = false;
 }
 
+// Opens a database from its saved location and checks its tables. Any failure (missing, not a
+// database, a table missing, locked) leads to the locate dialog until there is a good file or the
+// user ends the program: the rest of the program relies on the handle being open. A handle that
+// failed its check is not kept.
+template <class LocateDialog>
+void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db::DatabaseKind kind,
+                             QString &path, db::Database *&handle, void (MDIForm1::*setPanel)(const QString &))
+{
+    try {
+        path = ui::getSetting(key, programFile(defaultName));
+        (this->*setPanel)(path);
+        handle = engine().open(path);
+        checkTables(*handle, kind);
+        ui::saveSetting(key, path);
+        return;
+    } catch (const std::exception &) {
+    }
+    if (handle) {
+        try {
+            engine().close(handle);
+        } catch (...) {
+        }
+        handle = nullptr;
+    }
+    while (!handle && !m_endRequested) {
+        LocateDialog dlg(this);
+        dlg.showModal(this);
+    }
+}
+
 void MDIForm1::openTankDatabase()
 {
     AppState &s = state();
-    try {
-        s.strTankDataPath = ui::getSetting(ui::kKeyTankData, programFile(QStringLiteral("tankdata.mdb")));
-        setTankPathPanel(s.strTankDataPath);
-        s.dbTankData = engine().open(s.strTankDataPath);
-        checkTables(*s.dbTankData, db::DatabaseKind::TankData);
-        ui::saveSetting(ui::kKeyTankData, s.strTankDataPath);
-        return;
-    } catch (const std::exception &) {
-        // Any failure (missing, not a database, a table missing, locked) leads to the locate
-        // dialog; a handle that failed its check is not kept.
-    }
-    if (s.dbTankData) {
-        try {
-            engine().close(s.dbTankData);
-        } catch (...) {
-        }
-        s.dbTankData = nullptr;
-    }
-    // Start-up goes on only with a good file (or ends with Exit Program): the rest of the
-    // program relies on the handle being open.
-    while (!s.dbTankData && !m_endRequested) {
-        Frmtankdata dlg(this);
-        dlg.showModal(this);
-    }
+    openAtStartup<Frmtankdata>(ui::kKeyTankData, QStringLiteral("tankdata.mdb"), db::DatabaseKind::TankData,
+                               s.strTankDataPath, s.dbTankData, &MDIForm1::setTankPathPanel);
 }
 
 void MDIForm1::openClientDatabase()
 {
     AppState &s = state();
-    try {
-        s.strClientPath = ui::getSetting(ui::kKeyClient, programFile(QStringLiteral("client1.mdb")));
-        setClientPathPanel(s.strClientPath);
-        s.dbClient = engine().open(s.strClientPath);
-        checkTables(*s.dbClient, db::DatabaseKind::Client);
-        ui::saveSetting(ui::kKeyClient, s.strClientPath);
-        return;
-    } catch (const std::exception &) {
-    }
-    if (s.dbClient) {
-        try {
-            engine().close(s.dbClient);
-        } catch (...) {
-        }
-        s.dbClient = nullptr;
-    }
-    while (!s.dbClient && !m_endRequested) {
-        Frmclientdata dlg(this);
-        dlg.showModal(this);
-    }
+    openAtStartup<Frmclientdata>(ui::kKeyClient, QStringLiteral("client1.mdb"), db::DatabaseKind::Client,
+                                 s.strClientPath, s.dbClient, &MDIForm1::setClientPathPanel);
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

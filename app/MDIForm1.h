@@ -1,6 +1,8 @@
 #pragma once
 // The main window: menus, toolbar, five-panel status bar, start-up and shutdown, and the
 // database operations of the File and Backup menus.
+#include "platform/db/Schema.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -104,6 +106,9 @@ private:
     void updateClock();
     void openTankDatabase();
     void openClientDatabase();
+    template <class LocateDialog>
+    void openAtStartup(const QString &key, const QString &defaultName, db::DatabaseKind kind, QString &path,
+                       db::Database *&handle, void (MDIForm1::*setPanel)(const QString &));
     void backup(bool tank);
     void restore(bool tank);
     void MDIForm_MouseMove();

@@ -158,7 +158,7 @@ void walkKeyed(db::Recordset &rs, const QString &index, const QStringList &colum
     QVariantList seekKeys;
     for (double k : keys)
         seekKeys.push_back(qlonglong(k));
-    rs.setIndex(index);
+    CalcContext::useIndex(rs, index); // a new index would reposition: only when it changes
     rs.seek(QStringLiteral("="), seekKeys);
     while (!rs.noMatch() && rs.hasCurrent()) {
         for (int i = 0; i < columns.size(); ++i)

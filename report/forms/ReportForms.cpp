@@ -19,6 +19,26 @@ namespace report {
 
 namespace {
 
+// The choosers' row of Run Report (default, off until tanks are chosen), Close (cancel) and Help.
+void addNavigation(ui::Form &form, QBoxLayout *top, int helpContext, ui::CommandButton *&cmdRunReport,
+                   ui::CommandButton *&cmdClose, ui::CommandButton *&cmdHelp)
+{
+    auto *nav = new QWidget(&form);
+    nav->setObjectName(QStringLiteral("picNav"));
+    auto *row = new QHBoxLayout(nav);
+    cmdRunReport = new ui::CommandButton(nav, QStringLiteral("cmdRunReport"), QStringLiteral("&Run Report"));
+    cmdClose = new ui::CommandButton(nav, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    cmdHelp = new ui::CommandButton(nav, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    row->addWidget(cmdRunReport);
+    row->addWidget(cmdClose);
+    row->addWidget(cmdHelp);
+    top->addWidget(nav);
+    cmdHelp->setHelpContextID(helpContext);
+    cmdRunReport->setEnabled(false);
+    form.setDefaultButton(cmdRunReport);
+    form.setCancelButton(cmdClose);
+}
+
 const char *const kMonthBoxes[12] = {"chkJAN", "chkFEB", "chkMAR", "chkAPR", "chkMAY", "chkJUN",
                                      "chkJUL", "chkAUG", "chkSEP", "chkOCT", "chkNOV", "chkDEC"};
 const char *const kMonthCaptions[12] = {"January", "February", "March", "April", "May", "June",
@@ -114,20 +134,7 @@ Frmmonth::Frmmonth(QWidget *parent) : ui::Form(parent, QStringLiteral("Frmmonth"
     cmdAll = new ui::CommandButton(fraMonths, QStringLiteral("cmdAll"), QStringLiteral("&All"));
     grid->addWidget(cmdAll, 11, 1, Qt::AlignRight | Qt::AlignBottom);
     top->addWidget(fraMonths);
-    auto *nav = new QWidget(this);
-    nav->setObjectName(QStringLiteral("picNav"));
-    auto *row = new QHBoxLayout(nav);
-    cmdRunReport = new ui::CommandButton(nav, QStringLiteral("cmdRunReport"), QStringLiteral("&Run Report"));
-    cmdClose = new ui::CommandButton(nav, QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    cmdHelp = new ui::CommandButton(nav, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
-    row->addWidget(cmdRunReport);
-    row->addWidget(cmdClose);
-    row->addWidget(cmdHelp);
-    top->addWidget(nav);
-    cmdHelp->setHelpContextID(19);
-    cmdRunReport->setEnabled(false);
-    setDefaultButton(cmdRunReport);
-    setCancelButton(cmdClose);
+    addNavigation(*this, top, 19, cmdRunReport, cmdClose, cmdHelp);
     cmdAll->Click = [this] { cmdAll_Click(); };
     cmdRunReport->Click = [this] { cmdRunReport_Click(); };
     cmdClose->Click = [this] { cmdClose_Click(); };
@@ -203,20 +210,7 @@ Frmtankrep::Frmtankrep(QWidget *parent) : ui::Form(parent, QStringLiteral("Frmta
     box(txtTankType, "txtTankType", "Tank Type:", 4);
     top->addWidget(fraTankInfo);
 
-    auto *nav = new QWidget(this);
-    nav->setObjectName(QStringLiteral("picNav"));
-    auto *row = new QHBoxLayout(nav);
-    cmdRunReport = new ui::CommandButton(nav, QStringLiteral("cmdRunReport"), QStringLiteral("&Run Report"));
-    cmdClose = new ui::CommandButton(nav, QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    cmdHelp = new ui::CommandButton(nav, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
-    row->addWidget(cmdRunReport);
-    row->addWidget(cmdClose);
-    row->addWidget(cmdHelp);
-    top->addWidget(nav);
-    cmdHelp->setHelpContextID(21);
-    cmdRunReport->setEnabled(false);
-    setDefaultButton(cmdRunReport);
-    setCancelButton(cmdClose);
+    addNavigation(*this, top, 21, cmdRunReport, cmdClose, cmdHelp);
 
     lstTanks->Click = [this] { lstTanks_Click(); };
     cmdSelect->Click = [this] { cmdSelect_Click(); };
