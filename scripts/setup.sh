@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev sqlite3 libxml2-dev libxslt1-dev libgsf-1-dev
+  libsqlite3-dev sqlite3 libxml2-dev libxslt1-dev libgsf-1-dev libgoogle-perftools-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
