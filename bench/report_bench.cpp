@@ -92,6 +92,38 @@ double insertFloorSeconds(db::Database &client, const QString &folder, qint64 *r
     return s;
 }
 
+// With OX_BENCH_KEEP set to a folder, the report files and a text dump of the emission rows
+// are copied there, so that two builds can be compared byte for byte.
+void keepOutputs(db::Database &client, const QString &folder)
+{
+    const QString keep = qEnvironmentVariable("OX_BENCH_KEEP");
+    if (keep.isEmpty())
+        return;
+    QDir().mkpath(keep);
+    for (const QString &f : {QStringLiteral("summarydata.xml"), QStringLiteral("summarydisplay.htm")}) {
+        QFile::remove(QDir(keep).filePath(f));
+        QFile::copy(QDir(folder).filePath(f), QDir(keep).filePath(f));
+    }
+    QFile out(QDir(keep).filePath(QStringLiteral("emission.txt")));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM emission ORDER BY ID, [MIX ID], [MONTH], [PRIMARY], NAME"));
+    if (rs->bof() && rs->eof())
+        return;
+    rs->moveFirst();
+    while (!rs->eof()) {
+        QStringList cells;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const QVariant v = rs->value(i);
+            cells << (db::isNull(v) ? QStringLiteral("<null>")
+                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                        : v.toString());
+        }
+        out.write(cells.join(QLatin1Char('\t')).toUtf8() + '\n');
+        rs->moveNext();
+    }
+}
+
 int runOne(int tanks)
 {
     QTemporaryDir dir;
@@ -142,6 +174,7 @@ int runOne(int tanks)
     report::RunReport();
     // Peak memory of generation, run and report, before the floor step holds every row.
     const double peak = peakMb();
+    keepOutputs(*client, dir.path());
     qint64 rows = 0;
     const double floor = insertFloorSeconds(*client, dir.path(), &rows);
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
