@@ -2,7 +2,9 @@
 
 #include "FixedRoofFormulas.h"
 #include "emission/common/Arith.h"
+#include "emission/common/EmissionRow.h"
 #include "emission/common/Periods.h"
+#include "emission/common/RowFields.h"
 #include "emission/common/RunState.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
@@ -320,14 +322,9 @@ QString vaporPressureErrorText(const QString &mixName)
 void writeFixedRoofRow(db::Recordset &em, long tankId, long mixId, const QString &period, const FixedRoofTank &tank,
                        const FixedRoofResult &r)
 {
-    CalcContext::useIndex(em, QStringLiteral("COMPID"));
-    em.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId), r.mixName, period, db::yesNo(true)});
-    if (em.noMatch())
-        em.addNew();
-    else
-        em.edit();
-
-    auto set = [&em](const char *field, const QVariant &v) { em.setValue(QLatin1String(field), v); };
+    openEmissionRow(em, tankId, mixId, r.mixName, period, true);
+    RowFields row(em);
+    auto set = [&row](const char *field, const QVariant &v) { row.set(field, v); };
     set("ID", qlonglong(tankId));
     set("MIX ID", qlonglong(mixId));
     set("PRIMARY", db::yesNo(true));

@@ -2,9 +2,11 @@
 
 #include "FittingCounts.h"
 #include "emission/common/Arith.h"
+#include "emission/common/EmissionRow.h"
 #include "emission/common/ErrorTexts.h"
 #include "emission/common/Guarded.h"
 #include "emission/common/Periods.h"
+#include "emission/common/RowFields.h"
 #include "emission/common/RunState.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
@@ -243,16 +245,10 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
 void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period, const FloatRun &r)
 {
     const FloatTank &t = r.tank;
-    CalcContext::useIndex(em, QStringLiteral("COMPID"));
-    em.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId), r.mixName, period, db::yesNo(true)});
-    if (em.noMatch())
-        em.addNew();
-    else
-        em.edit();
-
-    // No infinity or NaN is ever stored: such a value is an overflow of the calculation.
-    auto set = [&em](const char *field, const QVariant &v) { em.setValue(QLatin1String(field), v); };
-    auto setNum = [&em](const char *field, double v) { em.setValue(QLatin1String(field), checked(v)); };
+    openEmissionRow(em, tankId, mixId, r.mixName, period, true);
+    RowFields row(em);
+    auto set = [&row](const char *field, const QVariant &v) { row.set(field, v); };
+    auto setNum = [&row](const char *field, double v) { row.number(field, v); };
     set("ID", qlonglong(tankId));
     set("MIX ID", qlonglong(mixId));
     set("PRIMARY", db::yesNo(true));

@@ -1,6 +1,8 @@
 #include "Speciate.h"
 
 #include "emission/common/Arith.h"
+#include "emission/common/EmissionRow.h"
+#include "emission/common/RowFields.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/core/Reporting.h"
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace emission {
@@ -41,6 +44,36 @@ struct CopiedField {
     Kind kind;
 };
 
+constexpr std::array<CopiedField, 54> kCopied = {{
+    {"TANK_TYPE", Kind::Text}, {"USER ID", Kind::Text}, {"CITY", Kind::Text}, {"STATE", Kind::Text},
+    {"COMPANY", Kind::Text}, {"DESC", Kind::Text}, {"MET CTYST", Kind::Text}, {"AMB_T", Kind::Number},
+    {"T_MIN", Kind::Number}, {"T_MAX", Kind::Number}, {"INSOL", Kind::Number}, {"P_A", Kind::Number},
+    {"L_DENS", Kind::Number}, {"ALPHA", Kind::Number}, {"ALPHA_2", Kind::Number}, {"ALS_TEMP", Kind::Number},
+    {"MLS_TEMP", Kind::Number}, {"XLS_TEMP", Kind::Number}, {"BULK_T", Kind::Number},
+    {"DIAMETER", Kind::Number}, {"EFF_DIAM", Kind::Number}, {"HEIGHT_S", Kind::Number},
+    {"HEIGHT_R", Kind::Number}, {"HEIGHT_L", Kind::Number}, {"HEIGHT_AL", Kind::Number},
+    {"VOLUME", Kind::Number}, {"Q_NET", Kind::Number}, {"TURNOVER", Kind::Number},
+    {"SHL COLSHD", Kind::Text}, {"SHL_COND", Kind::Text}, {"PT_COND", Kind::Text},
+    {"RF_COLSHD", Kind::Text}, {"RF_COND", Kind::Text}, {"RF_TYPE", Kind::Text}, {"T_RANGE", Kind::Number},
+    {"VT_RANGE", Kind::Number}, {"M_KR", Kind::Number}, {"VENT_P", Kind::Number}, {"VENT_V", Kind::Number},
+    {"C_SLOPE", Kind::Number}, {"D_RADIUS", Kind::Number}, {"TANK_CONSTRUCT", Kind::Text},
+    {"RIM_PRIM", Kind::Text}, {"RIM_SEC", Kind::Text}, {"FITTING", Kind::Text}, {"DECK_TYPE", Kind::Text},
+    {"DECK_CONSTRUCT", Kind::Text}, {"DECK_SEAM", Kind::Text}, {"DECK_SEAM_LENGTH", Kind::Number},
+    {"COL_NO", Kind::Number}, {"COL_DIAM", Kind::Number}, {"SELF_SUP", Kind::Flag}, {"UNDER", Kind::Flag},
+    {"HEATED", Kind::Flag},
+}};
+
+constexpr size_t copiedIndex(std::string_view name)
+{
+    size_t i = 0;
+    while (i < kCopied.size() && name != kCopied[i].name)
+        ++i;
+    return i;
+}
+constexpr size_t kTankType = copiedIndex("TANK_TYPE");
+constexpr size_t kColDiam = copiedIndex("COL_DIAM");
+static_assert(kColDiam < kCopied.size());
+
 constexpr std::array<CopiedField, 6> kLosses = {{
     {"S_LOSS", Kind::Number}, {"W_LOSS", Kind::Number}, {"RIM_LOSS", Kind::Number},
     {"WD_LOSS", Kind::Number}, {"DECKF_LOSS", Kind::Number}, {"DECKS_LOSS", Kind::Number},
@@ -48,16 +81,16 @@ constexpr std::array<CopiedField, 6> kLosses = {{
 constexpr int kWithdrawal = 3; // the share that follows the liquid weight fraction
 
 struct MixtureRow {
-    QHash<QString, QVariant> copied; // field name -> value with its default for Null
+    std::array<QVariant, kCopied.size()> copied; // values of kCopied with their default for Null
     std::array<double, 6> losses{};
     QString tankType;
     double p = 0, pMin = 0, pMax = 0, ml = 0, mv = 0, tla = 0, tln = 0, tlx = 0;
     bool fixedRoof = false; // minimum and maximum vapour pressures apply
 };
 
-QVariant copiedValue(const db::Recordset &rs, const char *field, Kind kind)
+QVariant copiedValue(const RowFields &row, const char *field, Kind kind)
 {
-    const QVariant v = rs.value(QLatin1String(field));
+    const QVariant v = row.value(field);
     switch (kind) {
     case Kind::Text: return textOr(v);
     case Kind::Number: return numberOr(v);
@@ -108,18 +141,15 @@ Values merge(const Values &a, const Values &b)
 void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period, const Values &v,
               const MixtureRow &mix)
 {
-    CalcContext::useIndex(em, QStringLiteral("COMPID"));
-    em.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId), v.name, period, db::yesNo(false)});
-    if (em.noMatch())
-        em.addNew();
-    else
-        em.edit();
-
-    auto set = [&em](const char *field, const QVariant &value) { em.setValue(QLatin1String(field), value); };
-    auto num = [&em](const char *field, double value) { em.setValue(QLatin1String(field), checked(value)); };
-    auto copy = [&](std::initializer_list<const char *> fields) {
-        for (const char *f : fields)
-            set(f, mix.copied.value(QLatin1String(f)));
+    openEmissionRow(em, tankId, mixId, v.name, period, false);
+    RowFields row(em);
+    auto set = [&row](const char *field, const QVariant &value) { row.set(field, value); };
+    auto num = [&row](const char *field, double value) { row.number(field, value); };
+    // kCopied is in the order written: each call copies the next `count` of them.
+    size_t next = 0;
+    auto copy = [&](size_t count) {
+        for (const size_t end = next + count; next < end; ++next)
+            set(kCopied[next].name, mix.copied[next]);
     };
     auto zero = [&](std::initializer_list<const char *> fields) {
         for (const char *f : fields)
@@ -133,8 +163,8 @@ void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period,
     if (!v.cas.isEmpty())
         set("CAS", v.cas);
     set("MONTH", period);
-    copy({"TANK_TYPE", "USER ID", "CITY", "STATE", "COMPANY", "DESC", "MET CTYST"});
-    copy({"AMB_T", "T_MIN", "T_MAX", "INSOL", "P_A"});
+    copy(7); // TANK_TYPE .. MET CTYST
+    copy(5); // AMB_T .. P_A
     for (size_t i = 0; i < kLosses.size(); ++i)
         num(kLosses[i].name, v.losses[i]);
     num("MOLES", v.moles);
@@ -144,57 +174,42 @@ void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period,
     num("V_MO_FRACT", v.y);
     num("MOLWT", v.molwt);
     num("VP_MOLWT", v.vpMolwt);
-    copy({"L_DENS", "ALPHA", "ALPHA_2", "ALS_TEMP", "MLS_TEMP", "XLS_TEMP", "BULK_T"});
+    copy(7); // L_DENS .. BULK_T
     num("A_VP", v.p);
     num("M_VP", v.pMin);
     num("X_VP", v.pMax);
-    copy({"DIAMETER", "EFF_DIAM", "HEIGHT_S", "HEIGHT_R", "HEIGHT_L", "HEIGHT_AL", "VOLUME", "Q_NET", "TURNOVER"});
-    copy({"SHL COLSHD", "SHL_COND", "PT_COND", "RF_COLSHD", "RF_COND", "RF_TYPE"});
+    copy(9); // DIAMETER .. TURNOVER
+    copy(6); // SHL COLSHD .. RF_TYPE
     zero({"VP_RANGE"});
-    copy({"T_RANGE", "VT_RANGE"});
+    copy(2); // T_RANGE, VT_RANGE
     zero({"RF_OUT", "VS_OUT", "VS_VOL", "V_DENS", "BV_RANGE", "K_E", "K_S", "K_N", "K_P"});
-    copy({"M_KR"});
+    copy(1); // M_KR
     zero({"M_P", "M_KC", "M_C"});
-    copy({"VENT_P", "VENT_V", "C_SLOPE", "D_RADIUS"});
+    copy(4); // VENT_P .. D_RADIUS
     zero({"NC", "FC", "M_FF", "SD", "KD", "N_FACT"});
-    copy({"TANK_CONSTRUCT", "RIM_PRIM", "RIM_SEC"});
+    copy(3); // TANK_CONSTRUCT, RIM_PRIM, RIM_SEC
     zero({"M_KRA", "M_KRB"});
-    copy({"FITTING"});
+    copy(1); // FITTING
     zero({"M_V"});
-    copy({"DECK_TYPE", "DECK_CONSTRUCT", "DECK_SEAM"});
-    copy({"DECK_SEAM_LENGTH", "COL_NO"});
+    copy(3); // DECK_TYPE, DECK_CONSTRUCT, DECK_SEAM
+    copy(2); // DECK_SEAM_LENGTH, COL_NO
     // The column diameter travels as its decimal text (15 significant digits).
-    set("COL_DIAM", QString::number(mix.copied.value(QStringLiteral("COL_DIAM")).toDouble(), 'g', 15).toDouble());
-    copy({"SELF_SUP", "UNDER", "HEATED"});
+    Q_ASSERT(next == kColDiam);
+    set("COL_DIAM", QString::number(mix.copied[next++].toDouble(), 'g', 15).toDouble());
+    copy(3); // SELF_SUP, UNDER, HEATED
+    Q_ASSERT(next == kCopied.size());
     em.update();
 }
 
-MixtureRow readMixtureRow(const db::Recordset &em)
+MixtureRow readMixtureRow(db::Recordset &em)
 {
-    static const std::array<CopiedField, 54> copiedFields = {{
-        {"TANK_TYPE", Kind::Text}, {"USER ID", Kind::Text}, {"CITY", Kind::Text}, {"STATE", Kind::Text},
-        {"COMPANY", Kind::Text}, {"DESC", Kind::Text}, {"MET CTYST", Kind::Text}, {"AMB_T", Kind::Number},
-        {"T_MIN", Kind::Number}, {"T_MAX", Kind::Number}, {"INSOL", Kind::Number}, {"P_A", Kind::Number},
-        {"L_DENS", Kind::Number}, {"ALPHA", Kind::Number}, {"ALPHA_2", Kind::Number}, {"ALS_TEMP", Kind::Number},
-        {"MLS_TEMP", Kind::Number}, {"XLS_TEMP", Kind::Number}, {"BULK_T", Kind::Number},
-        {"DIAMETER", Kind::Number}, {"EFF_DIAM", Kind::Number}, {"HEIGHT_S", Kind::Number},
-        {"HEIGHT_R", Kind::Number}, {"HEIGHT_L", Kind::Number}, {"HEIGHT_AL", Kind::Number},
-        {"VOLUME", Kind::Number}, {"Q_NET", Kind::Number}, {"TURNOVER", Kind::Number},
-        {"SHL COLSHD", Kind::Text}, {"SHL_COND", Kind::Text}, {"PT_COND", Kind::Text},
-        {"RF_COLSHD", Kind::Text}, {"RF_COND", Kind::Text}, {"RF_TYPE", Kind::Text}, {"T_RANGE", Kind::Number},
-        {"VT_RANGE", Kind::Number}, {"M_KR", Kind::Number}, {"VENT_P", Kind::Number}, {"VENT_V", Kind::Number},
-        {"C_SLOPE", Kind::Number}, {"D_RADIUS", Kind::Number}, {"TANK_CONSTRUCT", Kind::Text},
-        {"DECK_CONSTRUCT", Kind::Text}, {"RIM_PRIM", Kind::Text}, {"RIM_SEC", Kind::Text},
-        {"FITTING", Kind::Text}, {"DECK_TYPE", Kind::Text}, {"DECK_SEAM", Kind::Text},
-        {"DECK_SEAM_LENGTH", Kind::Number}, {"COL_NO", Kind::Number}, {"COL_DIAM", Kind::Number},
-        {"SELF_SUP", Kind::Flag}, {"UNDER", Kind::Flag}, {"HEATED", Kind::Flag},
-    }};
+    const RowFields row(em);
     MixtureRow m;
-    for (const CopiedField &f : copiedFields)
-        m.copied.insert(QLatin1String(f.name), copiedValue(em, f.name, f.kind));
+    for (size_t i = 0; i < kCopied.size(); ++i)
+        m.copied[i] = copiedValue(row, kCopied[i].name, kCopied[i].kind);
     for (size_t i = 0; i < kLosses.size(); ++i)
-        m.losses[i] = numberOr(em.value(QLatin1String(kLosses[i].name)));
-    auto n = [&em](const char *field) { return numberOr(em.value(QLatin1String(field))); };
+        m.losses[i] = numberOr(row.value(kLosses[i].name));
+    auto n = [&row](const char *field) { return numberOr(row.value(field)); };
     m.p = n("A_VP");
     m.pMin = n("M_VP");
     m.pMax = n("X_VP");
@@ -203,7 +218,7 @@ MixtureRow readMixtureRow(const db::Recordset &em)
     m.tla = n("ALS_TEMP");
     m.tln = n("MLS_TEMP");
     m.tlx = n("XLS_TEMP");
-    m.tankType = m.copied.value(QStringLiteral("TANK_TYPE")).toString();
+    m.tankType = m.copied[kTankType].toString();
     m.fixedRoof = m.tankType == QLatin1String("Horizontal Tank") || m.tankType == QLatin1String("Vertical Fixed Roof Tank");
     return m;
 }

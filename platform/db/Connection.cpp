@@ -1,6 +1,8 @@
 // The shared SQLite connection: opening, the statement cache, errors, binding and reading values.
 #include "DbInternal.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -118,6 +120,7 @@ void Conn::close()
 
 void Conn::finalizeAll()
 {
+    endWalks();
     for (auto &[sql, c] : cache) {
         c->dead = true;
         if (c->inUse)
@@ -140,9 +143,31 @@ void Conn::checkAlive() const
         raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
 }
 
+void Conn::endWalk(Cached &c)
+{
+    if (!c.walker)
+        return;
+    c.walker = nullptr;
+    c.inUse = false;
+    if (c.orphan) {
+        sqlite3_finalize(c.stmt);
+    } else {
+        sqlite3_reset(c.stmt);
+        sqlite3_clear_bindings(c.stmt);
+    }
+    walks.erase(std::find_if(walks.begin(), walks.end(), [&c](const auto &w) { return w.get() == &c; }));
+}
+
+void Conn::endWalks()
+{
+    while (!walks.empty())
+        endWalk(*walks.back());
+}
+
 void Conn::exec(const QString &sql)
 {
     checkAlive();
+    endWalks();
     char *err = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -156,33 +181,45 @@ Query::Query(Conn &conn, const QString &sql) : m_conn(conn)
 {
     conn.checkAlive();
     open(sql);
+    acquired();
 }
 
 Query::Query(Conn &conn, StmtSlot &slot) : m_conn(conn)
 {
     conn.checkAlive();
-    if (slot.cached && !slot.cached->dead && !slot.cached->inUse) {
-        m_cached = slot.cached;
-        m_stmt = m_cached->stmt;
-        m_cached->inUse = true;
-        return;
+    if (!(slot.cached && !slot.cached->dead && take(slot.cached))) {
+        slot.cached.reset();
+        open(slot.sql);
+        if (m_cached)
+            slot.cached = m_cached;
     }
-    slot.cached.reset();
-    open(slot.sql);
-    if (m_cached)
-        slot.cached = m_cached;
+    acquired();
+}
+
+bool Query::take(const std::shared_ptr<Conn::Cached> &c)
+{
+    if (c->walker) // a cursor's walk gives way: it falls back to a query of its own
+        m_conn.endWalk(*c);
+    if (c->inUse)
+        return false;
+    m_cached = c;
+    m_stmt = c->stmt;
+    c->inUse = true;
+    return true;
+}
+
+void Query::acquired()
+{
+    if (!m_conn.walks.empty() && !sqlite3_stmt_readonly(m_stmt))
+        m_conn.endWalks();
 }
 
 void Query::open(const QString &sql)
 {
     Conn &conn = m_conn;
     auto it = conn.cache.find(sql);
-    if (it != conn.cache.end() && !it->second->inUse) {
-        m_cached = it->second;
-        m_stmt = m_cached->stmt;
-        m_cached->inUse = true;
+    if (it != conn.cache.end() && take(it->second))
         return;
-    }
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v3(conn.db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
@@ -302,6 +339,16 @@ bool Query::next()
     if (rc == SQLITE_DONE)
         return false;
     raiseSqlite(m_conn.db, rc);
+}
+
+std::shared_ptr<Conn::Cached> Query::keepStepping(const void *walker)
+{
+    if (!m_cached || m_cached->orphan)
+        return nullptr;
+    m_cached->walker = walker;
+    m_conn.walks.push_back(m_cached);
+    m_stmt = nullptr; // the walk resets it
+    return m_cached;
 }
 
 int Query::run()

@@ -50,8 +50,15 @@ public:
         bool inUse = false;
         bool orphan = false; // dropped from the cache while in use: its user finalizes it
         bool dead = false;   // finalized or orphaned: holders of a StmtSlot must look it up again
+        const void *walker = nullptr; // a table cursor stepping it between its moves (inUse meanwhile)
     };
     std::unordered_map<QString, std::shared_ptr<Cached>> cache;
+
+    // A SELECT left stepping blocks schema changes, DETACH and VACUUM: walks end before any
+    // statement that writes, and before transactions, schema changes and closing.
+    std::vector<std::shared_ptr<Cached>> walks;
+    void endWalk(Cached &c); // its cursor finds its next row by a query again
+    void endWalks();
 };
 
 // A statement text a cursor runs over and over, with the cached statement it last used so that
@@ -73,6 +80,9 @@ public:
     void bind(int index /*0-based*/, const QVariant &v);
     void bindAll(const QVariantList &values, int from = 0);
     bool next();                       // steps; true while a row is ready
+    // Leaves the cached statement stepping for `walker` (see Conn::walks) instead of resetting it;
+    // null for a private statement, which is reset as usual.
+    std::shared_ptr<Conn::Cached> keepStepping(const void *walker);
     QVariant value(int col) const;
     int columnCount() const;
     QString columnName(int col) const;
@@ -84,6 +94,8 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     std::shared_ptr<Conn::Cached> m_cached; // null for a private statement
     void open(const QString &sql);
+    bool take(const std::shared_ptr<Conn::Cached> &c); // uses a cached statement unless busy
+    void acquired();
 };
 
 QVariant columnValue(sqlite3_stmt *stmt, int col);

@@ -1,6 +1,7 @@
 // Table-type cursor: walks a table in index order or stored (key) order without loading it.
 // The current row's order values are kept; the next or previous row is found by an indexed
-// query that starts after them, so every move and seek is a short index lookup.
+// query that starts after them, so every move and seek is a short index lookup. A forward
+// positioning leaves its query stepping: while nothing was written, the next row is its next one.
 #include "DbInternal.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ public:
         useOrder(nullptr);
         moveFirst();
     }
+
+    ~TableCursor() override { endWalk(); }
 
     void setIndex(const QString &name) override
     {
@@ -102,8 +105,20 @@ public:
                 setOff(false, true);
             return;
         }
-        refreshOrder();
-        if (!find(m_curOrder, true, false, false))
+        int from = int(m_curOrder.size()) - 1;
+        switch (stepWalk()) {
+        case Step::Row:
+            return;
+        case Step::RangeEnd:
+            // The rows after the current one that share its first m_walkEq values were all
+            // stepped over: look beyond them.
+            from = m_walkEq - 1;
+            break;
+        case Step::NoWalk:
+            refreshOrder();
+            break;
+        }
+        if (!find(m_curOrder, true, false, false, from))
             setOff(false, true);
     }
 
@@ -236,6 +251,7 @@ private:
 
     void useOrder(const IndexInfo *ix)
     {
+        endWalk();
         m_order.clear();
         m_index.clear();
         if (ix) {
@@ -300,13 +316,79 @@ private:
         sql += QStringLiteral(" FROM ") + m_from;
         if (!shape.empty())
             sql += QStringLiteral(" WHERE ") + whereFor(shape);
-        sql += QStringLiteral(" ORDER BY ") + (forward ? m_orderAsc : m_orderDesc) + QStringLiteral(" LIMIT 1");
+        sql += QStringLiteral(" ORDER BY ") + (forward ? m_orderAsc : m_orderDesc);
+        if (!walks(shape, forward))
+            sql += QStringLiteral(" LIMIT 1");
         return sql;
+    }
+
+    // Forward positionings are left stepping; a key is unique.
+    static bool walks(const std::string &shape, bool forward) { return forward && shape != "K"; }
+
+    // The statement of the last forward positioning, left stepping (see Conn::walks), and the
+    // number of leading order columns its where shape holds equal.
+    std::shared_ptr<Conn::Cached> m_walk;
+    int m_walkEq = 0;
+
+    void endWalk()
+    {
+        if (m_walk && m_walk->walker == this)
+            conn->endWalk(*m_walk);
+        m_walk.reset();
+    }
+
+    enum class Step { Row, RangeEnd, NoWalk };
+    // Moves to the walk's next row. RangeEnd: no row follows the current one within the walk's
+    // shape. NoWalk: the walk ended or may be stale (a write, other columns wanted).
+    Step stepWalk()
+    {
+        if (!m_walk || m_walk->walker != this || pos != Pos::Row || !(curStamp == conn->stamp())
+            || m_wantVersion != base->wantedVersion) {
+            endWalk();
+            return Step::NoWalk;
+        }
+        sqlite3_stmt *stmt = m_walk->stmt;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            readRow(stmt);
+            return Step::Row;
+        }
+        endWalk();
+        if (rc != SQLITE_DONE)
+            return Step::NoWalk;
+        return Step::RangeEnd;
+    }
+
+    static int equalPrefix(const std::string &shape)
+    {
+        int n = 0;
+        while (n < int(shape.size()) && (shape[size_t(n)] == 'E' || shape[size_t(n)] == 'N'))
+            ++n;
+        return n;
+    }
+
+    // Makes the statement's row current: key, order values and the columns read along.
+    void readRow(sqlite3_stmt *stmt)
+    {
+        curKey = sqlite3_column_int64(stmt, 0);
+        const int m = int(m_order.size());
+        m_curOrder.resize(m);
+        for (int j = 0; j < m; ++j)
+            m_curOrder[j] = columnValue(stmt, j + 1);
+        std::fill(m_have.begin(), m_have.end(), 0);
+        for (int k = 0; k < int(m_fetchCols.size()); ++k) {
+            const int c = m_fetchCols[k];
+            curValues[c] = readColumn(stmt, 1 + m + k, base->cols[c].type);
+            m_have[c] = 1;
+        }
+        valuesPending = m_fetchCols.size() < m_have.size();
+        setOn();
     }
 
     // Positions on the first row (in `forward` order) matching the where `shape`; false when none.
     bool fetch(const std::string &shape, const QVariantList &binds, bool forward)
     {
+        endWalk();
         refreshSql();
         if (m_wantVersion != base->wantedVersion) {
             m_wantVersion = base->wantedVersion;
@@ -326,19 +408,11 @@ private:
         q.bindAll(binds);
         if (!q.next())
             return false;
-        curKey = sqlite3_column_int64(q.stmt(), 0);
-        const int m = int(m_order.size());
-        m_curOrder.resize(m);
-        for (int j = 0; j < m; ++j)
-            m_curOrder[j] = q.value(j + 1);
-        std::fill(m_have.begin(), m_have.end(), 0);
-        for (int k = 0; k < int(m_fetchCols.size()); ++k) {
-            const int c = m_fetchCols[k];
-            curValues[c] = readColumn(q.stmt(), 1 + m + k, base->cols[c].type);
-            m_have[c] = 1;
+        readRow(q.stmt());
+        if (walks(shape, forward)) {
+            m_walk = q.keepStepping(this);
+            m_walkEq = equalPrefix(shape);
         }
-        valuesPending = m_fetchCols.size() < m_have.size();
-        setOn();
         return true;
     }
 
@@ -359,9 +433,12 @@ private:
     // or backward; `inclusive` accepts rows equal on the prefix, `equalOnly` accepts nothing else.
     // Each try is an equality prefix and one range on the next column, which the index serves.
     // Nulls sort first, as in the engine the program was written for.
-    bool find(const QVariantList &vals, bool forward, bool inclusive, bool equalOnly)
+    // Ranges past column `from` are not tried (the caller knows them empty).
+    bool find(const QVariantList &vals, bool forward, bool inclusive, bool equalOnly, int from = -2)
     {
         const int m = int(vals.size());
+        if (from == -2)
+            from = m - 1;
         if (inclusive) {
             std::string shape;
             QVariantList binds;
@@ -371,7 +448,7 @@ private:
             if (equalOnly)
                 return false;
         }
-        for (int j = m - 1; j >= 0; --j) {
+        for (int j = std::min(from, m - 1); j >= 0; --j) {
             std::string shape;
             QVariantList binds;
             prefix(vals, j, shape, binds);

@@ -126,8 +126,38 @@ QString quoteName(const QString &name)
 
 namespace db::detail {
 
+namespace {
+
+// A value already of the field's stored kind converts to itself.
+bool storedAs(const QVariant &v, FieldType type)
+{
+    switch (type) {
+    case FieldType::Double:
+        return v.typeId() == QMetaType::Double;
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.typeId() == QMetaType::QString;
+    case FieldType::Long:
+    case FieldType::Counter: {
+        if (v.typeId() != QMetaType::LongLong)
+            return false;
+        const qlonglong n = v.toLongLong();
+        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    }
+    case FieldType::YesNo:
+        return v.typeId() == QMetaType::LongLong && (v.toLongLong() == 0 || v.toLongLong() == -1);
+    case FieldType::DateTime:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName)
 {
+    if (storedAs(v, type))
+        return v;
     if (isNull(v))
         return QVariant();
     try {

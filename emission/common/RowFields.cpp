@@ -1,0 +1,57 @@
+#include "RowFields.h"
+
+#include "Arith.h"
+
+#include <unordered_map>
+
+namespace emission {
+
+namespace {
+
+struct Position {
+    int ordinal = -1;
+    QString name; // the field's own name string: one that is still shared is the same field
+};
+// Positions found so far, by recordset and name.
+using Positions = std::unordered_map<const char *, Position>;
+thread_local std::unordered_map<const db::Recordset *, Positions> t_positions;
+
+constexpr size_t kMaxRecordsets = 64; // addresses of closed recordsets must not pile up
+
+} // namespace
+
+int RowFields::ordinal(const char *name) const
+{
+    auto rs = t_positions.find(&m_rs);
+    if (rs == t_positions.end()) {
+        if (t_positions.size() >= kMaxRecordsets)
+            t_positions.clear();
+        rs = t_positions.emplace(&m_rs, Positions()).first;
+    }
+    Position &p = rs->second[name];
+    // Another recordset may live at the address of a closed one: its fields have names of their own.
+    if (p.ordinal >= 0 && p.ordinal < m_rs.fieldCount() && m_rs.fieldName(p.ordinal).constData() == p.name.constData())
+        return p.ordinal;
+    p.ordinal = m_rs.fieldOrdinal(QLatin1String(name));
+    p.name = p.ordinal >= 0 ? m_rs.fieldName(p.ordinal) : QString();
+    return p.ordinal;
+}
+
+QVariant RowFields::value(const char *name) const
+{
+    const int i = ordinal(name);
+    return i >= 0 ? m_rs.value(i) : m_rs.value(QLatin1String(name)); // the latter raises 3265
+}
+
+void RowFields::set(const char *name, const QVariant &value)
+{
+    const int i = ordinal(name);
+    if (i >= 0)
+        m_rs.setValue(i, value);
+    else
+        m_rs.setValue(QLatin1String(name), value); // raises 3265
+}
+
+void RowFields::number(const char *name, double value) { set(name, checked(value)); }
+
+} // namespace emission
