@@ -86,6 +86,24 @@ void registerFunctions(sqlite3 *db)
     sqlite3_create_function(db, "lcase", 1, flags, nullptr, fnCase, nullptr, nullptr);
 }
 
+std::string writesKey(const char *alias, const char *table)
+{
+    std::string key = alias;
+    key += '.';
+    key += table;
+    for (char &ch : key)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch + ('a' - 'A'));
+    return key;
+}
+
+void onRowWritten(void *conn, int, const char *alias, const char *table, sqlite3_int64)
+{
+    Conn &c = *static_cast<Conn *>(conn);
+    ++c.hookedRows;
+    ++c.tableWrites[writesKey(alias, table)];
+}
+
 } // namespace
 
 // -- Conn
@@ -104,6 +122,8 @@ void Conn::openMain(const QString &path)
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 2000);
     registerFunctions(h);
+    sqlite3_update_hook(h, onRowWritten, this);
+    hookedRows = 0; // as the new connection's total of changes
     db = h;
     ++generation;
 }
@@ -135,6 +155,18 @@ void Conn::finalizeAll()
 Stamp Conn::stamp() const
 {
     return Stamp{generation, rollbacks, db ? sqlite3_total_changes64(db) : -1};
+}
+
+const sqlite3_int64 *Conn::writesOf(const QString &alias, const QString &table)
+{
+    return &tableWrites[writesKey(alias.toUtf8().constData(), table.toUtf8().constData())];
+}
+
+Stamp Conn::tableStamp(const sqlite3_int64 *writes) const
+{
+    if (!db)
+        return Stamp{generation, rollbacks, -1, 0};
+    return Stamp{generation, rollbacks, *writes, sqlite3_total_changes64(db) - hookedRows};
 }
 
 void Conn::checkAlive() const

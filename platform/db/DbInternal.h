@@ -24,7 +24,8 @@ QString quoteId(const QString &name); // "name" with " doubled, for generated SQ
 struct Stamp {
     quint64 generation = 0;
     quint64 rollbacks = 0;
-    sqlite3_int64 changes = -1;
+    sqlite3_int64 changes = -1;   // rows written: all of them, or one table's (see Conn::tableStamp)
+    sqlite3_int64 unhooked = 0;   // rows written that the update hook did not report
     bool operator==(const Stamp &o) const = default;
 };
 
@@ -42,6 +43,15 @@ public:
     void close();
     void finalizeAll();
     Stamp stamp() const;
+
+    // Rows written per table, counted by SQLite's update hook under "alias.table" (lower case).
+    // Writes the hook does not report (a DELETE of every row, which SQLite does at once) count
+    // for every table. Counters are never removed: cursors keep pointers to them.
+    std::unordered_map<std::string, sqlite3_int64> tableWrites;
+    sqlite3_int64 hookedRows = 0;
+    const sqlite3_int64 *writesOf(const QString &alias, const QString &table);
+    // A point in the history of one table (its counter from writesOf).
+    Stamp tableStamp(const sqlite3_int64 *writes) const;
     void exec(const QString &sql);      // statement(s) without results
     void checkAlive() const;
 
@@ -245,7 +255,9 @@ struct Recordset::Impl {
     // -- shared helpers
     void check() const;
     void setOff(bool bof, bool eof) { pos = Pos::Off; bofFlag = bof; eofFlag = eof; }
-    void setOn() { pos = Pos::Row; bofFlag = eofFlag = false; curStamp = conn->stamp(); }
+    void setOn() { pos = Pos::Row; bofFlag = eofFlag = false; curStamp = stamp(); }
+    // What the current row's values depend on: the connection's history, or less.
+    virtual detail::Stamp stamp() { return conn->stamp(); }
     void setFields(std::vector<Field> f);
     void setFields(std::vector<Field> f, const QHash<QString, int> &byName); // byName as setFields(f) builds it
     int ordinalOf(const QString &name) const; // raises 3265

@@ -62,7 +62,7 @@ void Recordset::Impl::requireCurrent()
     check();
     if (pos != Pos::Row)
         raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
-    if (!(curStamp == conn->stamp()) && !reload()) {
+    if (!(curStamp == stamp()) && !reload()) {
         pos = Pos::Gone;
         raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
     }

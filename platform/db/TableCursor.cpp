@@ -68,7 +68,7 @@ public:
         const QString o = op.trimmed();
         bool found = false;
         if (o == QLatin1String("="))
-            found = find(vals, true, true, true);
+            found = seekEqual(vals);
         else if (o == QLatin1String(">="))
             found = find(vals, true, true, false);
         else if (o == QLatin1String(">"))
@@ -105,14 +105,21 @@ public:
                 setOff(false, true);
             return;
         }
+        if (replayNext())
+            return;
+        const std::shared_ptr<SeekRange> recording = rangeWalkedFromHere();
         int from = int(m_curOrder.size()) - 1;
         switch (stepWalk()) {
         case Step::Row:
+            if (recording)
+                recording->rows.push_back(snapshot());
             return;
         case Step::RangeEnd:
             // The rows after the current one that share its first m_walkEq values were all
             // stepped over: look beyond them.
             from = m_walkEq - 1;
+            if (recording)
+                recording->complete = true;
             break;
         case Step::NoWalk:
             refreshOrder();
@@ -223,12 +230,24 @@ public:
         valuesPending = std::find(m_have.begin(), m_have.end(), 0) != m_have.end();
     }
 
+    // Writes to other tables leave this one's rows as they are.
+    Stamp stamp() override
+    {
+        if (m_writesGen != conn->generation) { // the schema alias may have changed
+            m_writesGen = conn->generation;
+            m_writes = conn->writesOf(st->alias, base->name);
+        }
+        return conn->tableStamp(m_writes);
+    }
+
     void afterAdd(qint64) override {}                   // the current row stays where it was
     void afterEdit(qint64 key) override { gotoKey(key); } // follows the row to its new place
     void afterDelete() override { pos = Pos::Gone; }
     void requery() override { moveFirst(); }
 
 private:
+    const sqlite3_int64 *m_writes = nullptr; // the table's counter in conn->tableWrites
+    quint64 m_writesGen = 0;
     QString m_index;
     std::vector<int> m_order; // columns of the order (positions in base->cols); -1 is the key
     QVariantList m_curOrder;  // the current row's values of those columns, as stored
@@ -252,6 +271,7 @@ private:
     void useOrder(const IndexInfo *ix)
     {
         endWalk();
+        m_ranges.clear();
         m_order.clear();
         m_index.clear();
         if (ix) {
@@ -322,6 +342,101 @@ private:
         return sql;
     }
 
+    // -- equality seeks remembered
+    // A calculation seeks the same rows again and again (each month of a tank its tank, station,
+    // mixture and component rows) while other tables are written: the rows a seek found, and
+    // those walked after it within its keys, are kept while this table is unchanged.
+    struct RowSnapshot {
+        qint64 key = 0;
+        QVariantList order, values;
+        std::vector<char> have;
+        bool pending = false;
+    };
+    struct SeekRange {
+        QVariantList keys;
+        Stamp stamp;                   // the table's, when found
+        std::vector<RowSnapshot> rows; // in order: the first row and those walked after it
+        bool complete = false;         // rows holds every row with these keys
+    };
+    static constexpr size_t kRanges = 16;
+    std::vector<std::shared_ptr<SeekRange>> m_ranges; // of the current order, oldest first
+
+    RowSnapshot snapshot() const { return RowSnapshot{curKey, m_curOrder, curValues, m_have, valuesPending}; }
+
+    void restore(const RowSnapshot &r)
+    {
+        endWalk();
+        curKey = r.key;
+        m_curOrder = r.order;
+        curValues = r.values;
+        m_have = r.have;
+        valuesPending = r.pending;
+        setOn();
+    }
+
+    bool seekEqual(const QVariantList &vals)
+    {
+        const Stamp now = stamp();
+        for (const auto &range : m_ranges) {
+            if (range->stamp == now && range->keys == vals) {
+                if (range->rows.empty())
+                    return false;
+                restore(range->rows.front());
+                return true;
+            }
+        }
+        const bool found = find(vals, true, true, true);
+        std::erase_if(m_ranges, [&now](const auto &r) { return !(r->stamp == now); });
+        if (m_ranges.size() >= kRanges)
+            m_ranges.erase(m_ranges.begin());
+        auto range = std::make_shared<SeekRange>(SeekRange{vals, now, {}, !found});
+        if (found)
+            range->rows.push_back(snapshot());
+        m_ranges.push_back(std::move(range));
+        return found;
+    }
+
+    // The remembered range whose last row so far is the current one, when the walk in progress
+    // steps through the rows of its keys (its where shape holds as many order values equal).
+    std::shared_ptr<SeekRange> rangeWalkedFromHere()
+    {
+        if (pos != Pos::Row || m_ranges.empty() || !m_walk || m_walk->walker != this)
+            return nullptr;
+        const Stamp now = stamp();
+        for (const auto &range : m_ranges)
+            if (range->stamp == now && !range->complete && int(range->keys.size()) == m_walkEq
+                && !range->rows.empty() && range->rows.back().key == curKey)
+                return range;
+        return nullptr;
+    }
+
+    // Moves to the next row from a remembered range; false when no range knows it.
+    bool replayNext()
+    {
+        if (pos != Pos::Row || m_ranges.empty())
+            return false;
+        const Stamp now = stamp();
+        for (const auto &range : m_ranges) {
+            if (!(range->stamp == now))
+                continue;
+            const auto &rows = range->rows;
+            for (size_t i = 0; i + 1 < rows.size(); ++i) {
+                if (rows[i].key == curKey) {
+                    restore(rows[i + 1]);
+                    return true;
+                }
+            }
+            if (range->complete && !rows.empty() && rows.back().key == curKey) {
+                // The range's last row: the next one is beyond these keys.
+                endWalk();
+                if (!find(m_curOrder, true, false, false, int(range->keys.size()) - 1))
+                    setOff(false, true);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Forward positionings are left stepping; a key is unique.
     static bool walks(const std::string &shape, bool forward) { return forward && shape != "K"; }
 
@@ -342,7 +457,7 @@ private:
     // shape. NoWalk: the walk ended or may be stale (a write, other columns wanted).
     Step stepWalk()
     {
-        if (!m_walk || m_walk->walker != this || pos != Pos::Row || !(curStamp == conn->stamp())
+        if (!m_walk || m_walk->walker != this || pos != Pos::Row || !(curStamp == stamp())
             || m_wantVersion != base->wantedVersion) {
             endWalk();
             return Step::NoWalk;
@@ -475,7 +590,7 @@ private:
     // The current row may have been changed by another cursor: walk on from where it is now.
     void refreshOrder()
     {
-        if (pos == Pos::Row && !(curStamp == conn->stamp()))
+        if (pos == Pos::Row && !(curStamp == stamp()))
             reload();
     }
 };
