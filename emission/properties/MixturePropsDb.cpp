@@ -2,6 +2,7 @@
 
 #include "VaporPressure.h"
 #include "emission/common/Arith.h"
+#include "emission/common/RowFields.h"
 #include "platform/core/Reporting.h"
 
 namespace emission {
@@ -46,18 +47,19 @@ Components readComponents(CalcContext &ctx, long tankId, long mixId)
     rs.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
     if (rs.noMatch())
         return rows;
+    const RowFields fields(rs);
     while (!rs.eof()) {
-        const auto id = optNumber(rs.value(QStringLiteral("ID")));
-        const auto mix = optNumber(rs.value(QStringLiteral("MIX ID")));
+        const auto id = optNumber(fields.value("ID"));
+        const auto mix = optNumber(fields.value("MIX ID"));
         if (!id || !mix || *id != double(tankId) || *mix != double(mixId))
             break;
         ComponentRow r;
-        r.name = textOr(rs.value(QStringLiteral("NAME")));
-        r.wtFract = rs.value(QStringLiteral("WT_FRACT"));
-        r.weight = rs.value(QStringLiteral("WEIGHT"));
-        r.molwt = rs.value(QStringLiteral("MOLWT"));
-        r.vpMolwt = rs.value(QStringLiteral("VP_MOLWT"));
-        r.vpFract = rs.value(QStringLiteral("VP_FRACT"));
+        r.name = textOr(fields.value("NAME"));
+        r.wtFract = fields.value("WT_FRACT");
+        r.weight = fields.value("WEIGHT");
+        r.molwt = fields.value("MOLWT");
+        r.vpMolwt = fields.value("VP_MOLWT");
+        r.vpFract = fields.value("VP_FRACT");
         rows.push_back(std::move(r));
         rs.moveNext();
     }

@@ -282,19 +282,20 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
     double sumWt = 0, sumVp = 0, sumW = 0;
     compRs.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
     if (!compRs.noMatch()) {
+        const RowFields fields(compRs);
         while (!compRs.eof() && compRs.hasCurrent()) {
-            const auto id = optNumber(compRs.value(QStringLiteral("ID")));
-            const auto mid = optNumber(compRs.value(QStringLiteral("MIX ID")));
+            const auto id = optNumber(fields.value("ID"));
+            const auto mid = optNumber(fields.value("MIX ID"));
             if (!id || !mid || *id != double(tankId) || *mid != double(mixId))
                 break;
             Component c;
-            c.name = compRs.value(QStringLiteral("NAME"));
-            c.cas = compRs.value(QStringLiteral("CAS"));
-            c.molwt = compRs.value(QStringLiteral("MOLWT"));
-            c.vpMolwt = compRs.value(QStringLiteral("VP_MOLWT"));
-            c.wtFract = compRs.value(QStringLiteral("WT_FRACT"));
-            c.vpFract = compRs.value(QStringLiteral("VP_FRACT"));
-            c.weight = compRs.value(QStringLiteral("WEIGHT"));
+            c.name = fields.value("NAME");
+            c.cas = fields.value("CAS");
+            c.molwt = fields.value("MOLWT");
+            c.vpMolwt = fields.value("VP_MOLWT");
+            c.wtFract = fields.value("WT_FRACT");
+            c.vpFract = fields.value("VP_FRACT");
+            c.weight = fields.value("WEIGHT");
             const double wt = number(c.wtFract);
             sumWt += wt;
             sumVp += number(c.vpFract);

@@ -118,8 +118,11 @@ public:
             // The rows after the current one that share its first m_walkEq values were all
             // stepped over: look beyond them.
             from = m_walkEq - 1;
-            if (recording)
+            if (recording) {
                 recording->complete = true;
+                moveBeyond(*recording);
+                return;
+            }
             break;
         case Step::NoWalk:
             refreshOrder();
@@ -357,6 +360,8 @@ private:
         Stamp stamp;                   // the table's, when found
         std::vector<RowSnapshot> rows; // in order: the first row and those walked after it
         bool complete = false;         // rows holds every row with these keys
+        // Once moved to: the row after them (a walk reads it to see that the keys changed).
+        std::optional<std::optional<RowSnapshot>> after;
     };
     static constexpr size_t kRanges = 16;
     std::vector<std::shared_ptr<SeekRange>> m_ranges; // of the current order, oldest first
@@ -389,7 +394,7 @@ private:
         std::erase_if(m_ranges, [&now](const auto &r) { return !(r->stamp == now); });
         if (m_ranges.size() >= kRanges)
             m_ranges.erase(m_ranges.begin());
-        auto range = std::make_shared<SeekRange>(SeekRange{vals, now, {}, !found});
+        auto range = std::make_shared<SeekRange>(SeekRange{vals, now, {}, !found, std::nullopt});
         if (found)
             range->rows.push_back(snapshot());
         m_ranges.push_back(std::move(range));
@@ -427,14 +432,27 @@ private:
                 }
             }
             if (range->complete && !rows.empty() && rows.back().key == curKey) {
-                // The range's last row: the next one is beyond these keys.
-                endWalk();
-                if (!find(m_curOrder, true, false, false, int(range->keys.size()) - 1))
-                    setOff(false, true);
+                moveBeyond(*range);
                 return true;
             }
         }
         return false;
+    }
+
+    // From the last row of a complete range to the next row, beyond its keys.
+    void moveBeyond(SeekRange &range)
+    {
+        if (!range.after) {
+            endWalk();
+            if (find(m_curOrder, true, false, false, int(range.keys.size()) - 1))
+                range.after = snapshot();
+            else
+                range.after = std::optional<RowSnapshot>();
+        }
+        if (*range.after)
+            restore(**range.after);
+        else
+            setOff(false, true);
     }
 
     // Forward positionings are left stepping; a key is unique.
