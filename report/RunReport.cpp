@@ -120,6 +120,7 @@ void RunReport()
                 }
 
                 client.execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(key)});
+                ctx.emissionRowsDeleted(key);
 
                 const bool fixed = type == QStringLiteral("Horizontal Tank") || type == QStringLiteral("Vertical Fixed Roof Tank");
                 auto compute = [&](long mixId, const QString &period) {

@@ -44,6 +44,26 @@ void CalcContext::cancelPendingEdits()
     }
 }
 
+void CalcContext::emissionRowsDeleted(long tankId)
+{
+    m_clearedTank = tankId;
+    m_claimedRows.clear();
+}
+
+bool CalcContext::claimEmissionRow(long tankId, long mixId, const QString &name, const QString &period, bool primary)
+{
+    if (m_clearedTank != tankId)
+        return false;
+    // Lower case joins at least the keys the index takes as equal: a join it does not make only
+    // costs a look-up.
+    const QString key = QString::number(mixId) + QChar(0x1f) + name.toLower() + QChar(0x1f) + period.toLower()
+        + (primary ? QLatin1Char('1') : QLatin1Char('0'));
+    if (m_claimedRows.contains(key))
+        return false;
+    m_claimedRows.insert(key);
+    return true;
+}
+
 db::Recordset &CalcContext::chemical()
 {
     db::Recordset &rs = tankDataTable(QStringLiteral("chemical"));

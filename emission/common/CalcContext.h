@@ -9,11 +9,13 @@
 #include "platform/db/Database.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace emission {
 
@@ -50,6 +52,13 @@ public:
     // calculation that fails stores nothing it had started.
     void cancelPendingEdits();
 
+    // A report run deletes a tank's emission rows before computing the tank: until another tank
+    // is named here, a row of it that was not written since cannot be stored.
+    void emissionRowsDeleted(long tankId);
+    // Notes an emission row about to be written; true when no such row can be stored yet, so
+    // that the writer adds it without looking for it.
+    bool claimEmissionRow(long tankId, long mixId, const QString &name, const QString &period, bool primary);
+
 private:
     db::Recordset &table(std::map<QString, std::unique_ptr<db::Recordset>> &cache, db::Database &db,
                          const QString &name);
@@ -58,6 +67,8 @@ private:
     std::map<QString, std::unique_ptr<db::Recordset>> m_clientTables;
     std::map<QString, std::unique_ptr<db::Recordset>> m_tankDataTables;
     QHash<QString, std::optional<ChemicalVp>> m_chemicalVp; // by name, folded as the index folds it
+    std::optional<long> m_clearedTank;
+    QSet<QString> m_claimedRows; // of m_clearedTank, by keys folded at least as the index folds them
 };
 
 } // namespace emission

@@ -212,7 +212,7 @@ FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &peri
     r.kn = TurnoverFactor(tank.turnover);
     r.workingLoss = WorkingLoss(r.mv, r.pva, r.period.throughput, r.kn, r.kp);
 
-    writeFixedRoofRow(ctx.clientTable(QStringLiteral("emission")), tankId, mixId, period, tank, r);
+    writeFixedRoofRow(ctx, tankId, mixId, period, tank, r);
     return FixOutcome::RowWritten;
 }
 
@@ -319,10 +319,10 @@ QString vaporPressureErrorText(const QString &mixName)
     return QStringLiteral("Vapor pressure(s) for ") + mixName + QStringLiteral(" exceed atmospheric pressure.");
 }
 
-void writeFixedRoofRow(db::Recordset &em, long tankId, long mixId, const QString &period, const FixedRoofTank &tank,
+void writeFixedRoofRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const FixedRoofTank &tank,
                        const FixedRoofResult &r)
 {
-    openEmissionRow(em, tankId, mixId, r.mixName, period, true);
+    db::Recordset &em = openEmissionRow(ctx, tankId, mixId, r.mixName, period, true);
     RowFields row(em);
     auto set = [&row](const char *field, const QVariant &v) { row.set(field, v); };
     set("ID", qlonglong(tankId));

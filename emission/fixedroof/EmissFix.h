@@ -74,9 +74,9 @@ FixOutcome EmissFix(CalcContext &ctx, long tankId, long mixId, const QString &pe
 FixOutcome EmissFix(db::Database &client, db::Database &tankData, long tankId, long mixId,
                     const QString &period);
 
-// Adds or edits the mixture-level row (index "COMPID": ID, MIX ID, NAME, MONTH, PRIMARY True) and
-// stores every value of the calculation in it.
-void writeFixedRoofRow(db::Recordset &emission, long tankId, long mixId, const QString &period,
-                       const FixedRoofTank &tank, const FixedRoofResult &r);
+// Adds or edits the mixture-level row (index "COMPID": ID, MIX ID, NAME, MONTH, PRIMARY True) of
+// the context's `emission` table and stores every value of the calculation in it.
+void writeFixedRoofRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const FixedRoofTank &tank,
+                       const FixedRoofResult &r);
 
 } // namespace emission

@@ -242,10 +242,10 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
         r.seamLoss /= kMonthsPerYear;
 }
 
-void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period, const FloatRun &r)
+void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const FloatRun &r)
 {
     const FloatTank &t = r.tank;
-    openEmissionRow(em, tankId, mixId, r.mixName, period, true);
+    db::Recordset &em = openEmissionRow(ctx, tankId, mixId, r.mixName, period, true);
     RowFields row(em);
     auto set = [&row](const char *field, const QVariant &v) { row.set(field, v); };
     auto setNum = [&row](const char *field, double v) { row.number(field, v); };
@@ -331,7 +331,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
     ctx.tankDataTable(QStringLiteral("RimSeal"));
     db::Recordset &tankRs = ctx.clientTable(QStringLiteral("Tank"));
     db::Recordset &mixRs = ctx.clientTable(QStringLiteral("mixtures"));
-    db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
+    ctx.clientTable(QStringLiteral("emission"));
     db::Recordset &err = ctx.clientTable(QStringLiteral("error"));
     ctx.chemical();
     ctx.tankDataTable(QStringLiteral("deckseam"));
@@ -397,7 +397,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
         return errorRow(floatRimSealErrorText(r.tank.rimPrim, r.tank.rimSec, weldedLookup(r.tank)));
 
     computeLosses(r, ctx, tankId, month);
-    writeRow(em, tankId, mixId, period, r);
+    writeRow(ctx, tankId, mixId, period, r);
     return FloatOutcome::RowWritten;
 }
 

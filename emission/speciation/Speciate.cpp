@@ -138,10 +138,10 @@ Values merge(const Values &a, const Values &b)
     return m;
 }
 
-void writeRow(db::Recordset &em, long tankId, long mixId, const QString &period, const Values &v,
+void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const Values &v,
               const MixtureRow &mix)
 {
-    openEmissionRow(em, tankId, mixId, v.name, period, false);
+    db::Recordset &em = openEmissionRow(ctx, tankId, mixId, v.name, period, false);
     RowFields row(em);
     auto set = [&row](const char *field, const QVariant &value) { row.set(field, value); };
     auto num = [&row](const char *field, double value) { row.number(field, value); };
@@ -333,7 +333,7 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
             v = merge(*it, v);
             v.name = firstName;
         }
-        writeRow(em, tankId, mixId, period, v, mix);
+        writeRow(ctx, tankId, mixId, period, v, mix);
         written.insert(key, v);
     };
 

@@ -422,6 +422,34 @@ TEST(EmissFix, RerunEditsTheRowAndKeepsItsCas)
     EXPECT_TRUE(rec.errors.empty());
 }
 
+// In a report run the writers add the rows of a tank whose rows were just deleted without
+// looking for them first: a row written again, under any spelling the index takes as the same,
+// is still edited, not added twice.
+TEST(EmissFix, RerunAfterTheRunDeletedTheTanksRowsEditsTheRow)
+{
+    for (const char *secondName : {"Benzene", "BENZENE"}) {
+        SCOPED_TRACE(secondName);
+        oxtest::ReportRecorder rec;
+        Fixture fx;
+        const long tank = fx.addTank(coneTank());
+        fx.addMixture(tank, 1,
+                      {{"MIX NAME", "Benzene"}, {"CAS", "71432"}, {"COMPONENT", "Single"}, {"MOLWT", 78.11},
+                       {"VP_MOLWT", 78.11}});
+        CalcContext ctx(fx.client(), fx.tankData());
+        EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
+        fx.client().execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(tank)});
+        ctx.emissionRowsDeleted(tank);
+        EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
+        auto mix = fx.find(fx.client(), "mixtures", "idmix", {qlonglong(tank), qlonglong(1)});
+        mix->edit();
+        mix->setValue(QStringLiteral("MIX NAME"), QString::fromLatin1(secondName));
+        mix->update();
+        EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
+        EXPECT_EQ(fx.rowCount(fx.client(), "emission"), 1);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+}
+
 // Vapour weight speciation on the cone-roof tank, annual (T_LA 521.6957, T_LX 527.0807,
 // T_LN 516.3107 R): benzene 60 % / toluene 40 % of the vapour.
 //   n = 60/78.11, 40/92.14; y = n/S; P_VA = 1/(y_b/1.2350238 + y_t/0.3515312) = 0.6474551
