@@ -305,13 +305,24 @@ void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int i, const QVariant &v)
         rc = sqlite3_bind_null(stmt, i);
     } else {
         switch (v.typeId()) {
+        // The kinds fields store (see coerce), read in place.
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(stmt, i, *static_cast<const double *>(v.constData()));
+            break;
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(stmt, i, *static_cast<const qlonglong *>(v.constData()));
+            break;
+        case QMetaType::QString: {
+            const QByteArray t = static_cast<const QString *>(v.constData())->toUtf8();
+            rc = sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
         case QMetaType::Bool:
             rc = sqlite3_bind_int64(stmt, i, v.toBool() ? -1 : 0);
             break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Char:
@@ -323,7 +334,6 @@ void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int i, const QVariant &v)
         case QMetaType::ULongLong:
             rc = sqlite3_bind_int64(stmt, i, sqlite3_int64(v.toULongLong()));
             break;
-        case QMetaType::Double:
         case QMetaType::Float:
             rc = sqlite3_bind_double(stmt, i, v.toDouble());
             break;

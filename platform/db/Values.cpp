@@ -156,10 +156,10 @@ bool storedAs(const QVariant &v, FieldType type)
 
 QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName)
 {
-    if (storedAs(v, type))
-        return v;
     if (isNull(v))
         return QVariant();
+    if (storedAs(v, type))
+        return v;
     try {
         switch (type) {
         case FieldType::Long:
