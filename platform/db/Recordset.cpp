@@ -127,6 +127,7 @@ qint64 Recordset::Impl::writeEdit()
     std::string shape(1, adding ? 'A' : 'U');
     shape.reserve(fields.size() + 1);
     std::vector<int> which;
+    which.reserve(fields.size());
     for (int i = 0; i < int(fields.size()); ++i) {
         const bool set = dirty[i] && fields[i].baseCol >= 0;
         shape += set ? '1' : '0';
@@ -327,6 +328,7 @@ void Recordset::addNew()
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     d->leaveEdit();
     d->mode = Impl::EditMode::Add;
+    d->buffer.reserve(qsizetype(d->fields.size()));
     for (const Impl::Field &f : d->fields) {
         if (f.baseCol >= 0 && d->base->cols[f.baseCol].hasDefault)
             d->buffer << d->base->cols[f.baseCol].defaultValue;
