@@ -5,6 +5,7 @@
 #include "DbInternal.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace db::detail {
 
@@ -364,6 +365,7 @@ private:
         std::optional<std::optional<RowSnapshot>> after;
     };
     static constexpr size_t kRanges = 16;
+    static constexpr size_t kRangeRows = 64; // a long walk is not kept whole
     std::vector<std::shared_ptr<SeekRange>> m_ranges; // of the current order, oldest first
 
     RowSnapshot snapshot() const { return RowSnapshot{curKey, m_curOrder, curValues, m_have, valuesPending}; }
@@ -410,7 +412,7 @@ private:
         const Stamp now = stamp();
         for (const auto &range : m_ranges)
             if (range->stamp == now && !range->complete && int(range->keys.size()) == m_walkEq
-                && !range->rows.empty() && range->rows.back().key == curKey)
+                && !range->rows.empty() && range->rows.size() < kRangeRows && range->rows.back().key == curKey)
                 return range;
         return nullptr;
     }
@@ -567,11 +569,10 @@ private:
     // Each try is an equality prefix and one range on the next column, which the index serves.
     // Nulls sort first, as in the engine the program was written for.
     // Ranges past column `from` are not tried (the caller knows them empty).
-    bool find(const QVariantList &vals, bool forward, bool inclusive, bool equalOnly, int from = -2)
+    bool find(const QVariantList &vals, bool forward, bool inclusive, bool equalOnly,
+              int from = std::numeric_limits<int>::max())
     {
         const int m = int(vals.size());
-        if (from == -2)
-            from = m - 1;
         if (inclusive) {
             std::string shape;
             QVariantList binds;

@@ -175,4 +175,20 @@ TEST_F(CursorWalkTest, AWalkFromARememberedSeekGoesOnPastItsKeys)
     }
 }
 
+TEST_F(CursorWalkTest, ALongWalkIsTheSameEveryTime)
+{
+    auto add = db->openTable(QStringLiteral("People"));
+    QStringList names;
+    for (int i = 0; i < 150; ++i) {
+        names << QStringLiteral("z%1").arg(i, 3, 10, QLatin1Char('0'));
+        addPerson(*add, {100 + i, names.back(), QStringLiteral("z")});
+    }
+    auto rs = byCity();
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        rs->seek(QStringLiteral("="), {QStringLiteral("z")});
+        EXPECT_EQ(walk(*rs, QStringLiteral("NAME")), names);
+    }
+}
+
 } // namespace
