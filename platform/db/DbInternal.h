@@ -52,6 +52,7 @@ public:
     const sqlite3_int64 *writesOf(const QString &alias, const QString &table);
     // A point in the history of one table (its counter from writesOf).
     Stamp tableStamp(const sqlite3_int64 *writes) const;
+
     void exec(const QString &sql);      // statement(s) without results
     void checkAlive() const;
 
