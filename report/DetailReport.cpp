@@ -14,10 +14,6 @@
 
 namespace report {
 
-namespace {
-
-} // namespace
-
 // -- file names ---------------------------------------------------------------------------------
 
 QString briefDataPath() { return QDir(reportFolder()).filePath(QStringLiteral("briefdata.xml")); }
@@ -163,6 +159,58 @@ QString tankNameText(const QVariant &userId, const QVariant &tankType)
 
 // -- the driver ---------------------------------------------------------------------------------
 
+namespace {
+
+// The location line of a tank ("CITY, STATE"), empty when either is missing.
+QString tankLocation(db::Recordset &tankTable, long key)
+{
+    tankTable.seek(QStringLiteral("="), {qlonglong(key)});
+    if (tankTable.noMatch())
+        return QString();
+    const QVariant city = tankTable.value(QStringLiteral("CITY"));
+    const QVariant state = tankTable.value(QStringLiteral("STATE"));
+    if (db::isNull(city) || db::isNull(state))
+        return QString();
+    return db::toText(city) + QStringLiteral(", ") + db::toText(state);
+}
+
+void writeDetailReport(db::Database &client, db::Database &tankData)
+{
+    const QString period = periodText();
+    const std::vector<ChosenTank> tanks = chosenTanks(client);
+
+    ChemOptCache chemCache;
+    ReportDocument report(strReportType);
+    XmlDoc doc = report.doc();
+    XmlNode root = report.root();
+    report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
+
+    auto tankTable = client.openTable(QStringLiteral("tank"));
+    tankTable->setIndex(QStringLiteral("ID"));
+    for (const ChosenTank &t : tanks) {
+        strCurLocation = tankLocation(*tankTable, t.key);
+        strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
+
+        XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
+        AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
+        AddXmlElement(doc, tank, QStringLiteral("Location"), strCurLocation);
+        DetailReportPage1(client, tankData, t.key, doc, tank);
+        DetailReportPage2(client, tankData, t.key, doc, tank);
+        if (strReportType != QStringLiteral("Summary"))
+            DetailReportPage3(client, t.key, doc, tank);
+        DetailReportPage4(client, t.key, doc, tank);
+        report.flush();
+    }
+    if (gvReportTankIDs.size() >= 2) {
+        XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
+        AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
+        DetailSummaryPage(client, doc, summary);
+    }
+    report.finish();
+}
+
+} // namespace
+
 bool DetailReport()
 {
     Databases &dbs = databases();
@@ -171,45 +219,13 @@ bool DetailReport()
     try {
         if (!dbs.client || !dbs.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Database &client = *dbs.client;
-        const QString period = periodText();
-        const std::vector<ChosenTank> tanks = chosenTanks(client);
-
-        ChemOptCache chemCache;
-        ReportDocument report(strReportType);
-        XmlDoc doc = report.doc();
-        XmlNode root = report.root();
-        report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
-
-        auto tankTable = client.openTable(QStringLiteral("tank"));
-        tankTable->setIndex(QStringLiteral("ID"));
-        for (const ChosenTank &t : tanks) {
-            tankTable->seek(QStringLiteral("="), {qlonglong(t.key)});
-            strCurLocation.clear();
-            if (!tankTable->noMatch()) {
-                const QVariant city = tankTable->value(QStringLiteral("CITY"));
-                const QVariant state = tankTable->value(QStringLiteral("STATE"));
-                if (!db::isNull(city) && !db::isNull(state))
-                    strCurLocation = db::toText(city) + QStringLiteral(", ") + db::toText(state);
-            }
-            strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
-
-            XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
-            AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
-            AddXmlElement(doc, tank, QStringLiteral("Location"), strCurLocation);
-            DetailReportPage1(client, *dbs.tankData, t.key, doc, tank);
-            DetailReportPage2(client, *dbs.tankData, t.key, doc, tank);
-            if (strReportType != QStringLiteral("Summary"))
-                DetailReportPage3(client, t.key, doc, tank);
-            DetailReportPage4(client, t.key, doc, tank);
-            report.flush();
+        {
+            // One read transaction for the whole report, so the statements do not each take and
+            // drop the shared lock. The writers only read; unwinding rolls it back.
+            db::Transaction reading(dbs.client->engine());
+            writeDetailReport(*dbs.client, *dbs.tankData);
+            reading.commit();
         }
-        if (gvReportTankIDs.size() >= 2) {
-            XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
-            AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
-            DetailSummaryPage(client, doc, summary);
-        }
-        report.finish();
         busyPointer(false);
         ox::StatusMessage(QString(), false);
         openPage(summaryPagePath());
