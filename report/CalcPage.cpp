@@ -249,39 +249,151 @@ struct Line {
     QString field;
 };
 
-// A cell of one row; throws for a field the rows lack.
-QString cellText(const QString &field, const Rows &rows, int r)
-{
-    auto num = [&](const QString &f) -> std::optional<double> {
-        const QVariant &v = rows.value(r, f);
+// The cells of one line's field: a figure computed from stored values, a constant, a blank, or
+// a stored value. Columns are looked up once per line; a field the rows lack raises only when a
+// cell needs it, as a lookup per cell would.
+class CellSource {
+public:
+    CellSource(const QString &field, const Rows &rows) : m_rows(rows)
+    {
+        if (field == QStringLiteral("RADIUS")) {
+            m_kind = Kind::Radius;
+            addColumn("DIAMETER");
+        } else if (field == QStringLiteral("TOTAL_LOSS")) {
+            m_kind = Kind::Sum;
+            for (const char *f : {"S_LOSS", "W_LOSS"})
+                addColumn(f);
+        } else if (field == QStringLiteral("TOTAL_LOSS2")) {
+            m_kind = Kind::Sum;
+            for (const char *f : {"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
+                addColumn(f);
+        } else if (field.startsWith(QStringLiteral("|_"))) {
+            m_kind = Kind::Constant;
+            m_constant = field.mid(2);
+        } else if (field.isEmpty()) {
+            m_kind = Kind::Constant;
+            m_constant = nbsp();
+        } else {
+            m_kind = Kind::Stored;
+            addColumn(field);
+        }
+    }
+
+    // The text of row r's cell; throws for a field the rows lack.
+    QString text(int r) const
+    {
+        switch (m_kind) {
+        case Kind::Constant:
+            return m_constant;
+        case Kind::Radius: {
+            const auto d = number(0, r);
+            return d ? fmt4(*d / 2) : QString();
+        }
+        case Kind::Sum: {
+            double sum = 0;
+            for (size_t i = 0; i < m_columns.size(); ++i) {
+                const auto v = number(i, r);
+                if (!v)
+                    return QString();
+                sum += *v;
+            }
+            return fmt4(sum);
+        }
+        case Kind::Stored: {
+            const auto v = number(0, r);
+            return v ? fmt4(*v) : QString(); // a value no calculation wrote shows as an empty cell
+        }
+        }
+        return QString();
+    }
+
+private:
+    enum class Kind { Constant, Radius, Sum, Stored };
+
+    void addColumn(const QString &name)
+    {
+        m_columns.push_back({name, m_rows.has(name) ? m_rows.column(name) : -1});
+    }
+    void addColumn(const char *name) { addColumn(QString::fromLatin1(name)); }
+
+    std::optional<double> number(size_t i, int r) const
+    {
+        const Column &c = m_columns[i];
+        const QVariant &v = m_rows.at(r, c.index >= 0 ? c.index : m_rows.column(c.name)); // raises 3265
         if (db::isNull(v))
             return std::nullopt;
         return db::toDouble(v);
-    };
-    auto sum = [&](std::initializer_list<const char *> fs) -> QString {
-        double s = 0;
-        for (const char *f : fs) {
-            const auto v = num(QString::fromLatin1(f));
-            if (!v)
-                return QString();
-            s += *v;
-        }
-        return fmt4(s);
-    };
-    if (field == QStringLiteral("RADIUS")) {
-        const auto d = num(QStringLiteral("DIAMETER"));
-        return d ? fmt4(*d / 2) : QString();
     }
-    if (field == QStringLiteral("TOTAL_LOSS"))
-        return sum({"S_LOSS", "W_LOSS"});
-    if (field == QStringLiteral("TOTAL_LOSS2"))
-        return sum({"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"});
-    if (field.startsWith(QStringLiteral("|_")))
-        return field.mid(2);
-    if (field.isEmpty())
-        return nbsp();
-    const auto v = num(field);
-    return v ? fmt4(*v) : QString(); // a value no calculation wrote shows as an empty cell
+
+    struct Column {
+        QString name;
+        int index;
+    };
+    const Rows &m_rows;
+    Kind m_kind = Kind::Constant;
+    QString m_constant;
+    std::vector<Column> m_columns;
+};
+
+// A cell of a calculation line: its attribute (month_0 for the annual unit, month_1..month_12)
+// and the row it shows, -1 for a month without a row (a no-break space).
+struct CellPlace {
+    int month;
+    int row;
+};
+
+// The cells of the lines over these rows: one cell from the first row for the annual unit;
+// otherwise the calendar months in turn, each taking the next row when that row is of its month,
+// up to the month of the last row.
+std::vector<CellPlace> cellPlaces(const Rows &rows)
+{
+    if (strReportUnit == QStringLiteral("Annual"))
+        return {{0, 0}};
+    std::vector<CellPlace> out;
+    const int month = rows.column(QStringLiteral("MONTH"));
+    int r = 0;
+    for (int m = 1; m <= 12; ++m) {
+        if (db::nzText(rows.at(r, month)) == monthNames()[m - 1]) {
+            out.push_back({m, r});
+            if (++r >= rows.size())
+                break;
+        } else {
+            out.push_back({m, -1});
+        }
+    }
+    return out;
+}
+
+const QString &monthAttribute(int month)
+{
+    static const QString attrs[13] = {
+        QStringLiteral("month_0"), QStringLiteral("month_1"), QStringLiteral("month_2"), QStringLiteral("month_3"),
+        QStringLiteral("month_4"), QStringLiteral("month_5"), QStringLiteral("month_6"), QStringLiteral("month_7"),
+        QStringLiteral("month_8"), QStringLiteral("month_9"), QStringLiteral("month_10"), QStringLiteral("month_11"),
+        QStringLiteral("month_12")};
+    return attrs[month];
+}
+
+// DetCalcLine with the cell places of the rows, when already known (null: found here).
+QString calcLine(const QString &field, const Rows &rows, const std::vector<CellPlace> *places, XmlDoc doc,
+                 XmlNode element)
+{
+    busyPointer(true);
+    ox::StatusMessage(QStringLiteral("Processing report"), true);
+    if (rows.size() < 1)
+        return QString();
+    try {
+        const std::vector<CellPlace> found = places ? std::vector<CellPlace>() : cellPlaces(rows);
+        const CellSource source(field, rows);
+        for (const CellPlace &p : places ? *places : found)
+            AddXmlAttribute(doc, element, monthAttribute(p.month), p.row < 0 ? nbsp() : source.text(p.row));
+    } catch (const std::exception &) {
+        messageBox(QStringLiteral("error: ") + field);
+        return QString();
+    }
+    busyPointer(false);
+    ox::StatusMessage(QString(), false);
+    return QString();
 }
 
 } // namespace
@@ -333,38 +445,7 @@ bool monthShared(const Rows &rows)
 
 QString DetCalcLine(const QString &field, const Rows &rows, XmlDoc doc, XmlNode element)
 {
-    busyPointer(true);
-    ox::StatusMessage(QStringLiteral("Processing report"), true);
-    if (rows.size() < 1)
-        return QString();
-    try {
-        if (strReportUnit == QStringLiteral("Annual")) {
-            AddXmlAttribute(doc, element, QStringLiteral("month_0"), cellText(field, rows, 0));
-        } else {
-            static const QString attrs[13] = {
-                QStringLiteral("month_0"), QStringLiteral("month_1"), QStringLiteral("month_2"), QStringLiteral("month_3"),
-                QStringLiteral("month_4"), QStringLiteral("month_5"), QStringLiteral("month_6"), QStringLiteral("month_7"),
-                QStringLiteral("month_8"), QStringLiteral("month_9"), QStringLiteral("month_10"), QStringLiteral("month_11"),
-                QStringLiteral("month_12")};
-            int r = 0;
-            for (int m = 1; m <= 12; ++m) {
-                const QString &attr = attrs[m];
-                if (db::nzText(rows.value(r, QStringLiteral("MONTH"))) == monthNames()[m - 1]) {
-                    AddXmlAttribute(doc, element, attr, cellText(field, rows, r));
-                    if (++r >= rows.size())
-                        break;
-                } else {
-                    AddXmlAttribute(doc, element, attr, nbsp());
-                }
-            }
-        }
-    } catch (const std::exception &) {
-        messageBox(QStringLiteral("error: ") + field);
-        return QString();
-    }
-    busyPointer(false);
-    ox::StatusMessage(QString(), false);
-    return QString();
+    return calcLine(field, rows, nullptr, doc, element);
 }
 
 QString DetCalcHCLine(const QString &value, const Rows &)
@@ -466,14 +547,22 @@ std::vector<Line> collect(const LineDef *defs, size_t n, const Rows &rows)
 
 void writeLines(const std::vector<Line> &lines, const Rows &rows, XmlDoc doc, XmlNode data)
 {
+    // The cell places are the same for every line; rows that give none leave each line to
+    // report that itself.
+    std::optional<std::vector<CellPlace>> places;
+    try {
+        places = cellPlaces(rows);
+    } catch (const std::exception &) {
+    }
+    const std::vector<CellPlace> *known = places ? &*places : nullptr;
     for (const Line &l : lines) {
         XmlNode v = AddXmlElement(doc, data, QStringLiteral("Value"), QString());
         if (l.label == QStringLiteral("linebreak")) {
             AddXmlAttribute(doc, v, QStringLiteral("label"), nbsp());
-            DetCalcLine(QString(), rows, doc, v);
+            calcLine(QString(), rows, known, doc, v);
         } else {
             AddXmlAttribute(doc, v, QStringLiteral("label"), l.label);
-            DetCalcLine(l.field, rows, doc, v);
+            calcLine(l.field, rows, known, doc, v);
         }
     }
 }

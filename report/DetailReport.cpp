@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <limits>
 #include <QDir>
 #include <QFile>
 
@@ -34,30 +35,26 @@ QString stylesheetPath(const QString &fileName)
 Rows::Rows(db::Recordset &rs)
 {
     const int n = rs.fieldCount();
-    for (int i = 0; i < n; ++i) {
-        const QString name = rs.fieldName(i);
-        m_index.insert(name, i);
-        m_index.insert(name.toUpper(), i);
-    }
+    for (int i = 0; i < n; ++i)
+        addName(rs.fieldName(i), i);
     if (rs.bof() && rs.eof())
         return;
     rs.moveFirst();
-    while (!rs.eof()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.push_back(rs.value(i));
-        m_rows.push_back(std::move(row));
-        rs.moveNext();
-    }
+    m_rows = rs.getRows(std::numeric_limits<int>::max()); // the lists are shared, not copied
 }
 
 Rows::Rows(const QStringList &fields, std::vector<QVariantList> rows) : m_rows(std::move(rows))
 {
-    for (int i = 0; i < fields.size(); ++i) {
-        m_index.insert(fields[i], i);
-        m_index.insert(fields[i].toUpper(), i);
-    }
+    for (int i = 0; i < fields.size(); ++i)
+        addName(fields[i], i);
+}
+
+void Rows::addName(const QString &name, int column)
+{
+    m_index.insert(name, column);
+    const QString upper = name.toUpper();
+    if (upper != name)
+        m_index.insert(upper, column);
 }
 
 int Rows::column(const QString &field) const

@@ -229,6 +229,8 @@ public:
         for (Slot *s : m_slots) {
             if (s->doc)
                 xmlFreeDoc(s->doc);
+            else if (s->chunk)
+                xmlFreeNode(s->chunk);
             delete s;
         }
         if (m_style)
@@ -292,7 +294,8 @@ public:
     {
         Slot *s = new Slot;
         s->chunk = chunk;
-        s->doc = chunkDoc(m_style ? context : std::vector<xmlNodePtr>{}, chunk);
+        if (m_style)
+            s->context = context; // the worker builds the chunk's document from these
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_slots.push_back(s);
@@ -331,6 +334,7 @@ public:
 private:
     struct Slot {
         xmlNodePtr chunk = nullptr;
+        std::vector<xmlNodePtr> context;
         xmlDocPtr doc = nullptr;
         QByteArray data;
         QByteArray page;
@@ -350,6 +354,9 @@ private:
                 s = m_jobs.front();
                 m_jobs.pop_front();
             }
+            // Moving the chunk into a document of its own visits every node of it, so it is
+            // done here rather than on the thread that builds the next tank.
+            s->doc = chunkDoc(s->context, s->chunk);
             QByteArray data, page;
             QString error;
             try {
