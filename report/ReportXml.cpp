@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <deque>
 #include <mutex>
@@ -121,35 +122,46 @@ XmlNode AddXmlElement(XmlDoc doc, XmlNode parent, const QString &name, const QSt
 
 namespace {
 
-// The UTF-8 text of a QString as a C string: ASCII texts (names, figures) are copied into a
-// buffer on the stack, anything else goes through the full conversion.
+// The UTF-8 text of a QString as a C string: texts without surrogates or NULs (names, figures,
+// labels) are encoded into a buffer on the stack, anything else goes through the full conversion.
 class Utf8 {
 public:
     explicit Utf8(const QString &s)
     {
-        const qsizetype n = s.size();
-        if (n < qsizetype(sizeof m_buf)) {
-            const QChar *u = s.constData();
-            qsizetype i = 0;
-            for (; i < n; ++i) {
-                const char16_t c = u[i].unicode();
-                if (c == 0 || c >= 0x80)
-                    break;
-                m_buf[i] = char(c);
-            }
-            if (i == n) {
-                m_buf[n] = '\0';
-                m_ptr = m_buf;
-                return;
-            }
+        if (!encodeShort(s)) {
+            m_long = s.toUtf8();
+            m_ptr = m_long.constData();
         }
-        m_long = s.toUtf8();
-        m_ptr = m_long.constData();
     }
     const xmlChar *get() const { return reinterpret_cast<const xmlChar *>(m_ptr); }
 
 private:
-    char m_buf[128];
+    bool encodeShort(const QString &s)
+    {
+        if (s.size() >= qsizetype(sizeof m_buf) / 3)
+            return false;
+        char *out = m_buf;
+        for (const QChar ch : s) {
+            const char16_t c = ch.unicode();
+            if (c == 0 || (c >= 0xD800 && c < 0xE000))
+                return false;
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        *out = '\0';
+        m_ptr = m_buf;
+        return true;
+    }
+
+    char m_buf[192];
     QByteArray m_long;
     const char *m_ptr = nullptr;
 };
@@ -169,9 +181,17 @@ XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QS
 
 void AddXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString &value)
 {
-    // xmlSetProp stores the value as a plain text node (no entity parsing) and keeps the place
-    // of an attribute it replaces.
-    xmlSetProp(element, Utf8(name).get(), Utf8(value).get());
+    // Both store the value as a plain text node (no entity parsing); xmlSetProp keeps the place
+    // of an attribute it replaces, xmlNewProp appends without looking for one.
+    const Utf8 n(name);
+    const char *key = reinterpret_cast<const char *>(n.get());
+    for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        if (!a->ns && std::strcmp(reinterpret_cast<const char *>(a->name), key) == 0) {
+            xmlSetProp(element, n.get(), Utf8(value).get());
+            return;
+        }
+    }
+    xmlNewProp(element, n.get(), Utf8(value).get());
 }
 
 void AddLineBreak(XmlDoc doc, XmlNode parent)

@@ -88,6 +88,28 @@ TEST(ReportXml, MarkupAndNonAsciiAreEscapedAndReadBackUnchanged)
     xmlFreeDoc(doc);
 }
 
+TEST(ReportXml, TextsOfEveryUtf8LengthAreStoredAsTheirUtf8)
+{
+    const QString nb(QChar(0xA0));
+    const QString texts[] = {
+        QStringLiteral("12.3400"),
+        nb,
+        nb + nb + nb + QStringLiteral("Vapor Space Volume (cu ft):"),
+        QStringLiteral("\u00C4\u20AC\uFFFD \U0001F600 end"), // two, three and four bytes
+        QString(63, QChar(0x20AC)),                            // the longest kept on the stack, and one more
+        QString(64, QChar(0x20AC)),
+        QString(300, QLatin1Char('x')) + nb,
+    };
+    for (const QString &t : texts) {
+        ReportDocument d(QStringLiteral("Brief"));
+        XmlNode e = AddXmlElement(d.doc(), d.root(), QStringLiteral("N"), t);
+        AddXmlAttribute(d.doc(), e, QStringLiteral("v"), t);
+        AddXmlAttribute(d.doc(), e, QStringLiteral("w") + nb, t);
+        EXPECT_EQ(serializeNode(e), "<N v=\"" + t.toUtf8() + "\" w" + nb.toUtf8() + "=\"" + t.toUtf8() + "\">" + t.toUtf8() + "</N>")
+            << t.size();
+    }
+}
+
 TEST(ReportXml, StreamedFileEqualsWholeDocument)
 {
     QTemporaryDir dir;
