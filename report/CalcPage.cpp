@@ -596,8 +596,7 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        auto tank = client.openTable(QStringLiteral("tank"));
-        tank->setIndex(QStringLiteral("ID"));
+        const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
         tank->seek(QStringLiteral("="), {qlonglong(tankId)});
         const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
         const Rows rows = primaryRows(client, tankId, strReportUnit);

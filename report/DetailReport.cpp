@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <QDir>
 #include <QFile>
 
@@ -80,6 +82,48 @@ const QVariant &Rows::value(int row, const QString &field) const
 }
 
 // -- shared helpers -----------------------------------------------------------------------------
+
+namespace {
+
+struct SeekCacheState {
+    int users = 0;
+    std::map<std::tuple<db::Database *, QString, QString>, std::unique_ptr<db::Recordset>> cursors;
+};
+SeekCacheState &seekCache()
+{
+    static SeekCacheState s;
+    return s;
+}
+
+std::unique_ptr<db::Recordset> openIndexed(db::Database &database, const QString &table, const QString &index)
+{
+    auto cursor = database.openTable(table);
+    cursor->setIndex(index);
+    return cursor;
+}
+
+} // namespace
+
+SeekTables::SeekTables() { ++seekCache().users; }
+SeekTables::~SeekTables()
+{
+    if (--seekCache().users == 0)
+        seekCache().cursors.clear();
+}
+
+SeekTable::SeekTable(db::Database &database, const QString &table, const QString &index)
+{
+    SeekCacheState &cache = seekCache();
+    if (cache.users == 0) {
+        m_own = openIndexed(database, table, index);
+        m_cursor = m_own.get();
+        return;
+    }
+    std::unique_ptr<db::Recordset> &shared = cache.cursors[{&database, table, index}];
+    if (!shared)
+        shared = openIndexed(database, table, index);
+    m_cursor = shared.get();
+}
 
 std::vector<ChosenTank> chosenTanks(db::Database &client)
 {
@@ -159,13 +203,14 @@ QString tankNameText(const QVariant &userId, const QVariant &tankType)
 namespace {
 
 // The location line of a tank ("CITY, STATE"), empty when either is missing.
-QString tankLocation(db::Recordset &tankTable, long key)
+QString tankLocation(db::Database &client, long key)
 {
-    tankTable.seek(QStringLiteral("="), {qlonglong(key)});
-    if (tankTable.noMatch())
+    const SeekTable tankTable(client, QStringLiteral("tank"), QStringLiteral("ID"));
+    tankTable->seek(QStringLiteral("="), {qlonglong(key)});
+    if (tankTable->noMatch())
         return QString();
-    const QVariant city = tankTable.value(QStringLiteral("CITY"));
-    const QVariant state = tankTable.value(QStringLiteral("STATE"));
+    const QVariant city = tankTable->value(QStringLiteral("CITY"));
+    const QVariant state = tankTable->value(QStringLiteral("STATE"));
     if (db::isNull(city) || db::isNull(state))
         return QString();
     return db::toText(city) + QStringLiteral(", ") + db::toText(state);
@@ -177,15 +222,14 @@ void writeDetailReport(db::Database &client, db::Database &tankData)
     const std::vector<ChosenTank> tanks = chosenTanks(client);
 
     ChemOptCache chemCache;
+    SeekTables seekTables;
     ReportDocument report(strReportType);
     XmlDoc doc = report.doc();
     XmlNode root = report.root();
     report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
 
-    auto tankTable = client.openTable(QStringLiteral("tank"));
-    tankTable->setIndex(QStringLiteral("ID"));
     for (const ChosenTank &t : tanks) {
-        strCurLocation = tankLocation(*tankTable, t.key);
+        strCurLocation = tankLocation(client, t.key);
         strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
 
         XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());

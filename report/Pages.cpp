@@ -68,8 +68,7 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        auto tank = client.openTable(QStringLiteral("tank"));
-        tank->setIndex(QStringLiteral("ID"));
+        const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
         tank->seek(QStringLiteral("="), {qlonglong(tankId)});
         if (!tank->noMatch()) {
             const RowReader row{*tank};
@@ -201,8 +200,7 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
             // gives no site line.
             const QVariant ctyst = row.v(QStringLiteral("MET CTYST"));
             if (!db::isNull(ctyst)) {
-                auto met = tankData.openTable(QStringLiteral("met"));
-                met->setIndex(QStringLiteral("CTYST"));
+                const SeekTable met(tankData, QStringLiteral("met"), QStringLiteral("CTYST"));
                 met->seek(QStringLiteral("="), {ctyst});
                 if (!met->noMatch()) {
                     const QVariant pa = met->value(QStringLiteral("ATMOS_PRS"));
