@@ -18,7 +18,11 @@ using XmlNode = xmlNodePtr;
 // Carriage return and line feed, the text node that follows every element the helpers add.
 inline QString lineBreakText() { return QStringLiteral("\r\n"); }
 // One no-break space: the text of a cell that does not apply.
-inline QString nbsp(int count = 1) { return QString(count, QChar(0xA0)); }
+inline QString nbsp(int count = 1)
+{
+    static const QString one(1, QChar(0xA0)); // the common case, shared rather than allocated
+    return count == 1 ? one : QString(count, QChar(0xA0));
+}
 
 // Creates an element, appends it to parent, sets its text (empty: no child), then appends a
 // line break to parent. Returns the element.
