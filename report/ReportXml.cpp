@@ -33,37 +33,37 @@ constexpr int ErrFileAccess = 75; // Path/File access error
 
 const xmlChar *x(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
 
-// Characters XML 1.0 cannot hold at all become U+FFFD, so a stray control character in user
-// text can never make the file unreadable.
+// The escape of a byte that cannot be written as itself, or nullptr. Characters XML 1.0 cannot
+// hold at all become U+FFFD, so a stray control character in user text can never make the file
+// unreadable.
+const char *escapeOf(unsigned char c, bool attribute)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return attribute ? "&quot;" : nullptr;
+    case '\t': return attribute ? "&#9;" : nullptr;
+    case '\n': return attribute ? "&#10;" : nullptr;
+    case '\r': return attribute ? "&#13;" : nullptr;
+    default: return c < 0x20 ? "\xEF\xBF\xBD" : nullptr;
+    }
+}
+
+// Appends the text escaped; runs of bytes that need no escape are appended at once.
 void appendClean(QByteArray &out, const char *s, bool attribute)
 {
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
-        const unsigned char c = *p;
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"':
-            if (attribute)
-                out += "&quot;";
-            else
-                out += '"';
-            break;
-        case '\t':
-        case '\n':
-        case '\r':
-            if (attribute)
-                out += c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
-            else
-                out += char(c);
-            break;
-        default:
-            if (c < 0x20)
-                out += "\xEF\xBF\xBD";
-            else
-                out += char(c);
-        }
+    const char *run = s;
+    const char *p = s;
+    for (; *p; ++p) {
+        const char *escape = escapeOf(static_cast<unsigned char>(*p), attribute);
+        if (!escape)
+            continue;
+        out.append(run, p - run);
+        out.append(escape);
+        run = p + 1;
     }
+    out.append(run, p - run);
 }
 
 void serializeInto(QByteArray &out, xmlNodePtr n)
