@@ -17,6 +17,7 @@
 #include <functional>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,7 @@ const char *escapeOf(unsigned char c, bool attribute)
 }
 
 // Appends the text escaped; runs of bytes that need no escape are appended at once.
-void appendClean(QByteArray &out, const char *s, bool attribute)
+void appendClean(std::string &out, const char *s, bool attribute)
 {
     const char *run = s;
     const char *p = s;
@@ -59,14 +60,15 @@ void appendClean(QByteArray &out, const char *s, bool attribute)
         const char *escape = escapeOf(static_cast<unsigned char>(*p), attribute);
         if (!escape)
             continue;
-        out.append(run, p - run);
+        out.append(run, size_t(p - run));
         out.append(escape);
         run = p + 1;
     }
-    out.append(run, p - run);
+    out.append(run, size_t(p - run));
 }
 
-void serializeInto(QByteArray &out, xmlNodePtr n)
+// The node as the data files hold it (built in a std::string, whose small appends are cheap).
+void writeNode(std::string &out, xmlNodePtr n)
 {
     if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
         if (n->content)
@@ -92,10 +94,17 @@ void serializeInto(QByteArray &out, xmlNodePtr n)
     }
     out += '>';
     for (xmlNodePtr c = n->children; c; c = c->next)
-        serializeInto(out, c);
+        writeNode(out, c);
     out += "</";
     out += reinterpret_cast<const char *>(n->name);
     out += '>';
+}
+
+void serializeInto(QByteArray &out, xmlNodePtr n)
+{
+    std::string text;
+    writeNode(text, n);
+    out.append(text.data(), qsizetype(text.size()));
 }
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\"?>\r\n";
