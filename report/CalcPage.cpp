@@ -398,37 +398,83 @@ QString calcLine(const QString &field, const Rows &rows, const std::vector<CellP
 
 } // namespace
 
-Rows primaryRows(db::Database &client, long tankId, const QString &unit)
+namespace {
+
+// A tank type's calculation lines; none for a type of no family.
+struct LineList {
+    const LineDef *defs = nullptr;
+    size_t size = 0;
+    bool floating = false; // with the roof-fitting table
+};
+
+LineList lineListFor(const QString &type)
+{
+    const QString key = type.toUpper();
+    if (key.contains(QStringLiteral("VERTICAL")))
+        return {kVertical, std::size(kVertical), false};
+    if (key.contains(QStringLiteral("HORIZONTAL")))
+        return {kHorizontal, std::size(kHorizontal), false};
+    if (key.contains(QStringLiteral("EXTERNAL")))
+        return {kExternal, std::size(kExternal), true};
+    if (key.contains(QStringLiteral("INTERNAL")))
+        return {kInternal, std::size(kInternal), true};
+    return {};
+}
+
+// The columns the conditions, the groups and the fitting table read, and those of the given
+// lists' stored fields.
+QString primaryColumns(std::initializer_list<LineList> lists)
+{
+    QStringList cols = {QStringLiteral("[MIX ID]"), QStringLiteral("NAME"), QStringLiteral("[MONTH]"),
+                        QStringLiteral("TANK_TYPE"), QStringLiteral("RF_TYPE"), QStringLiteral("UNDER"),
+                        QStringLiteral("DIAMETER"), QStringLiteral("S_LOSS"), QStringLiteral("W_LOSS"),
+                        QStringLiteral("RIM_LOSS"), QStringLiteral("WD_LOSS"), QStringLiteral("DECKF_LOSS"),
+                        QStringLiteral("DECKS_LOSS"), QStringLiteral("M_V"), QStringLiteral("M_P"),
+                        QStringLiteral("VP_MOLWT"), QStringLiteral("M_KC")};
+    for (const LineList &list : lists) {
+        for (size_t i = 0; i < list.size; ++i) {
+            const QString f = QString::fromLatin1(list.defs[i].field);
+            if (f.isEmpty() || f.startsWith(QStringLiteral("|_")) || f == QStringLiteral("RADIUS") ||
+                f.startsWith(QStringLiteral("TOTAL_LOSS")) || cols.contains(f))
+                continue;
+            cols << f;
+        }
+    }
+    return cols.join(QStringLiteral(", "));
+}
+
+// The columns page 3 reads for one line list (fewer columns read are cheaper to read).
+const QString &primaryColumnsFor(const LineList &list)
+{
+    static const QString vertical = primaryColumns({lineListFor(QStringLiteral("VERTICAL"))});
+    static const QString horizontal = primaryColumns({lineListFor(QStringLiteral("HORIZONTAL"))});
+    static const QString external = primaryColumns({lineListFor(QStringLiteral("EXTERNAL"))});
+    static const QString internal = primaryColumns({lineListFor(QStringLiteral("INTERNAL"))});
+    static const QString none = primaryColumns({});
+    return list.defs == kVertical ? vertical
+           : list.defs == kHorizontal ? horizontal
+           : list.defs == kExternal ? external
+           : list.defs == kInternal ? internal
+                                    : none;
+}
+
+Rows readPrimaryRows(db::Database &client, long tankId, const QString &unit, const QString &columns)
 {
     const QString order = unit == QStringLiteral("Annual")
                               ? QStringLiteral(" ORDER BY [MIX ID]")
                               : QStringLiteral(" ORDER BY ") + monthOrderExpression() + QStringLiteral(", [MIX ID]");
-    // Only the columns the lines, their conditions and the fitting table read.
-    static const QString columns = [] {
-        QStringList cols = {QStringLiteral("[MIX ID]"), QStringLiteral("NAME"), QStringLiteral("[MONTH]"),
-                            QStringLiteral("TANK_TYPE"), QStringLiteral("RF_TYPE"), QStringLiteral("UNDER"),
-                            QStringLiteral("DIAMETER"), QStringLiteral("S_LOSS"), QStringLiteral("W_LOSS"),
-                            QStringLiteral("RIM_LOSS"), QStringLiteral("WD_LOSS"), QStringLiteral("DECKF_LOSS"),
-                            QStringLiteral("DECKS_LOSS"), QStringLiteral("M_V"), QStringLiteral("M_P"),
-                            QStringLiteral("VP_MOLWT"), QStringLiteral("M_KC")};
-        auto add = [&](const LineDef *defs, size_t n) {
-            for (size_t i = 0; i < n; ++i) {
-                const QString f = QString::fromLatin1(defs[i].field);
-                if (f.isEmpty() || f.startsWith(QStringLiteral("|_")) || f == QStringLiteral("RADIUS") ||
-                    f.startsWith(QStringLiteral("TOTAL_LOSS")) || cols.contains(f))
-                    continue;
-                cols << f;
-            }
-        };
-        add(kVertical, std::size(kVertical));
-        add(kHorizontal, std::size(kHorizontal));
-        add(kExternal, std::size(kExternal));
-        add(kInternal, std::size(kInternal));
-        return cols.join(QStringLiteral(", "));
-    }();
     auto rs = client.openDynaset(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM emission WHERE ID = ? AND [PRIMARY] <> 0") + order,
                                  {qlonglong(tankId)});
     return Rows(*rs);
+}
+
+} // namespace
+
+Rows primaryRows(db::Database &client, long tankId, const QString &unit)
+{
+    static const QString every = primaryColumns({lineListFor(QStringLiteral("VERTICAL")), lineListFor(QStringLiteral("HORIZONTAL")),
+                                                 lineListFor(QStringLiteral("EXTERNAL")), lineListFor(QStringLiteral("INTERNAL"))});
+    return readPrimaryRows(client, tankId, unit, every);
 }
 
 bool monthShared(const Rows &rows)
@@ -599,7 +645,8 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
         const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
         tank->seek(QStringLiteral("="), {qlonglong(tankId)});
         const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-        const Rows rows = primaryRows(client, tankId, strReportUnit);
+        const LineList list = lineListFor(type);
+        const Rows rows = readPrimaryRows(client, tankId, strReportUnit, primaryColumnsFor(list));
 
         XmlNode detail = AddXmlElement(doc, tankElement, QStringLiteral("Detail"), QString());
         AddXmlElement(doc, detail, QStringLiteral("ReportUnit"), strReportUnit);
@@ -641,30 +688,11 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
             datas.push_back(data);
         }
 
-        const QString key = type.toUpper();
-        const LineDef *defs = nullptr;
-        size_t n = 0;
-        bool floating = false;
-        if (key.contains(QStringLiteral("VERTICAL"))) {
-            defs = kVertical;
-            n = std::size(kVertical);
-        } else if (key.contains(QStringLiteral("HORIZONTAL"))) {
-            defs = kHorizontal;
-            n = std::size(kHorizontal);
-        } else if (key.contains(QStringLiteral("EXTERNAL"))) {
-            defs = kExternal;
-            n = std::size(kExternal);
-            floating = true;
-        } else if (key.contains(QStringLiteral("INTERNAL"))) {
-            defs = kInternal;
-            n = std::size(kInternal);
-            floating = true;
-        }
-        if (floating)
+        if (list.floating)
             writeRoofStatus(client, tankId, rows, doc, detail);
         for (size_t i = 0; i < groups.size(); ++i) {
             const Rows &g = groups[i].second;
-            std::vector<Line> lines = defs ? collect(defs, n, g) : std::vector<Line>{Line{}};
+            std::vector<Line> lines = list.defs ? collect(list.defs, list.size, g) : std::vector<Line>{Line{}};
             writeLines(lines, g, doc, datas[i]);
         }
         busyPointer(false);
