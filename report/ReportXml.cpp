@@ -147,11 +147,16 @@ public:
 private:
     bool encodeShort(const QString &s)
     {
-        if (s.size() >= qsizetype(sizeof m_buf) / 3)
+        const qsizetype n = s.size();
+        if (n >= qsizetype(sizeof m_buf) / 3)
             return false;
+        const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
         char *out = m_buf;
-        for (const QChar ch : s) {
-            const char16_t c = ch.unicode();
+        qsizetype i = 0;
+        for (; i < n && u[i] > 0 && u[i] < 0x80; ++i) // the usual all-ASCII text
+            *out++ = char(u[i]);
+        for (; i < n; ++i) {
+            const char16_t c = u[i];
             if (c == 0 || (c >= 0xD800 && c < 0xE000))
                 return false;
             if (c < 0x80) {
