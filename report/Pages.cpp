@@ -526,8 +526,11 @@ void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     try {
         QString type;
         {
-            auto first = client.openDynaset(QStringLiteral("SELECT TOP 1 TANK_TYPE FROM emission WHERE ID = ? ORDER BY rowid"),
-                                            {qlonglong(tankId)});
+            // The type of the tank's first row written. Its key is found in the index alone, so
+            // only that one row is read.
+            auto first = client.openDynaset(
+                QStringLiteral("SELECT TANK_TYPE FROM emission WHERE rowid = (SELECT Min(rowid) FROM emission WHERE ID = ?)"),
+                {qlonglong(tankId)});
             if (!(first->bof() && first->eof())) {
                 first->moveFirst();
                 type = db::toText(first->value(0)); // Null raises 94
