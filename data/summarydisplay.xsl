@@ -1,8 +1,9 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The display page of summarydata.xml (detailed and summary reports). Every value is written
      as text; nothing from the data is ever taken as markup. A value is selected as the first
-     matching node ("X[1]", "(A/B)[1]"), the one value-of shows anyway: with a predicate libxml2
-     evaluates the path directly instead of pushing every child through its streaming matcher. -->
+     matching node ("X[1]", "@a[1]", "(A/B)[1]"), the one value-of shows anyway: with a predicate
+     libxml2 evaluates the path directly instead of pushing every child through its streaming
+     matcher, and stops at the first match. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat" indent="no"/>
 
@@ -80,7 +81,7 @@ tr { page-break-inside: avoid; }
 <thead><tr><th>Deck Fitting / Status</th><th>Cover</th><th class="num">Quantity</th><th>Category</th></tr></thead>
 <tbody>
 <xsl:for-each select="DeckFitting/Fitting">
-<tr><td><xsl:value-of select="@FitType"/></td><td><xsl:value-of select="@CoverType"/></td><td class="num"><xsl:value-of select="@Quantity"/></td><td><xsl:value-of select="."/></td></tr>
+<tr><td><xsl:value-of select="@FitType[1]"/></td><td><xsl:value-of select="@CoverType[1]"/></td><td class="num"><xsl:value-of select="@Quantity[1]"/></td><td><xsl:value-of select="."/></td></tr>
 </xsl:for-each>
 </tbody>
 </table>
@@ -134,7 +135,7 @@ tr { page-break-inside: avoid; }
 <h3>Detail Calculations (<xsl:value-of select="ReportUnit[1]"/>)</h3>
 <p class="meta"><span><xsl:value-of select="TankName[1]"/></span><span><xsl:value-of select="TankLocation[1]"/></span></p>
 <xsl:for-each select="Data">
-<xsl:if test="@Mixture"><h3>Mixture: <xsl:value-of select="@Mixture"/></h3></xsl:if>
+<xsl:if test="@Mixture"><h3>Mixture: <xsl:value-of select="@Mixture[1]"/></h3></xsl:if>
 <table>
 <thead><tr><th>Calculation</th>
 <xsl:choose>
@@ -147,16 +148,16 @@ tr { page-break-inside: avoid; }
 <xsl:for-each select="Value">
 <tr>
 <xsl:if test="not(starts-with(@label, '&#160;'))"><xsl:attribute name="class">title</xsl:attribute></xsl:if>
-<td class="label"><xsl:value-of select="@label"/></td>
+<td class="label"><xsl:value-of select="@label[1]"/></td>
 <xsl:choose>
-<xsl:when test="$annual"><td class="num"><xsl:value-of select="@month_0"/></td></xsl:when>
+<xsl:when test="$annual"><td class="num"><xsl:value-of select="@month_0[1]"/></td></xsl:when>
 <xsl:otherwise>
-<td class="num"><xsl:value-of select="@month_1"/></td><td class="num"><xsl:value-of select="@month_2"/></td>
-<td class="num"><xsl:value-of select="@month_3"/></td><td class="num"><xsl:value-of select="@month_4"/></td>
-<td class="num"><xsl:value-of select="@month_5"/></td><td class="num"><xsl:value-of select="@month_6"/></td>
-<td class="num"><xsl:value-of select="@month_7"/></td><td class="num"><xsl:value-of select="@month_8"/></td>
-<td class="num"><xsl:value-of select="@month_9"/></td><td class="num"><xsl:value-of select="@month_10"/></td>
-<td class="num"><xsl:value-of select="@month_11"/></td><td class="num"><xsl:value-of select="@month_12"/></td>
+<td class="num"><xsl:value-of select="@month_1[1]"/></td><td class="num"><xsl:value-of select="@month_2[1]"/></td>
+<td class="num"><xsl:value-of select="@month_3[1]"/></td><td class="num"><xsl:value-of select="@month_4[1]"/></td>
+<td class="num"><xsl:value-of select="@month_5[1]"/></td><td class="num"><xsl:value-of select="@month_6[1]"/></td>
+<td class="num"><xsl:value-of select="@month_7[1]"/></td><td class="num"><xsl:value-of select="@month_8[1]"/></td>
+<td class="num"><xsl:value-of select="@month_9[1]"/></td><td class="num"><xsl:value-of select="@month_10[1]"/></td>
+<td class="num"><xsl:value-of select="@month_11[1]"/></td><td class="num"><xsl:value-of select="@month_12[1]"/></td>
 </xsl:otherwise>
 </xsl:choose>
 </tr>
@@ -170,7 +171,7 @@ tr { page-break-inside: avoid; }
 <thead><tr><th>Roof Fitting/Status</th><th class="num">Quantity</th><th class="num">KFa (lb-mole/yr)</th><th class="num">KFb (lb-mole/(yr mph^n))</th><th class="num">m</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
 <xsl:for-each select="RoofStatus/Value">
-<tr><td><xsl:value-of select="@label"/></td><td class="num"><xsl:value-of select="@quantity"/></td><td class="num"><xsl:value-of select="@KFa"/></td><td class="num"><xsl:value-of select="@KFb"/></td><td class="num"><xsl:value-of select="@m"/></td><td class="num"><xsl:value-of select="@losses"/></td></tr>
+<tr><td><xsl:value-of select="@label[1]"/></td><td class="num"><xsl:value-of select="@quantity[1]"/></td><td class="num"><xsl:value-of select="@KFa[1]"/></td><td class="num"><xsl:value-of select="@KFb[1]"/></td><td class="num"><xsl:value-of select="@m[1]"/></td><td class="num"><xsl:value-of select="@losses[1]"/></td></tr>
 </xsl:for-each>
 </tbody>
 </table>
@@ -214,12 +215,12 @@ tr { page-break-inside: avoid; }
 <xsl:template match="Summary">
 <section class="summary">
 <h2>Total Emissions Summaries - All Tanks in Report</h2>
-<p class="meta">Time period: <xsl:value-of select="@months"/></p>
+<p class="meta">Time period: <xsl:value-of select="@months[1]"/></p>
 <table>
 <thead><tr><th>Tank Identification</th><th>Company</th><th>Type of Tank</th><th>Location</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
 <xsl:for-each select="TankSum">
-<tr><td><xsl:value-of select="@id"/></td><td><xsl:value-of select="@company"/></td><td><xsl:value-of select="@type"/></td><td><xsl:value-of select="@location"/></td><td class="num"><xsl:value-of select="@loss"/></td></tr>
+<tr><td><xsl:value-of select="@id[1]"/></td><td><xsl:value-of select="@company[1]"/></td><td><xsl:value-of select="@type[1]"/></td><td><xsl:value-of select="@location[1]"/></td><td class="num"><xsl:value-of select="@loss[1]"/></td></tr>
 </xsl:for-each>
 <tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total[1]"/></td></tr>
 </tbody>
