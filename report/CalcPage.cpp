@@ -374,9 +374,12 @@ const QString &monthAttribute(int month)
     return attrs[month];
 }
 
-// DetCalcLine with the cell places of the rows, when already known (null: found here).
+using SetAttribute = void (*)(XmlDoc, XmlNode, const QString &, const QString &);
+
+// DetCalcLine with the cell places of the rows, when already known (null: found here), and the
+// way the cells are set on the element.
 QString calcLine(const QString &field, const Rows &rows, const std::vector<CellPlace> *places, XmlDoc doc,
-                 XmlNode element)
+                 XmlNode element, SetAttribute setAttribute)
 {
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
@@ -386,7 +389,7 @@ QString calcLine(const QString &field, const Rows &rows, const std::vector<CellP
         const std::vector<CellPlace> found = places ? std::vector<CellPlace>() : cellPlaces(rows);
         const CellSource source(field, rows);
         for (const CellPlace &p : places ? *places : found)
-            AddXmlAttribute(doc, element, monthAttribute(p.month), p.row < 0 ? nbsp() : source.text(p.row));
+            setAttribute(doc, element, monthAttribute(p.month), p.row < 0 ? nbsp() : source.text(p.row));
     } catch (const std::exception &) {
         messageBox(QStringLiteral("error: ") + field);
         return QString();
@@ -491,7 +494,7 @@ bool monthShared(const Rows &rows)
 
 QString DetCalcLine(const QString &field, const Rows &rows, XmlDoc doc, XmlNode element)
 {
-    return calcLine(field, rows, nullptr, doc, element);
+    return calcLine(field, rows, nullptr, doc, element, AddXmlAttribute);
 }
 
 QString DetCalcHCLine(const QString &value, const Rows &)
@@ -601,14 +604,15 @@ void writeLines(const std::vector<Line> &lines, const Rows &rows, XmlDoc doc, Xm
     } catch (const std::exception &) {
     }
     const std::vector<CellPlace> *known = places ? &*places : nullptr;
+    // Each line's element is new and its attributes distinct, so they are appended.
     for (const Line &l : lines) {
         XmlNode v = AddXmlElement(doc, data, QStringLiteral("Value"), QString());
         if (l.label == QStringLiteral("linebreak")) {
-            AddXmlAttribute(doc, v, QStringLiteral("label"), nbsp());
-            calcLine(QString(), rows, known, doc, v);
+            AppendXmlAttribute(doc, v, QStringLiteral("label"), nbsp());
+            calcLine(QString(), rows, known, doc, v, AppendXmlAttribute);
         } else {
-            AddXmlAttribute(doc, v, QStringLiteral("label"), l.label);
-            calcLine(l.field, rows, known, doc, v);
+            AppendXmlAttribute(doc, v, QStringLiteral("label"), l.label);
+            calcLine(l.field, rows, known, doc, v, AppendXmlAttribute);
         }
     }
 }

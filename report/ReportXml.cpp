@@ -193,10 +193,10 @@ XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QS
     return e;
 }
 
-void AddXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString &value)
+void AddXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value)
 {
-    // Both store the value as a plain text node (no entity parsing); xmlSetProp keeps the place
-    // of an attribute it replaces, xmlNewProp appends without looking for one.
+    // xmlSetProp keeps the place of an attribute it replaces and stores the value as a plain
+    // text node (no entity parsing).
     const Utf8 n(name);
     const char *key = reinterpret_cast<const char *>(n.get());
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
@@ -205,7 +205,13 @@ void AddXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString
             return;
         }
     }
-    xmlNewProp(element, n.get(), Utf8(value).get());
+    AppendXmlAttribute(doc, element, name, value);
+}
+
+void AppendXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString &value)
+{
+    // Stored like xmlSetProp stores a new one: a plain text node, after the others.
+    xmlNewProp(element, Utf8(name).get(), Utf8(value).get());
 }
 
 void AddLineBreak(XmlDoc doc, XmlNode parent)

@@ -29,6 +29,9 @@ inline QString nbsp(int count = 1)
 XmlNode AddXmlElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text);
 // Sets an attribute; an attribute of that name is replaced, otherwise it goes after the others.
 void AddXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value);
+// Adds an attribute the element does not have yet after the others, without looking for one of
+// that name.
+void AppendXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value);
 // Appends a line-break text node.
 void AddLineBreak(XmlDoc doc, XmlNode parent);
 // Appends an element without a following line break (the brief report's own layout).
