@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxslt/transform.h>
@@ -449,14 +448,33 @@ private:
 
 // -- the document ------------------------------------------------------------------------------
 
+// The page text before the chunks' bodies and after them.
+struct PageFrame {
+    QByteArray head;
+    QByteArray tail;
+};
+
+PageFrame splitPage(const QByteArray &html)
+{
+    const qsizetype a = html.indexOf(kMainOpen);
+    const qsizetype b = html.lastIndexOf(kMainClose);
+    if (a < 0)
+        return {html, QByteArray()};
+    return {html.left(a + kMainOpen.size()), html.mid(b)};
+}
+
 struct ReportDocument::Impl {
     xmlDocPtr doc = nullptr;
     xmlNodePtr root = nullptr;
     std::unique_ptr<QSaveFile> data;
     std::unique_ptr<ChunkPipeline> pipeline;
     std::unique_ptr<db::DbError> pageError;
+    QString dataPath;
+    QString stylesheetPath;
     QString pagePath;
-    std::unique_ptr<QTemporaryFile> body; // the page's chunks, between its head and tail
+    // The page, written from its head on as the chunks' bodies come, and the head it got.
+    std::unique_ptr<QSaveFile> page;
+    QByteArray pageHead;
     std::vector<xmlNodePtr> context; // copies kept in a doc of their own
     xmlDocPtr contextDoc = nullptr;
     ChunkPipeline::Sink sink;
@@ -470,6 +488,8 @@ struct ReportDocument::Impl {
             xmlFreeDoc(contextDoc);
         if (data)
             data->cancelWriting();
+        if (page)
+            page->cancelWriting();
     }
 
     void write(const QByteArray &b)
@@ -478,14 +498,8 @@ struct ReportDocument::Impl {
             fileError(data->fileName());
     }
 
-    void writePage(const QByteArray &b)
-    {
-        if (body && !b.isEmpty() && body->write(b) != b.size())
-            fileError(QStringLiteral("a temporary file for the page"));
-    }
-
-    // Head and tail from the context alone, the chunks' bodies between them.
-    void finishPage()
+    // The head and tail the context gives.
+    PageFrame frame()
     {
         xmlDocPtr d = ChunkPipeline::chunkDoc(context, nullptr);
         QByteArray html;
@@ -496,24 +510,54 @@ struct ReportDocument::Impl {
             throw;
         }
         xmlFreeDoc(d);
-        const qsizetype a = html.indexOf(kMainOpen);
-        const qsizetype b = html.lastIndexOf(kMainClose);
-        QByteArray head = a < 0 ? html : html.left(a + kMainOpen.size());
-        QByteArray tail = a < 0 ? QByteArray() : html.mid(b);
+        return splitPage(html);
+    }
 
-        QSaveFile out(pagePath);
-        if (!out.open(QIODevice::WriteOnly))
-            fileError(pagePath);
-        out.write(head);
-        body->flush();
-        body->seek(0);
-        while (!body->atEnd()) {
-            const QByteArray block = body->read(1 << 20);
-            if (out.write(block) != block.size())
-                fileError(pagePath);
+    // Opens the page and writes the head of the context so far (the writers add their context
+    // before their first chunk); a page that cannot be opened is reported at the end.
+    void startPage()
+    {
+        page = std::make_unique<QSaveFile>(pagePath);
+        if (!page->open(QIODevice::WriteOnly)) {
+            page.reset();
+            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + pagePath);
+            return;
         }
-        out.write(tail);
-        if (!out.commit())
+        pageHead = frame().head;
+        writePage(pageHead);
+    }
+
+    void writePage(const QByteArray &b)
+    {
+        if (b.isEmpty() || pageError || !pipeline->renders())
+            return;
+        if (!page)
+            startPage();
+        if (page && page->write(b) != b.size())
+            fileError(pagePath);
+    }
+
+    // The tail after the bodies. Should the context have changed after the head was written,
+    // the page is made again from the whole data file, which gives the same text.
+    void finishPage()
+    {
+        if (!page)
+            startPage();
+        if (pageError)
+            throw *pageError;
+        const PageFrame now = frame();
+        if (now.head == pageHead) {
+            writePage(now.tail);
+            if (!page->commit())
+                fileError(pagePath);
+            page.reset();
+            return;
+        }
+        page->cancelWriting();
+        page.reset();
+        const QByteArray html = transformFile(stylesheetPath, dataPath);
+        QSaveFile out(pagePath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit())
             fileError(pagePath);
     }
 };
@@ -538,15 +582,12 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         // A page that cannot be made must not cost the data file: remember and report at the end.
         try {
             d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath);
-            d->body = std::make_unique<QTemporaryFile>();
-            if (!d->body->open())
-                fileError(QStringLiteral("a temporary file for the page"));
+            d->stylesheetPath = stylesheetPath;
             d->pagePath = pagePath;
             d->contextDoc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
         } catch (const db::DbError &e) {
             d->pageError = std::make_unique<db::DbError>(e);
             d->pipeline.reset();
-            d->body.reset();
         }
     }
     if (!d->pipeline)
@@ -555,6 +596,7 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         d->write(data);
         d->writePage(page);
     };
+    d->dataPath = dataPath;
     d->data = std::make_unique<QSaveFile>(dataPath);
     if (!d->data->open(QIODevice::WriteOnly))
         fileError(dataPath);
