@@ -448,6 +448,87 @@ private:
 
 // -- the document ------------------------------------------------------------------------------
 
+// Writes the finished chunks' texts on a thread of its own, in the order given, so the thread
+// building the report does not wait on the file system. The first failure stops the writing
+// and is thrown by the next add() or by finish().
+class FileWriter {
+public:
+    using Write = std::function<void(const QByteArray &data, const QByteArray &page)>;
+
+    explicit FileWriter(Write write) : m_write(std::move(write)), m_thread([this] { run(); }) {}
+    ~FileWriter() { stop(); }
+
+    void add(const QByteArray &data, const QByteArray &page)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        throwError();
+        m_queue.emplace_back(data, page);
+        m_cond.notify_all();
+    }
+
+    // Waits until everything given is written.
+    void finish()
+    {
+        stop();
+        throwError();
+    }
+
+private:
+    void throwError() const
+    {
+        if (m_error)
+            throw *m_error;
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_cond.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::pair<QByteArray, QByteArray> item;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cond.wait(lock, [this] { return !m_queue.empty() || m_stop; });
+                if (m_queue.empty())
+                    return;
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+                if (m_error)
+                    continue;
+            }
+            std::unique_ptr<db::DbError> error;
+            try {
+                m_write(item.first, item.second);
+            } catch (const db::DbError &e) {
+                error = std::make_unique<db::DbError>(e);
+            } catch (const std::exception &) {
+                error = std::make_unique<db::DbError>(7, QStringLiteral("Out of memory"));
+            }
+            if (error) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = std::move(error);
+            }
+        }
+    }
+
+    Write m_write;
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<std::pair<QByteArray, QByteArray>> m_queue;
+    std::unique_ptr<db::DbError> m_error;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
 // The page text before the chunks' bodies and after them.
 struct PageFrame {
     QByteArray head;
@@ -478,10 +559,12 @@ struct ReportDocument::Impl {
     std::vector<xmlNodePtr> context; // copies kept in a doc of their own
     xmlDocPtr contextDoc = nullptr;
     ChunkPipeline::Sink sink;
+    std::unique_ptr<FileWriter> writer;
 
     ~Impl()
     {
         pipeline.reset(); // stops the workers before the documents go
+        writer.reset();   // and the writing before the files
         if (doc)
             xmlFreeDoc(doc);
         if (contextDoc)
@@ -592,15 +675,21 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     }
     if (!d->pipeline)
         d->pipeline = std::make_unique<ChunkPipeline>(QString());
-    d->sink = [this](const QByteArray &data, const QByteArray &page) {
-        d->write(data);
-        d->writePage(page);
-    };
     d->dataPath = dataPath;
     d->data = std::make_unique<QSaveFile>(dataPath);
     if (!d->data->open(QIODevice::WriteOnly))
         fileError(dataPath);
     d->write(kDeclaration + "<REPORT>");
+    d->writer = std::make_unique<FileWriter>([this](const QByteArray &data, const QByteArray &page) {
+        d->write(data);
+        d->writePage(page);
+    });
+    d->sink = [this](const QByteArray &data, const QByteArray &page) {
+        // The page's head is made from the context here, where the context is added to.
+        if (!page.isEmpty() && !d->page && !d->pageError && d->pipeline->renders())
+            d->startPage();
+        d->writer->add(data, page);
+    };
 }
 
 void ReportDocument::flush()
@@ -632,6 +721,7 @@ void ReportDocument::finish()
 {
     flush();
     d->pipeline->drain(d->sink, true);
+    d->writer->finish();
     d->write("</REPORT>\r\n");
     if (!d->data->commit()) {
         const QString name = d->data->fileName();
