@@ -183,12 +183,12 @@ private:
 
 XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text)
 {
-    XmlNode e = xmlNewDocNode(doc, nullptr, Utf8(name).get(), nullptr);
+    // A raw node takes its text as one plain text child (no entity parsing).
+    XmlNode e = text.isEmpty() ? xmlNewDocNode(doc, nullptr, Utf8(name).get(), nullptr)
+                               : xmlNewDocRawNode(doc, nullptr, Utf8(name).get(), Utf8(text).get());
     if (!e)
         throw db::DbError(7, QStringLiteral("Out of memory"));
     xmlAddChild(parent, e);
-    if (!text.isEmpty())
-        xmlAddChild(e, xmlNewDocText(doc, Utf8(text).get()));
     return e;
 }
 
