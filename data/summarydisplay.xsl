@@ -1,13 +1,16 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The display page of summarydata.xml (detailed and summary reports). Every value is written
-     as text; nothing from the data is ever taken as markup. -->
+     as text; nothing from the data is ever taken as markup. A value is selected as the first
+     matching node ("X[1]", "@a[1]", "(A/B)[1]"), the one value-of shows anyway: with a predicate
+     libxml2 evaluates the path directly instead of pushing every child through its streaming
+     matcher, and stops at the first match. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat" indent="no"/>
 
 <xsl:template match="/">
 <html lang="en">
 <head>
-<title>Emissions Report - <xsl:value-of select="REPORT/TYPE"/> Format</title>
+<title>Emissions Report - <xsl:value-of select="(REPORT/TYPE)[1]"/> Format</title>
 <style>
 @page { size: landscape; margin: 12mm; }
 body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; color: #000; margin: 1em; }
@@ -34,7 +37,7 @@ tr { page-break-inside: avoid; }
 </style>
 </head>
 <body>
-<h1>Emissions Report - <xsl:value-of select="REPORT/TYPE"/> Format</h1>
+<h1>Emissions Report - <xsl:value-of select="(REPORT/TYPE)[1]"/> Format</h1>
 <main class="report"><xsl:apply-templates select="REPORT/Tank|REPORT/Summary"/></main>
 </body>
 </html>
@@ -43,8 +46,8 @@ tr { page-break-inside: avoid; }
 <!-- One tank: its four pages. -->
 <xsl:template match="Tank">
 <section class="tank">
-<h2><xsl:value-of select="TankName"/></h2>
-<p class="meta"><span>Time period: <xsl:value-of select="TimePeriod"/></span><span>Location: <xsl:value-of select="Location"/></span></p>
+<h2><xsl:value-of select="TankName[1]"/></h2>
+<p class="meta"><span>Time period: <xsl:value-of select="TimePeriod[1]"/></span><span>Location: <xsl:value-of select="Location[1]"/></span></p>
 <xsl:apply-templates select="PhysicalChar"/>
 <xsl:if test="LiquidContents"><xsl:call-template name="liquid"/></xsl:if>
 <xsl:apply-templates select="Detail"/>
@@ -57,12 +60,12 @@ tr { page-break-inside: avoid; }
 <div class="page">
 <h3>Tank Identification and Physical Characteristics</h3>
 <table class="kv">
-<tr><th>Identification No.</th><td><xsl:value-of select="Identification/UserID"/></td></tr>
-<tr><th>City</th><td><xsl:value-of select="Identification/City"/></td></tr>
-<tr><th>State</th><td><xsl:value-of select="Identification/State"/></td></tr>
-<tr><th>Company</th><td><xsl:value-of select="Identification/Company"/></td></tr>
-<tr><th>Type of Tank</th><td><xsl:value-of select="Identification/TankType"/></td></tr>
-<tr><th>Description</th><td><xsl:value-of select="Identification/Description"/></td></tr>
+<tr><th>Identification No.</th><td><xsl:value-of select="(Identification/UserID)[1]"/></td></tr>
+<tr><th>City</th><td><xsl:value-of select="(Identification/City)[1]"/></td></tr>
+<tr><th>State</th><td><xsl:value-of select="(Identification/State)[1]"/></td></tr>
+<tr><th>Company</th><td><xsl:value-of select="(Identification/Company)[1]"/></td></tr>
+<tr><th>Type of Tank</th><td><xsl:value-of select="(Identification/TankType)[1]"/></td></tr>
+<tr><th>Description</th><td><xsl:value-of select="(Identification/Description)[1]"/></td></tr>
 </table>
 <xsl:for-each select="Dimensions|PaintChar|RoofChar|RimSeal|DeckChar|BreatherVent">
 <table class="kv">
@@ -78,13 +81,13 @@ tr { page-break-inside: avoid; }
 <thead><tr><th>Deck Fitting / Status</th><th>Cover</th><th class="num">Quantity</th><th>Category</th></tr></thead>
 <tbody>
 <xsl:for-each select="DeckFitting/Fitting">
-<tr><td><xsl:value-of select="@FitType"/></td><td><xsl:value-of select="@CoverType"/></td><td class="num"><xsl:value-of select="@Quantity"/></td><td><xsl:value-of select="."/></td></tr>
+<tr><td><xsl:value-of select="@FitType[1]"/></td><td><xsl:value-of select="@CoverType[1]"/></td><td class="num"><xsl:value-of select="@Quantity[1]"/></td><td><xsl:value-of select="."/></td></tr>
 </xsl:for-each>
 </tbody>
 </table>
 </xsl:if>
 <xsl:if test="MeteorologicalData">
-<p class="meta">Meteorological Data used in Emissions Calculations: <xsl:value-of select="MeteorologicalData"/></p>
+<p class="meta">Meteorological Data used in Emissions Calculations: <xsl:value-of select="MeteorologicalData[1]"/></p>
 </xsl:if>
 </div>
 </xsl:template>
@@ -105,20 +108,20 @@ tr { page-break-inside: avoid; }
 <tbody>
 <xsl:for-each select="LiquidContents">
 <tr>
-<td class="label"><xsl:value-of select="MixtureComponent"/></td>
-<td><xsl:value-of select="Month"/></td>
-<td class="num"><xsl:value-of select="AveDailyTemp"/></td>
-<td class="num"><xsl:value-of select="MinDailyTemp"/></td>
-<td class="num"><xsl:value-of select="MaxDailyTemp"/></td>
-<td class="num"><xsl:value-of select="BulkTemp"/></td>
-<td class="num"><xsl:value-of select="AvePressure"/></td>
-<td class="num"><xsl:value-of select="MinPressure"/></td>
-<td class="num"><xsl:value-of select="MaxPressure"/></td>
-<td class="num"><xsl:value-of select="VapMolWeight"/></td>
-<td class="num"><xsl:value-of select="LiquidMassFraction"/></td>
-<td class="num"><xsl:value-of select="VaporMassFraction"/></td>
-<td class="num"><xsl:value-of select="MolWeight"/></td>
-<td><xsl:value-of select="Basis"/></td>
+<td class="label"><xsl:value-of select="MixtureComponent[1]"/></td>
+<td><xsl:value-of select="Month[1]"/></td>
+<td class="num"><xsl:value-of select="AveDailyTemp[1]"/></td>
+<td class="num"><xsl:value-of select="MinDailyTemp[1]"/></td>
+<td class="num"><xsl:value-of select="MaxDailyTemp[1]"/></td>
+<td class="num"><xsl:value-of select="BulkTemp[1]"/></td>
+<td class="num"><xsl:value-of select="AvePressure[1]"/></td>
+<td class="num"><xsl:value-of select="MinPressure[1]"/></td>
+<td class="num"><xsl:value-of select="MaxPressure[1]"/></td>
+<td class="num"><xsl:value-of select="VapMolWeight[1]"/></td>
+<td class="num"><xsl:value-of select="LiquidMassFraction[1]"/></td>
+<td class="num"><xsl:value-of select="VaporMassFraction[1]"/></td>
+<td class="num"><xsl:value-of select="MolWeight[1]"/></td>
+<td><xsl:value-of select="Basis[1]"/></td>
 </tr>
 </xsl:for-each>
 </tbody>
@@ -129,10 +132,10 @@ tr { page-break-inside: avoid; }
 <!-- Page 3 -->
 <xsl:template match="Detail">
 <div class="page">
-<h3>Detail Calculations (<xsl:value-of select="ReportUnit"/>)</h3>
-<p class="meta"><span><xsl:value-of select="TankName"/></span><span><xsl:value-of select="TankLocation"/></span></p>
+<h3>Detail Calculations (<xsl:value-of select="ReportUnit[1]"/>)</h3>
+<p class="meta"><span><xsl:value-of select="TankName[1]"/></span><span><xsl:value-of select="TankLocation[1]"/></span></p>
 <xsl:for-each select="Data">
-<xsl:if test="@Mixture"><h3>Mixture: <xsl:value-of select="@Mixture"/></h3></xsl:if>
+<xsl:if test="@Mixture"><h3>Mixture: <xsl:value-of select="@Mixture[1]"/></h3></xsl:if>
 <table>
 <thead><tr><th>Calculation</th>
 <xsl:choose>
@@ -145,16 +148,16 @@ tr { page-break-inside: avoid; }
 <xsl:for-each select="Value">
 <tr>
 <xsl:if test="not(starts-with(@label, '&#160;'))"><xsl:attribute name="class">title</xsl:attribute></xsl:if>
-<td class="label"><xsl:value-of select="@label"/></td>
+<td class="label"><xsl:value-of select="@label[1]"/></td>
 <xsl:choose>
-<xsl:when test="$annual"><td class="num"><xsl:value-of select="@month_0"/></td></xsl:when>
+<xsl:when test="$annual"><td class="num"><xsl:value-of select="@month_0[1]"/></td></xsl:when>
 <xsl:otherwise>
-<td class="num"><xsl:value-of select="@month_1"/></td><td class="num"><xsl:value-of select="@month_2"/></td>
-<td class="num"><xsl:value-of select="@month_3"/></td><td class="num"><xsl:value-of select="@month_4"/></td>
-<td class="num"><xsl:value-of select="@month_5"/></td><td class="num"><xsl:value-of select="@month_6"/></td>
-<td class="num"><xsl:value-of select="@month_7"/></td><td class="num"><xsl:value-of select="@month_8"/></td>
-<td class="num"><xsl:value-of select="@month_9"/></td><td class="num"><xsl:value-of select="@month_10"/></td>
-<td class="num"><xsl:value-of select="@month_11"/></td><td class="num"><xsl:value-of select="@month_12"/></td>
+<td class="num"><xsl:value-of select="@month_1[1]"/></td><td class="num"><xsl:value-of select="@month_2[1]"/></td>
+<td class="num"><xsl:value-of select="@month_3[1]"/></td><td class="num"><xsl:value-of select="@month_4[1]"/></td>
+<td class="num"><xsl:value-of select="@month_5[1]"/></td><td class="num"><xsl:value-of select="@month_6[1]"/></td>
+<td class="num"><xsl:value-of select="@month_7[1]"/></td><td class="num"><xsl:value-of select="@month_8[1]"/></td>
+<td class="num"><xsl:value-of select="@month_9[1]"/></td><td class="num"><xsl:value-of select="@month_10[1]"/></td>
+<td class="num"><xsl:value-of select="@month_11[1]"/></td><td class="num"><xsl:value-of select="@month_12[1]"/></td>
 </xsl:otherwise>
 </xsl:choose>
 </tr>
@@ -168,7 +171,7 @@ tr { page-break-inside: avoid; }
 <thead><tr><th>Roof Fitting/Status</th><th class="num">Quantity</th><th class="num">KFa (lb-mole/yr)</th><th class="num">KFb (lb-mole/(yr mph^n))</th><th class="num">m</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
 <xsl:for-each select="RoofStatus/Value">
-<tr><td><xsl:value-of select="@label"/></td><td class="num"><xsl:value-of select="@quantity"/></td><td class="num"><xsl:value-of select="@KFa"/></td><td class="num"><xsl:value-of select="@KFb"/></td><td class="num"><xsl:value-of select="@m"/></td><td class="num"><xsl:value-of select="@losses"/></td></tr>
+<tr><td><xsl:value-of select="@label[1]"/></td><td class="num"><xsl:value-of select="@quantity[1]"/></td><td class="num"><xsl:value-of select="@KFa[1]"/></td><td class="num"><xsl:value-of select="@KFb[1]"/></td><td class="num"><xsl:value-of select="@m[1]"/></td><td class="num"><xsl:value-of select="@losses[1]"/></td></tr>
 </xsl:for-each>
 </tbody>
 </table>
@@ -187,7 +190,7 @@ tr { page-break-inside: avoid; }
 <tbody>
 <xsl:for-each select="COMPONENT">
 <tr><xsl:if test="not(starts-with(NAME, '&#160;'))"><xsl:attribute name="class">mixture</xsl:attribute></xsl:if>
-<td class="label"><xsl:value-of select="NAME"/></td><td class="num"><xsl:value-of select="WorkingLoss"/></td><td class="num"><xsl:value-of select="BreathingLoss"/></td><td class="num"><xsl:value-of select="TotalEmissions"/></td></tr>
+<td class="label"><xsl:value-of select="NAME[1]"/></td><td class="num"><xsl:value-of select="WorkingLoss[1]"/></td><td class="num"><xsl:value-of select="BreathingLoss[1]"/></td><td class="num"><xsl:value-of select="TotalEmissions[1]"/></td></tr>
 </xsl:for-each>
 </tbody>
 </table>
@@ -198,7 +201,7 @@ tr { page-break-inside: avoid; }
 <tbody>
 <xsl:for-each select="COMPONENT">
 <tr><xsl:if test="not(starts-with(NAME, '&#160;'))"><xsl:attribute name="class">mixture</xsl:attribute></xsl:if>
-<td class="label"><xsl:value-of select="NAME"/></td><td class="num"><xsl:value-of select="RimSealLoss"/></td><td class="num"><xsl:value-of select="WithdrawlLoss"/></td><td class="num"><xsl:value-of select="DeckFittingLoss"/></td><td class="num"><xsl:value-of select="DeckSeamLoss"/></td><td class="num"><xsl:value-of select="TotalEmissions"/></td></tr>
+<td class="label"><xsl:value-of select="NAME[1]"/></td><td class="num"><xsl:value-of select="RimSealLoss[1]"/></td><td class="num"><xsl:value-of select="WithdrawlLoss[1]"/></td><td class="num"><xsl:value-of select="DeckFittingLoss[1]"/></td><td class="num"><xsl:value-of select="DeckSeamLoss[1]"/></td><td class="num"><xsl:value-of select="TotalEmissions[1]"/></td></tr>
 </xsl:for-each>
 </tbody>
 </table>
@@ -212,14 +215,14 @@ tr { page-break-inside: avoid; }
 <xsl:template match="Summary">
 <section class="summary">
 <h2>Total Emissions Summaries - All Tanks in Report</h2>
-<p class="meta">Time period: <xsl:value-of select="@months"/></p>
+<p class="meta">Time period: <xsl:value-of select="@months[1]"/></p>
 <table>
 <thead><tr><th>Tank Identification</th><th>Company</th><th>Type of Tank</th><th>Location</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
 <xsl:for-each select="TankSum">
-<tr><td><xsl:value-of select="@id"/></td><td><xsl:value-of select="@company"/></td><td><xsl:value-of select="@type"/></td><td><xsl:value-of select="@location"/></td><td class="num"><xsl:value-of select="@loss"/></td></tr>
+<tr><td><xsl:value-of select="@id[1]"/></td><td><xsl:value-of select="@company[1]"/></td><td><xsl:value-of select="@type[1]"/></td><td><xsl:value-of select="@location[1]"/></td><td class="num"><xsl:value-of select="@loss[1]"/></td></tr>
 </xsl:for-each>
-<tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total"/></td></tr>
+<tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total[1]"/></td></tr>
 </tbody>
 </table>
 </section>

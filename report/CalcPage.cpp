@@ -249,74 +249,235 @@ struct Line {
     QString field;
 };
 
-// A cell of one row; throws for a field the rows lack.
-QString cellText(const QString &field, const Rows &rows, int r)
-{
-    auto num = [&](const QString &f) -> std::optional<double> {
-        const QVariant &v = rows.value(r, f);
+// The cells of one line's field: a figure computed from stored values, a constant, a blank, or
+// a stored value. Columns are looked up once per line; a field the rows lack raises only when a
+// cell needs it, as a lookup per cell would.
+class CellSource {
+public:
+    CellSource(const QString &field, const Rows &rows) : m_rows(rows)
+    {
+        if (field == QStringLiteral("RADIUS")) {
+            m_kind = Kind::Radius;
+            addColumn("DIAMETER");
+        } else if (field == QStringLiteral("TOTAL_LOSS")) {
+            m_kind = Kind::Sum;
+            for (const char *f : {"S_LOSS", "W_LOSS"})
+                addColumn(f);
+        } else if (field == QStringLiteral("TOTAL_LOSS2")) {
+            m_kind = Kind::Sum;
+            for (const char *f : {"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
+                addColumn(f);
+        } else if (field.startsWith(QStringLiteral("|_"))) {
+            m_kind = Kind::Constant;
+            m_constant = field.mid(2);
+        } else if (field.isEmpty()) {
+            m_kind = Kind::Constant;
+            m_constant = nbsp();
+        } else {
+            m_kind = Kind::Stored;
+            addColumn(field);
+        }
+    }
+
+    // The text of row r's cell; throws for a field the rows lack.
+    QString text(int r) const
+    {
+        switch (m_kind) {
+        case Kind::Constant:
+            return m_constant;
+        case Kind::Radius: {
+            const auto d = number(0, r);
+            return d ? fmt4(*d / 2) : QString();
+        }
+        case Kind::Sum: {
+            double sum = 0;
+            for (size_t i = 0; i < m_columns.size(); ++i) {
+                const auto v = number(i, r);
+                if (!v)
+                    return QString();
+                sum += *v;
+            }
+            return fmt4(sum);
+        }
+        case Kind::Stored: {
+            const auto v = number(0, r);
+            return v ? fmt4(*v) : QString(); // a value no calculation wrote shows as an empty cell
+        }
+        }
+        return QString();
+    }
+
+private:
+    enum class Kind { Constant, Radius, Sum, Stored };
+
+    void addColumn(const QString &name)
+    {
+        m_columns.push_back({name, m_rows.has(name) ? m_rows.column(name) : -1});
+    }
+    void addColumn(const char *name) { addColumn(QString::fromLatin1(name)); }
+
+    std::optional<double> number(size_t i, int r) const
+    {
+        const Column &c = m_columns[i];
+        const QVariant &v = m_rows.at(r, c.index >= 0 ? c.index : m_rows.column(c.name)); // raises 3265
         if (db::isNull(v))
             return std::nullopt;
         return db::toDouble(v);
-    };
-    auto sum = [&](std::initializer_list<const char *> fs) -> QString {
-        double s = 0;
-        for (const char *f : fs) {
-            const auto v = num(QString::fromLatin1(f));
-            if (!v)
-                return QString();
-            s += *v;
-        }
-        return fmt4(s);
-    };
-    if (field == QStringLiteral("RADIUS")) {
-        const auto d = num(QStringLiteral("DIAMETER"));
-        return d ? fmt4(*d / 2) : QString();
     }
-    if (field == QStringLiteral("TOTAL_LOSS"))
-        return sum({"S_LOSS", "W_LOSS"});
-    if (field == QStringLiteral("TOTAL_LOSS2"))
-        return sum({"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"});
-    if (field.startsWith(QStringLiteral("|_")))
-        return field.mid(2);
-    if (field.isEmpty())
-        return nbsp();
-    const auto v = num(field);
-    return v ? fmt4(*v) : QString(); // a value no calculation wrote shows as an empty cell
+
+    struct Column {
+        QString name;
+        int index;
+    };
+    const Rows &m_rows;
+    Kind m_kind = Kind::Constant;
+    QString m_constant;
+    std::vector<Column> m_columns;
+};
+
+// A cell of a calculation line: its attribute (month_0 for the annual unit, month_1..month_12)
+// and the row it shows, -1 for a month without a row (a no-break space).
+struct CellPlace {
+    int month;
+    int row;
+};
+
+// The cells of the lines over these rows: one cell from the first row for the annual unit;
+// otherwise the calendar months in turn, each taking the next row when that row is of its month,
+// up to the month of the last row.
+std::vector<CellPlace> cellPlaces(const Rows &rows)
+{
+    if (strReportUnit == QStringLiteral("Annual"))
+        return {{0, 0}};
+    std::vector<CellPlace> out;
+    const int month = rows.column(QStringLiteral("MONTH"));
+    int r = 0;
+    for (int m = 1; m <= 12; ++m) {
+        if (db::nzText(rows.at(r, month)) == monthNames()[m - 1]) {
+            out.push_back({m, r});
+            if (++r >= rows.size())
+                break;
+        } else {
+            out.push_back({m, -1});
+        }
+    }
+    return out;
+}
+
+const QString &monthAttribute(int month)
+{
+    static const QString attrs[13] = {
+        QStringLiteral("month_0"), QStringLiteral("month_1"), QStringLiteral("month_2"), QStringLiteral("month_3"),
+        QStringLiteral("month_4"), QStringLiteral("month_5"), QStringLiteral("month_6"), QStringLiteral("month_7"),
+        QStringLiteral("month_8"), QStringLiteral("month_9"), QStringLiteral("month_10"), QStringLiteral("month_11"),
+        QStringLiteral("month_12")};
+    return attrs[month];
+}
+
+using SetAttribute = void (*)(XmlDoc, XmlNode, const QString &, const QString &);
+
+// DetCalcLine with the cell places of the rows, when already known (null: found here), and the
+// way the cells are set on the element.
+QString calcLine(const QString &field, const Rows &rows, const std::vector<CellPlace> *places, XmlDoc doc,
+                 XmlNode element, SetAttribute setAttribute)
+{
+    busyPointer(true);
+    ox::StatusMessage(QStringLiteral("Processing report"), true);
+    if (rows.size() < 1)
+        return QString();
+    try {
+        const std::vector<CellPlace> found = places ? std::vector<CellPlace>() : cellPlaces(rows);
+        const CellSource source(field, rows);
+        for (const CellPlace &p : places ? *places : found)
+            setAttribute(doc, element, monthAttribute(p.month), p.row < 0 ? nbsp() : source.text(p.row));
+    } catch (const std::exception &) {
+        messageBox(QStringLiteral("error: ") + field);
+        return QString();
+    }
+    busyPointer(false);
+    ox::StatusMessage(QString(), false);
+    return QString();
+}
+
+} // namespace
+
+namespace {
+
+// A tank type's calculation lines; none for a type of no family.
+struct LineList {
+    const LineDef *defs = nullptr;
+    size_t size = 0;
+    bool floating = false; // with the roof-fitting table
+};
+
+LineList lineListFor(const QString &type)
+{
+    const QString key = type.toUpper();
+    if (key.contains(QStringLiteral("VERTICAL")))
+        return {kVertical, std::size(kVertical), false};
+    if (key.contains(QStringLiteral("HORIZONTAL")))
+        return {kHorizontal, std::size(kHorizontal), false};
+    if (key.contains(QStringLiteral("EXTERNAL")))
+        return {kExternal, std::size(kExternal), true};
+    if (key.contains(QStringLiteral("INTERNAL")))
+        return {kInternal, std::size(kInternal), true};
+    return {};
+}
+
+// The columns the conditions, the groups and the fitting table read, and those of the given
+// lists' stored fields.
+QString primaryColumns(std::initializer_list<LineList> lists)
+{
+    QStringList cols = {QStringLiteral("[MIX ID]"), QStringLiteral("NAME"), QStringLiteral("[MONTH]"),
+                        QStringLiteral("TANK_TYPE"), QStringLiteral("RF_TYPE"), QStringLiteral("UNDER"),
+                        QStringLiteral("DIAMETER"), QStringLiteral("S_LOSS"), QStringLiteral("W_LOSS"),
+                        QStringLiteral("RIM_LOSS"), QStringLiteral("WD_LOSS"), QStringLiteral("DECKF_LOSS"),
+                        QStringLiteral("DECKS_LOSS"), QStringLiteral("M_V"), QStringLiteral("M_P"),
+                        QStringLiteral("VP_MOLWT"), QStringLiteral("M_KC")};
+    for (const LineList &list : lists) {
+        for (size_t i = 0; i < list.size; ++i) {
+            const QString f = QString::fromLatin1(list.defs[i].field);
+            if (f.isEmpty() || f.startsWith(QStringLiteral("|_")) || f == QStringLiteral("RADIUS") ||
+                f.startsWith(QStringLiteral("TOTAL_LOSS")) || cols.contains(f))
+                continue;
+            cols << f;
+        }
+    }
+    return cols.join(QStringLiteral(", "));
+}
+
+// The columns page 3 reads for one line list (fewer columns read are cheaper to read).
+const QString &primaryColumnsFor(const LineList &list)
+{
+    static const QString vertical = primaryColumns({lineListFor(QStringLiteral("VERTICAL"))});
+    static const QString horizontal = primaryColumns({lineListFor(QStringLiteral("HORIZONTAL"))});
+    static const QString external = primaryColumns({lineListFor(QStringLiteral("EXTERNAL"))});
+    static const QString internal = primaryColumns({lineListFor(QStringLiteral("INTERNAL"))});
+    static const QString none = primaryColumns({});
+    return list.defs == kVertical ? vertical
+           : list.defs == kHorizontal ? horizontal
+           : list.defs == kExternal ? external
+           : list.defs == kInternal ? internal
+                                    : none;
+}
+
+Rows readPrimaryRows(db::Database &client, long tankId, const QString &unit, const QString &columns)
+{
+    const QString order = unit == QStringLiteral("Annual")
+                              ? QStringLiteral(" ORDER BY [MIX ID]")
+                              : QStringLiteral(" ORDER BY ") + monthOrderExpression() + QStringLiteral(", [MIX ID]");
+    auto rs = client.openDynaset(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM emission WHERE ID = ? AND [PRIMARY] <> 0") + order,
+                                 {qlonglong(tankId)});
+    return Rows(*rs);
 }
 
 } // namespace
 
 Rows primaryRows(db::Database &client, long tankId, const QString &unit)
 {
-    const QString order = unit == QStringLiteral("Annual")
-                              ? QStringLiteral(" ORDER BY [MIX ID]")
-                              : QStringLiteral(" ORDER BY ") + monthOrderExpression() + QStringLiteral(", [MIX ID]");
-    // Only the columns the lines, their conditions and the fitting table read.
-    static const QString columns = [] {
-        QStringList cols = {QStringLiteral("[MIX ID]"), QStringLiteral("NAME"), QStringLiteral("[MONTH]"),
-                            QStringLiteral("TANK_TYPE"), QStringLiteral("RF_TYPE"), QStringLiteral("UNDER"),
-                            QStringLiteral("DIAMETER"), QStringLiteral("S_LOSS"), QStringLiteral("W_LOSS"),
-                            QStringLiteral("RIM_LOSS"), QStringLiteral("WD_LOSS"), QStringLiteral("DECKF_LOSS"),
-                            QStringLiteral("DECKS_LOSS"), QStringLiteral("M_V"), QStringLiteral("M_P"),
-                            QStringLiteral("VP_MOLWT"), QStringLiteral("M_KC")};
-        auto add = [&](const LineDef *defs, size_t n) {
-            for (size_t i = 0; i < n; ++i) {
-                const QString f = QString::fromLatin1(defs[i].field);
-                if (f.isEmpty() || f.startsWith(QStringLiteral("|_")) || f == QStringLiteral("RADIUS") ||
-                    f.startsWith(QStringLiteral("TOTAL_LOSS")) || cols.contains(f))
-                    continue;
-                cols << f;
-            }
-        };
-        add(kVertical, std::size(kVertical));
-        add(kHorizontal, std::size(kHorizontal));
-        add(kExternal, std::size(kExternal));
-        add(kInternal, std::size(kInternal));
-        return cols.join(QStringLiteral(", "));
-    }();
-    auto rs = client.openDynaset(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM emission WHERE ID = ? AND [PRIMARY] <> 0") + order,
-                                 {qlonglong(tankId)});
-    return Rows(*rs);
+    static const QString every = primaryColumns({lineListFor(QStringLiteral("VERTICAL")), lineListFor(QStringLiteral("HORIZONTAL")),
+                                                 lineListFor(QStringLiteral("EXTERNAL")), lineListFor(QStringLiteral("INTERNAL"))});
+    return readPrimaryRows(client, tankId, unit, every);
 }
 
 bool monthShared(const Rows &rows)
@@ -333,38 +494,7 @@ bool monthShared(const Rows &rows)
 
 QString DetCalcLine(const QString &field, const Rows &rows, XmlDoc doc, XmlNode element)
 {
-    busyPointer(true);
-    ox::StatusMessage(QStringLiteral("Processing report"), true);
-    if (rows.size() < 1)
-        return QString();
-    try {
-        if (strReportUnit == QStringLiteral("Annual")) {
-            AddXmlAttribute(doc, element, QStringLiteral("month_0"), cellText(field, rows, 0));
-        } else {
-            static const QString attrs[13] = {
-                QStringLiteral("month_0"), QStringLiteral("month_1"), QStringLiteral("month_2"), QStringLiteral("month_3"),
-                QStringLiteral("month_4"), QStringLiteral("month_5"), QStringLiteral("month_6"), QStringLiteral("month_7"),
-                QStringLiteral("month_8"), QStringLiteral("month_9"), QStringLiteral("month_10"), QStringLiteral("month_11"),
-                QStringLiteral("month_12")};
-            int r = 0;
-            for (int m = 1; m <= 12; ++m) {
-                const QString &attr = attrs[m];
-                if (db::nzText(rows.value(r, QStringLiteral("MONTH"))) == monthNames()[m - 1]) {
-                    AddXmlAttribute(doc, element, attr, cellText(field, rows, r));
-                    if (++r >= rows.size())
-                        break;
-                } else {
-                    AddXmlAttribute(doc, element, attr, nbsp());
-                }
-            }
-        }
-    } catch (const std::exception &) {
-        messageBox(QStringLiteral("error: ") + field);
-        return QString();
-    }
-    busyPointer(false);
-    ox::StatusMessage(QString(), false);
-    return QString();
+    return calcLine(field, rows, nullptr, doc, element, AddXmlAttribute);
 }
 
 QString DetCalcHCLine(const QString &value, const Rows &)
@@ -466,14 +596,23 @@ std::vector<Line> collect(const LineDef *defs, size_t n, const Rows &rows)
 
 void writeLines(const std::vector<Line> &lines, const Rows &rows, XmlDoc doc, XmlNode data)
 {
+    // The cell places are the same for every line; rows that give none leave each line to
+    // report that itself.
+    std::optional<std::vector<CellPlace>> places;
+    try {
+        places = cellPlaces(rows);
+    } catch (const std::exception &) {
+    }
+    const std::vector<CellPlace> *known = places ? &*places : nullptr;
+    // Each line's element is new and its attributes distinct, so they are appended.
     for (const Line &l : lines) {
         XmlNode v = AddXmlElement(doc, data, QStringLiteral("Value"), QString());
         if (l.label == QStringLiteral("linebreak")) {
-            AddXmlAttribute(doc, v, QStringLiteral("label"), nbsp());
-            DetCalcLine(QString(), rows, doc, v);
+            AppendXmlAttribute(doc, v, QStringLiteral("label"), nbsp());
+            calcLine(QString(), rows, known, doc, v, AppendXmlAttribute);
         } else {
-            AddXmlAttribute(doc, v, QStringLiteral("label"), l.label);
-            DetCalcLine(l.field, rows, doc, v);
+            AppendXmlAttribute(doc, v, QStringLiteral("label"), l.label);
+            calcLine(l.field, rows, known, doc, v, AppendXmlAttribute);
         }
     }
 }
@@ -507,11 +646,11 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        auto tank = client.openTable(QStringLiteral("tank"));
-        tank->setIndex(QStringLiteral("ID"));
+        const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
         tank->seek(QStringLiteral("="), {qlonglong(tankId)});
         const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-        const Rows rows = primaryRows(client, tankId, strReportUnit);
+        const LineList list = lineListFor(type);
+        const Rows rows = readPrimaryRows(client, tankId, strReportUnit, primaryColumnsFor(list));
 
         XmlNode detail = AddXmlElement(doc, tankElement, QStringLiteral("Detail"), QString());
         AddXmlElement(doc, detail, QStringLiteral("ReportUnit"), strReportUnit);
@@ -553,30 +692,11 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
             datas.push_back(data);
         }
 
-        const QString key = type.toUpper();
-        const LineDef *defs = nullptr;
-        size_t n = 0;
-        bool floating = false;
-        if (key.contains(QStringLiteral("VERTICAL"))) {
-            defs = kVertical;
-            n = std::size(kVertical);
-        } else if (key.contains(QStringLiteral("HORIZONTAL"))) {
-            defs = kHorizontal;
-            n = std::size(kHorizontal);
-        } else if (key.contains(QStringLiteral("EXTERNAL"))) {
-            defs = kExternal;
-            n = std::size(kExternal);
-            floating = true;
-        } else if (key.contains(QStringLiteral("INTERNAL"))) {
-            defs = kInternal;
-            n = std::size(kInternal);
-            floating = true;
-        }
-        if (floating)
+        if (list.floating)
             writeRoofStatus(client, tankId, rows, doc, detail);
         for (size_t i = 0; i < groups.size(); ++i) {
             const Rows &g = groups[i].second;
-            std::vector<Line> lines = defs ? collect(defs, n, g) : std::vector<Line>{Line{}};
+            std::vector<Line> lines = list.defs ? collect(list.defs, list.size, g) : std::vector<Line>{Line{}};
             writeLines(lines, g, doc, datas[i]);
         }
         busyPointer(false);

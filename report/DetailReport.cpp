@@ -9,14 +9,13 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <tuple>
 #include <QDir>
 #include <QFile>
 
 namespace report {
-
-namespace {
-
-} // namespace
 
 // -- file names ---------------------------------------------------------------------------------
 
@@ -38,30 +37,26 @@ QString stylesheetPath(const QString &fileName)
 Rows::Rows(db::Recordset &rs)
 {
     const int n = rs.fieldCount();
-    for (int i = 0; i < n; ++i) {
-        const QString name = rs.fieldName(i);
-        m_index.insert(name, i);
-        m_index.insert(name.toUpper(), i);
-    }
+    for (int i = 0; i < n; ++i)
+        addName(rs.fieldName(i), i);
     if (rs.bof() && rs.eof())
         return;
     rs.moveFirst();
-    while (!rs.eof()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.push_back(rs.value(i));
-        m_rows.push_back(std::move(row));
-        rs.moveNext();
-    }
+    m_rows = rs.getRows(std::numeric_limits<int>::max()); // the lists are shared, not copied
 }
 
 Rows::Rows(const QStringList &fields, std::vector<QVariantList> rows) : m_rows(std::move(rows))
 {
-    for (int i = 0; i < fields.size(); ++i) {
-        m_index.insert(fields[i], i);
-        m_index.insert(fields[i].toUpper(), i);
-    }
+    for (int i = 0; i < fields.size(); ++i)
+        addName(fields[i], i);
+}
+
+void Rows::addName(const QString &name, int column)
+{
+    m_index.insert(name, column);
+    const QString upper = name.toUpper();
+    if (upper != name)
+        m_index.insert(upper, column);
 }
 
 int Rows::column(const QString &field) const
@@ -87,6 +82,48 @@ const QVariant &Rows::value(int row, const QString &field) const
 }
 
 // -- shared helpers -----------------------------------------------------------------------------
+
+namespace {
+
+struct SeekCacheState {
+    int users = 0;
+    std::map<std::tuple<db::Database *, QString, QString>, std::unique_ptr<db::Recordset>> cursors;
+};
+SeekCacheState &seekCache()
+{
+    static SeekCacheState s;
+    return s;
+}
+
+std::unique_ptr<db::Recordset> openIndexed(db::Database &database, const QString &table, const QString &index)
+{
+    auto cursor = database.openTable(table);
+    cursor->setIndex(index);
+    return cursor;
+}
+
+} // namespace
+
+SeekTables::SeekTables() { ++seekCache().users; }
+SeekTables::~SeekTables()
+{
+    if (--seekCache().users == 0)
+        seekCache().cursors.clear();
+}
+
+SeekTable::SeekTable(db::Database &database, const QString &table, const QString &index)
+{
+    SeekCacheState &cache = seekCache();
+    if (cache.users == 0) {
+        m_own = openIndexed(database, table, index);
+        m_cursor = m_own.get();
+        return;
+    }
+    std::unique_ptr<db::Recordset> &shared = cache.cursors[{&database, table, index}];
+    if (!shared)
+        shared = openIndexed(database, table, index);
+    m_cursor = shared.get();
+}
 
 std::vector<ChosenTank> chosenTanks(db::Database &client)
 {
@@ -163,6 +200,58 @@ QString tankNameText(const QVariant &userId, const QVariant &tankType)
 
 // -- the driver ---------------------------------------------------------------------------------
 
+namespace {
+
+// The location line of a tank ("CITY, STATE"), empty when either is missing.
+QString tankLocation(db::Database &client, long key)
+{
+    const SeekTable tankTable(client, QStringLiteral("tank"), QStringLiteral("ID"));
+    tankTable->seek(QStringLiteral("="), {qlonglong(key)});
+    if (tankTable->noMatch())
+        return QString();
+    const QVariant city = tankTable->value(QStringLiteral("CITY"));
+    const QVariant state = tankTable->value(QStringLiteral("STATE"));
+    if (db::isNull(city) || db::isNull(state))
+        return QString();
+    return db::toText(city) + QStringLiteral(", ") + db::toText(state);
+}
+
+void writeDetailReport(db::Database &client, db::Database &tankData)
+{
+    const QString period = periodText();
+    const std::vector<ChosenTank> tanks = chosenTanks(client);
+
+    ChemOptCache chemCache;
+    SeekTables seekTables;
+    ReportDocument report(strReportType);
+    XmlDoc doc = report.doc();
+    XmlNode root = report.root();
+    report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
+
+    for (const ChosenTank &t : tanks) {
+        strCurLocation = tankLocation(client, t.key);
+        strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
+
+        XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
+        AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
+        AddXmlElement(doc, tank, QStringLiteral("Location"), strCurLocation);
+        DetailReportPage1(client, tankData, t.key, doc, tank);
+        DetailReportPage2(client, tankData, t.key, doc, tank);
+        if (strReportType != QStringLiteral("Summary"))
+            DetailReportPage3(client, t.key, doc, tank);
+        DetailReportPage4(client, t.key, doc, tank);
+        report.flush();
+    }
+    if (gvReportTankIDs.size() >= 2) {
+        XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
+        AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
+        DetailSummaryPage(client, doc, summary);
+    }
+    report.finish();
+}
+
+} // namespace
+
 bool DetailReport()
 {
     Databases &dbs = databases();
@@ -171,45 +260,13 @@ bool DetailReport()
     try {
         if (!dbs.client || !dbs.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Database &client = *dbs.client;
-        const QString period = periodText();
-        const std::vector<ChosenTank> tanks = chosenTanks(client);
-
-        ChemOptCache chemCache;
-        ReportDocument report(strReportType);
-        XmlDoc doc = report.doc();
-        XmlNode root = report.root();
-        report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
-
-        auto tankTable = client.openTable(QStringLiteral("tank"));
-        tankTable->setIndex(QStringLiteral("ID"));
-        for (const ChosenTank &t : tanks) {
-            tankTable->seek(QStringLiteral("="), {qlonglong(t.key)});
-            strCurLocation.clear();
-            if (!tankTable->noMatch()) {
-                const QVariant city = tankTable->value(QStringLiteral("CITY"));
-                const QVariant state = tankTable->value(QStringLiteral("STATE"));
-                if (!db::isNull(city) && !db::isNull(state))
-                    strCurLocation = db::toText(city) + QStringLiteral(", ") + db::toText(state);
-            }
-            strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
-
-            XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
-            AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
-            AddXmlElement(doc, tank, QStringLiteral("Location"), strCurLocation);
-            DetailReportPage1(client, *dbs.tankData, t.key, doc, tank);
-            DetailReportPage2(client, *dbs.tankData, t.key, doc, tank);
-            if (strReportType != QStringLiteral("Summary"))
-                DetailReportPage3(client, t.key, doc, tank);
-            DetailReportPage4(client, t.key, doc, tank);
-            report.flush();
+        {
+            // One read transaction for the whole report, so the statements do not each take and
+            // drop the shared lock. The writers only read; unwinding rolls it back.
+            db::Transaction reading(dbs.client->engine());
+            writeDetailReport(*dbs.client, *dbs.tankData);
+            reading.commit();
         }
-        if (gvReportTankIDs.size() >= 2) {
-            XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
-            AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
-            DetailSummaryPage(client, doc, summary);
-        }
-        report.finish();
         busyPointer(false);
         ox::StatusMessage(QString(), false);
         openPage(summaryPagePath());

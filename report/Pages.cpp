@@ -7,6 +7,10 @@
 
 #include "platform/core/Reporting.h"
 
+#include <bit>
+#include <cmath>
+#include <limits>
+
 namespace report {
 
 namespace {
@@ -68,8 +72,7 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        auto tank = client.openTable(QStringLiteral("tank"));
-        tank->setIndex(QStringLiteral("ID"));
+        const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
         tank->seek(QStringLiteral("="), {qlonglong(tankId)});
         if (!tank->noMatch()) {
             const RowReader row{*tank};
@@ -201,8 +204,7 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
             // gives no site line.
             const QVariant ctyst = row.v(QStringLiteral("MET CTYST"));
             if (!db::isNull(ctyst)) {
-                auto met = tankData.openTable(QStringLiteral("met"));
-                met->setIndex(QStringLiteral("CTYST"));
+                const SeekTable met(tankData, QStringLiteral("met"), QStringLiteral("CTYST"));
                 met->seek(QStringLiteral("="), {ctyst});
                 if (!met->noMatch()) {
                     const QVariant pa = met->value(QStringLiteral("ATMOS_PRS"));
@@ -234,10 +236,22 @@ struct ChemRow {
     QVariant v(const char *f) const { return values.value(QString::fromLatin1(f)); }
 };
 
+// A basis text's chemical and liquid temperature (every NaN one temperature).
+struct BasisKey {
+    QString name;
+    quint64 temperature;
+    bool operator==(const BasisKey &o) const { return temperature == o.temperature && name == o.name; }
+};
+size_t qHash(const BasisKey &k, size_t seed = 0) { return qHashMulti(seed, k.name, k.temperature); }
+BasisKey basisKey(const QString &name, double t)
+{
+    return {name, std::bit_cast<quint64>(std::isnan(t) ? std::numeric_limits<double>::quiet_NaN() : t)};
+}
+
 struct ChemCacheState {
     int users = 0;
     QHash<QString, std::optional<ChemRow>> rows;
-    QHash<QString, QString> basis; // texts made without an error, by chemical and temperature
+    QHash<BasisKey, QString> basis; // texts made without an error
 };
 ChemCacheState &chemCache()
 {
@@ -375,7 +389,7 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
             {qlonglong(tankId)});
         const Rows rows(*rs);
         // One basis text per chemical and temperature.
-        QHash<QString, QString> basisCache;
+        QHash<BasisKey, QString> basisCache;
         // Columns looked up once per field name.
         std::vector<std::pair<const char *, int>> columns;
         auto col = [&](const char *f) {
@@ -393,7 +407,7 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
             const QString name = db::toText(v("NAME"));
             const bool fixed = fixedRoofFamily(db::nzText(v("TANK_TYPE")));
             const double als = d("ALS_TEMP") - 459.67;
-            const QString cacheKey = name + QChar(0) + QString::number(als, 'g', 17);
+            const BasisKey cacheKey = basisKey(name, als);
             auto bit = basisCache.constFind(cacheKey);
             QString basis;
             if (bit != basisCache.constEnd()) {
@@ -429,8 +443,11 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
                 AddXmlElement(doc, lc, QStringLiteral("BulkTemp"), fmt2(d("BULK_T") - 459.67));
             } else {
                 AddXmlElement(doc, lc, QStringLiteral("MixtureComponent"), nbsp(2) + name);
-                for (const char *e : {"Month", "AveDailyTemp", "MinDailyTemp", "MaxDailyTemp", "BulkTemp"})
-                    AddXmlElement(doc, lc, QString::fromLatin1(e), nbsp());
+                static const QString blanks[] = {QStringLiteral("Month"), QStringLiteral("AveDailyTemp"),
+                                                 QStringLiteral("MinDailyTemp"), QStringLiteral("MaxDailyTemp"),
+                                                 QStringLiteral("BulkTemp")};
+                for (const QString &e : blanks)
+                    AddXmlElement(doc, lc, e, nbsp());
             }
             AddXmlElement(doc, lc, QStringLiteral("AvePressure"), pressure("A_VP"));
             AddXmlElement(doc, lc, QStringLiteral("MinPressure"), fixed ? pressure("M_VP") : QStringLiteral("N/A"));
@@ -509,8 +526,11 @@ void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     try {
         QString type;
         {
-            auto first = client.openDynaset(QStringLiteral("SELECT TOP 1 TANK_TYPE FROM emission WHERE ID = ? ORDER BY rowid"),
-                                            {qlonglong(tankId)});
+            // The type of the tank's first row written. Its key is found in the index alone, so
+            // only that one row is read.
+            auto first = client.openDynaset(
+                QStringLiteral("SELECT TANK_TYPE FROM emission WHERE rowid = (SELECT Min(rowid) FROM emission WHERE ID = ?)"),
+                {qlonglong(tankId)});
             if (!(first->bof() && first->eof())) {
                 first->moveFirst();
                 type = db::toText(first->value(0)); // Null raises 94

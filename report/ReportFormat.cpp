@@ -59,6 +59,32 @@ const Separators &separators()
     return s;
 }
 
+// The digits of m (>= 0) already rounded at `decimals` places, straight from the scaled value:
+// the 15-significant-digit value lies within 5e-15 of m relative to m, so when the scaled value
+// is further than that from a rounding tie both round alike. False near a tie or for values too
+// large for the scaled value to be an exact integer.
+bool scaledDigits(double m, int decimals, char *digits, int *len, int *exp)
+{
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double y = m * kScale[decimals];
+    if (!(y < 1e15))
+        return false;
+    const double whole = std::floor(y);
+    const double frac = y - whole;
+    if (std::fabs(frac - 0.5) <= 1e-14 * y)
+        return false;
+    unsigned long long n = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+    char rev[24];
+    int count = 0;
+    for (; n > 0; n /= 10)
+        rev[count++] = char('0' + n % 10);
+    for (int i = 0; i < count; ++i)
+        digits[i] = rev[count - 1 - i];
+    *len = count;
+    *exp = count - decimals;
+    return true;
+}
+
 // The "#,##0.00" family without parsing the pattern for every figure: the same rounding (half
 // away from zero on the 15-significant-digit decimal value) and the same layout. False when the
 // value is better left to the general formatter (not finite, or very large).
@@ -70,7 +96,7 @@ bool fastFixed(double v, int decimals, QString *out)
     char digits[32];
     int len = 0;
     int exp = 0;
-    if (m != 0.0) {
+    if (m != 0.0 && !scaledDigits(m, decimals, digits, &len, &exp)) {
         // The shortest text that reads back as the value is its 15-digit rounding whenever it
         // has at most 15 digits (the value lies within half a unit of its last place of it);
         // otherwise round to 15 digits explicitly.

@@ -2,6 +2,7 @@
 // Pieces the report writers share among themselves.
 #include "ReportWriters.h"
 
+#include <memory>
 #include <optional>
 
 namespace report {
@@ -20,5 +21,26 @@ void addLossElements(XmlDoc doc, XmlNode component, const Rows &rows, int r, boo
 // of neither family).
 Rows summaryRows(db::Database &client, long key);
 std::optional<double> summaryLoss(const Rows &rows, int r);
+
+// A table cursor on one index, for seeking rows by key. While a SeekTables lives, each table
+// and index is opened once and its cursor shared (opening one and choosing its index costs more
+// than a seek); otherwise each SeekTable opens its own.
+class SeekTables {
+public:
+    SeekTables();
+    ~SeekTables();
+    SeekTables(const SeekTables &) = delete;
+    SeekTables &operator=(const SeekTables &) = delete;
+};
+class SeekTable {
+public:
+    SeekTable(db::Database &database, const QString &table, const QString &index);
+    db::Recordset *operator->() const { return m_cursor; }
+    db::Recordset &operator*() const { return *m_cursor; }
+
+private:
+    std::unique_ptr<db::Recordset> m_own;
+    db::Recordset *m_cursor = nullptr;
+};
 
 } // namespace report

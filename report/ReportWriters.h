@@ -62,6 +62,7 @@ public:
     const std::vector<QVariantList> &data() const { return m_rows; }
 
 private:
+    void addName(const QString &name, int column);
     QHash<QString, int> m_index;
     std::vector<QVariantList> m_rows;
 };

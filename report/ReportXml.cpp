@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxslt/transform.h>
@@ -13,9 +12,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,40 +33,41 @@ constexpr int ErrFileAccess = 75; // Path/File access error
 
 const xmlChar *x(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
 
-// Characters XML 1.0 cannot hold at all become U+FFFD, so a stray control character in user
-// text can never make the file unreadable.
-void appendClean(QByteArray &out, const char *s, bool attribute)
+// The escape of a byte that cannot be written as itself, or nullptr. Characters XML 1.0 cannot
+// hold at all become U+FFFD, so a stray control character in user text can never make the file
+// unreadable.
+const char *escapeOf(unsigned char c, bool attribute)
 {
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
-        const unsigned char c = *p;
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"':
-            if (attribute)
-                out += "&quot;";
-            else
-                out += '"';
-            break;
-        case '\t':
-        case '\n':
-        case '\r':
-            if (attribute)
-                out += c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
-            else
-                out += char(c);
-            break;
-        default:
-            if (c < 0x20)
-                out += "\xEF\xBF\xBD";
-            else
-                out += char(c);
-        }
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return attribute ? "&quot;" : nullptr;
+    case '\t': return attribute ? "&#9;" : nullptr;
+    case '\n': return attribute ? "&#10;" : nullptr;
+    case '\r': return attribute ? "&#13;" : nullptr;
+    default: return c < 0x20 ? "\xEF\xBF\xBD" : nullptr;
     }
 }
 
-void serializeInto(QByteArray &out, xmlNodePtr n)
+// Appends the text escaped; runs of bytes that need no escape are appended at once.
+void appendClean(std::string &out, const char *s, bool attribute)
+{
+    const char *run = s;
+    const char *p = s;
+    for (; *p; ++p) {
+        const char *escape = escapeOf(static_cast<unsigned char>(*p), attribute);
+        if (!escape)
+            continue;
+        out.append(run, size_t(p - run));
+        out.append(escape);
+        run = p + 1;
+    }
+    out.append(run, size_t(p - run));
+}
+
+// The node as the data files hold it (built in a std::string, whose small appends are cheap).
+void writeNode(std::string &out, xmlNodePtr n)
 {
     if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
         if (n->content)
@@ -91,10 +93,17 @@ void serializeInto(QByteArray &out, xmlNodePtr n)
     }
     out += '>';
     for (xmlNodePtr c = n->children; c; c = c->next)
-        serializeInto(out, c);
+        writeNode(out, c);
     out += "</";
     out += reinterpret_cast<const char *>(n->name);
     out += '>';
+}
+
+void serializeInto(QByteArray &out, xmlNodePtr n)
+{
+    std::string text;
+    writeNode(text, n);
+    out.append(text.data(), qsizetype(text.size()));
 }
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\"?>\r\n";
@@ -121,35 +130,51 @@ XmlNode AddXmlElement(XmlDoc doc, XmlNode parent, const QString &name, const QSt
 
 namespace {
 
-// The UTF-8 text of a QString as a C string: ASCII texts (names, figures) are copied into a
-// buffer on the stack, anything else goes through the full conversion.
+// The UTF-8 text of a QString as a C string: texts without surrogates or NULs (names, figures,
+// labels) are encoded into a buffer on the stack, anything else goes through the full conversion.
 class Utf8 {
 public:
     explicit Utf8(const QString &s)
     {
-        const qsizetype n = s.size();
-        if (n < qsizetype(sizeof m_buf)) {
-            const QChar *u = s.constData();
-            qsizetype i = 0;
-            for (; i < n; ++i) {
-                const char16_t c = u[i].unicode();
-                if (c == 0 || c >= 0x80)
-                    break;
-                m_buf[i] = char(c);
-            }
-            if (i == n) {
-                m_buf[n] = '\0';
-                m_ptr = m_buf;
-                return;
-            }
+        if (!encodeShort(s)) {
+            m_long = s.toUtf8();
+            m_ptr = m_long.constData();
         }
-        m_long = s.toUtf8();
-        m_ptr = m_long.constData();
     }
     const xmlChar *get() const { return reinterpret_cast<const xmlChar *>(m_ptr); }
 
 private:
-    char m_buf[128];
+    bool encodeShort(const QString &s)
+    {
+        const qsizetype n = s.size();
+        if (n >= qsizetype(sizeof m_buf) / 3)
+            return false;
+        const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
+        char *out = m_buf;
+        qsizetype i = 0;
+        for (; i < n && u[i] > 0 && u[i] < 0x80; ++i) // the usual all-ASCII text
+            *out++ = char(u[i]);
+        for (; i < n; ++i) {
+            const char16_t c = u[i];
+            if (c == 0 || (c >= 0xD800 && c < 0xE000))
+                return false;
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        *out = '\0';
+        m_ptr = m_buf;
+        return true;
+    }
+
+    char m_buf[192];
     QByteArray m_long;
     const char *m_ptr = nullptr;
 };
@@ -158,20 +183,34 @@ private:
 
 XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text)
 {
-    XmlNode e = xmlNewDocNode(doc, nullptr, Utf8(name).get(), nullptr);
+    // A raw node takes its text as one plain text child (no entity parsing).
+    XmlNode e = text.isEmpty() ? xmlNewDocNode(doc, nullptr, Utf8(name).get(), nullptr)
+                               : xmlNewDocRawNode(doc, nullptr, Utf8(name).get(), Utf8(text).get());
     if (!e)
         throw db::DbError(7, QStringLiteral("Out of memory"));
     xmlAddChild(parent, e);
-    if (!text.isEmpty())
-        xmlAddChild(e, xmlNewDocText(doc, Utf8(text).get()));
     return e;
 }
 
-void AddXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString &value)
+void AddXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value)
 {
-    // xmlSetProp stores the value as a plain text node (no entity parsing) and keeps the place
-    // of an attribute it replaces.
-    xmlSetProp(element, Utf8(name).get(), Utf8(value).get());
+    // xmlSetProp keeps the place of an attribute it replaces and stores the value as a plain
+    // text node (no entity parsing).
+    const Utf8 n(name);
+    const char *key = reinterpret_cast<const char *>(n.get());
+    for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        if (!a->ns && std::strcmp(reinterpret_cast<const char *>(a->name), key) == 0) {
+            xmlSetProp(element, n.get(), Utf8(value).get());
+            return;
+        }
+    }
+    AppendXmlAttribute(doc, element, name, value);
+}
+
+void AppendXmlAttribute(XmlDoc, XmlNode element, const QString &name, const QString &value)
+{
+    // Stored like xmlSetProp stores a new one: a plain text node, after the others.
+    xmlNewProp(element, Utf8(name).get(), Utf8(value).get());
 }
 
 void AddLineBreak(XmlDoc doc, XmlNode parent)
@@ -229,6 +268,8 @@ public:
         for (Slot *s : m_slots) {
             if (s->doc)
                 xmlFreeDoc(s->doc);
+            else if (s->chunk)
+                xmlFreeNode(s->chunk);
             delete s;
         }
         if (m_style)
@@ -292,7 +333,8 @@ public:
     {
         Slot *s = new Slot;
         s->chunk = chunk;
-        s->doc = chunkDoc(m_style ? context : std::vector<xmlNodePtr>{}, chunk);
+        if (m_style)
+            s->context = context; // the worker builds the chunk's document from these
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_slots.push_back(s);
@@ -331,6 +373,7 @@ public:
 private:
     struct Slot {
         xmlNodePtr chunk = nullptr;
+        std::vector<xmlNodePtr> context;
         xmlDocPtr doc = nullptr;
         QByteArray data;
         QByteArray page;
@@ -350,6 +393,9 @@ private:
                 s = m_jobs.front();
                 m_jobs.pop_front();
             }
+            // Moving the chunk into a document of its own visits every node of it, so it is
+            // done here rather than on the thread that builds the next tank.
+            s->doc = chunkDoc(s->context, s->chunk);
             QByteArray data, page;
             QString error;
             try {
@@ -402,27 +448,131 @@ private:
 
 // -- the document ------------------------------------------------------------------------------
 
+// Writes the finished chunks' texts on a thread of its own, in the order given, so the thread
+// building the report does not wait on the file system. The first failure stops the writing
+// and is thrown by the next add() or by finish().
+class FileWriter {
+public:
+    using Write = std::function<void(const QByteArray &data, const QByteArray &page)>;
+
+    explicit FileWriter(Write write) : m_write(std::move(write)), m_thread([this] { run(); }) {}
+    ~FileWriter() { stop(); }
+
+    void add(const QByteArray &data, const QByteArray &page)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        throwError();
+        m_queue.emplace_back(data, page);
+        m_cond.notify_all();
+    }
+
+    // Waits until everything given is written.
+    void finish()
+    {
+        stop();
+        throwError();
+    }
+
+private:
+    void throwError() const
+    {
+        if (m_error)
+            throw *m_error;
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_cond.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::pair<QByteArray, QByteArray> item;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cond.wait(lock, [this] { return !m_queue.empty() || m_stop; });
+                if (m_queue.empty())
+                    return;
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+                if (m_error)
+                    continue;
+            }
+            std::unique_ptr<db::DbError> error;
+            try {
+                m_write(item.first, item.second);
+            } catch (const db::DbError &e) {
+                error = std::make_unique<db::DbError>(e);
+            } catch (const std::exception &) {
+                error = std::make_unique<db::DbError>(7, QStringLiteral("Out of memory"));
+            }
+            if (error) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = std::move(error);
+            }
+        }
+    }
+
+    Write m_write;
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<std::pair<QByteArray, QByteArray>> m_queue;
+    std::unique_ptr<db::DbError> m_error;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
+// The page text before the chunks' bodies and after them.
+struct PageFrame {
+    QByteArray head;
+    QByteArray tail;
+};
+
+PageFrame splitPage(const QByteArray &html)
+{
+    const qsizetype a = html.indexOf(kMainOpen);
+    const qsizetype b = html.lastIndexOf(kMainClose);
+    if (a < 0)
+        return {html, QByteArray()};
+    return {html.left(a + kMainOpen.size()), html.mid(b)};
+}
+
 struct ReportDocument::Impl {
     xmlDocPtr doc = nullptr;
     xmlNodePtr root = nullptr;
     std::unique_ptr<QSaveFile> data;
     std::unique_ptr<ChunkPipeline> pipeline;
     std::unique_ptr<db::DbError> pageError;
+    QString dataPath;
+    QString stylesheetPath;
     QString pagePath;
-    std::unique_ptr<QTemporaryFile> body; // the page's chunks, between its head and tail
+    // The page, written from its head on as the chunks' bodies come, and the head it got.
+    std::unique_ptr<QSaveFile> page;
+    QByteArray pageHead;
     std::vector<xmlNodePtr> context; // copies kept in a doc of their own
     xmlDocPtr contextDoc = nullptr;
     ChunkPipeline::Sink sink;
+    std::unique_ptr<FileWriter> writer;
 
     ~Impl()
     {
         pipeline.reset(); // stops the workers before the documents go
+        writer.reset();   // and the writing before the files
         if (doc)
             xmlFreeDoc(doc);
         if (contextDoc)
             xmlFreeDoc(contextDoc);
         if (data)
             data->cancelWriting();
+        if (page)
+            page->cancelWriting();
     }
 
     void write(const QByteArray &b)
@@ -431,14 +581,8 @@ struct ReportDocument::Impl {
             fileError(data->fileName());
     }
 
-    void writePage(const QByteArray &b)
-    {
-        if (body && !b.isEmpty() && body->write(b) != b.size())
-            fileError(QStringLiteral("a temporary file for the page"));
-    }
-
-    // Head and tail from the context alone, the chunks' bodies between them.
-    void finishPage()
+    // The head and tail the context gives.
+    PageFrame frame()
     {
         xmlDocPtr d = ChunkPipeline::chunkDoc(context, nullptr);
         QByteArray html;
@@ -449,24 +593,54 @@ struct ReportDocument::Impl {
             throw;
         }
         xmlFreeDoc(d);
-        const qsizetype a = html.indexOf(kMainOpen);
-        const qsizetype b = html.lastIndexOf(kMainClose);
-        QByteArray head = a < 0 ? html : html.left(a + kMainOpen.size());
-        QByteArray tail = a < 0 ? QByteArray() : html.mid(b);
+        return splitPage(html);
+    }
 
-        QSaveFile out(pagePath);
-        if (!out.open(QIODevice::WriteOnly))
-            fileError(pagePath);
-        out.write(head);
-        body->flush();
-        body->seek(0);
-        while (!body->atEnd()) {
-            const QByteArray block = body->read(1 << 20);
-            if (out.write(block) != block.size())
-                fileError(pagePath);
+    // Opens the page and writes the head of the context so far (the writers add their context
+    // before their first chunk); a page that cannot be opened is reported at the end.
+    void startPage()
+    {
+        page = std::make_unique<QSaveFile>(pagePath);
+        if (!page->open(QIODevice::WriteOnly)) {
+            page.reset();
+            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + pagePath);
+            return;
         }
-        out.write(tail);
-        if (!out.commit())
+        pageHead = frame().head;
+        writePage(pageHead);
+    }
+
+    void writePage(const QByteArray &b)
+    {
+        if (b.isEmpty() || pageError || !pipeline->renders())
+            return;
+        if (!page)
+            startPage();
+        if (page && page->write(b) != b.size())
+            fileError(pagePath);
+    }
+
+    // The tail after the bodies. Should the context have changed after the head was written,
+    // the page is made again from the whole data file, which gives the same text.
+    void finishPage()
+    {
+        if (!page)
+            startPage();
+        if (pageError)
+            throw *pageError;
+        const PageFrame now = frame();
+        if (now.head == pageHead) {
+            writePage(now.tail);
+            if (!page->commit())
+                fileError(pagePath);
+            page.reset();
+            return;
+        }
+        page->cancelWriting();
+        page.reset();
+        const QByteArray html = transformFile(stylesheetPath, dataPath);
+        QSaveFile out(pagePath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit())
             fileError(pagePath);
     }
 };
@@ -491,27 +665,31 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         // A page that cannot be made must not cost the data file: remember and report at the end.
         try {
             d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath);
-            d->body = std::make_unique<QTemporaryFile>();
-            if (!d->body->open())
-                fileError(QStringLiteral("a temporary file for the page"));
+            d->stylesheetPath = stylesheetPath;
             d->pagePath = pagePath;
             d->contextDoc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
         } catch (const db::DbError &e) {
             d->pageError = std::make_unique<db::DbError>(e);
             d->pipeline.reset();
-            d->body.reset();
         }
     }
     if (!d->pipeline)
         d->pipeline = std::make_unique<ChunkPipeline>(QString());
-    d->sink = [this](const QByteArray &data, const QByteArray &page) {
-        d->write(data);
-        d->writePage(page);
-    };
+    d->dataPath = dataPath;
     d->data = std::make_unique<QSaveFile>(dataPath);
     if (!d->data->open(QIODevice::WriteOnly))
         fileError(dataPath);
     d->write(kDeclaration + "<REPORT>");
+    d->writer = std::make_unique<FileWriter>([this](const QByteArray &data, const QByteArray &page) {
+        d->write(data);
+        d->writePage(page);
+    });
+    d->sink = [this](const QByteArray &data, const QByteArray &page) {
+        // The page's head is made from the context here, where the context is added to.
+        if (!page.isEmpty() && !d->page && !d->pageError && d->pipeline->renders())
+            d->startPage();
+        d->writer->add(data, page);
+    };
 }
 
 void ReportDocument::flush()
@@ -543,6 +721,7 @@ void ReportDocument::finish()
 {
     flush();
     d->pipeline->drain(d->sink, true);
+    d->writer->finish();
     d->write("</REPORT>\r\n");
     if (!d->data->commit()) {
         const QString name = d->data->fileName();

@@ -18,13 +18,20 @@ using XmlNode = xmlNodePtr;
 // Carriage return and line feed, the text node that follows every element the helpers add.
 inline QString lineBreakText() { return QStringLiteral("\r\n"); }
 // One no-break space: the text of a cell that does not apply.
-inline QString nbsp(int count = 1) { return QString(count, QChar(0xA0)); }
+inline QString nbsp(int count = 1)
+{
+    static const QString one(1, QChar(0xA0)); // the common case, shared rather than allocated
+    return count == 1 ? one : QString(count, QChar(0xA0));
+}
 
 // Creates an element, appends it to parent, sets its text (empty: no child), then appends a
 // line break to parent. Returns the element.
 XmlNode AddXmlElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text);
 // Sets an attribute; an attribute of that name is replaced, otherwise it goes after the others.
 void AddXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value);
+// Adds an attribute the element does not have yet after the others, without looking for one of
+// that name.
+void AppendXmlAttribute(XmlDoc doc, XmlNode element, const QString &name, const QString &value);
 // Appends a line-break text node.
 void AddLineBreak(XmlDoc doc, XmlNode parent);
 // Appends an element without a following line break (the brief report's own layout).

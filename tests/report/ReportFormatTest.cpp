@@ -37,6 +37,17 @@ std::vector<double> sampleValues()
             x = std::round(x * 1e4) / 1e4 + 0.00005;
         v.push_back(x);
     }
+    // A few units in the last place either side of a tie at two and four decimals, over the
+    // magnitudes where the 15-digit rounding can or cannot reach the tie.
+    for (double whole : {0.0, 7.0, 459.0, 86421.0, 7654321.0, 987654321.0, 12345678901.0, 4503599627.0}) {
+        for (double tie : {0.005, 0.125, 0.00005, 0.99995}) {
+            double x = whole + tie;
+            for (int step = 0; step < 4; ++step)
+                x = std::nextafter(x, 0.0);
+            for (int step = 0; step < 8; ++step, x = std::nextafter(x, 1e300))
+                v.push_back(x);
+        }
+    }
     const size_t n = v.size();
     for (size_t i = 0; i < n; ++i)
         v.push_back(-v[i]);

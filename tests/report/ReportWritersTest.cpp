@@ -225,6 +225,17 @@ TEST_F(ReportWriters, MixturesSharingAMonthGetATableEachAndTheFittingCountsEvery
     EXPECT_NEAR(OneFit(fits, 0, rows), expected, 1e-9 * expected);
 }
 
+TEST_F(ReportWriters, DetailedReportEndsItsReadTransactionWhetherItSucceedsOrFails)
+{
+    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.vfr, f.dom}, {reporttest::kOddId, QStringLiteral("D-5")});
+    for (const bool folderExists : {true, false}) {
+        setReportFolder(folderExists ? f.folder() : QDir(f.folder()).filePath(QStringLiteral("no/such/folder")));
+        EXPECT_EQ(DetailReport(), folderExists);
+        EXPECT_EQ(f.engine().transactionDepth(), 0) << folderExists;
+    }
+    setReportFolder(f.folder());
+}
+
 TEST_F(ReportWriters, FailedSaveKeepsTheEarlierFileAndOpensNoPage)
 {
     choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.vfr}, {reporttest::kOddId});

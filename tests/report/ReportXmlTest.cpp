@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -88,6 +89,28 @@ TEST(ReportXml, MarkupAndNonAsciiAreEscapedAndReadBackUnchanged)
     xmlFreeDoc(doc);
 }
 
+TEST(ReportXml, TextsOfEveryUtf8LengthAreStoredAsTheirUtf8)
+{
+    const QString nb(QChar(0xA0));
+    const QString texts[] = {
+        QStringLiteral("12.3400"),
+        nb,
+        nb + nb + nb + QStringLiteral("Vapor Space Volume (cu ft):"),
+        QStringLiteral("\u00C4\u20AC\uFFFD \U0001F600 end"), // two, three and four bytes
+        QString(63, QChar(0x20AC)),                            // the longest kept on the stack, and one more
+        QString(64, QChar(0x20AC)),
+        QString(300, QLatin1Char('x')) + nb,
+    };
+    for (const QString &t : texts) {
+        ReportDocument d(QStringLiteral("Brief"));
+        XmlNode e = AddXmlElement(d.doc(), d.root(), QStringLiteral("N"), t);
+        AddXmlAttribute(d.doc(), e, QStringLiteral("v"), t);
+        AddXmlAttribute(d.doc(), e, QStringLiteral("w") + nb, t);
+        EXPECT_EQ(serializeNode(e), "<N v=\"" + t.toUtf8() + "\" w" + nb.toUtf8() + "=\"" + t.toUtf8() + "\">" + t.toUtf8() + "</N>")
+            << t.size();
+    }
+}
+
 TEST(ReportXml, StreamedFileEqualsWholeDocument)
 {
     QTemporaryDir dir;
@@ -128,6 +151,36 @@ TEST(ReportXml, ChunkedPageEqualsPageOfWholeFile)
     EXPECT_EQ(page, transformFile(xsl, dir.filePath(QStringLiteral("summarydata.xml"))));
     EXPECT_TRUE(page.contains("T&lt;0&gt;&amp;"));
     EXPECT_TRUE(page.contains("1,234.50"));
+}
+
+TEST(ReportXml, PageEqualsPageOfWholeFileWhenItsContextComesBeforeOrAfterTheFirstChunk)
+{
+    const QString xsl = QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/briefdisplay.xsl"));
+    for (const bool late : {false, true}) {
+        QTemporaryDir dir;
+        ReportDocument d(QStringLiteral("Brief"));
+        d.open(dir.filePath(QStringLiteral("briefdata.xml")), xsl, dir.filePath(QStringLiteral("briefdisplay.htm")));
+        auto addPeriod = [&] {
+            XmlNode tp = AddBareElement(d.doc(), d.root(), QStringLiteral("TimePeriod"), QString());
+            AddBareElement(d.doc(), tp, QStringLiteral("Value"), QStringLiteral("March"));
+        };
+        if (!late)
+            addPeriod();
+        for (int t = 0; t < 2; ++t) {
+            XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
+            AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T-%1").arg(t));
+            d.flush();
+            if (late && t == 0) // the second flush writes the first chunk's page, and the head
+                QThread::msleep(100);
+        }
+        if (late)
+            addPeriod(); // the head already written no longer fits
+        d.finish();
+        const QByteArray page = readAll(dir.filePath(QStringLiteral("briefdisplay.htm")));
+        EXPECT_EQ(page, transformFile(xsl, dir.filePath(QStringLiteral("briefdata.xml")))) << late;
+        EXPECT_TRUE(page.contains("Time period: March")) << late;
+        EXPECT_TRUE(page.contains("T-1")) << late;
+    }
 }
 
 TEST(ReportXml, FailedSaveKeepsEarlierFileAndThrows)
