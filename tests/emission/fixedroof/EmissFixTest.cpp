@@ -400,14 +400,21 @@ TEST(EmissFix, VaporPressureCheckIsStrictAndAnyOfTheThreeCounts)
     bTankErrors = false;
 }
 
-TEST(EmissFix, RerunEditsTheRowAndKeepsItsCas)
+// The cone-roof tank storing benzene alone (mixture 1, with its CAS number).
+static long addBenzeneConeTank(Fixture &fx)
 {
-    oxtest::ReportRecorder rec;
-    Fixture fx;
     const long tank = fx.addTank(coneTank());
     fx.addMixture(tank, 1,
                   {{"MIX NAME", "Benzene"}, {"CAS", "71432"}, {"COMPONENT", "Single"}, {"MOLWT", 78.11},
                    {"VP_MOLWT", 78.11}});
+    return tank;
+}
+
+TEST(EmissFix, RerunEditsTheRowAndKeepsItsCas)
+{
+    oxtest::ReportRecorder rec;
+    Fixture fx;
+    const long tank = addBenzeneConeTank(fx);
     CalcContext ctx(fx.client(), fx.tankData());
     EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
     auto mix = fx.find(fx.client(), "mixtures", "idmix", {qlonglong(tank), qlonglong(1)});
@@ -431,10 +438,7 @@ TEST(EmissFix, RerunAfterTheRunDeletedTheTanksRowsEditsTheRow)
         SCOPED_TRACE(secondName);
         oxtest::ReportRecorder rec;
         Fixture fx;
-        const long tank = fx.addTank(coneTank());
-        fx.addMixture(tank, 1,
-                      {{"MIX NAME", "Benzene"}, {"CAS", "71432"}, {"COMPONENT", "Single"}, {"MOLWT", 78.11},
-                       {"VP_MOLWT", 78.11}});
+        const long tank = addBenzeneConeTank(fx);
         CalcContext ctx(fx.client(), fx.tankData());
         EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
         fx.client().execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(tank)});
