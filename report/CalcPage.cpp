@@ -647,7 +647,7 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
-        tank->seek(QStringLiteral("="), {qlonglong(tankId)});
+        tank.seek({qlonglong(tankId)});
         const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
         const LineList list = lineListFor(type);
         const Rows rows = readPrimaryRows(client, tankId, strReportUnit, primaryColumnsFor(list));
