@@ -617,9 +617,11 @@ struct ReportDocument::Impl {
             startPage();
     }
 
+    // An empty text does not look at the page: the writer thread may be at it while the page is
+    // being opened.
     void writePage(const QByteArray &b)
     {
-        if (page && !b.isEmpty() && page->write(b) != b.size())
+        if (!b.isEmpty() && page && page->write(b) != b.size())
             fileError(pagePath);
     }
 
