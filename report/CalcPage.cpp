@@ -507,21 +507,22 @@ double OneFit(const Rows &fit, int fitRow, const Rows &em)
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        auto fd = [&](const char *f) { return db::toDouble(fit.value(fitRow, QString::fromLatin1(f))); };
+        // Field names as literals: no string is made per value.
+        auto fd = [&](const QString &f) { return db::toDouble(fit.value(fitRow, f)); };
         auto loss = [&](int r) {
-            auto ed = [&](const char *f) { return db::toDouble(em.value(r, QString::fromLatin1(f))); };
+            auto ed = [&](const QString &f) { return db::toDouble(em.value(r, f)); };
             const QString type = db::nzText(em.value(r, QStringLiteral("TANK_TYPE")));
             double factor = 0;
             if (type == QStringLiteral("Internal Floating Roof Tank") ||
                 type == QStringLiteral("Domed External Floating Roof Tank")) {
-                factor = fd("K_FA") * fd("QUANTITY");
+                factor = fd(QStringLiteral("K_FA")) * fd(QStringLiteral("QUANTITY"));
             } else if (type == QStringLiteral("External Floating Roof Tank")) {
-                const double p = std::pow(0.7 * ed("M_V"), fd("K_M"));
+                const double p = std::pow(0.7 * ed(QStringLiteral("M_V")), fd(QStringLiteral("K_M")));
                 if (!std::isfinite(p))
                     throw db::DbError(5, QStringLiteral("Invalid procedure call or argument"));
-                factor = fd("QUANTITY") * (fd("K_FA") + fd("K_FB") * p);
+                factor = fd(QStringLiteral("QUANTITY")) * (fd(QStringLiteral("K_FA")) + fd(QStringLiteral("K_FB")) * p);
             }
-            return factor * ed("M_P") * ed("VP_MOLWT") * ed("M_KC");
+            return factor * ed(QStringLiteral("M_P")) * ed(QStringLiteral("VP_MOLWT")) * ed(QStringLiteral("M_KC"));
         };
         double result = 0;
         if (em.size() > 0) {
@@ -647,7 +648,7 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
-        tank->seek(QStringLiteral("="), {qlonglong(tankId)});
+        tank.seek({qlonglong(tankId)});
         const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
         const LineList list = lineListFor(type);
         const Rows rows = readPrimaryRows(client, tankId, strReportUnit, primaryColumnsFor(list));

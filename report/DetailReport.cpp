@@ -85,9 +85,21 @@ const QVariant &Rows::value(int row, const QString &field) const
 
 namespace {
 
+} // namespace
+
+// A shared cursor and where its last seek left it.
+struct SeekTable::Shared {
+    std::unique_ptr<db::Recordset> cursor;
+    QVariantList keys;
+    bool found = false;
+    db::Bookmark row = 0;
+};
+
+namespace {
+
 struct SeekCacheState {
     int users = 0;
-    std::map<std::tuple<db::Database *, QString, QString>, std::unique_ptr<db::Recordset>> cursors;
+    std::map<std::tuple<db::Database *, QString, QString>, SeekTable::Shared> cursors;
 };
 SeekCacheState &seekCache()
 {
@@ -119,10 +131,24 @@ SeekTable::SeekTable(db::Database &database, const QString &table, const QString
         m_cursor = m_own.get();
         return;
     }
-    std::unique_ptr<db::Recordset> &shared = cache.cursors[{&database, table, index}];
-    if (!shared)
-        shared = openIndexed(database, table, index);
-    m_cursor = shared.get();
+    Shared &shared = cache.cursors[{&database, table, index}];
+    if (!shared.cursor)
+        shared.cursor = openIndexed(database, table, index);
+    m_cursor = shared.cursor.get();
+    m_shared = &shared;
+}
+
+void SeekTable::seek(const QVariantList &keys) const
+{
+    if (m_shared && !m_shared->keys.isEmpty() && m_shared->keys == keys &&
+        (m_shared->found ? m_cursor->hasCurrent() && m_cursor->bookmark() == m_shared->row : m_cursor->noMatch()))
+        return;
+    m_cursor->seek(QStringLiteral("="), keys);
+    if (m_shared) {
+        m_shared->keys = keys;
+        m_shared->found = !m_cursor->noMatch();
+        m_shared->row = m_shared->found ? m_cursor->bookmark() : 0;
+    }
 }
 
 std::vector<ChosenTank> chosenTanks(db::Database &client)
@@ -206,7 +232,7 @@ namespace {
 QString tankLocation(db::Database &client, long key)
 {
     const SeekTable tankTable(client, QStringLiteral("tank"), QStringLiteral("ID"));
-    tankTable->seek(QStringLiteral("="), {qlonglong(key)});
+    tankTable.seek({qlonglong(key)});
     if (tankTable->noMatch())
         return QString();
     const QVariant city = tankTable->value(QStringLiteral("CITY"));

@@ -73,7 +73,7 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
-        tank->seek(QStringLiteral("="), {qlonglong(tankId)});
+        tank.seek({qlonglong(tankId)});
         if (!tank->noMatch()) {
             const RowReader row{*tank};
             const QString type = db::nzText(row.v(QStringLiteral("TANK_TYPE")));
@@ -205,7 +205,7 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
             const QVariant ctyst = row.v(QStringLiteral("MET CTYST"));
             if (!db::isNull(ctyst)) {
                 const SeekTable met(tankData, QStringLiteral("met"), QStringLiteral("CTYST"));
-                met->seek(QStringLiteral("="), {ctyst});
+                met.seek({ctyst});
                 if (!met->noMatch()) {
                     const QVariant pa = met->value(QStringLiteral("ATMOS_PRS"));
                     if (!db::isNull(pa)) {

@@ -37,10 +37,16 @@ public:
     SeekTable(db::Database &database, const QString &table, const QString &index);
     db::Recordset *operator->() const { return m_cursor; }
     db::Recordset &operator*() const { return *m_cursor; }
+    // Seeks the first row whose index columns equal `keys` (sets noMatch()). A shared cursor
+    // still where the last seek of the same keys left it is not moved.
+    void seek(const QVariantList &keys) const;
+
+    struct Shared;
 
 private:
     std::unique_ptr<db::Recordset> m_own;
     db::Recordset *m_cursor = nullptr;
+    Shared *m_shared = nullptr;
 };
 
 } // namespace report

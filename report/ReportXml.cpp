@@ -610,13 +610,18 @@ struct ReportDocument::Impl {
         writePage(pageHead);
     }
 
+    // Done before the first body is handed to the writer, on the thread that adds the context.
+    void preparePage()
+    {
+        if (!page && !pageError && pipeline->renders())
+            startPage();
+    }
+
+    // An empty text does not look at the page: the writer thread may be at it while the page is
+    // being opened.
     void writePage(const QByteArray &b)
     {
-        if (b.isEmpty() || pageError || !pipeline->renders())
-            return;
-        if (!page)
-            startPage();
-        if (page && page->write(b) != b.size())
+        if (!b.isEmpty() && page && page->write(b) != b.size())
             fileError(pagePath);
     }
 
@@ -624,8 +629,7 @@ struct ReportDocument::Impl {
     // the page is made again from the whole data file, which gives the same text.
     void finishPage()
     {
-        if (!page)
-            startPage();
+        preparePage();
         if (pageError)
             throw *pageError;
         const PageFrame now = frame();
@@ -685,9 +689,8 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         d->writePage(page);
     });
     d->sink = [this](const QByteArray &data, const QByteArray &page) {
-        // The page's head is made from the context here, where the context is added to.
-        if (!page.isEmpty() && !d->page && !d->pageError && d->pipeline->renders())
-            d->startPage();
+        if (!page.isEmpty())
+            d->preparePage();
         d->writer->add(data, page);
     };
 }

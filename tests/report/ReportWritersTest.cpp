@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 
 #include "report/ReportFormat.h"
+#include "report/ReportInternal.h"
 #include "report/ReportSettings.h"
 #include "report/ReportWriters.h"
 #include "tests/support/TestEnv.h"
@@ -234,6 +235,25 @@ TEST_F(ReportWriters, DetailedReportEndsItsReadTransactionWhetherItSucceedsOrFai
         EXPECT_EQ(f.engine().transactionDepth(), 0) << folderExists;
     }
     setReportFolder(f.folder());
+}
+
+TEST_F(ReportWriters, SharedSeekCursorFindsItsRowAgainAfterBeingMovedOrMissing)
+{
+    SeekTables scope;
+    const SeekTable first(f.client(), QStringLiteral("tank"), QStringLiteral("ID"));
+    const SeekTable second(f.client(), QStringLiteral("tank"), QStringLiteral("ID")); // the same cursor
+    const QList<qlonglong> keys = {qlonglong(f.vfr), qlonglong(f.hor), -1, -1, qlonglong(f.hor)};
+    for (const qlonglong key : keys) {
+        first.seek({key});
+        first->seek(QStringLiteral("="), {qlonglong(f.dom)}); // moved on: the next seek must not trust it
+        second.seek({key});
+        ASSERT_EQ(second->noMatch(), key < 0) << key;
+        if (key >= 0) {
+            EXPECT_EQ(db::toLong(second->value(QStringLiteral("ID"))), key);
+        }
+        second.seek({key}); // left in place
+        EXPECT_EQ(second->noMatch(), key < 0) << key;
+    }
 }
 
 TEST_F(ReportWriters, FailedSaveKeepsTheEarlierFileAndOpensNoPage)
