@@ -253,12 +253,20 @@ public:
         const int workers = std::clamp(int(hw) - 1, 1, 3);
         m_maxInFlight = size_t(workers) * 3;
         try {
-            for (int i = 0; i < workers; ++i)
-                m_workers.emplace_back([this] { work(); });
+            // libxslt keeps caches in a compiled stylesheet while it transforms: each worker
+            // transforms with a copy of its own.
+            for (int i = 0; i < workers && m_style; ++i) {
+                m_workerStyles.push_back(xsltParseStylesheetFile(x(QFile::encodeName(stylesheetPath))));
+                if (!m_workerStyles.back())
+                    fileError(QStringLiteral("the page stylesheet %1 cannot be read").arg(stylesheetPath));
+            }
+            for (int i = 0; i < workers; ++i) {
+                xsltStylesheetPtr style = m_style ? m_workerStyles[size_t(i)] : nullptr;
+                m_workers.emplace_back([this, style] { work(style); });
+            }
         } catch (...) {
             stop();
-            if (m_style)
-                xsltFreeStylesheet(m_style);
+            freeStyles();
             throw;
         }
     }
@@ -272,21 +280,21 @@ public:
                 xmlFreeNode(s->chunk);
             delete s;
         }
-        if (m_style)
-            xsltFreeStylesheet(m_style);
+        freeStyles();
     }
 
     bool renders() const { return m_style != nullptr; }
 
-    // Renders a chunk doc and returns the whole HTML text.
-    QByteArray render(xmlDocPtr doc) const
+    // Renders a chunk doc on the calling (owning) thread and returns the whole HTML text.
+    QByteArray render(xmlDocPtr doc) const { return render(m_style, doc); }
+    static QByteArray render(xsltStylesheetPtr style, xmlDocPtr doc)
     {
-        xmlDocPtr res = xsltApplyStylesheet(m_style, doc, nullptr);
+        xmlDocPtr res = xsltApplyStylesheet(style, doc, nullptr);
         if (!res)
             fileError(QStringLiteral("the page could not be made from the stylesheet"));
         xmlChar *buf = nullptr;
         int len = 0;
-        xsltSaveResultToString(&buf, &len, res, m_style);
+        xsltSaveResultToString(&buf, &len, res, style);
         QByteArray out(reinterpret_cast<const char *>(buf), len);
         xmlFree(buf);
         xmlFreeDoc(res);
@@ -381,7 +389,7 @@ private:
         bool done = false;
     };
 
-    void work()
+    void work(xsltStylesheetPtr style)
     {
         for (;;) {
             Slot *s = nullptr;
@@ -400,8 +408,8 @@ private:
             QString error;
             try {
                 serializeInto(data, s->chunk);
-                if (m_style)
-                    page = middle(render(s->doc));
+                if (style)
+                    page = middle(render(style, s->doc));
             } catch (const db::DbError &e) {
                 error = e.description();
             } catch (const std::exception &) {
@@ -422,6 +430,17 @@ private:
         }
     }
 
+    void freeStyles()
+    {
+        for (xsltStylesheetPtr st : m_workerStyles)
+            if (st)
+                xsltFreeStylesheet(st);
+        m_workerStyles.clear();
+        if (m_style)
+            xsltFreeStylesheet(m_style);
+        m_style = nullptr;
+    }
+
     void stop()
     {
         {
@@ -435,7 +454,8 @@ private:
         m_workers.clear();
     }
 
-    xsltStylesheetPtr m_style = nullptr;
+    xsltStylesheetPtr m_style = nullptr;              // the owning thread's (head and tail of the page)
+    std::vector<xsltStylesheetPtr> m_workerStyles; // one per worker
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_cond;
