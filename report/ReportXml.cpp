@@ -478,9 +478,12 @@ public:
     explicit FileWriter(Write write) : m_write(std::move(write)), m_thread([this] { run(); }) {}
     ~FileWriter() { stop(); }
 
+    // Waits while many texts are queued, so that a slow disk cannot make the report's texts
+    // pile up in memory.
     void add(const QByteArray &data, const QByteArray &page)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cond.wait(lock, [this] { return m_queue.size() < kMaxQueued || m_error; });
         throwError();
         m_queue.emplace_back(data, page);
         m_cond.notify_all();
@@ -522,6 +525,7 @@ private:
                     return;
                 item = std::move(m_queue.front());
                 m_queue.pop_front();
+                m_cond.notify_all(); // room for add()
                 if (m_error)
                     continue;
             }
@@ -536,10 +540,12 @@ private:
             if (error) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_error = std::move(error);
+                m_cond.notify_all();
             }
         }
     }
 
+    static constexpr size_t kMaxQueued = 64; // a few tanks' texts
     Write m_write;
     std::mutex m_mutex;
     std::condition_variable m_cond;
