@@ -48,6 +48,24 @@ LocateForm::LocateForm(QWidget *parent, const QString &name, db::DatabaseKind ki
     setTabOrder(cmdOK, m_help);
 }
 
+void LocateForm::layOut(std::initializer_list<QWidget *> labels)
+{
+    auto *layout = new QVBoxLayout(this);
+    for (QWidget *label : labels)
+        layout->addWidget(label);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_path, 1);
+    row->addWidget(cmdBrowse);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdExit);
+    buttons->addWidget(m_help);
+    layout->addLayout(buttons);
+    setMinimumWidth(480);
+}
+
 void LocateForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
@@ -127,19 +145,7 @@ Frmtankdata::Frmtankdata(QWidget *parent)
     // As wide as the first sentence and its blanks, so the path starts the next line.
     lblTankFile->setFixedWidth(lblTankFile->fontMetrics().horizontalAdvance(
         QStringLiteral("Locate the tank data file:  The default location is:") + QString(30, QLatin1Char(' '))));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblTankFile);
-    auto *row = new QHBoxLayout;
-    row->addWidget(txtTankPath, 1);
-    row->addWidget(cmdBrowse);
-    layout->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    buttons->addWidget(Command1);
-    layout->addLayout(buttons);
-    setMinimumWidth(480);
+    layOut({lblTankFile});
 }
 
 void Frmtankdata::cmdOK_Click()
@@ -176,20 +182,7 @@ Frmclientdata::Frmclientdata(QWidget *parent)
     lblClient2 = new ui::Label(this, QStringLiteral("lblClient"),
         QStringLiteral("C:\\program files\\Oxtal 409d\\client1.mdb or in the directory where you installed OXTAL 4.0.9d"));
     lblClient2->setWordWrap(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblClient);
-    layout->addWidget(lblClient2);
-    auto *row = new QHBoxLayout;
-    row->addWidget(txtClientPath, 1);
-    row->addWidget(cmdBrowse);
-    layout->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    buttons->addWidget(CmdHelp);
-    layout->addLayout(buttons);
-    setMinimumWidth(480);
+    layOut({lblClient, lblClient2});
 }
 
 void Frmclientdata::cmdOK_Click()

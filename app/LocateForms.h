@@ -4,6 +4,7 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include <initializer_list>
 
 namespace app {
 
@@ -22,6 +23,8 @@ public:
 protected:
     LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind);
     void showEvent(QShowEvent *event) override;
+    // The labels above the path box and its browse button, then OK, Exit and Help on the right.
+    void layOut(std::initializer_list<QWidget *> labels);
     // Opens and checks the file in the box as the program's database; raises on failure, with
     // the failed handle closed.
     void openFromBox();
