@@ -76,23 +76,12 @@ bool BriefReport()
             AddXmlAttribute(doc, summary, QStringLiteral("months"), monthList.join(QStringLiteral(", ")));
             AddLineBreak(doc, root);
             double total = 0;
-            for (const ChosenTank &t : tanks) {
-                const Rows rows = summaryRows(client, t.key);
-                for (int r = 0; r < rows.size(); ++r) {
-                    XmlNode e = AddXmlElement(doc, summary, QStringLiteral("TankSum"), QString());
-                    AddXmlAttribute(doc, e, QStringLiteral("id"), db::nzText(rows.value(r, QStringLiteral("USER ID"))));
-                    AddXmlAttribute(doc, e, QStringLiteral("company"), db::nzText(rows.value(r, QStringLiteral("COMPANY"))));
-                    AddXmlAttribute(doc, e, QStringLiteral("type"), db::nzText(rows.value(r, QStringLiteral("TANK_TYPE"))));
-                    const QString city = db::nzText(rows.value(r, QStringLiteral("CITY")));
-                    const QString state = db::nzText(rows.value(r, QStringLiteral("STATE")));
-                    AddXmlAttribute(doc, e, QStringLiteral("location"),
-                                    city.isEmpty() ? state : city + QStringLiteral(", ") + state);
-                    if (const std::optional<double> loss = summaryLoss(rows, r)) {
-                        total += *loss;
-                        AddXmlAttribute(doc, e, QStringLiteral("loss"), fmt2(*loss));
-                    }
-                }
-            }
+            // The brief report leaves out the separator of a tank without a city.
+            auto location = [](const QString &city, const QString &state) {
+                return city.isEmpty() ? state : city + QStringLiteral(", ") + state;
+            };
+            for (const ChosenTank &t : tanks)
+                total += addTankSums(doc, summary, summaryRows(client, t.key), location);
             AddBareElement(doc, summary, QStringLiteral("Total"), fmt2(total));
         }
         report.finish();

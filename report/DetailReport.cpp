@@ -339,29 +339,35 @@ Rows summaryRows(db::Database &client, long key)
     return Rows(*rs);
 }
 
+double addTankSums(XmlDoc doc, XmlNode summary, const Rows &rows,
+                   const std::function<QString(const QString &city, const QString &state)> &location)
+{
+    double total = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        XmlNode e = AddXmlElement(doc, summary, QStringLiteral("TankSum"), QString());
+        AddXmlAttribute(doc, e, QStringLiteral("id"), db::nzText(rows.value(r, QStringLiteral("USER ID"))));
+        AddXmlAttribute(doc, e, QStringLiteral("company"), db::nzText(rows.value(r, QStringLiteral("COMPANY"))));
+        AddXmlAttribute(doc, e, QStringLiteral("type"), db::nzText(rows.value(r, QStringLiteral("TANK_TYPE"))));
+        AddXmlAttribute(doc, e, QStringLiteral("location"),
+                        location(db::nzText(rows.value(r, QStringLiteral("CITY"))),
+                                 db::nzText(rows.value(r, QStringLiteral("STATE")))));
+        if (const std::optional<double> loss = summaryLoss(rows, r)) {
+            total += *loss;
+            AddXmlAttribute(doc, e, QStringLiteral("loss"), fmt2(*loss));
+        }
+    }
+    return total;
+}
+
 void DetailSummaryPage(db::Database &client, XmlDoc doc, XmlNode summary)
 {
     busyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         double total = 0;
-        for (const ChosenTank &t : chosenTanks(client)) {
-            const Rows rows = summaryRows(client, t.key);
-            for (int r = 0; r < rows.size(); ++r) {
-                XmlNode e = AddXmlElement(doc, summary, QStringLiteral("TankSum"), QString());
-                AddXmlAttribute(doc, e, QStringLiteral("id"), db::nzText(rows.value(r, QStringLiteral("USER ID"))));
-                AddXmlAttribute(doc, e, QStringLiteral("company"), db::nzText(rows.value(r, QStringLiteral("COMPANY"))));
-                AddXmlAttribute(doc, e, QStringLiteral("type"), db::nzText(rows.value(r, QStringLiteral("TANK_TYPE"))));
-                AddXmlAttribute(doc, e, QStringLiteral("location"),
-                                db::nzText(rows.value(r, QStringLiteral("CITY"))) + QStringLiteral(", ") +
-                                    db::nzText(rows.value(r, QStringLiteral("STATE"))));
-                const std::optional<double> loss = summaryLoss(rows, r);
-                if (loss) {
-                    total += *loss;
-                    AddXmlAttribute(doc, e, QStringLiteral("loss"), fmt2(*loss));
-                }
-            }
-        }
+        auto location = [](const QString &city, const QString &state) { return city + QStringLiteral(", ") + state; };
+        for (const ChosenTank &t : chosenTanks(client))
+            total += addTankSums(doc, summary, summaryRows(client, t.key), location);
         AddXmlElement(doc, summary, QStringLiteral("Total"), fmt2(total));
         busyPointer(false);
         ox::StatusMessage(QString(), false);

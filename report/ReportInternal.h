@@ -3,6 +3,7 @@
 #include "ReportWriters.h"
 
 #include <memory>
+#include <functional>
 #include <optional>
 
 namespace report {
@@ -21,6 +22,10 @@ void addLossElements(XmlDoc doc, XmlNode component, const Rows &rows, int r, boo
 // of neither family).
 Rows summaryRows(db::Database &client, long key);
 std::optional<double> summaryLoss(const Rows &rows, int r);
+// Adds a "TankSum" element for each summary row (identification, company, type, the location
+// made from city and state, and the loss when its type has one); returns the losses added up.
+double addTankSums(XmlDoc doc, XmlNode summary, const Rows &rows,
+                   const std::function<QString(const QString &city, const QString &state)> &location);
 
 // A table cursor on one index, for seeking rows by key. While a SeekTables lives, each table
 // and index is opened once and its cursor shared (opening one and choosing its index costs more
