@@ -325,13 +325,8 @@ void writeFixedRoofRow(CalcContext &ctx, long tankId, long mixId, const QString 
     db::Recordset &em = openEmissionRow(ctx, tankId, mixId, r.mixName, period, true);
     RowFields row(em);
     auto set = [&row](const char *field, const QVariant &v) { row.set(field, v); };
-    set("ID", qlonglong(tankId));
-    set("MIX ID", qlonglong(mixId));
-    set("PRIMARY", db::yesNo(true));
-    set("NAME", r.mixName);
     if (r.casText != QLatin1String(" "))
         set("CAS", r.casText.trimmed());
-    set("MONTH", period);
     set("TANK_TYPE", tank.tankType);
     set("USER ID", tank.userId);
     set("CITY", tank.city);

@@ -249,13 +249,8 @@ void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, 
     RowFields row(em);
     auto set = [&row](const char *field, const QVariant &v) { row.set(field, v); };
     auto setNum = [&row](const char *field, double v) { row.number(field, v); };
-    set("ID", qlonglong(tankId));
-    set("MIX ID", qlonglong(mixId));
-    set("PRIMARY", db::yesNo(true));
-    set("NAME", r.mixName);
     if (r.casText != QLatin1String(" "))
         set("CAS", r.casText.trimmed());
-    set("MONTH", period);
     set("TANK_TYPE", t.tankType);
     set("USER ID", t.userId);
     set("CITY", t.city);

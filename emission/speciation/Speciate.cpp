@@ -156,13 +156,8 @@ void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, 
             num(f, 0.0);
     };
 
-    set("ID", qlonglong(tankId));
-    set("MIX ID", qlonglong(mixId));
-    set("PRIMARY", db::yesNo(false));
-    set("NAME", v.name);
     if (!v.cas.isEmpty())
         set("CAS", v.cas);
-    set("MONTH", period);
     copy(7); // TANK_TYPE .. MET CTYST
     copy(5); // AMB_T .. P_A
     for (size_t i = 0; i < kLosses.size(); ++i)
