@@ -124,43 +124,62 @@ void keepOutputs(db::Database &client, const QString &folder)
     }
 }
 
-int runOne(int tanks)
-{
+// Both databases in a temporary folder, the generated tanks, and the report settings of an
+// annual detailed report of all of them.
+struct BenchData {
     QTemporaryDir dir;
     db::Engine engine;
     db::Database *tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
     db::Database *client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
     std::vector<long> keys;
     QStringList ids;
+    int errors = 0;
+
+    // Adds tank number `i` (from 0) and returns its key.
+    long addTank(int i)
+    {
+        keys.push_back(reporttest::gen::addTank(*client, i + 1, i % 5));
+        ids << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        return keys.back();
+    }
+
+    // The stylesheets beside the report, the report settings, and an error handler that counts.
+    void prepareReport()
+    {
+        const QString src = QStringLiteral(OX_SOURCE_DIR);
+        for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
+            QFile::copy(QDir(src).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
+        report::setReportFolder(dir.path());
+        report::databases() = {client, tankData};
+        report::strReportType = QStringLiteral("Detail");
+        report::strReportPeriod = QStringLiteral("Annual");
+        report::setReportTanks(ids, keys);
+        ox::setErrorHandler([this](const ox::ReportedError &e) {
+            if (++errors < 5)
+                std::fprintf(stderr, "error %s %d %s\n", qPrintable(e.where), e.number, qPrintable(e.description));
+        });
+    }
+};
+
+int runOne(int tanks)
+{
+    BenchData b;
+    db::Database *tankData = b.tankData;
+    db::Database *client = b.client;
     QElapsedTimer t;
     t.start();
     {
-        db::Transaction tr(engine);
+        db::Transaction tr(b.engine);
         reporttest::gen::addReferenceData(*tankData);
-        for (int i = 0; i < tanks; ++i) {
-            keys.push_back(reporttest::gen::addTank(*client, i + 1, i % 5));
-            ids << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        }
+        for (int i = 0; i < tanks; ++i)
+            b.addTank(i);
         // Saved tanks carry their mixtures' properties.
-        for (long k : keys)
+        for (long k : b.keys)
             emission::CalcProp(*client, *tankData, k);
         tr.commit();
     }
     const double setup = t.elapsed() / 1000.0;
-
-    const QString src = QStringLiteral(OX_SOURCE_DIR);
-    for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
-        QFile::copy(QDir(src).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
-    report::setReportFolder(dir.path());
-    report::databases() = {client, tankData};
-    report::strReportType = QStringLiteral("Detail");
-    report::strReportPeriod = QStringLiteral("Annual");
-    report::setReportTanks(ids, keys);
-    int errors = 0;
-    ox::setErrorHandler([&](const ox::ReportedError &e) {
-        if (++errors < 5)
-            std::fprintf(stderr, "error %s %d %s\n", qPrintable(e.where), e.number, qPrintable(e.description));
-    });
+    b.prepareReport();
     bool reportOk = false;
     double runS = 0, writeS = 0;
     t.restart();
@@ -174,43 +193,37 @@ int runOne(int tanks)
     report::RunReport();
     // Peak memory of generation, run and report, before the floor step holds every row.
     const double peak = peakMb();
-    keepOutputs(*client, dir.path());
+    keepOutputs(*client, b.dir.path());
     qint64 rows = 0;
-    const double floor = insertFloorSeconds(*client, dir.path(), &rows);
+    const double floor = insertFloorSeconds(*client, b.dir.path(), &rows);
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
                 "rows %lld  floor(insert) %6.2f s  xml %.1f MB  page %.1f MB  %s errors %d\n",
                 tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
                 QFileInfo(report::summaryDataPath()).size() / 1048576.0,
-                QFileInfo(report::summaryPagePath()).size() / 1048576.0, reportOk ? "ok" : "FAILED", errors);
+                QFileInfo(report::summaryPagePath()).size() / 1048576.0, reportOk ? "ok" : "FAILED", b.errors);
     std::fflush(stdout);
-    engine.closeAll();
-    return reportOk && errors == 0 ? 0 : 1;
+    b.engine.closeAll();
+    return reportOk && b.errors == 0 ? 0 : 1;
 }
 
 // The report writers alone: the tanks' emission rows are written directly (as the run would
 // leave them), then the annual detailed report and its page are timed.
 int reportOnly(int tanks)
 {
-    QTemporaryDir dir;
-    db::Engine engine;
-    db::Database *tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
-    db::Database *client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-    std::vector<long> keys;
-    QStringList ids;
+    BenchData b;
+    db::Database *client = b.client;
     QElapsedTimer t;
     t.start();
     {
-        db::Transaction tr(engine);
-        reporttest::gen::addReferenceData(*tankData);
+        db::Transaction tr(b.engine);
+        reporttest::gen::addReferenceData(*b.tankData);
         auto em = client->openTable(QStringLiteral("emission"));
         const auto fields = client->fields(QStringLiteral("emission"));
         static const char *const comps[2][4] = {{"toluene", "ethylbenzene", "hexane", "heptane"},
                                                 {"heptane", "hexane", "toluene", "ethylbenzene"}};
         for (int i = 0; i < tanks; ++i) {
             const int type = i % 5;
-            const long id = reporttest::gen::addTank(*client, i + 1, type);
-            keys.push_back(id);
-            ids << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            const long id = b.addTank(i);
             for (int m = 0; m < 12; ++m) {
                 const int mix = m < 6 ? 1 : 2;
                 for (int c = -1; c < 4; ++c) {
@@ -227,7 +240,7 @@ int reportOnly(int tanks)
                                                                : QString::fromLatin1(comps[mix - 1][c]));
                     em->setValue(QStringLiteral("MONTH"), reporttest::gen::monthNames()[m]);
                     em->setValue(QStringLiteral("TANK_TYPE"), reporttest::gen::typeNames()[type]);
-                    em->setValue(QStringLiteral("USER ID"), ids.last());
+                    em->setValue(QStringLiteral("USER ID"), b.ids.last());
                     em->setValue(QStringLiteral("CITY"), QStringLiteral("Gulf City"));
                     em->setValue(QStringLiteral("STATE"), QStringLiteral("TX"));
                     em->setValue(QStringLiteral("COMPANY"), QStringLiteral("Gulf Storage"));
@@ -240,27 +253,16 @@ int reportOnly(int tanks)
         tr.commit();
     }
     const double setup = t.elapsed() / 1000.0;
-    const QString src = QStringLiteral(OX_SOURCE_DIR);
-    QFile::copy(QDir(src).filePath(QStringLiteral("data/summarydisplay.xsl")), dir.filePath(QStringLiteral("summarydisplay.xsl")));
-    report::setReportFolder(dir.path());
-    report::databases() = {client, tankData};
-    report::strReportType = QStringLiteral("Detail");
-    report::strReportPeriod = QStringLiteral("Annual");
-    report::setReportTanks(ids, keys);
-    int errors = 0;
-    ox::setErrorHandler([&](const ox::ReportedError &e) {
-        if (++errors < 5)
-            std::fprintf(stderr, "error %s %d %s\n", qPrintable(e.where), e.number, qPrintable(e.description));
-    });
+    b.prepareReport();
     t.restart();
     const bool ok = report::DetailReport();
     const double writeS = t.elapsed() / 1000.0;
     std::printf("report-only tanks %6d  setup %7.2f s  report+page %7.2f s  peak %7.1f MB  xml %.1f MB  page %.1f MB  %s errors %d\n",
                 tanks, setup, writeS, peakMb(), QFileInfo(report::summaryDataPath()).size() / 1048576.0,
-                QFileInfo(report::summaryPagePath()).size() / 1048576.0, ok ? "ok" : "FAILED", errors);
+                QFileInfo(report::summaryPagePath()).size() / 1048576.0, ok ? "ok" : "FAILED", b.errors);
     std::fflush(stdout);
-    engine.closeAll();
-    return ok && errors == 0 ? 0 : 1;
+    b.engine.closeAll();
+    return ok && b.errors == 0 ? 0 : 1;
 }
 
 } // namespace
