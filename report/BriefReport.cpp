@@ -5,6 +5,7 @@
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 
+#include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
 
 namespace report {
@@ -59,7 +60,7 @@ bool BriefReport()
             AddLineBreak(doc, root);
             AddXmlElement(doc, tank, QStringLiteral("TankName"), tankNameText(userId, type));
             AddXmlElement(doc, tank, QStringLiteral("TankType"), type);
-            const bool fixed = isFixedRoofFamily(type);
+            const bool fixed = emission::isFixedRoofType(type);
             const bool monthly = strReportUnit == QStringLiteral("Monthly");
             const Rows rows = lossRows(client, t.key, monthly);
             for (int r = 0; r < rows.size(); ++r) {

@@ -5,6 +5,7 @@
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 
+#include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
 
 #include <QCoreApplication>
@@ -326,7 +327,7 @@ std::optional<double> summaryLoss(const Rows &rows, int r)
     const QString type = db::nzText(rows.value(r, QStringLiteral("TANK_TYPE")));
     auto n = [&](const char *f) { return db::nzDouble(rows.value(r, QString::fromLatin1(f))); };
     std::optional<double> loss;
-    if (type == QStringLiteral("Horizontal Tank") || type == QStringLiteral("Vertical Fixed Roof Tank"))
+    if (emission::isFixedRoofType(type))
         loss = n("SumOfS_LOSS") + n("SumOfW_LOSS");
     if (type.toLower().contains(QStringLiteral("float")))
         loss = ((n("SumOfRIM_LOSS") + n("SumOfWD_LOSS")) + n("SumOfDECKF_LOSS")) + n("SumOfDECKS_LOSS");

@@ -5,6 +5,7 @@
 #include "ReportSettings.h"
 #include "ReportWriters.h"
 
+#include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
 
 #include <bit>
@@ -14,11 +15,6 @@
 namespace report {
 
 namespace {
-
-const QString kFixedVertical = QStringLiteral("Vertical Fixed Roof Tank");
-const QString kFixedHorizontal = QStringLiteral("Horizontal Tank");
-
-bool fixedRoofFamily(const QString &type) { return type == kFixedHorizontal || type == kFixedVertical; }
 
 // Reads fields of one row of an open recordset.
 struct RowReader {
@@ -405,7 +401,7 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
             auto d = [&](const char *f) { return db::toDouble(v(f)); }; // Null raises 94
             const bool primary = db::toBool(v("PRIMARY"));
             const QString name = db::toText(v("NAME"));
-            const bool fixed = fixedRoofFamily(db::nzText(v("TANK_TYPE")));
+            const bool fixed = emission::isFixedRoofType(db::nzText(v("TANK_TYPE")));
             const double als = d("ALS_TEMP") - 459.67;
             const BasisKey cacheKey = basisKey(name, als);
             auto bit = basisCache.constFind(cacheKey);
@@ -518,7 +514,6 @@ void addLossElements(XmlDoc doc, XmlNode component, const Rows &rows, int r, boo
     }
 }
 
-bool isFixedRoofFamily(const QString &type) { return fixedRoofFamily(type); }
 
 void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode tankElement)
 {
@@ -537,7 +532,7 @@ void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
             }
         }
         XmlNode totals = AddXmlElement(doc, tankElement, QStringLiteral("EmissionTotals"), QString());
-        const bool fixed = fixedRoofFamily(type);
+        const bool fixed = emission::isFixedRoofType(type);
         const bool monthly = strReportUnit == QStringLiteral("Monthly");
         const Rows rows = lossRows(client, tankId, monthly);
         for (int r = 0; r < rows.size(); ++r) {

@@ -10,8 +10,6 @@ namespace report {
 
 // The CASE expression that orders emission rows by calendar month.
 QString monthOrderExpression();
-// Fixed-roof family: the type is exactly "Horizontal Tank" or "Vertical Fixed Roof Tank".
-bool isFixedRoofFamily(const QString &type);
 // A tank's loss entries: grouped sums per mixture and component for a monthly unit, otherwise
 // the tank's own rows (each mixture's row first, then its components in the order written).
 Rows lossRows(db::Database &client, long tankId, bool monthly);

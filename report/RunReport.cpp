@@ -5,6 +5,7 @@
 
 #include "emission/common/CalcContext.h"
 #include "emission/common/RunState.h"
+#include "emission/common/TankTypes.h"
 #include "emission/fixedroof/EmissFix.h"
 #include "emission/floatroof/FloatRoof.h"
 #include "emission/properties/CalcProp.h"
@@ -122,7 +123,7 @@ void RunReport()
                 client.execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(key)});
                 ctx.emissionRowsDeleted(key);
 
-                const bool fixed = type == QStringLiteral("Horizontal Tank") || type == QStringLiteral("Vertical Fixed Roof Tank");
+                const bool fixed = emission::isFixedRoofType(type);
                 auto compute = [&](long mixId, const QString &period) {
                     if (fixed)
                         emission::EmissFix(ctx, key, mixId, period);

@@ -3,6 +3,7 @@
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
 #include "emission/common/RowFields.h"
+#include "emission/common/TankTypes.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/core/Reporting.h"
@@ -214,7 +215,7 @@ MixtureRow readMixtureRow(db::Recordset &em)
     m.tln = n("MLS_TEMP");
     m.tlx = n("XLS_TEMP");
     m.tankType = m.copied[kTankType].toString();
-    m.fixedRoof = m.tankType == QLatin1String("Horizontal Tank") || m.tankType == QLatin1String("Vertical Fixed Roof Tank");
+    m.fixedRoof = isFixedRoofType(m.tankType);
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include "emission/common/Arith.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RunState.h"
+#include "emission/common/TankTypes.h"
 #include "emission/fixedroof/FixedRoofFormulas.h"
 #include "emission/floatroof/FittingCounts.h"
 #include "emission/properties/MixtureProps.h"
@@ -683,7 +684,7 @@ void ValidationRun::checkMixture()
 
     const QVariant specOpt = field("SPEC_OPT");
     const QVariant composition = field("COMPONENT");
-    const bool fixedRoof = m_tankType == kVertical || m_tankType == kHorizontal;
+    const bool fixedRoof = isFixedRoofType(m_tankType);
     const bool floatingRoof = m_tankType == kInternal || m_tankType == kDomed || m_tankType == kExternal;
 
     if (!inList(field("C_CATEGORY"), kCategories))
