@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 #include <QDir>
 #include <QFile>
 
@@ -155,6 +156,7 @@ void SeekTable::seek(const QVariantList &keys) const
 std::vector<ChosenTank> chosenTanks(db::Database &client)
 {
     std::vector<ChosenTank> out;
+    std::unordered_set<long> seen;
     const bool haveKeys = reportTankKeysValid();
     std::unique_ptr<db::Recordset> tank;
     for (int i = 0; i < gvReportTankIDs.size(); ++i) {
@@ -172,7 +174,7 @@ std::vector<ChosenTank> chosenTanks(db::Database &client)
             key = db::toLong(tank->value(QStringLiteral("ID")));
         }
         // One tank reached through two entries is reported once.
-        if (std::none_of(out.begin(), out.end(), [key](const ChosenTank &c) { return c.key == key; }))
+        if (seen.insert(key).second)
             out.push_back({gvReportTankIDs[i], key});
     }
     return out;
