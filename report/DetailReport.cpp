@@ -208,7 +208,14 @@ QString reportUnitFor(db::Database &client, long tankKey, const QString &period)
             rs->moveNext();
         }
     }
-    return (count > 1 || !allYear) ? QStringLiteral("Monthly") : period;
+    return reportUnit(period, count, allYear);
+}
+
+QString reportUnit(const QString &period, int mixtureCount, bool everyMixtureAllYear)
+{
+    if (period == QStringLiteral("Annual") && (mixtureCount > 1 || !everyMixtureAllYear))
+        return QStringLiteral("Monthly");
+    return period;
 }
 
 QString periodText()

@@ -37,7 +37,9 @@ std::vector<ChosenTank> chosenTanks(db::Database &client);
 
 // -- per-tank state
 // "Monthly" when the period is "Annual" and the tank has more than one mixture or a mixture not
-// stored all twelve months; otherwise the period.
+// stored all twelve months; otherwise the period. The report run computes a tank by this rule.
+QString reportUnit(const QString &period, int mixtureCount, bool everyMixtureAllYear);
+// The same, from the tank's mixtures as stored.
 QString reportUnitFor(db::Database &client, long tankKey, const QString &period);
 // "Annual", or the chosen months joined by ", " for a monthly period.
 QString periodText();

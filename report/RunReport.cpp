@@ -113,15 +113,12 @@ void RunReport()
                         allYear = false;
                 // An annual report of a tank with several mixtures, or one not stored all year,
                 // is computed month by month over the twelve months.
-                QString unit = strReportPeriod;
+                const QString unit = reportUnit(strReportPeriod, int(mixtures.size()), allYear);
                 std::array<bool, 12> months = bMonthSelected;
-                if (strReportPeriod == QStringLiteral("Annual") && (mixtures.size() > 1 || !allYear)) {
-                    unit = QStringLiteral("Monthly");
+                if (unit != strReportPeriod)
                     months.fill(true);
-                }
 
-                client.execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(key)});
-                ctx.emissionRowsDeleted(key);
+                ctx.deleteEmissionRows(key);
 
                 const bool fixed = emission::isFixedRoofType(type);
                 auto compute = [&](long mixId, const QString &period) {

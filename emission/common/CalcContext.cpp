@@ -44,8 +44,9 @@ void CalcContext::cancelPendingEdits()
     }
 }
 
-void CalcContext::emissionRowsDeleted(long tankId)
+void CalcContext::deleteEmissionRows(long tankId)
 {
+    m_client.execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(tankId)});
     m_clearedTank = tankId;
     m_claimedRows.clear();
 }

@@ -52,9 +52,9 @@ public:
     // calculation that fails stores nothing it had started.
     void cancelPendingEdits();
 
-    // A report run deletes a tank's emission rows before computing the tank: until another tank
-    // is named here, a row of it that was not written since cannot be stored.
-    void emissionRowsDeleted(long tankId);
+    // Deletes a tank's emission rows, as a report run does before computing the tank: until
+    // another tank is named here, a row of it that was not written since cannot be stored.
+    void deleteEmissionRows(long tankId);
     // Notes an emission row about to be written; true when no such row can be stored yet, so
     // that the writer adds it without looking for it.
     bool claimEmissionRow(long tankId, long mixId, const QString &name, const QString &period, bool primary);

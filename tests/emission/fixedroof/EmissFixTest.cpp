@@ -441,8 +441,7 @@ TEST(EmissFix, RerunAfterTheRunDeletedTheTanksRowsEditsTheRow)
         const long tank = addBenzeneConeTank(fx);
         CalcContext ctx(fx.client(), fx.tankData());
         EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
-        fx.client().execute(QStringLiteral("DELETE FROM emission WHERE ID = ?"), {qlonglong(tank)});
-        ctx.emissionRowsDeleted(tank);
+        ctx.deleteEmissionRows(tank);
         EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
         auto mix = fx.find(fx.client(), "mixtures", "idmix", {qlonglong(tank), qlonglong(1)});
         mix->edit();
