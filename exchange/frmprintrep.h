@@ -6,6 +6,9 @@
 
 namespace exchange {
 
+// The help topic of the dialog ("Sending a report").
+inline constexpr int kPrintReportHelp = 24;
+
 class frmprintrep : public ui::Form {
 public:
     explicit frmprintrep(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 // The detailed and summary report driver, the multi-tank summary and the helpers the writers
 // share.
+#include "ReportFolder.h"
 #include "ReportFormat.h"
 #include "ReportInternal.h"
 #include "ReportSettings.h"
@@ -31,7 +32,7 @@ QString stylesheetPath(const QString &fileName)
     const QString inFolder = QDir(reportFolder()).filePath(fileName);
     if (QFile::exists(inFolder))
         return inFolder;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    return QDir(programFolder()).filePath(fileName);
 }
 
 // -- rows ---------------------------------------------------------------------------------------

@@ -1,6 +1,11 @@
 #include "ReportSettings.h"
 
+#include "ReportFolder.h"
+
+#include "platform/core/Reporting.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace report {
 
@@ -46,7 +51,7 @@ QString reportFolder()
 {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QCoreApplication::applicationDirPath();
+    return defaultReportFolder();
 }
 
 void setReportFolder(const QString &folder) { g_folder = folder; }
@@ -67,6 +72,11 @@ void openPage(const QString &path)
 {
     if (hooks().openPage)
         hooks().openPage(path);
+    // Files that are not where the user looks for them (the program folder) are named; a
+    // folder set on purpose (tests, the benchmark) is not.
+    const QString notice = g_folder.isEmpty() ? reportFolderNotice(QFileInfo(path).absolutePath()) : QString();
+    if (!notice.isEmpty())
+        ox::StatusMessage(notice, false);
 }
 
 void messageBox(const QString &text)

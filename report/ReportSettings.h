@@ -40,7 +40,8 @@ extern QString strCurLocation;  // "City, ST" or empty
 extern QString strCurTankName;  // "USER ID   -   TANK_TYPE"
 
 // -- where the report files go
-// The program folder by default (the executable's folder); tests and the benchmark set their own.
+// The program folder by default, or the user's data folder when the program folder cannot be
+// written (ReportFolder.h); tests and the benchmark set their own.
 QString reportFolder();
 void setReportFolder(const QString &folder); // empty restores the default
 

@@ -2,6 +2,7 @@
 
 #include "ReportSettings.h"
 #include "ReportWriters.h"
+#include "RunProgress.h"
 
 #include "emission/common/CalcContext.h"
 #include "emission/common/RunState.h"
@@ -76,7 +77,7 @@ void RunReport()
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Database &client = *dbs.client;
         // One transaction for the run: fast, and a crash leaves the previous results whole.
-        db::Transaction trans(client.engine());
+        db::Transaction trans(client.engine(), db::Transaction::ForWriting);
         emission::CalcContext ctx(client, *dbs.tankData);
 
         client.execute(QStringLiteral("DELETE FROM error"));
@@ -90,7 +91,9 @@ void RunReport()
 
         // Validation pass: no emission row is touched.
         bool anyInvalid = false;
+        RunProgress checking(QStringLiteral("Checking"), int(keys.size()));
         for (long key : keys) {
+            checking.next();
             emission::Validate(ctx, key, strReportPeriod, monthFlags);
             if (emission::bTankErrors)
                 anyInvalid = true;
@@ -100,7 +103,9 @@ void RunReport()
         if (!anyInvalid) {
             auto tank = client.openTable(QStringLiteral("tank"));
             tank->setIndex(QStringLiteral("ID"));
+            RunProgress processing(QStringLiteral("Processing"), int(keys.size()));
             for (long key : keys) {
+                processing.next();
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));

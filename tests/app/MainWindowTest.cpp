@@ -149,7 +149,7 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
     ox::StatusMessage(QString(), true);
     EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
     w.setTankPathPanel(QStringLiteral("/Data/TankData.MDB"));
-    EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tankdata.mdb"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/TankData.MDB")); // letter case is part of the name
 }
 
 TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
@@ -245,8 +245,8 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), p.tankPath());
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
-    EXPECT_EQ(p.w->panelText(2), p.tankPath().toLower());
-    EXPECT_EQ(p.w->panelText(3), p.clientPath().toLower());
+    EXPECT_EQ(p.w->panelText(2), p.tankPath());
+    EXPECT_EQ(p.w->panelText(3), p.clientPath());
     EXPECT_EQ(p.w->panelText(2).isEmpty(), false);
 }
 
@@ -332,7 +332,7 @@ TEST(Startup, BadTankDatabaseIsLocated)
         EXPECT_EQ(fileBytes(bad), badBytes);
         EXPECT_EQ(QFileInfo::exists(bad), std::string(c.name) != "missing");
         EXPECT_EQ(ui::getSetting(ui::kKeyTankData), good);
-        EXPECT_EQ(p.w->panelText(2), good.toLower());
+        EXPECT_EQ(p.w->panelText(2), good);
         ASSERT_NE(app::state().dbTankData, nullptr);
         EXPECT_EQ(app::state().dbTankData->path(), good);
         ASSERT_NE(app::state().dbClient, nullptr);
@@ -453,8 +453,8 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     Program p;
     p.makeDefaults();
     p.start();
-    // The open client file in other letter case is refused; a name without a dot gets ".MDB".
-    p.ui.answerFile(p.clientPath().toUpper());
+    // The open client file under another spelling of its path is refused; a name without a dot gets ".MDB".
+    p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
     p.ui.answerFile(p.s.path(QStringLiteral("backup")));
     p.ui.answer(MsgResult::OK);
@@ -523,7 +523,7 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
     EXPECT_EQ(p.ui.lastMessage(), made + QStringLiteral(" was created."));
     EXPECT_EQ(p.ui.fileRequests().back().title, QStringLiteral("New Client Database"));
     EXPECT_EQ(app::state().strClientPath, made);
-    EXPECT_EQ(p.w->panelText(3), made.toLower());
+    EXPECT_EQ(p.w->panelText(3), made);
     ASSERT_NE(app::state().dbClient, nullptr);
     EXPECT_EQ(app::state().dbClient->path(), made);
     EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
@@ -539,7 +539,7 @@ TEST(RestoreMenu, MessagesAndResult)
     p.start();
     const QString week = p.s.path(QStringLiteral("week1.mdb"));
     makeClientDb(week, 6);
-    p.ui.answerFile(p.clientPath().toUpper());
+    p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("Restore path is the same as the current database!"));
@@ -593,12 +593,15 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
         menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
     };
 
-    // Nothing changed (letter case alone is no change): the message, nothing reopened.
+    // Nothing changed (the same file under another spelling): the message, nothing reopened.
     db::Database *tankBefore = app::state().dbTankData;
     runDialog([&](app::FrmChange *f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Change Database Files"));
         EXPECT_EQ(f->txtTankData->text(), p.tankPath());
-        f->txtTankData->setText(p.tankPath().toUpper());
+        // The defaults named are the files in the program's folder.
+        EXPECT_EQ(f->lblTankData2->text(), QStringLiteral("Default is ") + p.s.path(QStringLiteral("tankdata.mdb")));
+        EXPECT_EQ(f->lblClientData2->text(), QStringLiteral("Default is ") + p.s.path(QStringLiteral("client1.mdb")));
+        f->txtTankData->setText(otherSpelling(p.tankPath()));
         p.ui.answer(MsgResult::OK);
         oxtest::UiDriver::click(f->cmdOK);
         EXPECT_FALSE(f->isVisible());
@@ -637,7 +640,7 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     EXPECT_EQ(app::state().strTankDataPath, tank2);
     EXPECT_EQ(app::state().dbTankData->path(), tank2);
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), tank2);
-    EXPECT_EQ(p.w->panelText(2), tank2.toLower());
+    EXPECT_EQ(p.w->panelText(2), tank2);
     EXPECT_EQ(app::state().strClientPath, p.clientPath());
 
     // The client file, with a backup of the old one first.
@@ -654,7 +657,7 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     EXPECT_EQ(app::state().dbClient->path(), client2);
     EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 5);
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), client2);
-    EXPECT_EQ(p.w->panelText(3), client2.toLower());
+    EXPECT_EQ(p.w->panelText(3), client2);
 
     // Browsing: a cancelled dialog leaves the box as it was.
     runDialog([&](app::FrmChange *f) {

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -142,6 +143,22 @@ TEST_F(RunReportTest, FailedValidationShowsTheErrorsAndKeepsEveryEarlierResult)
     EXPECT_EQ(outputs, QStringList{QStringLiteral("Error")});
     EXPECT_FALSE(errorRows(*client).isEmpty());
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
+}
+
+TEST_F(RunReportTest, StatusShowsTheTankCountReached)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    RunReport();
+    ASSERT_EQ(outputs, QStringList{QStringLiteral("Report")});
+    const auto shown = [&](const QString &text) {
+        return std::find(rec.statuses.begin(), rec.statuses.end(), text + QStringLiteral(", please wait..."))
+               != rec.statuses.end();
+    };
+    for (const char *what : {"Checking", "Processing"}) {
+        EXPECT_TRUE(shown(QStringLiteral("%1 tank 1 of 5").arg(QLatin1String(what)))) << what;
+        EXPECT_TRUE(shown(QStringLiteral("%1 tank 5 of 5").arg(QLatin1String(what)))) << what;
+    }
+    EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
 }
 
 TEST(RunReport, SelectionText)
