@@ -248,16 +248,17 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
 
 // The error text when the tank takes its fittings from the typical set of its roof and that set is
 // empty in the reference fitting table.
-std::optional<QString> emptyTypicalSetError(const FloatTank &t, db::Database &tankData)
+std::optional<QString> emptyTypicalSetError(const FloatTank &t, CalcContext &ctx)
 {
     if (t.fitting != QLatin1String("Typical"))
         return std::nullopt;
+    db::Recordset &fitting = ctx.tankDataTable(QStringLiteral("fitting"));
     if (t.tankType == kInternal) {
-        if (HasTypicalSetIFRT(tankData, t.deckType, t.selfSup, t.diameter))
+        if (HasTypicalSetIFRT(fitting, t.deckType, t.selfSup, t.diameter))
             return std::nullopt;
         return emptyTypicalSetIFRTErrorText(t.deckType, t.selfSup);
     }
-    if (HasTypicalSetEFRT(tankData, t.roofType, t.rimPrim, t.diameter))
+    if (HasTypicalSetEFRT(fitting, t.roofType, t.rimPrim, t.diameter))
         return std::nullopt;
     return emptyTypicalSetEFRTErrorText(t.roofType, t.rimPrim);
 }
@@ -412,7 +413,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
         return errorRow(floatRimSealErrorText(r.tank.rimPrim, r.tank.rimSec, weldedLookup(r.tank)));
 
     // A "Typical" tank whose roof has no typical fittings would give a zero deck-fitting loss.
-    if (const auto empty = emptyTypicalSetError(r.tank, ctx.tankData()))
+    if (const auto empty = emptyTypicalSetError(r.tank, ctx))
         return errorRow(*empty);
 
     computeLosses(r, ctx, tankId, month);

@@ -132,14 +132,13 @@ Rule externalRule(const QString &roofType, const QString &primarySeal, double D)
     };
 }
 
-bool hasMember(db::Database &tankData, const Rule &rule)
+bool hasMember(db::Recordset &fitting, const Rule &rule)
 {
-    auto src = tankData.openTable(QStringLiteral("fitting"));
-    if (src->recordCount() > 0)
-        src->moveFirst();
-    for (; !src->eof() && src->hasCurrent(); src->moveNext()) {
+    if (fitting.recordCount() > 0)
+        fitting.moveFirst();
+    for (; !fitting.eof() && fitting.hasCurrent(); fitting.moveNext()) {
         try {
-            const auto quantity = rule(*src);
+            const auto quantity = rule(fitting);
             if (quantity && *quantity != 0)
                 return true;
         } catch (const std::exception &) {
@@ -165,14 +164,24 @@ void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, c
     run("TypicalFitEFRT", client, tankData, tankId, externalRule(roofType, primarySeal, D));
 }
 
+bool HasTypicalSetIFRT(db::Recordset &fitting, const QString &deckType, bool selfSupporting, double D)
+{
+    return hasMember(fitting, internalRule(deckType, selfSupporting, D));
+}
+
+bool HasTypicalSetEFRT(db::Recordset &fitting, const QString &roofType, const QString &primarySeal, double D)
+{
+    return hasMember(fitting, externalRule(roofType, primarySeal, D));
+}
+
 bool HasTypicalSetIFRT(db::Database &tankData, const QString &deckType, bool selfSupporting, double D)
 {
-    return hasMember(tankData, internalRule(deckType, selfSupporting, D));
+    return HasTypicalSetIFRT(*tankData.openTable(QStringLiteral("fitting")), deckType, selfSupporting, D);
 }
 
 bool HasTypicalSetEFRT(db::Database &tankData, const QString &roofType, const QString &primarySeal, double D)
 {
-    return hasMember(tankData, externalRule(roofType, primarySeal, D));
+    return HasTypicalSetEFRT(*tankData.openTable(QStringLiteral("fitting")), roofType, primarySeal, D);
 }
 
 QString emptyTypicalSetIFRTErrorText(const QString &deckType, bool selfSupporting)

@@ -22,6 +22,9 @@ void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, c
 // A row whose quantity cannot be worked out counts as a member (the rebuild reports it).
 bool HasTypicalSetIFRT(db::Database &tankData, const QString &deckType, bool selfSupporting, double D);
 bool HasTypicalSetEFRT(db::Database &tankData, const QString &roofType, const QString &primarySeal, double D);
+// The same on an open recordset of the table `fitting` (the calculation's, kept for the run).
+bool HasTypicalSetIFRT(db::Recordset &fitting, const QString &deckType, bool selfSupporting, double D);
+bool HasTypicalSetEFRT(db::Recordset &fitting, const QString &roofType, const QString &primarySeal, double D);
 
 // The error row texts for such a tank.
 QString emptyTypicalSetIFRTErrorText(const QString &deckType, bool selfSupporting);
