@@ -12,9 +12,11 @@
 #include "emission/properties/CalcProp.h"
 #include "emission/speciation/Speciate.h"
 #include "emission/validation/Validate.h"
+#include "platform/core/ErrorBatch.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -72,6 +74,8 @@ void RunReport()
     bool showErrors = false;
     std::vector<long> keys;
     const int errorsBefore = ox::reportedErrorCount();
+    // An error met for every row of the run is shown once, with its count, when the run ends.
+    std::optional<ox::ErrorBatch> oneBoxPerError(std::in_place);
     try {
         if (!dbs.client || !dbs.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
@@ -177,6 +181,7 @@ void RunReport()
         strSelCriteria = selectionText(keys);
     }
     endBusy();
+    oneBoxPerError.reset(); // before the output dialog, not after it closes
     showOutputDialog();
 }
 

@@ -10,8 +10,15 @@
 #include "app/MDIForm1.h"
 #include "app/StartForms.h"
 #include "app/WelcomeForm.h"
+#include "platform/db/BusyTimeout.h"
+#include "platform/db/DbInternal.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Settings.h"
 #include "report/ReportSettings.h"
+#include "report/RunReport.h"
+#include "emission/properties/CalcProp.h"
+#include "tests/report/TankGenerator.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -19,7 +26,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
+#include <sqlite3.h>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -770,4 +781,168 @@ TEST(Startup, ClosingTheLocateDialogBringsItBack)
     ASSERT_NE(app::state().dbTankData, nullptr);
     EXPECT_EQ(app::state().dbTankData->path(), good);
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+}
+
+// -- a file lacking a column, a file in use by another copy of the program, F1 on the windows
+
+namespace {
+// A database of the kind with every table, but `table` without `column`.
+void makeDbWithoutColumn(const QString &path, bool tank, const QString &table, const QString &column)
+{
+    std::vector<db::TableSchema> tables = tank ? db::tankDataSchema() : db::clientSchema();
+    for (auto &t : tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) {
+            std::erase_if(t.columns, [&](const db::ColumnSchema &c) { return c.name == column; });
+            std::erase_if(t.indexes, [&](const db::IndexSchema &i) { return i.columns.contains(column); });
+        }
+    db::Engine engine;
+    engine.create(path, tables);
+    engine.closeAll();
+}
+} // namespace
+
+TEST(Startup, AFileLackingAColumnIsLocatedWithTheTableAndColumnNamed)
+{
+    struct Case { bool tank; const char *table; const char *column; };
+    const Case cases[] = {{false, "emission", "S_LOSS"}, {false, "tank", "DIAMETER"}, {true, "met", "TAX_ANN"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        Program p;
+        p.makeDefaults();
+        const QString bad = p.s.path(QStringLiteral("old.mdb"));
+        makeDbWithoutColumn(bad, c.tank, QString::fromLatin1(c.table), QString::fromLatin1(c.column));
+        const QByteArray badBytes = fileBytes(bad);
+        ui::saveSetting(c.tank ? ui::kKeyTankData : ui::kKeyClient, bad);
+        const QString dialog = c.tank ? QStringLiteral("Frmtankdata") : QStringLiteral("Frmclientdata");
+        QStringList shownBefore;
+        p.modal.on(dialog, [&](QWidget *d) {
+            shownBefore = p.ui.messageTexts();
+            auto *f = as<app::LocateForm>(d);
+            f->pathBox()->setText(c.tank ? p.tankPath() : p.clientPath());
+            oxtest::UiDriver::click(f->cmdOK);
+        });
+        p.ui.answer(MsgResult::OK);
+        p.start();
+        EXPECT_EQ(p.modal.shown(dialog), 1);
+        EXPECT_EQ(shownBefore, QStringList{QStringLiteral("The table '%1' of '%2' has no column '%3'.  Please locate another file.")
+                                               .arg(QString::fromLatin1(c.table), bad, QString::fromLatin1(c.column))});
+        EXPECT_EQ(fileBytes(bad), badBytes);
+        ASSERT_NE(c.tank ? app::state().dbTankData : app::state().dbClient, nullptr);
+        EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+    }
+}
+
+namespace {
+const char *kHolderDir = "OX_HOLDER_DIR";
+}
+
+// Runs only as the child of the test below: the first copy of the program, running a report
+// over the folder's databases. It says when it holds the client file, then keeps it a while.
+TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
+{
+    const QString dir = qEnvironmentVariable(kHolderDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs as a child process of Startup.ASecondCopyWaitsThenSaysTheFileIsInUse";
+    db::Engine engine;
+    db::Database *tank = engine.open(QDir(dir).filePath(QStringLiteral("tankdata.mdb")));
+    db::Database *client = engine.open(QDir(dir).filePath(QStringLiteral("client1.mdb")));
+    report::databases() = {client, tank};
+    report::strReportType = QStringLiteral("Brief");
+    report::strReportPeriod = QStringLiteral("Annual");
+    report::setReportTanks({QStringLiteral("T1"), QStringLiteral("T2")}, {1, 2});
+    report::hooks().showOutputDialog = [] { std::printf("report %s\n", qPrintable(report::strPrintWhat)); };
+    bool held = false;
+    ox::setErrorHandler([](const ox::ReportedError &e) { std::printf("error %s\n", qPrintable(e.description)); });
+    ox::setStatusHandler([&](const QString &text, bool) {
+        if (held || !text.startsWith(QLatin1String("Checking tank")))
+            return;
+        held = true;
+        // As a long run does once its changes outgrow the cache (here the deleted error rows):
+        // the file is locked for writing.
+        sqlite3_db_cacheflush(engine.impl()->conn->db);
+        std::printf("holding\n");
+        std::fflush(stdout);
+        QThread::sleep(6);
+    });
+    report::RunReport();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
+{
+    db::setBusyTimeoutMs(1000);
+    Program p;
+    {
+        // Two complete tanks, and the error rows of an earlier run for the report to delete.
+        db::Database *tank = p.s.engine.create(p.tankPath(), db::tankDataSchema());
+        db::Database *client = p.s.engine.create(p.clientPath(), db::clientSchema());
+        reporttest::gen::addReferenceData(*tank);
+        for (int n = 1; n <= 2; ++n) {
+            const long key = reporttest::gen::addTank(*client, n, n - 1, QStringLiteral("T%1").arg(n));
+            emission::CalcProp(*client, *tank, key);
+        }
+        db::Transaction t(p.s.engine);
+        for (int i = 1; i <= 300; ++i)
+            client->execute(QStringLiteral("INSERT INTO error (ID, [USER ID], error) VALUES (?, 'T1', ?)"),
+                            {i, QString(200, QLatin1Char('e'))});
+        t.commit();
+        p.s.engine.closeAll();
+    }
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kHolderDir), p.s.dir.path());
+    first.setProcessEnvironment(env);
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FirstCopyChild.*")});
+    QByteArray out;
+    while (!out.contains("holding\n") && first.waitForReadyRead(30000))
+        out += first.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("holding\n")) << out.toStdString();
+
+    // The second copy: waits for the lock, says the file is in use; Retry waits again, Cancel ends.
+    p.modal.on(QStringLiteral("Frmclientdata"), [](QWidget *d) { as<app::LocateForm>(d)->cmdExit_Click(); });
+    p.ui.answer(MsgResult::Retry);
+    p.ui.answer(MsgResult::Cancel);
+    QElapsedTimer waited;
+    waited.start();
+    p.start();
+    EXPECT_GE(waited.elapsed(), 2000); // two waits of the busy timeout
+    const QString inUse = QStringLiteral("The database %1 is in use by another program.").arg(p.clientPath());
+    EXPECT_EQ(p.ui.messageTexts(), (QStringList{inUse, inUse}));
+    EXPECT_EQ(p.ui.messages()[0].buttons, ui::MsgButtons::RetryCancel);
+    EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
+    EXPECT_EQ(p.ended, 1);
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), QString()); // the saved location is not given up
+
+    // The first copy's report completes.
+    ASSERT_TRUE(first.waitForFinished(60000));
+    out += first.readAllStandardOutput();
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(out.contains("report Report\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("error ")) << out.toStdString();
+    db::setBusyTimeoutMs(db::kDefaultBusyTimeoutMs);
+}
+
+TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    ui::setHelpFolder(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/help")));
+    const auto lastPage = [&] { return QFileInfo(p.ui.openedPages().value(p.ui.openedPages().size() - 1)).fileName(); };
+    oxtest::UiDriver::show(p.w.get());
+    oxtest::UiDriver::key(Qt::Key_F1, Qt::NoModifier, p.w.get());
+    EXPECT_EQ(lastPage(), QStringLiteral("topic20.html"));
+    p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
+        auto *f = as<app::FrmChange>(d);
+        oxtest::UiDriver::focus(f->txtClientData);
+        oxtest::UiDriver::pressF1();
+        EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
+        oxtest::UiDriver::click(f->cmdHelp);
+        EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
+        oxtest::UiDriver::click(f->cmdClose);
+    });
+    menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
+    EXPECT_EQ(p.ui.openedPages().size(), 3);
+    ui::setHelpFolder(QString());
 }

@@ -3,6 +3,7 @@
 #include "TankGenerator.h"
 
 #include "emission/properties/CalcProp.h"
+#include "platform/db/DbInternal.h"
 #include "platform/db/Schema.h"
 #include "report/ReportSettings.h"
 #include "report/ReportWriters.h"
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <algorithm>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -181,4 +185,50 @@ TEST_F(RunReportTest, UnexpectedCalculationFailureShowsNoReportAndKeepsEveryEarl
     EXPECT_TRUE(outputs.isEmpty()); // no report that silently misses the failed losses
     EXPECT_FALSE(rec.errors.empty());
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
+}
+
+TEST_F(RunReportTest, AnErrorMetOnEveryRowIsShownOnceWithItsCount)
+{
+    // A file edited outside the program: the emission table lost a loss column.
+    engine.impl()->conn->exec(QStringLiteral("ALTER TABLE \"%1\".emission DROP COLUMN S_LOSS").arg(client->alias()));
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    RunReport();
+    ASSERT_EQ(rec.errors.size(), 1u);
+    // Five tanks, twelve months each: the fixed-roof and the floating-roof rows alike.
+    EXPECT_EQ(rec.errors[0].description,
+              QStringLiteral("Item not found in this collection: field 'S_LOSS'. (This error occurred 60 times.)"));
+    EXPECT_TRUE(outputs.isEmpty()); // no report over missing results
+}
+
+TEST_F(RunReportTest, ARunWaitsForAnotherProgramsLockThenSaysTheFileIsInUse)
+{
+    // Another copy of the program is writing the client file.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(client->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(engine.impl()->conn->db, 3000);
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+
+    // It lets go while this run waits: the run goes on and completes.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM error", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    RunReport();
+    release.join();
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("Report")});
+
+    // It keeps the file past the wait: the run says the file is in use and changes nothing.
+    sqlite3_busy_timeout(engine.impl()->conn->db, 300);
+    const int rows = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM error", nullptr, nullptr, nullptr), SQLITE_OK);
+    RunReport();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].number, db::ErrFileInUse);
+    EXPECT_TRUE(rec.errors[0].description.contains(QStringLiteral(" is in use by another program.")));
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("Report")});
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), rows);
 }
