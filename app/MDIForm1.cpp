@@ -8,8 +8,8 @@
 #include "Pointer.h"
 #include "StartForms.h"
 #include "WelcomeForm.h"
+#include "WindowUi.h"
 
-#include "report/ReportSettings.h"
 #include "report/forms/ReportForms.h"
 
 #include "platform/core/Reporting.h"
@@ -597,11 +597,9 @@ void MDIForm1::mnuFixData_Click()
 namespace {
 // The report forms work on the databases open now (a restore or a change of locations may have
 // replaced them since the last report).
-void runReport(void (*command)())
+void runReport(void (*command)(const report::ReportEnv &))
 {
-    report::databases().client = state().dbClient;
-    report::databases().tankData = state().dbTankData;
-    command();
+    command(report::ReportEnv{state().dbClient, state().dbTankData, &windowUi()});
 }
 } // namespace
 

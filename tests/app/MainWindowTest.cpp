@@ -11,7 +11,7 @@
 #include "app/StartForms.h"
 #include "app/WelcomeForm.h"
 #include "platform/ui/Settings.h"
-#include "report/ReportSettings.h"
+#include "report/forms/ReportForms.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -737,8 +737,15 @@ TEST(ReportMenu, SetsTypeAndPeriodThenOpensTheChooser)
         QString seen;
         const QString form = QString::fromLatin1(c.form);
         p.modal.on(form, [&](QWidget *d) {
-            seen = report::strReportType + QLatin1Char('/') + report::strReportPeriod;
-            EXPECT_EQ(report::databases().client, app::state().dbClient);
+            const report::ReportRequest *request = nullptr;
+            const report::ReportEnv *env = nullptr;
+            if (auto *tanks = dynamic_cast<report::Frmtankrep *>(d))
+                request = &tanks->request, env = &tanks->env;
+            else if (auto *months = dynamic_cast<report::Frmmonth *>(d))
+                request = &months->request, env = &months->env;
+            ASSERT_NE(request, nullptr);
+            seen = request->kind + QLatin1Char('/') + request->period;
+            EXPECT_EQ(env->client, app::state().dbClient);
             d->close();
         });
         menuAction(p.w.get(), c.item)->trigger();
