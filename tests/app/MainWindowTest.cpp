@@ -152,6 +152,18 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
     EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tankdata.mdb"));
 }
 
+// The path panels follow the application state, whoever changes it.
+TEST(MainWindow, PathPanelsFollowTheApplicationState)
+{
+    Session s;
+    app::MDIForm1 w;
+    app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
+    app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
+    EXPECT_EQ(app::state().strTankDataPath, QStringLiteral("/Data/Tanks.MDB"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tanks.mdb"));
+    EXPECT_EQ(w.panelText(3), QStringLiteral("/data/client2.mdb"));
+}
+
 TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
 {
     Session s;
@@ -569,7 +581,7 @@ TEST(FixDataMenu, SaysSoOnlyWhenTheProfileWasFound)
     EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
 
     makeTankDb(p.s.path(QStringLiteral("other.mdb")), false);
-    app::switchDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
+    app::openProgramDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuFixData")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataNone);
