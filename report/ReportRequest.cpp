@@ -17,13 +17,13 @@ void ReportRequest::setTanks(const QStringList &ids, const std::vector<long> &ke
 {
     tankIds = ids;
     tankKeys = keys;
-    keyedIds = ids;
+    m_keyedIds = ids;
 }
 
 bool ReportRequest::tankKeysValid() const
 {
     return !tankKeys.empty() && tankKeys.size() == size_t(tankIds.size()) &&
-           (keyedIds.isEmpty() || keyedIds == tankIds);
+           (m_keyedIds.isEmpty() || m_keyedIds == tankIds);
 }
 
 QString ReportRequest::periodText() const

@@ -16,6 +16,10 @@ namespace report {
 const QStringList &monthNames();
 
 struct ReportRequest {
+    ReportRequest() = default;
+    ReportRequest(const QString &kind, const QString &period, const std::array<bool, 12> &months = {})
+        : kind(kind), period(period), months(months) {}
+
     QString kind;                 // strReportType: "Brief", "Summary" or "Detail"
     QString period;               // strReportPeriod: "Annual" or "Monthly"
     std::array<bool, 12> months{}; // bMonthSelected, January first; read for a monthly period
@@ -32,7 +36,8 @@ struct ReportRequest {
     // "Annual", or the chosen months joined by ", " for a monthly period.
     QString periodText() const;
 
-    QStringList keyedIds; // the texts setTanks gave the keys with
+private:
+    QStringList m_keyedIds; // the texts setTanks gave the keys with
 };
 
 // What the report run and the writers need from the window layer, on top of the calculations'

@@ -251,7 +251,7 @@ std::optional<QString> emptyTypicalSetError(const FloatTank &t, CalcContext &ctx
     if (t.fitting != QLatin1String("Typical"))
         return std::nullopt;
     db::Recordset &fitting = ctx.tankDataTable(QStringLiteral("fitting"));
-    if (t.tankType == kInternal) {
+    if (t.tankType == kInternalFloatingRoofTank) {
         if (HasTypicalSetIFRT(fitting, t.deckType, t.selfSup, t.diameter))
             return std::nullopt;
         return emptyTypicalSetIFRTErrorText(t.deckType, t.selfSup);

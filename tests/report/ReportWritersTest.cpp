@@ -50,7 +50,7 @@ struct Opened : ReportUi {
 ReportRequest choose(const QString &type, const QString &period, std::vector<long> keys, const QStringList &ids,
                      std::array<bool, 12> months = {})
 {
-    ReportRequest r{type, period, months, {}, {}};
+    ReportRequest r(type, period, months);
     r.setTanks(ids, keys);
     return r;
 }

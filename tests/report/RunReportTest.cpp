@@ -68,7 +68,7 @@ protected:
     }
     void choose(const QString &type, const QString &period, std::array<bool, 12> months = {})
     {
-        request = ReportRequest{type, period, months, {}, {}};
+        request = ReportRequest(type, period, months);
         QStringList names;
         for (int i = 0; i < int(keys.size()); ++i)
             names << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
@@ -179,11 +179,11 @@ TEST_F(RunReportTest, UnexpectedCalculationFailureShowsNoReportAndKeepsEveryEarl
 TEST_F(RunReportTest, TwoRequestsInOneProcessEachGetTheirOwnRows)
 {
     const ReportEnv plain{client, tankData, nullptr};
-    ReportRequest annual{QStringLiteral("Brief"), QStringLiteral("Annual"), {}, {}, {}};
+    ReportRequest annual(QStringLiteral("Brief"), QStringLiteral("Annual"));
     annual.setTanks({ids[0], ids[1]}, {keys[0], keys[1]});
     std::array<bool, 12> march{};
     march[2] = true;
-    ReportRequest monthly{QStringLiteral("Detail"), QStringLiteral("Monthly"), march, {}, {}};
+    ReportRequest monthly(QStringLiteral("Detail"), QStringLiteral("Monthly"), march);
     monthly.setTanks({ids[2]}, {keys[2]});
 
     const RunResult first = RunReport(annual, plain);

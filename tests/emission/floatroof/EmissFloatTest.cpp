@@ -367,18 +367,18 @@ TEST_F(FloatRoofRun, EmptyTypicalFittingSetWritesAnErrorRow)
         tank->update();
         t.client->execute(QStringLiteral("DELETE FROM emission"));
         t.client->execute(QStringLiteral("DELETE FROM error"));
-        bTankErrors = false;
+        t.bTankErrors = false;
 
-        const FloatOutcome outcome = EmissFloat(*t.client, *t.tankData, c.tank, 1, QStringLiteral("Annual"));
+        const FloatOutcome outcome = t.emissFloat(c.tank, 1, QStringLiteral("Annual"));
         EXPECT_TRUE(rec.errors.empty());
         const QString kind = QString::fromLatin1(c.error);
         if (kind.isEmpty()) {
             EXPECT_EQ(outcome, FloatOutcome::RowWritten);
-            EXPECT_FALSE(bTankErrors);
+            EXPECT_FALSE(t.bTankErrors);
             continue;
         }
         EXPECT_EQ(outcome, FloatOutcome::ErrorRow);
-        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(t.bTankErrors);
         EXPECT_TRUE(t.emission(c.tank, 1, QStringLiteral("Annual"), true).empty());
         const auto errors = t.errorRows();
         ASSERT_EQ(errors.size(), 1u);
