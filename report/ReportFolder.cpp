@@ -1,6 +1,11 @@
 #include "ReportFolder.h"
 
+#include "ReportRequest.h"
+
+#include "platform/core/Reporting.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -44,6 +49,16 @@ QString reportFolderNotice(const QString &folder)
     if (QDir(folder).absolutePath() == QDir(programFolder()).absolutePath())
         return QString();
     return QStringLiteral("Report files are in ") + QDir::toNativeSeparators(folder);
+}
+
+void noteReportFolder(const QString &pagePath)
+{
+    const QString folder = QFileInfo(pagePath).absolutePath();
+    if (QDir(reportFolder()).absolutePath() != QDir(defaultReportFolder()).absolutePath())
+        return;
+    const QString notice = reportFolderNotice(folder);
+    if (!notice.isEmpty())
+        ox::StatusMessage(notice, false);
 }
 
 } // namespace report

@@ -20,5 +20,8 @@ QString defaultReportFolder();
 // The status text that says where the report files are, when they are not in the program
 // folder; empty when they are.
 QString reportFolderNotice(const QString &folder);
+// After a page was opened: names the folder in the status bar when the default folder is not the
+// program folder (a folder set on purpose, by tests or the benchmark, is not named).
+void noteReportFolder(const QString &pagePath);
 
 } // namespace report

@@ -1,8 +1,7 @@
 #include "Reporting.h"
 
 #include "ErrorBatch.h"
-
-#include "platform/db/DbError.h"
+#include "NumberedError.h"
 
 #include <QDebug>
 
@@ -44,10 +43,10 @@ void showError(const ReportedError &e)
 
 void ReportError(const QString &where, const std::exception &e)
 {
-    if (auto *dbe = dynamic_cast<const db::DbError *>(&e))
-        ReportError(where, dbe->number(), dbe->description());
+    if (auto *numbered = dynamic_cast<const NumberedError *>(&e))
+        ReportError(where, numbered->number(), numbered->description());
     else
-        ReportError(where, db::ErrGeneral, QString::fromUtf8(e.what()));
+        ReportError(where, ErrGeneralNumber, QString::fromUtf8(e.what()));
 }
 
 void StatusMessage(const QString &text, bool busy)

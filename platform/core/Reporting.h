@@ -20,7 +20,8 @@ using StatusHandler = std::function<void(const QString &text, bool busy)>;
 void ReportError(const QString &where, int number, const QString &description);
 // Shows an error through the installed handler at once, without counting it (ErrorBatch uses it).
 void showError(const ReportedError &e);
-// Convenience for a caught exception (db::DbError or std::exception).
+// Convenience for a caught exception: a NumberedError (database, number conversion) shows its
+// own number, any other exception 3000.
 void ReportError(const QString &where, const std::exception &e);
 // How many errors have been reported since the program started: a long operation compares it
 // before and after to learn that something it called failed and was reported on the spot.

@@ -15,10 +15,11 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Settings.h"
-#include "report/ReportSettings.h"
+#include "report/ReportRequest.h"
 #include "report/RunReport.h"
 #include "emission/properties/CalcProp.h"
 #include "tests/report/TankGenerator.h"
+#include "report/forms/ReportForms.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -161,6 +162,18 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
     EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
     w.setTankPathPanel(QStringLiteral("/Data/TankData.MDB"));
     EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/TankData.MDB")); // letter case is part of the name
+}
+
+// The path panels follow the application state, whoever changes it.
+TEST(MainWindow, PathPanelsFollowTheApplicationState)
+{
+    Session s;
+    app::MDIForm1 w;
+    app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
+    app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
+    EXPECT_EQ(app::state().strTankDataPath, QStringLiteral("/Data/Tanks.MDB"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/Tanks.MDB"));
+    EXPECT_EQ(w.panelText(3), QStringLiteral("/Data/Client2.MDB"));
 }
 
 TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
@@ -580,7 +593,7 @@ TEST(FixDataMenu, SaysSoOnlyWhenTheProfileWasFound)
     EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
 
     makeTankDb(p.s.path(QStringLiteral("other.mdb")), false);
-    app::switchDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
+    app::openProgramDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuFixData")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataNone);
@@ -751,8 +764,15 @@ TEST(ReportMenu, SetsTypeAndPeriodThenOpensTheChooser)
         QString seen;
         const QString form = QString::fromLatin1(c.form);
         p.modal.on(form, [&](QWidget *d) {
-            seen = report::strReportType + QLatin1Char('/') + report::strReportPeriod;
-            EXPECT_EQ(report::databases().client, app::state().dbClient);
+            const report::ReportRequest *request = nullptr;
+            const report::ReportEnv *env = nullptr;
+            if (auto *tanks = dynamic_cast<report::Frmtankrep *>(d))
+                request = &tanks->request, env = &tanks->env;
+            else if (auto *months = dynamic_cast<report::Frmmonth *>(d))
+                request = &months->request, env = &months->env;
+            ASSERT_NE(request, nullptr);
+            seen = request->kind + QLatin1Char('/') + request->period;
+            EXPECT_EQ(env->client, app::state().dbClient);
             d->close();
         });
         menuAction(p.w.get(), c.item)->trigger();
@@ -846,11 +866,8 @@ TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
     db::Engine engine;
     db::Database *tank = engine.open(QDir(dir).filePath(QStringLiteral("tankdata.mdb")));
     db::Database *client = engine.open(QDir(dir).filePath(QStringLiteral("client1.mdb")));
-    report::databases() = {client, tank};
-    report::strReportType = QStringLiteral("Brief");
-    report::strReportPeriod = QStringLiteral("Annual");
-    report::setReportTanks({QStringLiteral("T1"), QStringLiteral("T2")}, {1, 2});
-    report::hooks().showOutputDialog = [] { std::printf("report %s\n", qPrintable(report::strPrintWhat)); };
+    report::ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    request.setTanks({QStringLiteral("T1"), QStringLiteral("T2")}, {1, 2});
     bool held = false;
     ox::setErrorHandler([](const ox::ReportedError &e) { std::printf("error %s\n", qPrintable(e.description)); });
     ox::setStatusHandler([&](const QString &text, bool) {
@@ -864,7 +881,8 @@ TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
         std::fflush(stdout);
         QThread::sleep(6);
     });
-    report::RunReport();
+    const report::RunResult result = report::RunReport(request, report::ReportEnv{client, tank, nullptr});
+    std::printf("report %s\n", qPrintable(result.printWhat));
     std::fflush(stdout);
     std::_Exit(0);
 }

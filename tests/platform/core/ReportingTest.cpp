@@ -1,8 +1,12 @@
 #include "platform/core/ErrorBatch.h"
 #include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
+#include "platform/format/NumberFormat.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(Reporting, ErrorBoxAndStatusReset)
 {
@@ -46,4 +50,25 @@ TEST(Reporting, ABatchShowsEachDistinctErrorOnceWithItsCount)
     // After the batch, errors are shown one by one again.
     ox::ReportError(QStringLiteral("frmStart."), 3024, QStringLiteral("Could not find file"));
     EXPECT_EQ(rec.errors.size(), 3u);
+}
+
+// A caught exception shows its own number whichever layer raised it; anything else shows 3000.
+TEST(Reporting, CaughtErrorsShowTheirOwnNumber)
+{
+    const std::pair<std::function<void()>, int> cases[] = {
+        {[] { throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record.")); }, 3021},
+        {[] { throw ox::format::ConversionError(13, QStringLiteral("Type mismatch")); }, 13},
+        {[] { throw ox::format::ConversionError(6, QStringLiteral("Overflow")); }, 6},
+        {[] { throw std::runtime_error("disk full"); }, 3000},
+    };
+    for (const auto &[raise, number] : cases) {
+        oxtest::ReportRecorder rec;
+        try {
+            raise();
+        } catch (const std::exception &e) {
+            ox::ReportError(QStringLiteral("test."), e);
+        }
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].number, number);
+    }
 }
