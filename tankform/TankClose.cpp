@@ -13,6 +13,13 @@
 
 namespace tankform {
 
+void frmTank::dropEdits()
+{
+    for (ui::DataControl *dat : {datTank, datMixture})
+        for (ui::BoundControl *c : dat->boundControls())
+            c->setDataChanged(false);
+}
+
 void frmTank::cmdClose_Click()
 {
     // The close box's path: the question is asked by the unload.
@@ -37,8 +44,7 @@ bool frmTank::askToClose()
         return SaveTank();
     const long id = tankId();
     // The edits are dropped, not written, whatever follows.
-    datTank->updateControls();
-    datMixture->updateControls();
+    dropEdits();
     if (isNewRecord()) {
         ui::setPointer(ui::Pointer::Hourglass);
         ox::StatusMessage(QStringLiteral("Processing"), true);
@@ -59,8 +65,7 @@ bool frmTank::askToClose()
 void frmTank::cmdAbandon_Click()
 {
     const long id = tankId();
-    datTank->updateControls();
-    datMixture->updateControls();
+    dropEdits();
     try {
         rules::deleteTank(*app::state().dbClient, id);
     } catch (const std::exception &e) {

@@ -150,6 +150,7 @@ void newTank(const QString &tankType)
     if (shown && !shown->unloaded && shown->isVisible()) {
         shown->hide();
         shown->showModeless(owner());
+        shown->activateWindow();
     }
 }
 
@@ -202,6 +203,7 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
         f->cmdAbandon->setEnabled(keepNew);
         f->FormatLarge();
         f->showModeless(owner());
+        f->activateWindow();
         if (f->dbcboMetCTYST->text().isEmpty())
             f->resetSite();
     } catch (const std::exception &e) {
@@ -220,8 +222,7 @@ void discardTankEdits()
         return;
     const long id = f->tankId();
     // The edits are dropped, not written: the rows go back to the snapshot.
-    f->datTank->updateControls();
-    f->datMixture->updateControls();
+    f->dropEdits();
     dispose(f);
     restoreSnapshot(id);
 }

@@ -94,6 +94,8 @@ public:
     long tankId() const;           // the key shown by txtTankID (0 when none)
     QString tankType() const;      // the caption: the type the form is switched to
     bool isNewRecord() const { return cmdAbandon->isEnabled(); }
+    // Forgets the bound boxes' edits, so that nothing of the form is written to the rows.
+    void dropEdits();
     // Shows the type's frame and caption; another text changes nothing.
     void switchToType(const QString &type);
     // Fills the site boxes from a station; false when the key names none.

@@ -78,13 +78,13 @@ bool restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long ta
     auto tank = client.openTable(kTank);
     tank->setIndex(QStringLiteral("ID"));
     tank->seek(QStringLiteral("="), {qlonglong(tankId)});
-    if (!tank->noMatch()) {
-        const QVariantList &row = snapshot.tank.front();
-        tank->edit();
-        for (int i = 1; i < row.size(); ++i) // the key stays
-            tank->setValue(i, row[i]);
-        tank->update();
-    }
+    if (tank->noMatch())
+        return false; // a tank deleted meanwhile gets no orphan rows
+    const QVariantList &row = snapshot.tank.front();
+    tank->edit();
+    for (int i = 1; i < row.size(); ++i) // the key stays
+        tank->setValue(i, row[i]);
+    tank->update();
     replaceRows(client, kFittings, tankId, snapshot.fittings);
     replaceRows(client, kMixtures, tankId, snapshot.mixtures);
     replaceRows(client, kComponents, tankId, snapshot.components);

@@ -22,7 +22,8 @@ struct TankSnapshot {
 TankSnapshot takeSnapshot(db::Database &client, long tankId);
 // Writes the snapshot back into its tank: the tank row's fields (its key kept) and, always, the
 // tank's mixtures, fittings and components replaced by the snapshot's (rows added since go).
-// Returns false, changing nothing, when the snapshot is of another tank or of none.
+// Returns false, changing nothing, when the snapshot is of another tank or of none, or when the
+// tank's row is gone.
 bool restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId);
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);

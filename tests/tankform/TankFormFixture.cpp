@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Hooks.h"
 #include "platform/db/Schema.h"
+#include "report/ReportSettings.h"
 #include "tankform/TankRecords.h"
 #include "tests/report/TankGenerator.h"
 
@@ -17,6 +18,18 @@ Fixture::Fixture()
     tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
     client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
     reporttest::gen::addReferenceData(*tankData);
+    setUp();
+}
+
+Fixture::Fixture(const QString &folder)
+{
+    tankData = engine.open(folder + QStringLiteral("/tankdata.mdb"));
+    client = engine.open(folder + QStringLiteral("/client1.mdb"));
+    setUp();
+}
+
+void Fixture::setUp()
+{
     app::state() = app::AppState{};
     app::AppState &s = app::state();
     s.engine = &engine;
@@ -29,6 +42,8 @@ Fixture::Fixture()
     app::hooks() = app::ShellHooks{};
     tankform::installHooks();
     main = std::make_unique<app::MDIForm1>();
+    report::databases() = {client, tankData};
+    report::setReportFolder(dir.path());
 }
 
 Fixture::~Fixture()
@@ -41,6 +56,23 @@ Fixture::~Fixture()
     main.reset();
     app::hooks() = app::ShellHooks{};
     app::state() = app::AppState{};
+    report::databases() = report::Databases{};
+    report::hooks() = report::Hooks{};
+    report::setReportFolder(QString());
+}
+
+void Fixture::open(long id)
+{
+    const QString type = value(QStringLiteral("tank"), id, QStringLiteral("TANK_TYPE")).toString();
+    app::hooks().editRecord(id, type, true);
+    oxtest::UiDriver::processEvents();
+}
+
+void Fixture::closeWith(ui::MsgResult answer)
+{
+    ui.answer(answer);
+    oxtest::UiDriver::click(form()->cmdClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 tankform::frmTank *Fixture::form() const { return tankform::currentForm(); }

@@ -17,6 +17,8 @@ namespace tanktest {
 class Fixture {
 public:
     Fixture();
+    // Opens the databases already in `folder` (a child process of a test works on its parent's files).
+    explicit Fixture(const QString &folder);
     ~Fixture();
 
     db::Engine engine;
@@ -41,6 +43,13 @@ public:
     std::vector<std::vector<QVariantList>> tankState(long id);
     long lastTankId();
     long addTank(int type, const QString &userId = QString()); // a complete generated tank
+    // Opens a stored tank as the record chooser does (key, type, snapshot).
+    void open(long id);
+    // Runs the Close button's question with this answer.
+    void closeWith(ui::MsgResult answer);
+
+private:
+    void setUp();
 };
 
 } // namespace tanktest
