@@ -9,13 +9,12 @@
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 
 #include <QPointer>
 
 namespace tankform {
-
-bool gbTankDataOnly = false;
 
 namespace {
 QPointer<frmTank> g_form;
@@ -178,6 +177,14 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
             f->datTank->seek(QStringLiteral("="), {qlonglong(id)});
         });
         f->mbLoading = false;
+        if (!f->datTank->recordset() || f->datTank->recordset()->noMatch()) {
+            // Showing the row the table happened to stand on would let edits reach another tank.
+            dispose(f);
+            ui::setPointer(ui::Pointer::Normal);
+            ox::StatusMessage(QString());
+            ui::msgOk(QStringLiteral("The tank record %1 no longer exists: it cannot be opened.").arg(id));
+            return;
+        }
         const rules::TankTypeInfo *info = rules::findTankType(tankType);
         step([&] { f->physical->loadChoices(tankType); });
         if (info)
@@ -186,7 +193,8 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
             const QVariant site = f->datTank->recordset()->value(QStringLiteral("MET CTYST"));
             f->showSite(db::isNull(site) ? QStringLiteral("no") : db::toText(site));
         });
-        if (!gbTankDataOnly) {
+        // The copy dialog sets the flag when it copied the tank's own data alone.
+        if (!app::state().gbTankDataOnly) {
             int count = 0;
             step([&] { count = f->schedule->loadSchedule(id); });
             step([&] {
@@ -197,7 +205,7 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
             f->contents->showMixturePosition(1, std::max(count, 1));
             f->schedule->refreshTotal();
         }
-        gbTankDataOnly = false;
+        app::state().gbTankDataOnly = false;
         f->switchToType(tankType);
         f->tabDataEntry->setTab(0);
         f->cmdAbandon->setEnabled(keepNew);

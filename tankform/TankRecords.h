@@ -31,10 +31,6 @@ void takeSnapshot(long tankId);
 // Writes the snapshot back when it is of this tank; reports failures as "mDatabase.RestoreRecordCopy".
 void restoreSnapshot(long tankId);
 
-// Set by the copy dialog when only the tank's own data was copied: the next load leaves the
-// mixtures and the schedule as the form shows them.
-extern bool gbTankDataOnly;
-
 // Connects the main window's and the calculations' hooks to the tank form.
 void installHooks();
 
