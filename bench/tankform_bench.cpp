@@ -4,7 +4,6 @@
 // open under 150 ms, save under 100 ms.
 #include "tests/report/TankGenerator.h"
 
-#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/MessageBox.h"
@@ -50,13 +49,9 @@ struct BenchDb {
             reporttest::gen::addRow(*fit, {{"ID", qlonglong(id)}, {"FIT ID", f}, {"FIT_TYPE", "Access Hatch"},
                                            {"COVR_TYPE", "Bolted Cover, Gasketed"}, {"QUANTITY", 1.0},
                                            {"K_FA", 1.6}, {"K_FB", 0.0}, {"K_M", 0.0}});
-        app::AppState &s = app::state();
-        s.engine = &engine;
-        s.dbClient = client;
-        s.dbTankData = tankData;
-        s.strClientPath = client->path();
-        s.strTankDataPath = tankData->path();
+        env = {client, tankData, nullptr, nullptr, nullptr};
     }
+    tankform::TankFormEnv env;
 };
 
 BenchDb &database()
@@ -78,7 +73,7 @@ void BM_OpenTank(benchmark::State &state)
 {
     BenchDb &d = database();
     for (auto _ : state) {
-        tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true);
+        tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true, d.env);
         state.PauseTiming();
         closeForm();
         state.ResumeTiming();
@@ -89,7 +84,7 @@ BENCHMARK(BM_OpenTank)->Unit(benchmark::kMillisecond);
 void BM_SaveTank(benchmark::State &state)
 {
     BenchDb &d = database();
-    tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true);
+    tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true, d.env);
     tankform::frmTank *f = tankform::currentForm();
     int n = 0;
     for (auto _ : state) {

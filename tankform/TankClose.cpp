@@ -6,7 +6,6 @@
 #include "rules/Messages.h"
 #include "rules/TankRows.h"
 
-#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -49,7 +48,7 @@ bool frmTank::askToClose()
         ui::setPointer(ui::Pointer::Hourglass);
         ox::StatusMessage(QStringLiteral("Processing"), true);
         try {
-            rules::deleteTank(*app::state().dbClient, id);
+            rules::deleteTank(*env.client, id);
         } catch (const std::exception &e) {
             ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
             return false;
@@ -58,7 +57,7 @@ bool frmTank::askToClose()
         ox::StatusMessage(QString());
         return true;
     }
-    restoreSnapshot(id);
+    restoreSnapshot(*env.client, id);
     return true;
 }
 
@@ -67,7 +66,7 @@ void frmTank::cmdAbandon_Click()
     const long id = tankId();
     dropEdits();
     try {
-        rules::deleteTank(*app::state().dbClient, id);
+        rules::deleteTank(*env.client, id);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
         return;

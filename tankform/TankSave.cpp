@@ -11,7 +11,6 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
-#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -103,7 +102,7 @@ void frmTank::FormatLarge()
 bool frmTank::SaveTank()
 {
     Busy busy(QStringLiteral("Saving"));
-    db::Database *client = app::state().dbClient;
+    db::Database *client = env.client;
     if (!client) {
         ox::ReportError(QStringLiteral("frmTank.SaveTank"), db::ErrGeneral,
                         QStringLiteral("The client database is not open."));
@@ -144,13 +143,13 @@ bool frmTank::SaveTank()
         if (!rules::identificationUnique(*client, id, userId)) {
             tx->commit();
             ui::msgOk(msg::kNotUnique);
-            reloadRecord(id, txtTankType->text(), false, isNewRecord());
+            reloadRecord(*this, id, txtTankType->text(), false, isNewRecord());
             txtUserID->setText(userId + QLatin1Char('1'));
             txtUserID->setFocus();
             return false;
         }
         tx->commit();
-        takeSnapshot(id);
+        takeSnapshot(*client, id);
         return true;
     } catch (const std::exception &e) {
         tx.reset(); // rolled back: the rows are as before the save
@@ -168,7 +167,7 @@ void frmTank::cmdSave_Click()
         return;
     const long id = tankId();
     const QString type = txtTankType->text();
-    editRecord(id, type, true);
+    reloadRecord(*this, id, type, true, false);
     if (frmTank *f = currentForm())
         f->UpdateTank();
 }
@@ -177,7 +176,7 @@ void frmTank::cmdRunReport_Click()
 {
     const long id = tankId();
     try {
-        recalculateProperties(id);
+        recalculateProperties(env, id);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdRunReport_Click"), e);
         return;
@@ -186,8 +185,8 @@ void frmTank::cmdRunReport_Click()
     UpdateTank();
     if (!SaveTank())
         return;
-    runReportForTank(this, id, txtUserID->text());
-    reloadRecord(id, type, false, false);
+    runReportForTank(env, this, id, txtUserID->text());
+    reloadRecord(*this, id, type, false, false);
 }
 
 } // namespace tankform

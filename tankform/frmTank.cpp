@@ -4,7 +4,6 @@
 #include "physical/PhysicalTab.h"
 #include "schedule/ScheduleTab.h"
 
-#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Help.h"
@@ -42,7 +41,7 @@ ui::TextBox *siteBox(QWidget *parent, const QString &name, const QString &captio
 }
 } // namespace
 
-frmTank::frmTank(QWidget *parent) : ui::Form(parent, QStringLiteral("frmTank"))
+frmTank::frmTank(QWidget *parent, const TankFormEnv &e) : ui::Form(parent, QStringLiteral("frmTank")), env(e)
 {
     setClientSizeTwips(11400, 8400);
     auto *top = new QVBoxLayout(this);
@@ -245,11 +244,10 @@ void frmTank::Form_Load()
         centerOnScreen();
         mbColDiamPicked = false;
         mbSettingChem = false;
-        app::AppState &s = app::state();
         for (ui::DataControl *d : {datState, datCity, datMetCity, datChemName, datCAS})
-            d->setDatabase(s.dbTankData);
+            d->setDatabase(env.tankData);
         for (ui::DataControl *d : {datCompany, datTank, datMixture})
-            d->setDatabase(s.dbClient);
+            d->setDatabase(env.client);
         for (ui::DataControl *d : {datState, datCity, datMetCity, datChemName, datCAS, datCompany})
             if (!d->recordSource().isEmpty())
                 d->refresh();
@@ -297,7 +295,7 @@ void frmTank::data_Error(int dataErr, int &response)
 
 bool frmTank::showSite(const QString &ctyst)
 {
-    db::Database *ref = app::state().dbTankData;
+    db::Database *ref = env.tankData;
     if (!ref)
         return false;
     std::unique_ptr<db::Recordset> met;

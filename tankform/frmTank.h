@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Form.h"
+#include "tankform/TankFormEnv.h"
 
 #include <array>
 
@@ -20,7 +21,10 @@ class ScheduleTab;
 
 class frmTank : public ui::Form {
 public:
-    explicit frmTank(QWidget *parent = nullptr);
+    frmTank(QWidget *parent, const TankFormEnv &env);
+
+    // The databases and window layer the form works with, given by its opener.
+    const TankFormEnv env;
     ~frmTank() override;
 
     // -- shell

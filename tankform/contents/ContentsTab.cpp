@@ -3,7 +3,6 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/TankTypes.h"
 
-#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/Twips.h"
 
@@ -400,7 +399,7 @@ void ContentsTab::cboSpecOpt_Click()
 
 void ContentsTab::deleteCurrentComponents()
 {
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.env.client;
     const long id = form.tankId();
     const int mixId = form.txtMixID->text().toInt();
     if (!client || id == 0 || mixId == 0)

@@ -3,7 +3,7 @@
 #include "TankFormFixture.h"
 
 #include "emission/properties/CalcProp.h"
-#include "report/ReportSettings.h"
+#include "exchange/frmprintrep.h"
 #include "report/RunReport.h"
 #include "report/forms/ReportForms.h"
 #include "tankform/TankRecords.h"
@@ -46,16 +46,20 @@ TEST(TankFormReport, RunReportReportsThisTankByItsKey)
     const long id = fx.addTank(1, QStringLiteral("Same"));
     QString selection;
     int outputs = 0;
-    report::hooks().showOutputDialog = [&] {
-        ++outputs;
-        selection = report::strSelCriteria;
-    };
     fx.open(id);
     fx.ui.whenModal([&](QWidget *dialog) {
         auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
         ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->request.tankKeys, std::vector<long>{id});
         UiDriver::select(d->cboRepType, QStringLiteral("Brief"));
         UiDriver::select(d->cboRepTime, QStringLiteral("Annual"));
+        fx.ui.whenModal([&](QWidget *w) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(w);
+            ASSERT_NE(out, nullptr);
+            ++outputs;
+            selection = out->strSelCriteria;
+            UiDriver::click(out->cmdClose);
+        });
         UiDriver::click(d->cmdOK);
         UiDriver::click(d->cmdCancel);
     });
@@ -129,11 +133,12 @@ TEST(TankFormReport, TankEnteredThroughTheFormComputesAsTheFixtureTank)
 
     // As opening it in the form would, the fixture tank's properties are computed first.
     emission::CalcProp(*fx.client, *fx.tankData, fixture);
-    report::strReportType = QStringLiteral("Brief");
-    report::strReportPeriod = QStringLiteral("Annual");
-    report::setReportTanks({QStringLiteral("fixture"), QStringLiteral("typed")}, {fixture, typed});
-    report::hooks().showOutputDialog = [] {};
-    report::RunReport();
+    report::ReportRequest request;
+    request.kind = QStringLiteral("Brief");
+    request.period = QStringLiteral("Annual");
+    request.setTanks({QStringLiteral("fixture"), QStringLiteral("typed")}, {fixture, typed});
+    EXPECT_EQ(report::RunReport(request, report::ReportEnv{fx.client, fx.tankData, nullptr}).printWhat,
+              QStringLiteral("Report"));
     const auto expected = emissionOf(fx, fixture);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(emissionOf(fx, typed), expected);

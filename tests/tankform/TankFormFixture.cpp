@@ -3,7 +3,8 @@
 #include "app/AppState.h"
 #include "app/Hooks.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
+#include "app/TankForms.h"
+#include "report/ReportRequest.h"
 #include "tankform/TankRecords.h"
 #include "tests/report/TankGenerator.h"
 
@@ -40,9 +41,8 @@ void Fixture::setUp()
     s.programDir = dir.path();
     QApplication::setQuitOnLastWindowClosed(false);
     app::hooks() = app::ShellHooks{};
-    tankform::installHooks();
+    app::installTankFormHooks();
     main = std::make_unique<app::MDIForm1>();
-    report::databases() = {client, tankData};
     report::setReportFolder(dir.path());
 }
 
@@ -56,8 +56,6 @@ Fixture::~Fixture()
     main.reset();
     app::hooks() = app::ShellHooks{};
     app::state() = app::AppState{};
-    report::databases() = report::Databases{};
-    report::hooks() = report::Hooks{};
     report::setReportFolder(QString());
 }
 
