@@ -2,15 +2,18 @@
 
 #include "General.h"
 
-#include "tankform/TankRecords.h"
-#include "tankform/frmTank.h"
-
 namespace app {
+
+namespace {
+TankFormLink *g_tankFormLink = nullptr;
+}
+
+void setTankFormLink(TankFormLink *link) { g_tankFormLink = link; }
 
 void WindowUi::setTankFormLoading(bool loading)
 {
-    if (tankform::frmTank *f = tankform::currentForm())
-        f->mbLoading = loading;
+    if (g_tankFormLink)
+        g_tankFormLink->setLoading(loading);
 }
 
 void WindowUi::closeFittingsForm()

@@ -1,7 +1,7 @@
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"
-#include "TankForms.h"
+#include "tankform/TankRecords.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ox40"));
     ui::installErrorBox();
-    app::installTankFormHooks();
+    tankform::installHooks();
     app::MDIForm1 window;
     window.MDIForm_Load();
     if (window.endRequested())

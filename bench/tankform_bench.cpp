@@ -4,6 +4,7 @@
 // open under 150 ms, save under 100 ms.
 #include "tests/report/TankGenerator.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/MessageBox.h"
@@ -49,9 +50,13 @@ struct BenchDb {
             reporttest::gen::addRow(*fit, {{"ID", qlonglong(id)}, {"FIT ID", f}, {"FIT_TYPE", "Access Hatch"},
                                            {"COVR_TYPE", "Bolted Cover, Gasketed"}, {"QUANTITY", 1.0},
                                            {"K_FA", 1.6}, {"K_FB", 0.0}, {"K_M", 0.0}});
-        env = {client, tankData, nullptr, nullptr, nullptr};
+        app::AppState &s = app::state();
+        s.engine = &engine;
+        s.dbClient = client;
+        s.dbTankData = tankData;
+        s.strClientPath = client->path();
+        s.strTankDataPath = tankData->path();
     }
-    tankform::TankFormEnv env;
 };
 
 BenchDb &database()
@@ -73,7 +78,7 @@ void BM_OpenTank(benchmark::State &state)
 {
     BenchDb &d = database();
     for (auto _ : state) {
-        tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true, d.env);
+        tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true);
         state.PauseTiming();
         closeForm();
         state.ResumeTiming();
@@ -84,7 +89,7 @@ BENCHMARK(BM_OpenTank)->Unit(benchmark::kMillisecond);
 void BM_SaveTank(benchmark::State &state)
 {
     BenchDb &d = database();
-    tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true, d.env);
+    tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true);
     tankform::frmTank *f = tankform::currentForm();
     int n = 0;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "rules/Messages.h"
 #include "rules/TankRows.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -48,7 +49,7 @@ bool frmTank::askToClose()
         ui::setPointer(ui::Pointer::Hourglass);
         ox::StatusMessage(QStringLiteral("Processing"), true);
         try {
-            rules::deleteTank(*env.client, id);
+            rules::deleteTank(*app::state().dbClient, id);
         } catch (const std::exception &e) {
             ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
             return false;
@@ -57,7 +58,7 @@ bool frmTank::askToClose()
         ox::StatusMessage(QString());
         return true;
     }
-    restoreSnapshot(*env.client, id);
+    restoreSnapshot(id);
     return true;
 }
 
@@ -66,7 +67,7 @@ void frmTank::cmdAbandon_Click()
     const long id = tankId();
     dropEdits();
     try {
-        rules::deleteTank(*env.client, id);
+        rules::deleteTank(*app::state().dbClient, id);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
         return;

@@ -7,6 +7,7 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -19,11 +20,11 @@ namespace {
 QPointer<frmTank> g_form;
 rules::TankSnapshot g_snapshot;
 
-db::Database &clientOf(const TankFormEnv &env)
+db::Database &client()
 {
-    if (!env.client)
+    if (!app::state().dbClient)
         throw db::DbError(db::ErrGeneral, QStringLiteral("The client database is not open."));
-    return *env.client;
+    return *app::state().dbClient;
 }
 
 // Closes a form without asking; it is deleted once its handlers have returned.
@@ -51,14 +52,15 @@ void closeShownForm()
     dispose(f);
 }
 
-frmTank *freshForm(const TankFormEnv &env)
+frmTank *freshForm()
 {
-    auto *f = new frmTank(nullptr, env);
+    auto *f = new frmTank(nullptr);
     g_form = f;
     f->Form_Load();
     return f;
 }
 
+QWidget *owner() { return appMainWindow(); }
 
 // Runs one step of the load: "no current record" goes on with the next step, as the load always did.
 template <typename Fn>
@@ -76,10 +78,10 @@ void step(Fn &&fn)
 frmTank *currentForm() { return g_form && !g_form->unloaded ? g_form.data() : nullptr; }
 const rules::TankSnapshot &snapshot() { return g_snapshot; }
 
-void takeSnapshot(db::Database &client, long tankId)
+void takeSnapshot(long tankId)
 {
     try {
-        g_snapshot = rules::takeSnapshot(client, tankId);
+        g_snapshot = rules::takeSnapshot(client(), tankId);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.GetRecordCopy"), e);
     }
@@ -87,13 +89,13 @@ void takeSnapshot(db::Database &client, long tankId)
     ox::StatusMessage(QString());
 }
 
-void restoreSnapshot(db::Database &client, long tankId)
+void restoreSnapshot(long tankId)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     try {
         // A snapshot of another tank (or none) is never written into this one.
-        rules::restoreSnapshot(client, g_snapshot, tankId);
+        rules::restoreSnapshot(client(), g_snapshot, tankId);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }
@@ -101,7 +103,7 @@ void restoreSnapshot(db::Database &client, long tankId)
     ox::StatusMessage(QString());
 }
 
-void newTank(const QString &tankType, const TankFormEnv &env)
+void newTank(const QString &tankType)
 {
     const rules::TankTypeInfo *info = rules::findTankType(tankType);
     if (!info)
@@ -111,10 +113,10 @@ void newTank(const QString &tankType, const TankFormEnv &env)
     long id = 0;
     try {
         closeShownForm();
-        frmTank *f = freshForm(env);
+        frmTank *f = freshForm();
         f->setCaption(tankType);
         f->switchToType(tankType);
-        id = rules::addNewTank(clientOf(env), tankType);
+        id = rules::addNewTank(client(), tankType);
         f->mbLoading = true;
         f->datTank->setIndex(QStringLiteral("ID"));
         f->datTank->seek(QStringLiteral("="), {qlonglong(id)});
@@ -134,40 +136,41 @@ void newTank(const QString &tankType, const TankFormEnv &env)
             dispose(g_form);
         if (id != 0) {
             try {
-                rules::deleteTank(clientOf(env), id);
+                rules::deleteTank(client(), id);
             } catch (...) {
             }
         }
         return;
     }
     QPointer<frmTank> shown = g_form;
-    shown->showModal(env.owner);
+    shown->showModal(owner());
     // A reload after the first save showed it again from inside the modal showing, whose end
     // makes it modal once more: show it again without blocking the main window.
     if (shown && !shown->unloaded && shown->isVisible()) {
         shown->hide();
-        shown->showModeless(env.owner);
+        shown->showModeless(owner());
         shown->activateWindow();
     }
 }
 
-namespace {
-void load(const TankFormEnv &env, long id, const QString &tankType, bool takeCopy, bool keepNew)
+void editRecord(long id, const QString &tankType, bool takeCopy) { reloadRecord(id, tankType, takeCopy, false); }
+
+void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Finding data"), true);
     try {
-        recalculateProperties(env, id);
+        recalculateProperties(id);
         frmTank *f = currentForm();
         if (f && f->tankId() != id) {
             closeShownForm();
             f = nullptr;
         }
         if (!f)
-            f = freshForm(env);
+            f = freshForm();
         f->hide();
         if (takeCopy)
-            takeSnapshot(clientOf(env), id);
+            takeSnapshot(id);
         f->mbLoading = true;
         step([&] {
             f->datTank->setIndex(QStringLiteral("ID"));
@@ -191,8 +194,7 @@ void load(const TankFormEnv &env, long id, const QString &tankType, bool takeCop
             f->showSite(db::isNull(site) ? QStringLiteral("no") : db::toText(site));
         });
         // The copy dialog sets the flag when it copied the tank's own data alone.
-        const bool tankDataOnly = env.tankDataOnly && *env.tankDataOnly;
-        if (!tankDataOnly) {
+        if (!app::state().gbTankDataOnly) {
             int count = 0;
             step([&] { count = f->schedule->loadSchedule(id); });
             step([&] {
@@ -203,13 +205,12 @@ void load(const TankFormEnv &env, long id, const QString &tankType, bool takeCop
             f->contents->showMixturePosition(1, std::max(count, 1));
             f->schedule->refreshTotal();
         }
-        if (env.tankDataOnly)
-            *env.tankDataOnly = false;
+        app::state().gbTankDataOnly = false;
         f->switchToType(tankType);
         f->tabDataEntry->setTab(0);
         f->cmdAbandon->setEnabled(keepNew);
         f->FormatLarge();
-        f->showModeless(env.owner);
+        f->showModeless(owner());
         f->activateWindow();
         if (f->dbcboMetCTYST->text().isEmpty())
             f->resetSite();
@@ -221,17 +222,6 @@ void load(const TankFormEnv &env, long id, const QString &tankType, bool takeCop
     ui::setPointer(ui::Pointer::Normal);
     ox::StatusMessage(QString());
 }
-} // namespace
-
-void editRecord(long id, const QString &tankType, bool takeCopy, const TankFormEnv &env)
-{
-    load(env, id, tankType, takeCopy, false);
-}
-
-void reloadRecord(frmTank &form, long id, const QString &tankType, bool takeCopy, bool keepNew)
-{
-    load(form.env, id, tankType, takeCopy, keepNew);
-}
 
 void discardTankEdits()
 {
@@ -241,10 +231,8 @@ void discardTankEdits()
     const long id = f->tankId();
     // The edits are dropped, not written: the rows go back to the snapshot.
     f->dropEdits();
-    db::Database *client = f->env.client;
     dispose(f);
-    if (client)
-        restoreSnapshot(*client, id);
+    restoreSnapshot(id);
 }
 
 } // namespace tankform

@@ -11,6 +11,7 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -102,7 +103,7 @@ void frmTank::FormatLarge()
 bool frmTank::SaveTank()
 {
     Busy busy(QStringLiteral("Saving"));
-    db::Database *client = env.client;
+    db::Database *client = app::state().dbClient;
     if (!client) {
         ox::ReportError(QStringLiteral("frmTank.SaveTank"), db::ErrGeneral,
                         QStringLiteral("The client database is not open."));
@@ -143,13 +144,13 @@ bool frmTank::SaveTank()
         if (!rules::identificationUnique(*client, id, userId)) {
             tx->commit();
             ui::msgOk(msg::kNotUnique);
-            reloadRecord(*this, id, txtTankType->text(), false, isNewRecord());
+            reloadRecord(id, txtTankType->text(), false, isNewRecord());
             txtUserID->setText(userId + QLatin1Char('1'));
             txtUserID->setFocus();
             return false;
         }
         tx->commit();
-        takeSnapshot(*client, id);
+        takeSnapshot(id);
         return true;
     } catch (const std::exception &e) {
         tx.reset(); // rolled back: the rows are as before the save
@@ -167,7 +168,7 @@ void frmTank::cmdSave_Click()
         return;
     const long id = tankId();
     const QString type = txtTankType->text();
-    reloadRecord(*this, id, type, true, false);
+    editRecord(id, type, true);
     if (frmTank *f = currentForm())
         f->UpdateTank();
 }
@@ -176,7 +177,7 @@ void frmTank::cmdRunReport_Click()
 {
     const long id = tankId();
     try {
-        recalculateProperties(env, id);
+        recalculateProperties(id);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdRunReport_Click"), e);
         return;
@@ -185,8 +186,8 @@ void frmTank::cmdRunReport_Click()
     UpdateTank();
     if (!SaveTank())
         return;
-    runReportForTank(env, this, id, txtUserID->text());
-    reloadRecord(*this, id, type, false, false);
+    runReportForTank(this, id, txtUserID->text());
+    reloadRecord(id, type, false, false);
 }
 
 } // namespace tankform

@@ -4,6 +4,7 @@
 #include "physical/PhysicalTab.h"
 #include "schedule/ScheduleTab.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Help.h"
@@ -41,7 +42,7 @@ ui::TextBox *siteBox(QWidget *parent, const QString &name, const QString &captio
 }
 } // namespace
 
-frmTank::frmTank(QWidget *parent, const TankFormEnv &e) : ui::Form(parent, QStringLiteral("frmTank")), env(e)
+frmTank::frmTank(QWidget *parent) : ui::Form(parent, QStringLiteral("frmTank"))
 {
     setClientSizeTwips(11400, 8400);
     auto *top = new QVBoxLayout(this);
@@ -244,10 +245,11 @@ void frmTank::Form_Load()
         centerOnScreen();
         mbColDiamPicked = false;
         mbSettingChem = false;
+        app::AppState &s = app::state();
         for (ui::DataControl *d : {datState, datCity, datMetCity, datChemName, datCAS})
-            d->setDatabase(env.tankData);
+            d->setDatabase(s.dbTankData);
         for (ui::DataControl *d : {datCompany, datTank, datMixture})
-            d->setDatabase(env.client);
+            d->setDatabase(s.dbClient);
         for (ui::DataControl *d : {datState, datCity, datMetCity, datChemName, datCAS, datCompany})
             if (!d->recordSource().isEmpty())
                 d->refresh();
@@ -295,7 +297,7 @@ void frmTank::data_Error(int dataErr, int &response)
 
 bool frmTank::showSite(const QString &ctyst)
 {
-    db::Database *ref = env.tankData;
+    db::Database *ref = app::state().dbTankData;
     if (!ref)
         return false;
     std::unique_ptr<db::Recordset> met;

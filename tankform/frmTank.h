@@ -9,7 +9,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Form.h"
-#include "tankform/TankFormEnv.h"
 
 #include <array>
 
@@ -21,10 +20,7 @@ class ScheduleTab;
 
 class frmTank : public ui::Form {
 public:
-    frmTank(QWidget *parent, const TankFormEnv &env);
-
-    // The databases and window layer the form works with, given by its opener.
-    const TankFormEnv env;
+    explicit frmTank(QWidget *parent = nullptr);
     ~frmTank() override;
 
     // -- shell

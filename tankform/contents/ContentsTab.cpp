@@ -3,6 +3,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/TankTypes.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/Twips.h"
 
@@ -399,7 +400,7 @@ void ContentsTab::cboSpecOpt_Click()
 
 void ContentsTab::deleteCurrentComponents()
 {
-    db::Database *client = form.env.client;
+    db::Database *client = app::state().dbClient;
     const long id = form.tankId();
     const int mixId = form.txtMixID->text().toInt();
     if (!client || id == 0 || mixId == 0)

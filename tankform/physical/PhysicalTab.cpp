@@ -3,6 +3,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/Choices.h"
 
+#include "app/AppState.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Twips.h"
 
@@ -143,9 +144,10 @@ struct SealFilter {
     QString construction;  // "" (internal), "Welded", "Riveted"
 };
 
-QStringList sealList(db::Database *ref, const char *column, const SealFilter &filter, const QString *primary)
+QStringList sealList(const char *column, const SealFilter &filter, const QString *primary)
 {
     QStringList out;
+    db::Database *ref = app::state().dbTankData;
     if (!ref)
         return out;
     auto rs = ref->openTable(QStringLiteral("rimseal"));
@@ -178,14 +180,14 @@ bool knownConstruction(const QString &c) { return c == QLatin1String("Welded") |
 
 void PhysicalTab::cboPrimSealIT_DropDown()
 {
-    refill(combo(QStringLiteral("cboPrimSealIT")), sealList(form.env.tankData, "PRIM_SEAL", {"IFLT", {}}, nullptr),
+    refill(combo(QStringLiteral("cboPrimSealIT")), sealList("PRIM_SEAL", {"IFLT", {}}, nullptr),
            form.txtPrimSeal->text());
 }
 
 void PhysicalTab::cboSecSealIT_DropDown()
 {
     const QString primary = combo(QStringLiteral("cboPrimSealIT"))->text();
-    refill(combo(QStringLiteral("cboSecSealIT")), sealList(form.env.tankData, "SECND_SEAL", {"IFLT", {}}, &primary),
+    refill(combo(QStringLiteral("cboSecSealIT")), sealList("SECND_SEAL", {"IFLT", {}}, &primary),
            form.txtSecSeal->text());
 }
 
@@ -193,7 +195,7 @@ void PhysicalTab::cboPrimSealET_DropDown()
 {
     const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
     const QStringList seals =
-        knownConstruction(construction) ? sealList(form.env.tankData, "PRIM_SEAL", {"EFLT", construction}, nullptr) : QStringList();
+        knownConstruction(construction) ? sealList("PRIM_SEAL", {"EFLT", construction}, nullptr) : QStringList();
     refill(combo(QStringLiteral("cboPrimSealET")), seals, form.txtPrimSeal->text());
 }
 
@@ -202,7 +204,7 @@ void PhysicalTab::cboSecSealET_DropDown()
     const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
     const QString primary = combo(QStringLiteral("cboPrimSealET"))->text();
     const QStringList seals =
-        knownConstruction(construction) ? sealList(form.env.tankData, "SECND_SEAL", {"EFLT", construction}, &primary) : QStringList();
+        knownConstruction(construction) ? sealList("SECND_SEAL", {"EFLT", construction}, &primary) : QStringList();
     refill(combo(QStringLiteral("cboSecSealET")), seals, form.txtSecSeal->text());
 }
 
@@ -211,7 +213,7 @@ void PhysicalTab::cboConstructIT_Click()
     const QString construction = combo(QStringLiteral("cboConstructIT"))->text();
     ui::ComboBox *seams = combo(QStringLiteral("cboDeckSeamIT"));
     seams->clear();
-    db::Database *ref = form.env.tankData;
+    db::Database *ref = app::state().dbTankData;
     if (!ref || (construction != QLatin1String("Panel") && construction != QLatin1String("Sheet")))
         return;
     auto rs = ref->openTable(QStringLiteral("deckseam"));

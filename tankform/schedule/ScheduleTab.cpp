@@ -2,6 +2,7 @@
 
 #include "tankform/frmTank.h"
 
+#include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Twips.h"
@@ -100,7 +101,7 @@ void ScheduleTab::refreshTotal()
 
 int ScheduleTab::fillMixtureLists(long tankId)
 {
-    db::Database *client = form.env.client;
+    db::Database *client = app::state().dbClient;
     const std::vector<rules::MixtureName> mixtures = client ? rules::tankMixtures(*client, tankId)
                                                             : std::vector<rules::MixtureName>{};
     for (ui::ComboBox *c : cboMix) {
@@ -120,7 +121,7 @@ int ScheduleTab::fillMixtureLists(long tankId)
 
 int ScheduleTab::loadSchedule(long tankId)
 {
-    db::Database *client = form.env.client;
+    db::Database *client = app::state().dbClient;
     for (ui::ComboBox *c : cboMix)
         c->clear();
     const int count = fillMixtureLists(tankId);

@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/Hooks.h"
 #include "platform/db/Schema.h"
-#include "app/TankForms.h"
 #include "report/ReportRequest.h"
 #include "tankform/TankRecords.h"
 #include "tests/report/TankGenerator.h"
@@ -41,7 +40,7 @@ void Fixture::setUp()
     s.programDir = dir.path();
     QApplication::setQuitOnLastWindowClosed(false);
     app::hooks() = app::ShellHooks{};
-    app::installTankFormHooks();
+    tankform::installHooks();
     main = std::make_unique<app::MDIForm1>();
     report::setReportFolder(dir.path());
 }
