@@ -139,3 +139,24 @@ TEST(TankFormUndo, ShutdownAsksTheSameQuestion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TankFormUndo, CloseYesWithADuplicateIdentificationKeepsTheFormOpen)
+{
+    Fixture fx;
+    fx.addTank(0, QStringLiteral("Same"));
+    const long id = fx.addTank(1, QStringLiteral("Other"));
+    fx.open(id);
+    fx.form()->txtUserID->setText(QStringLiteral("SAME"));
+    fx.ui.answer(MsgResult::Yes);
+    fx.ui.answer(MsgResult::OK); // the duplicate warning
+    UiDriver::click(fx.form()->cmdClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_TRUE(fx.form()->isVisible());
+    EXPECT_EQ(fx.form()->txtUserID->text(), QStringLiteral("SAME1"));
+    EXPECT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
+}
+
+} // namespace
