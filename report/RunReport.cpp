@@ -10,10 +10,12 @@
 #include "emission/floatroof/FloatRoof.h"
 #include "emission/properties/CalcProp.h"
 #include "emission/speciation/Speciate.h"
+#include "emission/validation/CalcInputs.h"
 #include "emission/validation/Validate.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
+#include <set>
 
 namespace report {
 
@@ -42,6 +44,44 @@ std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
         rs->moveNext();
     }
     return out;
+}
+
+// The unit a tank is computed in and the months computed: an annual report of a tank with several
+// mixtures, or one not stored all year, is computed month by month over the twelve months.
+struct TankPeriods {
+    QString unit;
+    std::array<bool, 12> months{};
+    QStringList list() const
+    {
+        if (unit != QStringLiteral("Monthly"))
+            return {QStringLiteral("Annual")};
+        QStringList out;
+        for (int m = 0; m < 12; ++m)
+            if (months[size_t(m)])
+                out << monthNames()[m];
+        return out;
+    }
+};
+
+TankPeriods periodsOf(const std::vector<MixtureRow> &mixtures)
+{
+    bool allYear = true;
+    for (const MixtureRow &m : mixtures)
+        if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
+            allYear = false;
+    TankPeriods p;
+    p.unit = reportUnit(strReportPeriod, int(mixtures.size()), allYear);
+    p.months = bMonthSelected;
+    if (p.unit != strReportPeriod)
+        p.months.fill(true);
+    return p;
+}
+
+bool errorTableEmpty(db::Database &client)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT Count(*) FROM error"));
+    rs->moveFirst();
+    return db::toLong(rs->value(0)) == 0;
 }
 
 void endBusy()
@@ -89,34 +129,36 @@ void RunReport()
         std::copy(bMonthSelected.begin(), bMonthSelected.end(), monthFlags.begin());
 
         // Validation pass: no emission row is touched.
-        bool anyInvalid = false;
+        std::set<long> invalid;
         for (long key : keys) {
             emission::Validate(ctx, key, strReportPeriod, monthFlags);
+            // What the calculation will read, once the validation has completed the schedule.
+            if (!emission::bTankErrors)
+                emission::CheckCalcInputs(ctx, key, periodsOf(mixturesOf(client, key)).list());
             if (emission::bTankErrors)
-                anyInvalid = true;
+                invalid.insert(key);
         }
+        const bool anyInvalid = !invalid.empty();
+        const int errorsAfterValidation = ox::reportedErrorCount();
 
+        // Calculation pass: a tank with a recorded problem keeps its earlier results; the others
+        // are computed, so that one tank's data problem does not hold the rest back.
         bool anyFailed = false;
-        if (!anyInvalid) {
+        {
             auto tank = client.openTable(QStringLiteral("tank"));
             tank->setIndex(QStringLiteral("ID"));
             for (long key : keys) {
+                if (invalid.count(key))
+                    continue;
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
                 emission::bTankErrors = false;
 
                 const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-                bool allYear = true;
-                for (const MixtureRow &m : mixtures)
-                    if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
-                        allYear = false;
-                // An annual report of a tank with several mixtures, or one not stored all year,
-                // is computed month by month over the twelve months.
-                const QString unit = reportUnit(strReportPeriod, int(mixtures.size()), allYear);
-                std::array<bool, 12> months = bMonthSelected;
-                if (unit != strReportPeriod)
-                    months.fill(true);
+                const TankPeriods periods = periodsOf(mixtures);
+                const QString &unit = periods.unit;
+                const std::array<bool, 12> &months = periods.months;
 
                 ctx.deleteEmissionRows(key);
 
@@ -145,6 +187,9 @@ void RunReport()
                         if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
                             break;
                 }
+                // A loss that came out negative is no result.
+                if (ok && !emission::CheckComputedLosses(ctx, key))
+                    ok = false;
                 if (!ok)
                     anyFailed = true;
             }
@@ -152,7 +197,11 @@ void RunReport()
         // A calculation that failed unexpectedly has already shown its error and left its mixture
         // without rows: a report now would show totals that silently miss them. Keep the previous
         // results whole instead and show no report.
-        if (!anyInvalid && ox::reportedErrorCount() != errorsBefore) {
+        // Likewise a validation stopped by an unexpected failure: it has been shown, and when no
+        // problem was recorded there is nothing to offer as the run's errors.
+        const bool unexpectedCalculation = ox::reportedErrorCount() != errorsAfterValidation;
+        const bool unexpectedValidation = errorsAfterValidation != errorsBefore;
+        if (unexpectedCalculation || (unexpectedValidation && errorTableEmpty(client))) {
             endBusy();
             return; // the transaction guard rolls the run back
 

@@ -1,0 +1,35 @@
+#pragma once
+// The stored values a loss calculation will read, checked before it runs. A tank that passed its
+// validation can still hold values no form accepts (imported, typed in an older version, edited
+// outside the program): a composition or speciation option the calculation cannot place, a tank
+// type it does not know, an empty value it needs, text in a number field, a negative quantity or
+// a value beyond what it can physically be. Each becomes an error row naming the record and the
+// field, so that the calculation never turns it into a zero, a negative loss or an error box.
+#include "emission/common/CalcContext.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace emission {
+
+// Texts of the rows (after "Mixture: " and the mixture's name for the first two).
+QString compositionText();   // "  Single or Multi-Component Liquid must be specified."
+QString speciationText();    // "  Speciation Option must be specified."
+QString tankTypeText();      // "Tank type is not valid."
+
+// Checks what the calculation of the tank reads for the given periods ("Annual" or month names,
+// as the report run will compute them). Records one error row per problem; sets bTankErrors and
+// returns false when it recorded any, leaves bTankErrors alone and returns true otherwise.
+bool CheckCalcInputs(CalcContext &ctx, long tankId, const QStringList &periods);
+
+// Calls `record` with one text for every value of the tank's records (tank, station, mixtures,
+// components, fittings) that is text in a number field; returns how many.
+int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<void(const QString &)> &record);
+
+// After the tank's losses were computed: a loss that came out negative is recorded as an error
+// row, and the tank's emission rows are deleted so that none of them is taken for a result. Sets
+// bTankErrors and returns false when it found one.
+bool CheckComputedLosses(CalcContext &ctx, long tankId);
+
+} // namespace emission
