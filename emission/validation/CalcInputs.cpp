@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 
+#include <QSet>
+
 namespace emission {
 
 namespace {
@@ -109,11 +111,13 @@ private:
     void fittings();
     void rimSeals(const QVariant &primary, const QVariant &secondary);
     void deckSeam(const QVariant &seam);
+    void chemical(const QVariant &name);
 
     CalcContext &m_ctx;
     long m_tankId;
     QString m_userId;
     bool m_found = false;
+    QSet<QString> m_chemicals; // looked at already, folded as the index folds them
 };
 
 void InputCheck::problem(const QString &message)
@@ -254,6 +258,8 @@ void InputCheck::mixture(const db::Recordset &mix, const QStringList &periods, b
     const bool full = multiple && option.toString() == kFull;
 
     text(mix, "MIX NAME");
+    if (!full)
+        chemical(mix.value(QStringLiteral("MIX NAME")));
     for (const QString &period : periods) {
         const int month = monthIndex(period);
         if (month >= 0) {
@@ -287,6 +293,7 @@ void InputCheck::components(long mixId)
          },
          [&] {
              text(rs, "NAME");
+             chemical(rs.value(QStringLiteral("NAME")));
              number(rs, "MOLWT", false, kMolWeight);
              number(rs, "VP_MOLWT", false, kMolWeightOrZero);
              numbers(rs, {"WT_FRACT", "VP_FRACT"}, false, kPercent);
@@ -321,6 +328,24 @@ void InputCheck::deckSeam(const QVariant &seam)
     rs.seek(QStringLiteral("="), {textOr(seam, QStringLiteral("0"))});
     if (!rs.noMatch())
         number(rs, "KD", true, kNonNegative);
+}
+
+// The chemical data the vapour pressure of a name is computed from, when the chemical table holds
+// the name (a name it does not hold is the calculation's own error row).
+void InputCheck::chemical(const QVariant &name)
+{
+    if (isNullValue(name) || m_chemicals.contains(name.toString().toCaseFolded()))
+        return;
+    m_chemicals.insert(name.toString().toCaseFolded());
+    db::Recordset &rs = m_ctx.chemical();
+    rs.seek(QStringLiteral("="), {name.toString()});
+    if (rs.noMatch())
+        return;
+    numbers(rs, {"VP_COEF_A", "VP_COEF_B", "VP_COEF_C", "VP_2_A", "VP_2_B"}, false, kAnyNumber);
+    numbers(rs, {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100", "REID", "ASTM_SLOPE"}, false,
+            kNonNegative);
+    numbers(rs, {"MOLWT", "VP_MOLWT"}, false, kMolWeightOrZero);
+    number(rs, "L_DENS", false, kDensity);
 }
 
 // Every number field of the current row of `rs` that holds text.
@@ -392,6 +417,16 @@ int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<
     auto fittings = client.openTable(QStringLiteral("fittings"));
     found += rowsTextInNumberFields(client, *fittings, QStringLiteral("fitid"), {qlonglong(tankId)}, record);
     return found;
+}
+
+QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name)
+{
+    QStringList out;
+    db::Recordset &rs = ctx.chemical();
+    rs.seek(QStringLiteral("="), {name});
+    if (!rs.noMatch())
+        textInNumberFields(ctx.tankData(), rs, [&](const QString &m) { out << m; });
+    return out;
 }
 
 bool CheckComputedLosses(CalcContext &ctx, long tankId)

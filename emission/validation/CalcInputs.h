@@ -27,6 +27,10 @@ bool CheckCalcInputs(CalcContext &ctx, long tankId, const QStringList &periods);
 // components, fittings) that is text in a number field; returns how many.
 int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<void(const QString &)> &record);
 
+// The texts of the number fields of the chemical `name` that hold text: its vapour pressure cannot be
+// computed from them. Empty when the chemical table does not hold the name.
+QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name);
+
 // After the tank's losses were computed: a loss that came out negative is recorded as an error
 // row, and the tank's emission rows are deleted so that none of them is taken for a result. Sets
 // bTankErrors and returns false when it found one.

@@ -13,6 +13,7 @@
 #include "CalcInputs.h"
 #include "platform/core/Reporting.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -260,6 +261,7 @@ private:
     double m_atmosPrs = 0.0;
     double m_insolAnn = 0.0;
     double m_qNet = 0.0;
+    QHash<QString, bool> m_chemicalUsable; // by name, folded as the chemical index folds names
 };
 
 void ValidationRun::openTables()
@@ -742,6 +744,23 @@ void ValidationRun::checkMixture()
     }
 
     const std::vector<ComponentValues> components = componentsOf(mixId);
+    // The vapour pressures below come from the chemical data of the components: text in one of
+    // its number fields is recorded here, once per chemical, instead of failing on the way.
+    bool unusableChemical = false;
+    for (const auto &c : components) {
+        if (isNullValue(c.name))
+            continue;
+        const QString key = c.name.toString().toCaseFolded();
+        if (!m_chemicalUsable.contains(key)) {
+            const QStringList problems = chemicalTextInNumberFields(m_ctx, c.name.toString());
+            for (const QString &m : problems)
+                record(m);
+            m_chemicalUsable.insert(key, problems.isEmpty());
+        }
+        unusableChemical = unusableChemical || !m_chemicalUsable.value(key);
+    }
+    if (unusableChemical)
+        return;
     const bool full = textIs(specOpt, kFull);
     if (full) {
         double s = 0.0;

@@ -30,8 +30,9 @@ struct Row {
 };
 void PrintTo(const Row &r, std::ostream *os) { *os << r.userId.toStdString() << ": " << r.text.toStdString(); }
 
-// A change of one stored value: `table` is "tank", "mixtures", "components", "fittings", "met" or
-// "rimseal"; the change applies to the bad tank's rows (or its own station and rim seal).
+// A change of one stored value: `table` is "tank", "mixtures", "components", "fittings", "met",
+// "rimseal" or "chemical"; the change applies to the bad tank's rows (or its own station, rim seals
+// and the chemical "Badane").
 struct Change {
     QString table, field;
     QVariant value;
@@ -52,6 +53,7 @@ public:
         // The bad tank has a station and rim seals of its own, so that breaking them leaves the
         // other tanks alone.
         copyRow(*tankData, QStringLiteral("met"), {{"CTYST", "Bad City, TX"}});
+        copyRow(*tankData, QStringLiteral("chemical"), {{"NAME", "Badane"}});
         for (bool welded : {true, false})
             copyRow(*tankData, QStringLiteral("rimseal"),
                     {{"PRIM_SEAL", "Bad Shoe"}, {"WELDED", db::yesNo(welded)}, {"RIVETED", db::yesNo(!welded)}});
@@ -92,6 +94,8 @@ public:
         const QString set = QStringLiteral("UPDATE %1 SET [%2] = ? WHERE ").arg(c.table, c.field);
         if (c.table == QLatin1String("met"))
             tankData->execute(set + QStringLiteral("CTYST = 'Bad City, TX'"), {c.value});
+        else if (c.table == QLatin1String("chemical"))
+            tankData->execute(set + QStringLiteral("NAME = 'Badane'"), {c.value});
         else if (c.table == QLatin1String("rimseal"))
             tankData->execute(set + QStringLiteral("PRIM_SEAL = 'Bad Shoe'"), {c.value});
         else if (c.table == QLatin1String("mixtures") || c.table == QLatin1String("components"))
@@ -260,6 +264,14 @@ TEST(RunReportData, StoredValuesNoFormAccepts)
          {"Tank: BAD  The field TURNOVER holds \"eight\", which is not a number."}},
         {"FittingFactorNotANumber", EFRT, {{"fittings", "K_M", "1,2x"}},
          {fitting + "  The field K_M holds \"1,2x\", which is not a number."}},
+        {"ChemicalDataNotANumber", EFRT,
+         {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "VP_COEF_A", "six"}},
+         {"Chemical: Badane  The field VP_COEF_A holds \"six\", which is not a number."}},
+        {"ChemicalVapourPressureNegative", VFRT,
+         {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "VP_60", -1.0}},
+         {"Chemical: Badane  The field VP_60 (-1) must not be negative."}},
+        {"ComponentChemicalDataNotANumber", IFRT, {{"components", "NAME", "Badane"}, {"chemical", "VP_70", "x"}},
+         {"Chemical: Badane  The field VP_70 holds \"x\", which is not a number."}},
         {"ThroughputNotANumber", HT, {{"mixtures", "MAR_THRU", "lots"}},
          {kBlendA + "  The field MAR_THRU holds \"lots\", which is not a number."}},
     };
