@@ -63,18 +63,23 @@ struct TankPeriods {
     }
 };
 
+TankPeriods periodsFor(int mixtureCount, bool everyMixtureAllYear)
+{
+    TankPeriods p;
+    p.unit = reportUnit(strReportPeriod, mixtureCount, everyMixtureAllYear);
+    p.months = bMonthSelected;
+    if (p.unit != strReportPeriod)
+        p.months.fill(true);
+    return p;
+}
+
 TankPeriods periodsOf(const std::vector<MixtureRow> &mixtures)
 {
     bool allYear = true;
     for (const MixtureRow &m : mixtures)
         if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
             allYear = false;
-    TankPeriods p;
-    p.unit = reportUnit(strReportPeriod, int(mixtures.size()), allYear);
-    p.months = bMonthSelected;
-    if (p.unit != strReportPeriod)
-        p.months.fill(true);
-    return p;
+    return periodsFor(int(mixtures.size()), allYear);
 }
 
 bool errorTableEmpty(db::Database &client)
@@ -130,11 +135,13 @@ void RunReport()
 
         // Validation pass: no emission row is touched.
         std::set<long> invalid;
+        emission::CalcInputCheck inputs(ctx);
+        const auto periods = [](int mixtureCount, bool allYear) { return periodsFor(mixtureCount, allYear).list(); };
         for (long key : keys) {
             emission::Validate(ctx, key, strReportPeriod, monthFlags);
             // What the calculation will read, once the validation has completed the schedule.
             if (!emission::bTankErrors)
-                emission::CheckCalcInputs(ctx, key, periodsOf(mixturesOf(client, key)).list());
+                inputs.check(key, periods);
             if (emission::bTankErrors)
                 invalid.insert(key);
         }
@@ -144,12 +151,14 @@ void RunReport()
         // Calculation pass: a tank with a recorded problem keeps its earlier results; the others
         // are computed, so that one tank's data problem does not hold the rest back.
         bool anyFailed = false;
+        std::set<long> computed;
         {
             auto tank = client.openTable(QStringLiteral("tank"));
             tank->setIndex(QStringLiteral("ID"));
             for (long key : keys) {
                 if (invalid.count(key))
                     continue;
+                computed.insert(key);
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
@@ -187,13 +196,13 @@ void RunReport()
                         if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
                             break;
                 }
-                // A loss that came out negative is no result.
-                if (ok && !emission::CheckComputedLosses(ctx, key))
-                    ok = false;
                 if (!ok)
                     anyFailed = true;
             }
         }
+        // A loss that came out negative is no result.
+        if (!emission::CheckComputedLosses(ctx, computed).empty())
+            anyFailed = true;
         // A calculation that failed unexpectedly has already shown its error and left its mixture
         // without rows: a report now would show totals that silently miss them. Keep the previous
         // results whole instead and show no report.

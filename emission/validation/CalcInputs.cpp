@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
 
 #include <QSet>
 
@@ -88,10 +90,70 @@ void walk(db::Recordset &rs, const QString &index, const QVariantList &keys, Mat
     }
 }
 
+// The number fields of a table: ordinal in the recordset and name.
+using NumberColumns = std::vector<std::pair<int, QString>>;
+
+NumberColumns numberColumns(const db::Database &database, const db::Recordset &rs)
+{
+    NumberColumns out;
+    for (const db::FieldInfo &f : database.fields(rs.tableName())) {
+        if (f.type == db::FieldType::Text || f.type == db::FieldType::Memo || f.type == db::FieldType::DateTime)
+            continue;
+        const int ordinal = rs.fieldOrdinal(f.name);
+        if (ordinal >= 0)
+            out.emplace_back(ordinal, f.name);
+    }
+    return out;
+}
+
+// Every number field of the current row of `rs` that holds text.
+int textInNumberFields(const NumberColumns &columns, const db::Recordset &rs,
+                       const std::function<void(const QString &)> &record)
+{
+    int found = 0;
+    for (const auto &[ordinal, name] : columns) {
+        const QVariant v = rs.value(ordinal);
+        if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)
+            continue; // stored as a number, or empty
+        try {
+            optNumber(v);
+        } catch (const std::exception &) {
+            record(notNumberText(recordLabel(rs), name, v.toString()));
+            ++found;
+        }
+    }
+    return found;
+}
+int textInNumberFields(const db::Database &database, const db::Recordset &rs,
+                       const std::function<void(const QString &)> &record)
+{
+    return textInNumberFields(numberColumns(database, rs), rs, record);
+}
+
+} // namespace
+
+// The number columns of the tables looked at, found once per run.
+struct CalcInputCheck::Columns {
+    std::map<QString, NumberColumns> byTable;
+    const NumberColumns &of(const db::Database &database, const db::Recordset &rs)
+    {
+        const QString key = database.alias() + QLatin1Char('.') + rs.tableName().toLower();
+        auto it = byTable.find(key);
+        if (it == byTable.end())
+            it = byTable.emplace(key, numberColumns(database, rs)).first;
+        return it->second;
+    }
+};
+
+namespace {
+
 class InputCheck {
 public:
-    InputCheck(CalcContext &ctx, long tankId) : m_ctx(ctx), m_tankId(tankId) {}
-    bool run(const QStringList &periods);
+    InputCheck(CalcContext &ctx, long tankId, CalcInputCheck::Columns &columns)
+        : m_ctx(ctx), m_tankId(tankId), m_columns(columns)
+    {
+    }
+    bool run(const PeriodRule &periodRule);
 
 private:
     void problem(const QString &message);
@@ -104,6 +166,12 @@ private:
             number(rs, f, required, range);
     }
     void text(const db::Recordset &rs, const char *field);
+    // Records every number field of the current row that holds text; true when there was one (the
+    // row's values are then not judged further).
+    bool hasText(const db::Database &database, const db::Recordset &rs)
+    {
+        return textInNumberFields(m_columns.of(database, rs), rs, [this](const QString &m) { problem(m); }) > 0;
+    }
 
     void station(const db::Recordset &tank, const QStringList &periods, bool floating);
     void mixture(const db::Recordset &mix, const QStringList &periods, bool floating);
@@ -113,8 +181,11 @@ private:
     void deckSeam(const QVariant &seam);
     void chemical(const QVariant &name);
 
+    QStringList periodsOf(const PeriodRule &rule);
+
     CalcContext &m_ctx;
     long m_tankId;
+    CalcInputCheck::Columns &m_columns;
     QString m_userId;
     bool m_found = false;
     QSet<QString> m_chemicals; // looked at already, folded as the index folds them
@@ -165,7 +236,30 @@ void InputCheck::text(const db::Recordset &rs, const char *field)
         problem(emptyValueText(recordLabel(rs), name));
 }
 
-bool InputCheck::run(const QStringList &periods)
+// The periods the run computes: by the number of mixtures and whether each is stored all year.
+QStringList InputCheck::periodsOf(const PeriodRule &rule)
+{
+    int count = 0;
+    bool allYear = true;
+    db::Recordset &mix = m_ctx.clientTable(QStringLiteral("mixtures"));
+    walk(mix, QStringLiteral("idmix"), {qlonglong(m_tankId)},
+         [&] { return sameNumber(mix.value(QStringLiteral("ID")), double(m_tankId)); },
+         [&] {
+             ++count;
+             for (const MonthInfo &m : months()) {
+                 bool stored = false;
+                 try {
+                     stored = optFlag(mix.value(m.name)).value_or(false);
+                 } catch (const std::exception &) {
+                     // text in a flag: recorded with the mixture's values
+                 }
+                 allYear = allYear && stored;
+             }
+         });
+    return rule(count, allYear);
+}
+
+bool InputCheck::run(const PeriodRule &periodRule)
 {
     db::Recordset &tank = m_ctx.clientTable(QStringLiteral("Tank"));
     {
@@ -190,15 +284,18 @@ bool InputCheck::run(const QStringList &periods)
     const bool boltedInternal = type == kInternal && textOr(tank.value(QStringLiteral("DECK_TYPE"))) != QLatin1String("Welded");
 
     // The diameter divides the losses; the other dimensions and quantities are read as 0 when empty.
-    number(tank, "DIAMETER", true, kPositive);
-    numbers(tank, {"VOLUME", "Q_NET", "TURNOVER"}, false, kNonNegative);
-    if (floating) {
-        numbers(tank, {"COL_NO", "COL_DIAM", "SD", "DECK_SEAM_LENGTH"}, false, kNonNegative);
-    } else {
-        number(tank, "HEIGHT S", true, kPositive);
-        numbers(tank, {"HEIGHT ML", "HEIGHT AL", "RF_HEIGHT", "C_SLOPE", "D_RADIUS"}, false, kNonNegative);
-        numbers(tank, {"VENT_P", "VENT_V"}, false, kVentSetting);
+    if (!hasText(m_ctx.client(), tank)) {
+        number(tank, "DIAMETER", true, kPositive);
+        numbers(tank, {"VOLUME", "Q_NET", "TURNOVER"}, false, kNonNegative);
+        if (floating) {
+            numbers(tank, {"COL_NO", "COL_DIAM", "SD", "DECK_SEAM_LENGTH"}, false, kNonNegative);
+        } else {
+            number(tank, "HEIGHT S", true, kPositive);
+            numbers(tank, {"HEIGHT ML", "HEIGHT AL", "RF_HEIGHT", "C_SLOPE", "D_RADIUS"}, false, kNonNegative);
+            numbers(tank, {"VENT_P", "VENT_V"}, false, kVentSetting);
+        }
     }
+    const QStringList periods = periodsOf(periodRule);
     station(tank, periods, floating);
 
     db::Recordset &mix = m_ctx.clientTable(QStringLiteral("mixtures"));
@@ -222,6 +319,8 @@ void InputCheck::station(const db::Recordset &tank, const QStringList &periods, 
     met.seek(QStringLiteral("="), {textOr(tank.value(QStringLiteral("MET CTYST")))});
     if (met.noMatch())
         return; // the validation has reported it
+    if (hasText(m_ctx.tankData(), met))
+        return;
     number(met, "A_TEMP_DAA", true, kAnyNumber);
     number(met, "ATMOS_PRS", true, kPositivePressure);
     for (const QString &period : periods) {
@@ -256,6 +355,8 @@ void InputCheck::mixture(const db::Recordset &mix, const QStringList &periods, b
         return;
     }
     const bool full = multiple && option.toString() == kFull;
+    if (hasText(m_ctx.client(), mix))
+        return;
 
     text(mix, "MIX NAME");
     if (!full)
@@ -292,6 +393,8 @@ void InputCheck::components(long mixId)
                     sameNumber(rs.value(QStringLiteral("MIX ID")), double(mixId));
          },
          [&] {
+             if (hasText(m_ctx.client(), rs))
+                 return;
              text(rs, "NAME");
              chemical(rs.value(QStringLiteral("NAME")));
              number(rs, "MOLWT", false, kMolWeight);
@@ -306,7 +409,10 @@ void InputCheck::fittings()
     db::Recordset &rs = m_ctx.clientTable(QStringLiteral("fittings"));
     walk(rs, QStringLiteral("fitid"), {qlonglong(m_tankId)},
          [&] { return sameNumber(rs.value(QStringLiteral("ID")), double(m_tankId)); },
-         [&] { numbers(rs, {"QUANTITY", "K_FA", "K_FB", "K_M"}, true, kNonNegative); });
+         [&] {
+             if (!hasText(m_ctx.client(), rs))
+                 numbers(rs, {"QUANTITY", "K_FA", "K_FB", "K_M"}, true, kNonNegative);
+         });
 }
 
 // Both constructions of the tank's seal pair: a factor no form accepts is wrong in either.
@@ -318,7 +424,10 @@ void InputCheck::rimSeals(const QVariant &primary, const QVariant &secondary)
     db::Recordset &rs = m_ctx.tankDataTable(QStringLiteral("RimSeal"));
     walk(rs, QStringLiteral("RIMID"), {p, s},
          [&] { return sameKey(rs.value(QStringLiteral("PRIM_SEAL")), p) && sameKey(rs.value(QStringLiteral("SECND_SEAL")), s); },
-         [&] { numbers(rs, {"K_RA", "K_RB", "N_FACTOR"}, true, kNonNegative); });
+         [&] {
+             if (!hasText(m_ctx.tankData(), rs))
+                 numbers(rs, {"K_RA", "K_RB", "N_FACTOR"}, true, kNonNegative);
+         });
 }
 
 void InputCheck::deckSeam(const QVariant &seam)
@@ -326,7 +435,7 @@ void InputCheck::deckSeam(const QVariant &seam)
     db::Recordset &rs = m_ctx.tankDataTable(QStringLiteral("deckseam"));
     CalcContext::useIndex(rs, QStringLiteral("name"));
     rs.seek(QStringLiteral("="), {textOr(seam, QStringLiteral("0"))});
-    if (!rs.noMatch())
+    if (!rs.noMatch() && !hasText(m_ctx.tankData(), rs))
         number(rs, "KD", true, kNonNegative);
 }
 
@@ -339,32 +448,13 @@ void InputCheck::chemical(const QVariant &name)
     m_chemicals.insert(name.toString().toCaseFolded());
     db::Recordset &rs = m_ctx.chemical();
     rs.seek(QStringLiteral("="), {name.toString()});
-    if (rs.noMatch())
+    if (rs.noMatch() || hasText(m_ctx.tankData(), rs))
         return;
     numbers(rs, {"VP_COEF_A", "VP_COEF_B", "VP_COEF_C", "VP_2_A", "VP_2_B"}, false, kAnyNumber);
     numbers(rs, {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100", "REID", "ASTM_SLOPE"}, false,
             kNonNegative);
     numbers(rs, {"MOLWT", "VP_MOLWT"}, false, kMolWeightOrZero);
     number(rs, "L_DENS", false, kDensity);
-}
-
-// Every number field of the current row of `rs` that holds text.
-int textInNumberFields(const db::Database &database, const db::Recordset &rs,
-                       const std::function<void(const QString &)> &record)
-{
-    int found = 0;
-    for (const db::FieldInfo &f : database.fields(rs.tableName())) {
-        if (f.type == db::FieldType::Text || f.type == db::FieldType::Memo || f.type == db::FieldType::DateTime)
-            continue;
-        const QVariant v = rs.value(f.name);
-        try {
-            optNumber(v);
-        } catch (const std::exception &) {
-            record(notNumberText(recordLabel(rs), f.name, v.toString()));
-            ++found;
-        }
-    }
-    return found;
 }
 
 int rowsTextInNumberFields(const db::Database &database, db::Recordset &rs, const QString &index,
@@ -390,9 +480,12 @@ QString compositionText() { return QStringLiteral("  Single or Multi-Component L
 QString speciationText() { return QStringLiteral("  Speciation Option must be specified."); }
 QString tankTypeText() { return QStringLiteral("Tank type is not valid."); }
 
-bool CheckCalcInputs(CalcContext &ctx, long tankId, const QStringList &periods)
+CalcInputCheck::CalcInputCheck(CalcContext &ctx) : m_ctx(ctx), m_columns(std::make_unique<Columns>()) {}
+CalcInputCheck::~CalcInputCheck() = default;
+
+bool CalcInputCheck::check(long tankId, const PeriodRule &periods)
 {
-    return InputCheck(ctx, tankId).run(periods);
+    return InputCheck(m_ctx, tankId, *m_columns).run(periods);
 }
 
 int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<void(const QString &)> &record)
@@ -429,18 +522,24 @@ QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name)
     return out;
 }
 
-bool CheckComputedLosses(CalcContext &ctx, long tankId)
+std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks)
 {
     static const char *const kLosses[] = {"S_LOSS", "W_LOSS", "RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"};
+    std::set<long> refused;
+    if (tanks.empty())
+        return refused;
+    // One pass over the rows of every tank: a query per tank cost more than the check.
     auto rows = ctx.client().openDynaset(
-        QStringLiteral("SELECT [USER ID], [PRIMARY], NAME, MONTH, S_LOSS, W_LOSS, RIM_LOSS, WD_LOSS, DECKF_LOSS, "
-                       "DECKS_LOSS FROM emission WHERE ID = ? AND (S_LOSS < 0 OR W_LOSS < 0 OR RIM_LOSS < 0 OR "
-                       "WD_LOSS < 0 OR DECKF_LOSS < 0 OR DECKS_LOSS < 0)"),
-        {qlonglong(tankId)});
+        QStringLiteral("SELECT ID, [USER ID], [PRIMARY], NAME, MONTH, S_LOSS, W_LOSS, RIM_LOSS, WD_LOSS, DECKF_LOSS, "
+                       "DECKS_LOSS FROM emission WHERE S_LOSS < 0 OR W_LOSS < 0 OR RIM_LOSS < 0 OR WD_LOSS < 0 OR "
+                       "DECKF_LOSS < 0 OR DECKS_LOSS < 0 ORDER BY ID, rowid"));
     if (rows->bof() && rows->eof())
-        return true;
+        return refused;
     db::Recordset &err = ctx.clientTable(QStringLiteral("error"));
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const auto id = optNumber(rows->value(QStringLiteral("ID")));
+        if (!id || !tanks.count(long(*id)))
+            continue; // not computed by this run
         const bool primary = optFlag(rows->value(QStringLiteral("PRIMARY"))).value_or(false);
         const QString who = (primary ? QStringLiteral("Mixture: ") : QStringLiteral("Component: ")) +
                             textOr(rows->value(QStringLiteral("NAME")));
@@ -449,7 +548,7 @@ bool CheckComputedLosses(CalcContext &ctx, long tankId)
             if (!v || *v >= 0.0)
                 continue;
             err.addNew();
-            err.setValue(QStringLiteral("ID"), qlonglong(tankId));
+            err.setValue(QStringLiteral("ID"), qlonglong(*id));
             err.setValue(QStringLiteral("USER ID"), rows->value(QStringLiteral("USER ID")));
             err.setValue(QStringLiteral("error"),
                          who + QStringLiteral("  The computed ") + QString::fromLatin1(loss) + QStringLiteral(" for ") +
@@ -457,10 +556,14 @@ bool CheckComputedLosses(CalcContext &ctx, long tankId)
                              numberText(*v) + QStringLiteral(" lb); no result is stored for this tank."));
             err.update();
         }
+        refused.insert(long(*id));
     }
-    ctx.deleteEmissionRows(tankId);
-    bTankErrors = true;
-    return false;
+    rows.reset();
+    for (long id : refused)
+        ctx.deleteEmissionRows(id);
+    if (!refused.empty())
+        bTankErrors = true;
+    return refused;
 }
 
 } // namespace emission

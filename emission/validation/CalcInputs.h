@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <set>
 
 namespace emission {
 
@@ -18,10 +20,28 @@ QString compositionText();   // "  Single or Multi-Component Liquid must be spec
 QString speciationText();    // "  Speciation Option must be specified."
 QString tankTypeText();      // "Tank type is not valid."
 
-// Checks what the calculation of the tank reads for the given periods ("Annual" or month names,
-// as the report run will compute them). Records one error row per problem; sets bTankErrors and
-// returns false when it recorded any, leaves bTankErrors alone and returns true otherwise.
-bool CheckCalcInputs(CalcContext &ctx, long tankId, const QStringList &periods);
+// The periods a tank is computed for ("Annual" or month names), given its number of mixtures and
+// whether every one of them is stored all year: the report run's rule.
+using PeriodRule = std::function<QStringList(int mixtureCount, bool everyMixtureAllYear)>;
+
+// Checks what the calculation of a tank reads, for one report run.
+class CalcInputCheck {
+public:
+    explicit CalcInputCheck(CalcContext &ctx);
+    ~CalcInputCheck();
+    CalcInputCheck(const CalcInputCheck &) = delete;
+    CalcInputCheck &operator=(const CalcInputCheck &) = delete;
+
+    // Records one error row per problem of the tank; sets bTankErrors and returns false when it
+    // recorded any, leaves bTankErrors alone and returns true otherwise.
+    bool check(long tankId, const PeriodRule &periods);
+
+    struct Columns;
+
+private:
+    CalcContext &m_ctx;
+    std::unique_ptr<Columns> m_columns;
+};
 
 // Calls `record` with one text for every value of the tank's records (tank, station, mixtures,
 // components, fittings) that is text in a number field; returns how many.
@@ -31,9 +51,9 @@ int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<
 // computed from them. Empty when the chemical table does not hold the name.
 QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name);
 
-// After the tank's losses were computed: a loss that came out negative is recorded as an error
-// row, and the tank's emission rows are deleted so that none of them is taken for a result. Sets
-// bTankErrors and returns false when it found one.
-bool CheckComputedLosses(CalcContext &ctx, long tankId);
+// After the losses of `tanks` were computed: every loss that came out negative is recorded as an
+// error row, and the emission rows of its tank are deleted so that none of them is taken for a
+// result. Returns the tanks refused; sets bTankErrors when there is one.
+std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks);
 
 } // namespace emission

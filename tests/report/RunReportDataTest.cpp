@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace report;
 namespace gen = reporttest::gen;
@@ -332,13 +333,13 @@ TEST(RunReportData, NegativeComputedLossIsAnErrorRowNotAResult)
                       {qlonglong(r.sound[3])});
     emission::CalcContext ctx(*r.client, *r.tankData);
     emission::bTankErrors = false;
-    EXPECT_FALSE(emission::CheckComputedLosses(ctx, r.sound[3]));
+    EXPECT_EQ(emission::CheckComputedLosses(ctx, {r.sound[2], r.sound[3]}), std::set<long>{r.sound[3]});
     EXPECT_TRUE(emission::bTankErrors);
     EXPECT_EQ(r.errors(), (std::vector<Row>{{QStringLiteral("T-00004"),
                                              QStringLiteral("Mixture: Solvent blend A  The computed RIM_LOSS for May is "
                                                             "negative (-2.5 lb); no result is stored for this tank.")}}));
     EXPECT_EQ(r.rowsOf(r.sound[3]), 0);
-    EXPECT_TRUE(emission::CheckComputedLosses(ctx, r.sound[2]));
+    EXPECT_EQ(r.rowsOf(r.sound[2]), 60);
 }
 
 // A validation stopped by an unexpected failure shows its box once; no error output with an
