@@ -1,10 +1,8 @@
 #include "RunReport.h"
 
-#include "ReportSettings.h"
 #include "ReportWriters.h"
 
 #include "emission/common/CalcContext.h"
-#include "emission/common/RunState.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/EmissFix.h"
 #include "emission/floatroof/FloatRoof.h"
@@ -63,23 +61,23 @@ struct TankPeriods {
     }
 };
 
-TankPeriods periodsFor(int mixtureCount, bool everyMixtureAllYear)
+TankPeriods periodsFor(const ReportRequest &request, int mixtureCount, bool everyMixtureAllYear)
 {
     TankPeriods p;
-    p.unit = reportUnit(strReportPeriod, mixtureCount, everyMixtureAllYear);
-    p.months = bMonthSelected;
-    if (p.unit != strReportPeriod)
+    p.unit = reportUnit(request.period, mixtureCount, everyMixtureAllYear);
+    p.months = request.months;
+    if (p.unit != request.period)
         p.months.fill(true);
     return p;
 }
 
-TankPeriods periodsOf(const std::vector<MixtureRow> &mixtures)
+TankPeriods periodsOf(const ReportRequest &request, const std::vector<MixtureRow> &mixtures)
 {
     bool allYear = true;
     for (const MixtureRow &m : mixtures)
         if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
             allYear = false;
-    return periodsFor(int(mixtures.size()), allYear);
+    return periodsFor(request, int(mixtures.size()), allYear);
 }
 
 bool errorTableEmpty(db::Database &client)
@@ -89,9 +87,9 @@ bool errorTableEmpty(db::Database &client)
     return db::toLong(rs->value(0)) == 0;
 }
 
-void endBusy()
+void endBusy(ReportUi &ui)
 {
-    busyPointer(false);
+    ui.setBusyPointer(false);
     ox::StatusMessage(QString(), false);
 }
 
@@ -108,41 +106,43 @@ QString selectionText(const std::vector<long> &keys)
     return s;
 }
 
-void RunReport()
+RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
 {
-    Databases &dbs = databases();
-    busyPointer(true);
+    ReportUi &ui = env.window();
+    ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     bool showErrors = false;
     std::vector<long> keys;
     const int errorsBefore = ox::reportedErrorCount();
     try {
-        if (!dbs.client || !dbs.tankData)
+        if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Database &client = *dbs.client;
+        db::Database &client = *env.client;
         // One transaction for the run: fast, and a crash leaves the previous results whole.
         db::Transaction trans(client.engine());
-        emission::CalcContext ctx(client, *dbs.tankData);
+        emission::CalcContext ctx(client, *env.tankData, &ui);
 
         client.execute(QStringLiteral("DELETE FROM error"));
 
         // A tank chosen twice (one record reached through two entries) is computed once.
-        for (const ChosenTank &t : chosenTanks(client))
+        for (const ChosenTank &t : chosenTanks(client, request))
             keys.push_back(t.key);
 
         emission::MonthFlags monthFlags;
-        std::copy(bMonthSelected.begin(), bMonthSelected.end(), monthFlags.begin());
+        std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
 
         // Validation pass: no emission row is touched.
         std::set<long> invalid;
         emission::CalcInputCheck inputs(ctx);
-        const auto periods = [](int mixtureCount, bool allYear) { return periodsFor(mixtureCount, allYear).list(); };
+        const auto periods = [&request](int mixtureCount, bool allYear) {
+            return periodsFor(request, mixtureCount, allYear).list();
+        };
         for (long key : keys) {
-            emission::Validate(ctx, key, strReportPeriod, monthFlags);
+            emission::Validate(ctx, key, request.period, monthFlags);
             // What the calculation will read, once the validation has completed the schedule.
-            if (!emission::bTankErrors)
+            if (!ctx.bTankErrors)
                 inputs.check(key, periods);
-            if (emission::bTankErrors)
+            if (ctx.bTankErrors)
                 invalid.insert(key);
         }
         const bool anyInvalid = !invalid.empty();
@@ -162,12 +162,12 @@ void RunReport()
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-                emission::bTankErrors = false;
+                ctx.bTankErrors = false;
 
                 const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-                const TankPeriods periods = periodsOf(mixtures);
-                const QString &unit = periods.unit;
-                const std::array<bool, 12> &months = periods.months;
+                const TankPeriods tankPeriods = periodsOf(request, mixtures);
+                const QString &unit = tankPeriods.unit;
+                const std::array<bool, 12> &months = tankPeriods.months;
 
                 ctx.deleteEmissionRows(key);
 
@@ -177,7 +177,7 @@ void RunReport()
                         emission::EmissFix(ctx, key, mixId, period);
                     else
                         emission::EmissFloat(ctx, key, mixId, period);
-                    if (emission::bTankErrors)
+                    if (ctx.bTankErrors)
                         return false;
                     emission::Speciate(ctx, key, mixId, period);
                     return true;
@@ -211,26 +211,28 @@ void RunReport()
         const bool unexpectedCalculation = ox::reportedErrorCount() != errorsAfterValidation;
         const bool unexpectedValidation = errorsAfterValidation != errorsBefore;
         if (unexpectedCalculation || (unexpectedValidation && errorTableEmpty(client))) {
-            endBusy();
-            return; // the transaction guard rolls the run back
+            endBusy(ui);
+            return {}; // the transaction guard rolls the run back
 
         }
         trans.commit();
         showErrors = anyInvalid || anyFailed;
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("mDatabase.RunReport"), e);
-        return;
+        return {};
     }
 
+    RunResult result;
     if (showErrors) {
-        strPrintWhat = QStringLiteral("Error");
+        result.printWhat = QStringLiteral("Error");
     } else {
-        strPrintWhat = QStringLiteral("Report");
-        strSelCriteria = selectionText(keys);
+        result.printWhat = QStringLiteral("Report");
+        result.selection = selectionText(keys);
     }
-    endBusy();
-    showOutputDialog();
+    result.tankKeys = keys;
+    endBusy(ui);
+    return result;
 }
 
 } // namespace report

@@ -3,7 +3,7 @@
 #include "emission/common/Arith.h"
 #include "emission/common/BadValue.h"
 #include "emission/common/Periods.h"
-#include "emission/common/RunState.h"
+#include "emission/common/CalcUi.h"
 #include "emission/common/TankTypes.h"
 
 #include <cmath>
@@ -38,10 +38,12 @@ const Range kMolWeightOrZero{0.0, false, 2000.0, "lb/lb-mole"};
 const Range kDensity{0.0, true, 100.0, "lb/gal"};
 const Range kPercent{0.0, false, 100.0, "%"};
 
-const QStringList kTankTypes{QStringLiteral("Horizontal Tank"), QStringLiteral("Vertical Fixed Roof Tank"),
-                             QStringLiteral("Internal Floating Roof Tank"), QStringLiteral("External Floating Roof Tank"),
-                             QStringLiteral("Domed External Floating Roof Tank")};
-const QString kInternal = QStringLiteral("Internal Floating Roof Tank");
+const QStringList &tankTypes()
+{
+    static const QStringList types{kHorizontalTank, kVerticalFixedRoofTank, kInternalFloatingRoofTank,
+                                   kExternalFloatingRoofTank, kDomedExternalFloatingRoofTank};
+    return types;
+}
 const QString kFull = QStringLiteral("Full Speciation");
 const QStringList kSpeciationOptions{kFull, QStringLiteral("Partial Speciation"),
                                      QStringLiteral("Vapor Weight Speciation"), QStringLiteral("None")};
@@ -200,7 +202,7 @@ void InputCheck::problem(const QString &message)
     err.setValue(QStringLiteral("error"), message);
     err.update();
     m_found = true;
-    bTankErrors = true;
+    m_ctx.bTankErrors = true;
 }
 
 std::optional<double> InputCheck::number(const db::Recordset &rs, const char *field, bool required,
@@ -263,7 +265,7 @@ bool InputCheck::run(const PeriodRule &periodRule)
 {
     db::Recordset &tank = m_ctx.clientTable(QStringLiteral("Tank"));
     {
-        TankFormLoadingScope loading;
+        TankFormLoadingScope loading(m_ctx.ui());
         CalcContext::useIndex(tank, QStringLiteral("ID"));
         tank.seek(QStringLiteral("="), {qlonglong(m_tankId)});
     }
@@ -273,7 +275,7 @@ bool InputCheck::run(const PeriodRule &periodRule)
 
     // Any other text would be computed as a floating roof: nothing else can be judged.
     const QString type = textOr(tank.value(QStringLiteral("TANK_TYPE")));
-    if (!kTankTypes.contains(type)) {
+    if (!tankTypes().contains(type)) {
         problem(tankTypeText());
         return false;
     }
@@ -281,7 +283,7 @@ bool InputCheck::run(const PeriodRule &periodRule)
     const QVariant rimPrimary = tank.value(QStringLiteral("RIM_PRIM"));
     const QVariant rimSecondary = tank.value(QStringLiteral("RIM_SEC"));
     const QVariant seam = tank.value(QStringLiteral("DECK_SEAM"));
-    const bool boltedInternal = type == kInternal && textOr(tank.value(QStringLiteral("DECK_TYPE"))) != QLatin1String("Welded");
+    const bool boltedInternal = type == kInternalFloatingRoofTank && textOr(tank.value(QStringLiteral("DECK_TYPE"))) != QLatin1String("Welded");
 
     // The diameter divides the losses; the other dimensions and quantities are read as 0 when empty.
     if (!hasText(m_ctx.client(), tank)) {
@@ -562,7 +564,7 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
     for (long id : refused)
         ctx.deleteEmissionRows(id);
     if (!refused.empty())
-        bTankErrors = true;
+        ctx.bTankErrors = true;
     return refused;
 }
 

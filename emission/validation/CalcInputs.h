@@ -32,8 +32,8 @@ public:
     CalcInputCheck(const CalcInputCheck &) = delete;
     CalcInputCheck &operator=(const CalcInputCheck &) = delete;
 
-    // Records one error row per problem of the tank; sets bTankErrors and returns false when it
-    // recorded any, leaves bTankErrors alone and returns true otherwise.
+    // Records one error row per problem of the tank; sets ctx.bTankErrors and returns false when it
+    // recorded any, leaves it alone and returns true otherwise.
     bool check(long tankId, const PeriodRule &periods);
 
     struct Columns;
@@ -53,7 +53,7 @@ QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name);
 
 // After the losses of `tanks` were computed: every loss that came out negative is recorded as an
 // error row, and the emission rows of its tank are deleted so that none of them is taken for a
-// result. Returns the tanks refused; sets bTankErrors when there is one.
+// result. Returns the tanks refused; sets ctx.bTankErrors when there is one.
 std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks);
 
 } // namespace emission

@@ -4,11 +4,11 @@
 #include "TankGenerator.h"
 
 #include "emission/common/CalcContext.h"
-#include "emission/common/RunState.h"
 #include "emission/properties/CalcProp.h"
 #include "emission/validation/CalcInputs.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
+#include "report/ReportRequest.h"
+#include "report/ReportWriters.h"
 #include "report/RunReport.h"
 #include "tests/support/TestEnv.h"
 
@@ -65,14 +65,10 @@ public:
         for (long k : sound)
             emission::CalcProp(*client, *tankData, k);
         emission::CalcProp(*client, *tankData, bad);
-        databases() = {client, tankData};
         setReportFolder(dir.path());
-        hooks().showOutputDialog = [this] { outputs << strPrintWhat; };
     }
     ~ReportRun()
     {
-        hooks() = {};
-        databases() = {};
         setReportFolder(QString());
         engine.closeAll();
     }
@@ -107,11 +103,10 @@ public:
             client->execute(set + QStringLiteral("ID = ?"), {c.value, qlonglong(bad)});
     }
 
-    void run(const QString &period = QStringLiteral("Annual"), std::array<bool, 12> months = {})
+    // Runs a brief annual report; a run that ends in the output dialog notes what it would show.
+    void run()
     {
-        strReportType = QStringLiteral("Brief");
-        strReportPeriod = period;
-        bMonthSelected = months;
+        ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
         std::vector<long> keys = sound;
         QStringList names;
         for (int i = 0; i < 5; ++i)
@@ -120,9 +115,11 @@ public:
             keys.push_back(bad);
             names << QStringLiteral("BAD");
         }
-        setReportTanks(names, keys);
+        request.setTanks(names, keys);
         outputs.clear();
-        RunReport();
+        const RunResult result = RunReport(request, ReportEnv{client, tankData, nullptr});
+        if (!result.printWhat.isEmpty())
+            outputs << result.printWhat;
     }
 
     std::vector<Row> errors()
@@ -332,9 +329,8 @@ TEST(RunReportData, NegativeComputedLossIsAnErrorRowNotAResult)
     r.client->execute(QStringLiteral("UPDATE emission SET RIM_LOSS = -2.5 WHERE ID = ? AND MONTH = 'May' AND [PRIMARY] <> 0"),
                       {qlonglong(r.sound[3])});
     emission::CalcContext ctx(*r.client, *r.tankData);
-    emission::bTankErrors = false;
     EXPECT_EQ(emission::CheckComputedLosses(ctx, {r.sound[2], r.sound[3]}), std::set<long>{r.sound[3]});
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(ctx.bTankErrors);
     EXPECT_EQ(r.errors(), (std::vector<Row>{{QStringLiteral("T-00004"),
                                              QStringLiteral("Mixture: Solvent blend A  The computed RIM_LOSS for May is "
                                                             "negative (-2.5 lb); no result is stored for this tank.")}}));

@@ -142,7 +142,7 @@ TEST_F(ValidateMixture, MonthlyCheckLeavesAMixtureStoredInNoneOfTheReportsMonths
     addComponent(id, 1, 1, {{"NAME", "Benzene"}, {"WT_FRACT", 100.0}, {"MOLWT", 78.0}, {"VP_MOLWT", 78.0}});
     validate(id, "Monthly", selected({1}));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, MonthlyRowsComeBeforeTheGate)
@@ -160,7 +160,7 @@ TEST_F(ValidateMixture, NoMixtureEndsTheValidation)
     long id = quietTank();
     validate(id);
     EXPECT_EQ(messages(), QStringList({"There is no mixture information for this tank!"}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, LoneUnscheduledMixtureGetsTheWholeYear)
@@ -254,7 +254,7 @@ TEST_P(PropertyCheck, Rows)
     for (const QString &t : c.expected)
         expected << (t.startsWith("  ") ? "Mixture: Mix 1" + t : t);
     EXPECT_EQ(messages(), expected);
-    EXPECT_EQ(emission::bTankErrors, !expected.isEmpty());
+    EXPECT_EQ(bTankErrors, !expected.isEmpty());
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -311,9 +311,9 @@ TEST_F(ValidateMixture, ExpansionFactorSign)
     validate(vented);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kExpansion}));
     validate(zeroVents);
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     validate(floating);
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     EXPECT_EQ(messages().size(), 1);
 }
 
@@ -404,10 +404,10 @@ TEST_F(ValidateMixture, ZeroVapourPressureOfASingleMixtureIsRecordedAndLaterMixt
     addMixture(id, 1, with(everyMonth(500), {{"COMPONENT", "Single"}, {"VP", 0.0}, {"VP_MIN", 0.0}, {"VP_MAX", 0.0},
                                               {"MIX NAME", "A"}}));
     addMixture(id, 2, with(everyMonth(500), {{"C_CATEGORY", Null}, {"MIX NAME", "B"}}));
-    emission::bTankErrors = false;
+    bTankErrors = false;
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: A" + kVpFixed, "Mixture: B" + kCategoryText}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, FullSpeciationWithoutUsableComponents)
@@ -420,7 +420,7 @@ TEST_F(ValidateMixture, FullSpeciationWithoutUsableComponents)
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: A" + kVpFloat, "Mixture: B  Liquid weight percents do not add up to 100.",
                                        "Mixture: B" + kVpFloat}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -437,10 +437,10 @@ TEST_F(ValidateMixture, GuardWithNothingRecordedBeforeLeavesTheFlagSet)
 {
     long id = quietTank(kIFRT);
     addMixture(id, 1, {{"SPEC_OPT", Null}, {"COMPONENT", Null}, {"MOLWT", 0.0}});
-    emission::bTankErrors = false;
+    bTankErrors = false;
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kLiquidMW}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 // -- bad data ends in rows naming the record and the field, never a crash or an error box, and
@@ -457,11 +457,11 @@ TEST_F(ValidateMixture, EveryNumericFieldEmpty)
         reports.errors.clear();
         long id = addTank(type, empty);
         addMixture(id, 1);
-        emission::bTankErrors = false;
+        bTankErrors = false;
         client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
         EXPECT_TRUE(reports.errors.empty());
-        EXPECT_TRUE(emission::bTankErrors);
+        EXPECT_TRUE(bTankErrors);
         EXPECT_EQ(messages(), QStringList({"Tank: " + tankValue(id, "USER ID").toString() + "  The field Q_NET must be specified."}));
     }
 }
@@ -475,7 +475,7 @@ TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithARow)
         client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
         EXPECT_TRUE(reports.errors.empty());
-        EXPECT_TRUE(emission::bTankErrors);
+        EXPECT_TRUE(bTankErrors);
         const QString row = "Tank: " + tankValue(id, "USER ID").toString() + "  The field " + field + " must be specified.";
         // The roof type check comes after the tank is read, before the annual throughput is.
         EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified.", row}) : QStringList({row}));
@@ -492,7 +492,7 @@ TEST_F(ValidateMixture, EveryNumericFieldNegative)
                                          {"L_DENS", -1.0}}));
     validate(id);
     EXPECT_TRUE(reports.errors.empty());
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     const QString negative = QStringLiteral("The sum of the mixture throughputs must be greater than zero.");
     EXPECT_EQ(messages(), QStringList({"Average liquid height cannot exceed maximum liquid height.",
                                        "Maximum liquid height cannot exceed shell height.",
@@ -512,7 +512,7 @@ TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithARow)
     addMixture(id, 1, empty);
     validate(id);
     EXPECT_TRUE(reports.errors.empty());
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1  The field VP_MOLWT must be specified."}));
 }
 
@@ -524,7 +524,7 @@ TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTa
     addComponent(id, 2, 1, {{"NAME", "Unobtainium"}, {"WT_FRACT", 100.0}, {"MOLWT", 50.0}, {"VP_MOLWT", 50.0}});
     validate(id);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 
