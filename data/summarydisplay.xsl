@@ -38,6 +38,8 @@ td.num, th.num { text-align: right; }
 td.num { white-space: nowrap; }
 td.label { white-space: pre-wrap; }
 table.liquid { font-size: 8.5pt; }
+table.sums { table-layout: fixed; width: 100%; margin: 0; }
+.chunk { content-visibility: auto; contain-intrinsic-size: auto 2500px; }
 tr.title td { font-weight: bold; }
 tr.mixture td { font-weight: bold; }
 tr.total td { font-weight: bold; border-top: 2px solid #000; }
@@ -234,15 +236,21 @@ tr { page-break-inside: avoid; }
 <section class="summary">
 <h2>Total Emissions Summaries - All Tanks in Report</h2>
 <p class="meta">Time period: <xsl:value-of select="@months[1]"/></p>
-<table>
+<!-- A hundred tanks to a table, each laid out only when it comes into view: thousands of rows
+     would keep a browser busy for many seconds before it shows the page. -->
+<xsl:for-each select="TankSum[position() mod 100 = 1]">
+<div class="chunk"><table class="sums">
 <thead><tr><th>Tank Identification</th><th>Company</th><th>Type of Tank</th><th>Location</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
-<xsl:for-each select="TankSum">
+<xsl:for-each select=". | following-sibling::TankSum[position() &lt; 100]">
 <tr><td><xsl:value-of select="@id[1]"/></td><td><xsl:value-of select="@company[1]"/></td><td><xsl:value-of select="@type[1]"/></td><td><xsl:value-of select="@location[1]"/></td><td class="num"><xsl:value-of select="@loss[1]"/></td></tr>
 </xsl:for-each>
-<tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total[1]"/></td></tr>
 </tbody>
-</table>
+</table></div>
+</xsl:for-each>
+<table class="sums"><tbody>
+<tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total[1]"/></td></tr>
+</tbody></table>
 </section>
 </xsl:template>
 

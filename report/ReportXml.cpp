@@ -752,8 +752,9 @@ struct ReportDocument::Impl {
             name = QString::number(ordinal);
         if (part != linksPart) {
             if (linksPart >= 0)
-                links += "</p>\n";
-            links += "<h3>Page " + QByteArray::number(part + 1) + "</h3>\n<p class=\"parts\">";
+                links += "</p></div>\n";
+            // Laid out only when in view (class "chunk"), so the index shows at once.
+            links += "<div class=\"chunk\"><h3>Page " + QByteArray::number(part + 1) + "</h3>\n<p class=\"parts\">";
             linksPart = part;
         }
         links += "<a href=\"" + partName(part).toPercentEncoding("/") + "#t" + QByteArray::number(ordinal) + "\">" +
@@ -778,7 +779,7 @@ struct ReportDocument::Impl {
         if (split()) {
             // The index: the totals written so far, then the links; each part gets its tail.
             if (linksPart >= 0)
-                links += "</p>\n";
+                links += "</p></div>\n";
             writePage("<section class=\"index\"><h2>Tanks in this report</h2>\n" + links + "</section>" + now.tail);
             for (size_t k = 0; k < parts.size(); ++k) {
                 if (!parts[k])
