@@ -12,6 +12,7 @@
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "report/ReportWriters.h"
+#include "report/ReportXml.h"
 #include "report/RunReport.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,10 @@ void keepOutputs(db::Database &client, const QString &folder)
     if (keep.isEmpty())
         return;
     QDir().mkpath(keep);
-    for (const QString &f : {QStringLiteral("summarydata.xml"), QStringLiteral("summarydisplay.htm")}) {
+    QStringList files = {QStringLiteral("summarydata.xml"), QStringLiteral("summarydisplay.htm")};
+    for (int part = 1; QFile::exists(report::pagePartPath(QDir(folder).filePath(files[1]), part)); ++part)
+        files << QFileInfo(report::pagePartPath(files[1], part)).fileName();
+    for (const QString &f : files) {
         QFile::remove(QDir(keep).filePath(f));
         QFile::copy(QDir(folder).filePath(f), QDir(keep).filePath(f));
     }

@@ -40,6 +40,7 @@ td.label { white-space: pre-wrap; }
 table.liquid { font-size: 8.5pt; }
 table.sums { table-layout: fixed; width: 100%; margin: 0; }
 .chunk { content-visibility: auto; contain-intrinsic-size: auto 2500px; }
+.tank { content-visibility: auto; contain-intrinsic-size: auto 4000px; }
 tr.title td { font-weight: bold; }
 tr.mixture td { font-weight: bold; }
 tr.total td { font-weight: bold; border-top: 2px solid #000; }

@@ -57,7 +57,7 @@ void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<Cho
 // A detailed or summary page over more tanks than this is split into an index and part pages of
 // kTanksPerPart tanks: a browser shows a page of that size in a second or two.
 constexpr int kSinglePageTanks = 200;
-constexpr int kTanksPerPart = 100;
+constexpr int kTanksPerPart = 50;
 // The stylesheets' parameters: the run date (today) and the program version.
 PageParams pageParams();
 

@@ -415,6 +415,8 @@ TEST_F(ReportWriters, DetailPageFitsALandscapePageInChromium)
     ASSERT_TRUE(DetailReport(request, env));
     // The page with a script that puts the widest extent of the page into its title.
     QByteArray page = readAll(summaryPagePath());
+    // Every tank laid out, not only those in view.
+    page.replace("content-visibility: auto", "content-visibility: visible");
     page.replace("</body>", "<script>document.title = 'width ' + document.documentElement.scrollWidth;</script></body>");
     const QString measured = QDir(f.folder()).filePath(QStringLiteral("measured.htm"));
     QFile out(measured);
