@@ -1,4 +1,5 @@
 #include "Hooks.h"
+#include "ReferenceHooks.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -6,7 +7,11 @@ namespace app {
 
 ShellHooks &hooks()
 {
-    static ShellHooks h;
+    static ShellHooks h = [] {
+        ShellHooks s;
+        installReferenceEditors(s);
+        return s;
+    }();
     return h;
 }
 
