@@ -29,6 +29,19 @@ Session::Session(bool emptyTables)
     window = std::make_unique<app::MDIForm1>();
 }
 
+Session::Session(const QString &existingFile)
+{
+    app::state() = app::AppState{};
+    app::state().engine = &engine;
+    app::state().programDir = dir.path();
+    path = existingFile;
+    tankData = engine.open(path);
+    app::state().dbTankData = tankData;
+    app::state().strTankDataPath = path;
+    QApplication::setQuitOnLastWindowClosed(false);
+    window = std::make_unique<app::MDIForm1>();
+}
+
 Session::~Session()
 {
     window.reset();

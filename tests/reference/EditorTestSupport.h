@@ -18,6 +18,8 @@ namespace reftest {
 class Session {
 public:
     explicit Session(bool emptyTables = false);
+    // A session on an existing tank reference database file.
+    explicit Session(const QString &existingFile);
     ~Session();
 
     // Opens an editor through its Data menu item and runs `user` while it is open; `user` ends

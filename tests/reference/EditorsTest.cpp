@@ -16,6 +16,11 @@
 #include "reference/rules/ProfileRules.h"
 #include "reference/rules/RimSealRules.h"
 #include "tests/support/UiPrint.h"
+#include "tests/report/TankGenerator.h"
+
+#include "emission/properties/CalcProp.h"
+#include "platform/db/Schema.h"
+#include "report/RunReport.h"
 
 #include <gtest/gtest.h>
 
@@ -385,4 +390,72 @@ TEST(ReferenceEditors, OpenOnEmptyTablesAndTakeTheFirstRow)
                                      {profileScript(), QStringLiteral("My Blend")}};
     for (const Case &c : cases)
         addEditAndRefuse(s, c.script, QString(), c.key);
+}
+
+namespace {
+
+// Adds one row in an editor as a user does: Add New, fill, Save (no further row), Close.
+void addInEditor(Session &s, const Script &k, const QString &key)
+{
+    s.open(k.menu, [&](QWidget *d) {
+        auto *f = as<EditorFrame>(d);
+        Ui::click(f->cmdAddNew);
+        k.fill(d, key, true);
+        s.ui.answer(MsgResult::No); // "Add Another Record?"
+        Ui::click(f->cmdSave);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+}
+
+double sum(db::Database &client, const char *column, long tank)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT Sum(%1) FROM emission WHERE ID = ? AND [PRIMARY] <> 0")
+                                     .arg(QString::fromLatin1(column)),
+                                 {qlonglong(tank)});
+    rs->moveFirst();
+    return db::nzDouble(rs->value(0));
+}
+
+} // namespace
+
+// A station, a rim seal and a fitting type added in the editors serve the calculations of an
+// external floating roof tank that names them.
+TEST(ReferenceEditors, ARunUsesTheStationRimSealAndFittingTypeAddedInTheEditors)
+{
+    Session s(true);
+    reporttest::gen::addReferenceData(*s.tankData);
+    db::Database *client = s.engine.create(s.dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+    const long tank = reporttest::gen::addTank(*client, 1, 3);
+
+    addInEditor(s, metScript(), QStringLiteral("Testville, ZZ"));
+    addInEditor(s, rimSealScript(), QStringLiteral("Foam Seal"));
+    addInEditor(s, fittingScript(), QStringLiteral("Sample Well"));
+
+    // The tank names them; its fitting takes the factors of the new fitting type, as the tank's
+    // fittings editor copies them.
+    client->execute(QStringLiteral("UPDATE tank SET [MET CTYST] = ?, RIM_PRIM = ?, RIM_SEC = ? WHERE ID = ?"),
+                    {QStringLiteral("Testville, ZZ"), QStringLiteral("Foam Seal"), QStringLiteral("None"), qlonglong(tank)});
+    client->execute(QStringLiteral("DELETE * FROM fittings WHERE ID = ?"), {qlonglong(tank)});
+    auto type = s.tankData->openDynaset(QStringLiteral("SELECT * FROM fitting WHERE FIT_TYPE = 'Sample Well'"));
+    ASSERT_FALSE(type->bof() && type->eof());
+    type->moveFirst();
+    auto fits = client->openTable(QStringLiteral("fittings"));
+    fits->addNew();
+    fits->setValue(QStringLiteral("ID"), qlonglong(tank));
+    fits->setValue(QStringLiteral("FIT ID"), 1);
+    for (const char *c : {"FIT_TYPE", "COVR_TYPE", "K_FA", "K_FB", "K_M", "QUANTITY"})
+        fits->setValue(QString::fromLatin1(c), type->value(QString::fromLatin1(c)));
+    fits->update();
+    emission::CalcProp(*client, *s.tankData, tank);
+
+    report::ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    request.setTanks({QStringLiteral("T-00001")}, {tank});
+    report::ReportUi window;
+    const report::RunResult result = report::RunReport(request, report::ReportEnv{client, s.tankData, &window});
+    ASSERT_EQ(result.printWhat, QStringLiteral("Report"));
+    EXPECT_GT(s.count(QStringLiteral("met")), 1);
+    EXPECT_GT(sum(*client, "RIM_LOSS", tank), 0.0);
+    EXPECT_GT(sum(*client, "DECKF_LOSS", tank), 0.0);
+    EXPECT_GT(sum(*client, "WD_LOSS", tank), 0.0);
 }
