@@ -459,3 +459,67 @@ TEST(ReferenceEditors, ARunUsesTheStationRimSealAndFittingTypeAddedInTheEditors)
     EXPECT_GT(sum(*client, "DECKF_LOSS", tank), 0.0);
     EXPECT_GT(sum(*client, "WD_LOSS", tank), 0.0);
 }
+
+// A Full profile entered as relative weights is saved on its weights; declining to save a
+// later change of its type puts the stored components back.
+TEST(ProfileEditor, RelativeWeightsAreSavedAndAnUnsavedTypeChangeIsUndone)
+{
+    Session s;
+    const QString where = QStringLiteral("[spec id] IN (SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Rel')");
+    auto weights = [&] {
+        QStringList out;
+        auto rs = s.tankData->openDynaset(QStringLiteral("SELECT WT_FRACT, Weight FROM [profile components] WHERE ") + where);
+        if (!(rs->bof() && rs->eof()))
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                out << rs->value(0).toString() + QLatin1Char('/') + rs->value(1).toString();
+        return out;
+    };
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = as<frmProfile>(d);
+        Ui::click(f->cmdAddNew);
+        Session::retype(f->dbcboProfName, QStringLiteral("Rel"));
+        Ui::select(f->cboProfType, QStringLiteral("Full"));
+        ASSERT_TRUE(f->cmdRelLiq->isVisible());
+        Ui::click(f->cmdRelLiq);
+        EXPECT_FALSE(f->txtLiqWeight->isEnabled());
+        Ui::select(f->dbcboChemName, 0);
+        Session::retype(f->txtRelWeight, QStringLiteral("3"));
+        Ui::click(f->cmdAdd);
+        EXPECT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 2 of 2"));
+        Ui::select(f->dbcboChemName, 1);
+        Session::retype(f->txtRelWeight, QStringLiteral("2"));
+        s.ui.answer(MsgResult::No); // "Add Another Profile?"
+        Ui::click(f->cmdSave);
+        EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Add Another Profile?"));
+        EXPECT_EQ(weights(), (QStringList{"0/3", "0/2"}));
+
+        Ui::select(f->cboProfType, QStringLiteral("Vapor")); // zeroes the weights at once
+        EXPECT_EQ(weights(), (QStringList{"0/0", "0/0"}));
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_EQ(weights(), (QStringList{"0/3", "0/2"}));
+    EXPECT_EQ(s.value(QStringLiteral("profile names"), QStringLiteral("Type"), QStringLiteral("[Profile Name] = 'Rel'"), {}).toString(),
+              QStringLiteral("Full"));
+}
+
+// A station key typed without the blank after its comma still splits into city and state.
+TEST(MetEditor, AKeyTypedIntoThePickerSplitsAtItsFirstComma)
+{
+    Session s(true);
+    QVariantMap row = {{"CTYST", "Testville, ZZ"}, {"CITY", "Testville"}, {"STATE", "ZZ"}};
+    s.add(QStringLiteral("met"), row);
+    s.open("mnuEditMet", [&](QWidget *d) {
+        auto *f = as<frmMet>(d);
+        ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
+        Session::retype(f->dbcboMetCTYST, QStringLiteral("Tulsa,OK"));
+        EXPECT_EQ(f->txtCity->text(), QStringLiteral("Tulsa"));
+        EXPECT_EQ(f->dbcboState->text(), QStringLiteral("OK"));
+        Session::retype(f->dbcboMetCTYST, QStringLiteral("Enid"));
+        EXPECT_EQ(f->txtCity->text(), QStringLiteral("Enid"));
+        EXPECT_EQ(f->dbcboState->text(), QString());
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_EQ(s.count(QStringLiteral("met"), QStringLiteral("CTYST = 'Testville, ZZ'")), 1);
+}
