@@ -1,5 +1,4 @@
 #include "Hooks.h"
-#include "ReferenceHooks.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -7,11 +6,7 @@ namespace app {
 
 ShellHooks &hooks()
 {
-    static ShellHooks h = [] {
-        ShellHooks s;
-        installReferenceEditors(s);
-        return s;
-    }();
+    static ShellHooks h;
     return h;
 }
 

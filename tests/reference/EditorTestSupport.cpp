@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "platform/db/Schema.h"
+#include "reference/Links.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ Session::Session(bool emptyTables)
     app::state().dbTankData = tankData;
     app::state().strTankDataPath = path;
     QApplication::setQuitOnLastWindowClosed(false);
+    reference::installHooks();
     window = std::make_unique<app::MDIForm1>();
 }
 
@@ -39,6 +41,7 @@ Session::Session(const QString &existingFile)
     app::state().dbTankData = tankData;
     app::state().strTankDataPath = path;
     QApplication::setQuitOnLastWindowClosed(false);
+    reference::installHooks();
     window = std::make_unique<app::MDIForm1>();
 }
 
