@@ -1,5 +1,6 @@
 // The detailed and summary report driver, the multi-tank summary and the helpers the writers
 // share.
+#include "ReportFolder.h"
 #include "ReportFormat.h"
 #include "ReportInternal.h"
 
@@ -32,7 +33,7 @@ QString stylesheetPath(const QString &fileName)
     const QString inFolder = QDir(reportFolder()).filePath(fileName);
     if (QFile::exists(inFolder))
         return inFolder;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    return QDir(programFolder()).filePath(fileName);
 }
 
 // -- rows ---------------------------------------------------------------------------------------
@@ -299,6 +300,7 @@ bool DetailReport(const ReportRequest &request, const ReportEnv &env)
         ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
         ui.openPage(summaryPagePath());
+        noteReportFolder(summaryPagePath());
         return true;
     } catch (const std::exception &e) {
         ui.setBusyPointer(false);

@@ -1,6 +1,7 @@
 #include "RunReport.h"
 
 #include "ReportWriters.h"
+#include "RunProgress.h"
 
 #include "emission/common/CalcContext.h"
 #include "emission/common/TankTypes.h"
@@ -10,6 +11,7 @@
 #include "emission/speciation/Speciate.h"
 #include "emission/validation/CalcInputs.h"
 #include "emission/validation/Validate.h"
+#include "platform/core/ErrorBatch.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
@@ -114,12 +116,14 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
     bool showErrors = false;
     std::vector<long> keys;
     const int errorsBefore = ox::reportedErrorCount();
+    // An error met for every row of the run is shown once, with its count, when the run ends.
+    ox::ErrorBatch oneBoxPerError; // shown as the run returns, before its caller shows the output
     try {
         if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Database &client = *env.client;
         // One transaction for the run: fast, and a crash leaves the previous results whole.
-        db::Transaction trans(client.engine());
+        db::Transaction trans(client.engine(), db::Transaction::ForWriting);
         emission::CalcContext ctx(client, *env.tankData, &ui);
 
         client.execute(QStringLiteral("DELETE FROM error"));
@@ -132,12 +136,14 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
 
         // Validation pass: no emission row is touched.
+        RunProgress checking(QStringLiteral("Checking"), int(keys.size()));
         std::set<long> invalid;
         emission::CalcInputCheck inputs(ctx);
         const auto periods = [&request](int mixtureCount, bool allYear) {
             return periodsFor(request, mixtureCount, allYear).list();
         };
         for (long key : keys) {
+            checking.next();
             emission::Validate(ctx, key, request.period, monthFlags);
             // What the calculation will read, once the validation has completed the schedule.
             if (!ctx.bTankErrors)
@@ -155,7 +161,9 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         {
             auto tank = client.openTable(QStringLiteral("tank"));
             tank->setIndex(QStringLiteral("ID"));
+            RunProgress processing(QStringLiteral("Processing"), int(keys.size()));
             for (long key : keys) {
+                processing.next();
                 if (invalid.count(key))
                     continue;
                 computed.insert(key);
