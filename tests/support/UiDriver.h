@@ -104,7 +104,6 @@ private:
     void startModalWatch();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
-    QList<QObject *> m_modalsSeen;
 };
 
 } // namespace oxtest
