@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DatabaseFiles.h"
+#include "ExportHook.h"
 #include "FrmChange.h"
 #include "Hooks.h"
 #include "LocateForms.h"
@@ -174,6 +175,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    installExportHook(this);
     resize(900, 640);
 }
 

@@ -12,7 +12,7 @@ namespace report {
 // are reported as "mDatabase.RunReport"; the run's database changes are then undone.
 void RunReport();
 
-// "(emission.[ID] = 4) or (emission.[ID] = 9)": the selection of the given tank keys.
+// "emission.[ID] IN (4, 9)": the selection of the given tank keys.
 QString selectionText(const std::vector<long> &keys);
 
 } // namespace report
