@@ -87,6 +87,18 @@ void exportTo(benchmark::State &state, exchange::rules::ExportFormat format, con
     state.counters["MB"] = double(QFile(path).size()) / 1e6;
 }
 
+// Reading the rows alone, the part every format shares.
+void BM_ReadRows(benchmark::State &state)
+{
+    BenchDb &b = bench();
+    for (auto _ : state) {
+        exchange::ExportSource source = exchange::openExportSource(*b.client, QStringLiteral("emission"), b.selection, false);
+        qint64 n = 0;
+        source.database->readRows(source.statement, {}, {}, [&](const QVariantList &) { ++n; });
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 void BM_ExportAccess(benchmark::State &s) { exportTo(s, exchange::rules::ExportFormat::Jet, "emission.mdb"); }
 void BM_ExportDBaseIV(benchmark::State &s) { exportTo(s, exchange::rules::ExportFormat::DBaseIV, "emission.dbf"); }
 void BM_ExportFoxPro(benchmark::State &s) { exportTo(s, exchange::rules::ExportFormat::FoxPro26, "emissionf.dbf"); }
@@ -95,6 +107,7 @@ void BM_ExportText(benchmark::State &s) { exportTo(s, exchange::rules::ExportFor
 
 } // namespace
 
+BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportAccess)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportDBaseIV)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportFoxPro)->Unit(benchmark::kMillisecond)->Iterations(3);

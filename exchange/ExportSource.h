@@ -1,6 +1,7 @@
 #pragma once
-// The rows an export copies: the source statement opened as a dynaset, each column with its
-// type (from the tables' definitions) and, for texts, the widest value (to size dBASE fields).
+// The rows an export copies: the source statement, each column with its type (from the tables'
+// definitions) and, for texts, the widest value (to size dBASE fields). The rows themselves are
+// read once, in order, while they are written (db::Database::readRows).
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -16,10 +17,10 @@ struct ExportColumn {
 };
 
 struct ExportSource {
+    db::Database *database = nullptr;
     QString statement;
     std::vector<ExportColumn> columns;
     qint64 rowCount = 0;
-    std::unique_ptr<db::Recordset> rows;
 };
 
 // Opens the source of an export: `tableName` (or the profiles) with the program's selection.

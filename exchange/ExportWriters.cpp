@@ -5,27 +5,24 @@
 #include "platform/tablefile/CsvWriter.h"
 #include "platform/tablefile/SqliteTableWriter.h"
 
+#include <stdexcept>
+
 namespace exchange {
 
 namespace {
 
-constexpr int kChunk = 1000;
-
-// Calls `row` for every row of the source, in order.
+// Calls `row` for every row of the source, in order; a row with other columns than the source
+// said is an error, never a shifted table.
 template <class F>
 void eachRow(ExportSource &source, F &&row)
 {
-    db::Recordset &rs = *source.rows;
-    if (rs.bof() && rs.eof())
-        return;
-    rs.moveFirst();
-    while (!rs.eof()) {
-        const std::vector<QVariantList> rows = rs.getRows(kChunk);
-        if (rows.empty())
-            break;
-        for (const QVariantList &r : rows)
-            row(r);
-    }
+    source.database->readRows(
+        source.statement, {},
+        [&](const QStringList &names) {
+            if (names.size() != int(source.columns.size()))
+                throw std::runtime_error("The export's source has other columns than its table.");
+        },
+        row);
 }
 
 tablefile::ValueKind valueKind(db::FieldType t)

@@ -45,6 +45,7 @@ enum Record : quint16 {
 };
 
 constexpr quint16 kCellXf = 15;
+constexpr qsizetype kSheetHead = 4 + 8 + 4 + 10; // BOF and DIMENSIONS records
 constexpr int kMaxCellText = 255;
 constexpr int kDataRowsPerSheet = kMaxSheetRows - 1; // the first row holds the column names
 
@@ -278,7 +279,7 @@ struct Biff5Workbook::Impl {
     {
         ++sheetIndex;
         row = 0;
-        cells.clear();
+        cells = QByteArray(kSheetHead, '\0'); // BOF and DIMENSIONS go here when the sheet is done
         for (size_t c = 0; c < columns.size(); ++c)
             label(int(c), columns[c].name);
         row = 1;
@@ -286,20 +287,22 @@ struct Biff5Workbook::Impl {
 
     void finishSheet()
     {
-        QByteArray s;
-        record(s, rBOF, bof(0x0010));
+        // The cells were written after room for the sheet's first records (see startSheet).
+        QByteArray head;
+        record(head, rBOF, bof(0x0010));
         QByteArray dim;
         le16(dim, 0);
         le16(dim, unsigned(row));
         le16(dim, 0);
         le16(dim, unsigned(columns.size()));
         le16(dim, 0);
-        record(s, rDimensions, dim);
-        s.append(cells);
-        record(s, rWindow2, window2(sheets.empty()));
-        record(s, rEOF, QByteArray());
-        sheets.push_back({tableSheetNames.value(sheetIndex), s});
-        cells.clear();
+        record(head, rDimensions, dim);
+        Q_ASSERT(head.size() == kSheetHead);
+        std::memcpy(cells.data(), head.constData(), size_t(kSheetHead));
+        record(cells, rWindow2, window2(sheets.empty()));
+        record(cells, rEOF, QByteArray());
+        sheets.push_back({tableSheetNames.value(sheetIndex), std::move(cells)});
+        cells = QByteArray();
     }
 
     void cellHead(quint16 type, int length, int column)
@@ -375,9 +378,8 @@ struct Biff5Workbook::Impl {
             offset += quint32(sheets[i].bytes.size());
         }
         record(g, rEOF, QByteArray());
-        for (const Sheet &s : sheets)
-            g.append(s.bytes);
-        return g;
+        return g; // the sheets follow, as they are
+
     }
 };
 
@@ -466,7 +468,7 @@ void Biff5Workbook::endTable()
 
 void Biff5Workbook::save()
 {
-    const QByteArray book = d->book();
+    const QByteArray globals = d->book();
     const QFileInfo target(d->path);
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
     temp.setAutoRemove(true);
@@ -483,21 +485,27 @@ void Biff5Workbook::save()
     }
     GsfOutfile *ole = gsf_outfile_msole_new(out);
     bool ok = ole != nullptr;
-    auto writeStream = [&](const char *name, const QByteArray &data) {
+    auto writeStream = [&](const char *name, const std::vector<const QByteArray *> &pieces) {
         GsfOutput *child = gsf_outfile_new_child(ole, name, FALSE);
         if (!child)
             return false;
         bool good = true;
         constexpr qsizetype chunk = 1 << 20;
-        for (qsizetype at = 0; good && at < data.size(); at += chunk)
-            good = gsf_output_write(child, size_t(std::min(chunk, data.size() - at)),
-                                    reinterpret_cast<const guint8 *>(data.constData() + at));
+        for (const QByteArray *data : pieces)
+            for (qsizetype at = 0; good && at < data->size(); at += chunk)
+                good = gsf_output_write(child, size_t(std::min(chunk, data->size() - at)),
+                                        reinterpret_cast<const guint8 *>(data->constData() + at));
         good = gsf_output_close(child) && good;
         g_object_unref(child);
         return good;
     };
-    if (ok)
-        ok = writeStream(kBookStream, book) && writeStream(kMarkStream, QByteArray(kMarkText));
+    if (ok) {
+        std::vector<const QByteArray *> book{&globals};
+        for (const Sheet &sheet : d->sheets)
+            book.push_back(&sheet.bytes);
+        const QByteArray mark(kMarkText);
+        ok = writeStream(kBookStream, book) && writeStream(kMarkStream, {&mark});
+    }
     if (ole) {
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
         g_object_unref(ole);
