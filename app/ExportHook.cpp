@@ -1,9 +1,9 @@
 #include "ExportHook.h"
 
+#include "AppState.h"
 #include "Hooks.h"
 
 #include "exchange/frmrepselect.h"
-#include "report/forms/ReportForms.h"
 
 namespace app {
 
@@ -12,8 +12,9 @@ void installExportHook(QWidget *owner)
     if (hooks().exportReference)
         return;
     hooks().exportReference = [owner](const QString &printWhat) {
-        report::installReportHooks(); // the open databases the chooser and the list read
-        exchange::showRecordChooser(printWhat, owner);
+        // No report kind is kept between runs (a run's request is its own), so list records
+        // carry no report kind.
+        exchange::showRecordChooser(printWhat, {state().dbTankData, state().dbClient, programDir(), QString()}, owner);
     };
 }
 

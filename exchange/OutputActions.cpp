@@ -3,36 +3,39 @@
 #include "exchange/DataList.h"
 #include "exchange/TableExport.h"
 #include "platform/ui/Browser.h"
-#include "report/ReportSettings.h"
+
+#include <QCoreApplication>
 
 namespace exchange {
 
-rules::RecordSelection &exportSelection()
+namespace {
+
+QString folderOf(const OutputContext &c)
 {
-    static rules::RecordSelection s;
-    return s;
+    return c.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : c.programFolder;
 }
 
-void listInBrowser(const QString &printWhat, const QString &reportType)
+} // namespace
+
+void listInBrowser(const OutputContext &c)
 {
-    db::Database *tankData = report::databases().tankData;
-    if (!tankData)
+    if (!c.tankData)
         return;
     DataListRequest r;
-    r.printWhat = printWhat;
-    r.reportType = reportType;
-    r.folder = report::reportFolder();
-    if (printWhat == QLatin1String("Import"))
-        exportSelection() = {QString(), QStringLiteral("import errors"), QStringLiteral("dbOpenTable")};
-    r.selection = exportSelection();
+    r.printWhat = c.printWhat;
+    r.reportType = c.reportType;
+    r.folder = folderOf(c);
+    r.selection = c.printWhat == QLatin1String("Import")
+                      ? rules::RecordSelection{QString(), QStringLiteral("import errors"), QStringLiteral("dbOpenTable")}
+                      : c.listSource;
     if (r.selection.source.isEmpty())
-        return; // nothing was chosen since the program started
-    const QString page = WriteDataExport(*tankData, r);
+        return; // nothing was chosen
+    const QString page = WriteDataExport(*c.tankData, r);
     if (!page.isEmpty())
         ui::openInBrowser(page);
 }
 
-bool exportToFile(const QString &printWhat, const QString &selection, QWidget *owner)
+bool exportToFile(const OutputContext &c, QWidget *owner)
 {
     struct Target {
         const char *subject;
@@ -48,14 +51,14 @@ bool exportToFile(const QString &printWhat, const QString &selection, QWidget *o
         {"Import", "import errors", false, true},
     };
     for (const Target &t : targets) {
-        if (printWhat != QLatin1String(t.subject))
+        if (c.printWhat != QLatin1String(t.subject))
             continue;
         ExportRequest r;
         r.tableName = QString::fromLatin1(t.table);
-        r.source = t.client ? report::databases().client : report::databases().tankData;
-        r.selection = t.whole ? QString() : selection;
-        r.printWhat = printWhat;
-        r.programFolder = report::reportFolder();
+        r.source = t.client ? c.client : c.tankData;
+        r.selection = t.whole ? QString() : c.selection;
+        r.printWhat = c.printWhat;
+        r.programFolder = folderOf(c);
         if (!r.source)
             return false;
         Export(r, owner);

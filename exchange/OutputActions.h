@@ -2,6 +2,7 @@
 // What the output dialog does with a reference list, the import log and any subject sent to a
 // file; kept apart from the dialog so that it stays a short switch over the destinations.
 #include "exchange/rules/ChooserRules.h"
+#include "platform/db/Database.h"
 
 #include <QString>
 
@@ -9,16 +10,22 @@ class QWidget;
 
 namespace exchange {
 
-// The chooser's record selection (source and open type) for the data list; the criteria also
-// stand in report::strSelCriteria for the export.
-rules::RecordSelection &exportSelection();
+struct OutputContext {
+    QString printWhat;               // strPrintWhat
+    QString selection;               // strSelCriteria: condition written by the program
+    rules::RecordSelection listSource; // the chooser's source and open type, for the data list
+    QString reportType;              // the text of the data list's records
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+    QString programFolder;           // empty: the executable's folder
+};
 
 // Lists the subject's records in the browser: "Import" the whole import log, the reference
-// subjects the chooser's selection. Throws on failure; an empty source lists nothing.
-void listInBrowser(const QString &printWhat, const QString &reportType);
+// subjects the chooser's source. Throws on failure; an empty source lists nothing.
+void listInBrowser(const OutputContext &c);
 
 // Exports the subject's table or selection to a file the user picks (reports its own errors).
 // Returns false for a subject that has nothing to export.
-bool exportToFile(const QString &printWhat, const QString &selection, QWidget *owner);
+bool exportToFile(const OutputContext &c, QWidget *owner);
 
 } // namespace exchange

@@ -5,8 +5,6 @@
 #include "platform/core/Reporting.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
-#include "report/ReportSettings.h"
-#include "report/ReportWriters.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -55,10 +53,10 @@ void frmprintrep::Form_Load()
     optWindow->setValue(true);
 }
 
-QString firstErrorText()
+QString firstErrorText(db::Database *client)
 {
     QString who, what;
-    if (db::Database *client = report::databases().client) {
+    if (client) {
         auto rs = client->openTable(QStringLiteral("error"));
         if (!(rs->bof() && rs->eof())) {
             rs->moveFirst();
@@ -71,24 +69,21 @@ QString firstErrorText()
 
 void frmprintrep::cmdOK_Click()
 {
-    const QString &what = report::strPrintWhat;
+    const QString &what = strPrintWhat;
     try {
         if (optWindow->value()) {
             if (what == QStringLiteral("Report")) {
                 ui::msgOk(QStringLiteral("Please set your Page Setup to Landscape before printing these reports."),
                           QStringLiteral("Use Landscape!"));
-                if (report::strReportType == QStringLiteral("Brief"))
-                    report::BriefReport();
-                else if (report::strReportType == QStringLiteral("Detail") ||
-                         report::strReportType == QStringLiteral("Summary"))
-                    report::DetailReport();
+                if (source)
+                    source->showReport();
             } else if (what == QStringLiteral("Error")) {
-                ui::msgOk(firstErrorText());
+                ui::msgOk(firstErrorText(client));
             } else if (!what.isEmpty()) {
-                listInBrowser(what, report::strReportType);
+                listInBrowser(outputContext());
             }
         } else if (optFile->value()) {
-            exportToFile(what, report::strSelCriteria, this);
+            exportToFile(outputContext(), this);
         }
     } catch (const db::DbError &e) {
         if (e.number() != db::ErrNoCurrentRecord)
@@ -96,6 +91,11 @@ void frmprintrep::cmdOK_Click()
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmPrintRep."), e);
     }
+}
+
+OutputContext frmprintrep::outputContext() const
+{
+    return {strPrintWhat, strSelCriteria, listSource, strReportType, client, tankData, programFolder};
 }
 
 void frmprintrep::cmdPrintSetup_Click()

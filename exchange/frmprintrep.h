@@ -1,14 +1,37 @@
 #pragma once
 // The output dialog "Print Report": sends the subject of the last report run, list or import to
 // the browser or to a file. OK does not close it; the user leaves with Close.
+//
+// The opener says what is sent (strPrintWhat, strSelCriteria, the client database) and, for a
+// report, passes the OutputSource that writes and opens it: the dialog knows no report writer.
+#include "exchange/rules/ChooserRules.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
 namespace exchange {
 
+// Writes and opens the subject "Report" for the window destination.
+class OutputSource {
+public:
+    virtual ~OutputSource() = default;
+    virtual void showReport() = 0;
+};
+
 class frmprintrep : public ui::Form {
 public:
     explicit frmprintrep(QWidget *parent = nullptr);
+
+    QString strPrintWhat;   // "Report", "Error", "Chemical", ...
+    QString strSelCriteria; // condition without WHERE
+    db::Database *client = nullptr;
+    OutputSource *source = nullptr;
+    // For the reference lists and the exports: the chooser's record source, the tank reference
+    // database, the program folder (empty: the executable's) and the report kind last chosen.
+    rules::RecordSelection listSource;
+    db::Database *tankData = nullptr;
+    QString programFolder;
+    QString strReportType;
 
     ui::Frame *fraDestination;
     ui::OptionButton *optWindow;
@@ -23,10 +46,13 @@ public:
     void cmdPrintSetup_Click();
     void cmdClose_Click();
     void cmdHelp_Click();
+
+private:
+    struct OutputContext outputContext() const;
 };
 
 // The message shown for the error log of a failed report run: the first error row's tank and
 // message, or ":  Please correct and rerun the report." when the table is empty.
-QString firstErrorText();
+QString firstErrorText(db::Database *client);
 
 } // namespace exchange

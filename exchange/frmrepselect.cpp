@@ -1,10 +1,8 @@
 #include "frmrepselect.h"
 
-#include "exchange/OutputActions.h"
 #include "exchange/frmprintrep.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/Shell.h"
-#include "report/ReportSettings.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -31,8 +29,8 @@ void guarded(F &&f)
 
 } // namespace
 
-frmrepselect::frmrepselect(QWidget *parent, const QString &printWhat)
-    : ui::Form(parent, QStringLiteral("frmrepselect")), m_printWhat(printWhat)
+frmrepselect::frmrepselect(QWidget *parent, const QString &printWhat, const ChooserEnv &env)
+    : ui::Form(parent, QStringLiteral("frmrepselect")), m_printWhat(printWhat), m_env(env)
 {
     setCaption(QStringLiteral("Report Selection"));
     auto *top = new QVBoxLayout(this);
@@ -111,10 +109,9 @@ void frmrepselect::Form_Load()
     if (!m_subject)
         return;
     guarded([&] {
-        db::Database *tankData = report::databases().tankData;
-        if (!tankData)
+        if (!m_env.tankData)
             return;
-        m_lines = rules::chooserLines(*tankData, *m_subject);
+        m_lines = rules::chooserLines(*m_env.tankData, *m_subject);
         for (size_t i = 0; i < m_lines.size(); ++i)
             addSorted(lstItems, m_lines[i].text, qlonglong(i));
     });
@@ -183,6 +180,7 @@ void frmrepselect::cmdPrint_Click()
     if (!m_subject)
         return;
     bool built = false;
+    rules::RecordSelection sel;
     {
         ui::HourglassGuard busy;
         ox::StatusMessage(QStringLiteral("Processing"), true);
@@ -191,9 +189,7 @@ void frmrepselect::cmdPrint_Click()
             for (int i = 0; i < lstSelectItems->listCount(); ++i)
                 lines.push_back(&m_lines.at(size_t(lstSelectItems->itemData(i))));
             const bool all = lstSelectItems->listCount() == lstItems->listCount();
-            const rules::RecordSelection sel = rules::buildSelection(*m_subject, lines, all);
-            report::strSelCriteria = sel.criteria;
-            exportSelection() = sel;
+            sel = rules::buildSelection(*m_subject, lines, all);
             built = true;
         });
         ox::StatusMessage(QString(), false);
@@ -204,6 +200,13 @@ void frmrepselect::cmdPrint_Click()
     hide();
     {
         frmprintrep out(parentWidget());
+        out.strPrintWhat = m_printWhat;
+        out.strSelCriteria = sel.criteria;
+        out.listSource = sel;
+        out.client = m_env.client;
+        out.tankData = m_env.tankData;
+        out.programFolder = m_env.programFolder;
+        out.strReportType = m_env.reportType;
         out.showModal(parentWidget());
     }
     unload();
@@ -211,10 +214,9 @@ void frmrepselect::cmdPrint_Click()
 
 void frmrepselect::cmdClose_Click() { unload(); }
 
-void showRecordChooser(const QString &printWhat, QWidget *owner)
+void showRecordChooser(const QString &printWhat, const ChooserEnv &env, QWidget *owner)
 {
-    report::strPrintWhat = printWhat;
-    frmrepselect chooser(owner, printWhat);
+    frmrepselect chooser(owner, printWhat, env);
     chooser.showModal(owner);
 }
 

@@ -10,9 +10,17 @@
 
 namespace exchange {
 
+// What the chooser and the output dialog it opens work on.
+struct ChooserEnv {
+    db::Database *tankData = nullptr;
+    db::Database *client = nullptr;
+    QString programFolder; // empty: the executable's folder
+    QString reportType;    // the report kind last chosen, if any
+};
+
 class frmrepselect : public ui::Form {
 public:
-    frmrepselect(QWidget *parent, const QString &printWhat);
+    frmrepselect(QWidget *parent, const QString &printWhat, const ChooserEnv &env);
 
     ui::Label *lblTable;
     ui::Label *lblField;
@@ -44,12 +52,13 @@ private:
     static void addSorted(ui::ListBox *list, const QString &text, qlonglong line);
 
     QString m_printWhat;
+    ChooserEnv m_env;
     const rules::ChooserSubject *m_subject = nullptr;
     std::vector<rules::ChooserLine> m_lines; // item data of both lists: the index here
     bool m_printed = false;
 };
 
-// The menus' "Export/Print": sets the subject and shows the chooser modally.
-void showRecordChooser(const QString &printWhat, QWidget *owner = nullptr);
+// The menus' "Export/Print": shows the chooser of the subject modally.
+void showRecordChooser(const QString &printWhat, const ChooserEnv &env, QWidget *owner = nullptr);
 
 } // namespace exchange

@@ -1,25 +1,26 @@
 #include "FloatRoof.h"
+#include "emission/common/TankTypes.h"
 
 #include "FittingCounts.h"
+#include "TypicalFittings.h"
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
 #include "emission/common/ErrorTexts.h"
 #include "emission/common/Guarded.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
-#include "emission/common/RunState.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/core/Reporting.h"
+
+#include <optional>
 
 namespace emission {
 
 namespace {
 
 const QString kWhere = QStringLiteral("modEmission.EmissFloat");
-const QString kInternal = QStringLiteral("Internal Floating Roof Tank");
-const QString kExternal = QStringLiteral("External Floating Roof Tank");
 constexpr double kPi = 3.14159;
 constexpr double kGallonsPerBarrel = 42.0;
 constexpr double kMonthsPerYear = 12.0;
@@ -42,7 +43,7 @@ QString requiredText(const db::Recordset &rs, const char *field)
 struct FloatTank {
     QString userId, tankType, city, state, company, desc, metCtyst;
     QString shlColshd, shlCond, ptCond, rfColshd, rfCond;
-    QString tankConstruct, deckConstruct, rimPrim, rimSec, fitting, deckType, deckSeam;
+    QString tankConstruct, deckConstruct, rimPrim, rimSec, fitting, deckType, deckSeam, roofType;
     double diameter = 0, volume = 0, qNet = 0, turnover = 0, colNo = 0, colDiam = 0, sd = 0, seamLength = 0;
     bool selfSup = false;
 };
@@ -68,6 +69,7 @@ FloatTank readTank(const db::Recordset &rs)
     t.rimSec = text(rs, "RIM_SEC");
     t.fitting = text(rs, "FITTING");
     t.deckType = text(rs, "DECK_TYPE");
+    t.roofType = text(rs, "RF_TYPE");
     t.diameter = num(rs, "DIAMETER");
     t.volume = num(rs, "VOLUME");
     t.qNet = num(rs, "Q_NET");
@@ -169,7 +171,7 @@ void readMixture(FloatRun &r, CalcContext &ctx, long tankId, long mixId, const d
 // An internal roof is looked up as welded whatever its shell; the others by their construction.
 bool weldedLookup(const FloatTank &t)
 {
-    return t.tankType == kInternal || t.tankConstruct == QLatin1String("Welded");
+    return t.tankType == kInternalFloatingRoofTank || t.tankConstruct == QLatin1String("Welded");
 }
 
 // The rim seal factors of the tank's seal pair and construction; false when the rim seals hold
@@ -197,7 +199,7 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
     const double D = t.diameter;
     r.kc = KC(r.category);
     r.pStar = P(r.pva, r.pa);
-    if (t.tankType != kExternal)
+    if (t.tankType != kExternalFloatingRoofTank)
         r.wind = 0.0; // internal and domed roofs are sheltered from the wind
 
     r.rimLoss = checked((r.kra + r.krb * fpow(r.wind, r.n)) * D * r.pStar * r.mwv * r.kc);
@@ -216,19 +218,19 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
         if (colDiam == 0.0)
             colDiam = kDefaultColumnDiameter;
     }
-    if (t.tankType != kInternal || t.selfSup) {
+    if (t.tankType != kInternalFloatingRoofTank || t.selfSup) {
         r.nc = 0.0;
         colDiam = 0.0;
     }
     r.fc = colDiam;
     r.wdLoss = WithDrawalLoss(r.q / kGallonsPerBarrel, r.wl, D, r.cs, r.nc, r.fc);
 
-    r.ff = FittingFactor(ctx.client(), tankId, r.wind);
+    r.ff = FittingFactor(ctx.client(), tankId, r.wind, ctx.ui());
     r.fitLoss = checked(r.ff * r.pStar * r.mwv * r.kc);
     if (month)
         r.fitLoss /= kMonthsPerYear;
 
-    if (t.tankType != kInternal || t.deckType == QLatin1String("Welded")) {
+    if (t.tankType != kInternalFloatingRoofTank || t.deckType == QLatin1String("Welded")) {
         r.seamLoss = r.sd = r.kd = 0.0;
     } else {
         db::Recordset &seam = ctx.tankDataTable(QStringLiteral("deckseam"));
@@ -240,6 +242,23 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
     }
     if (month)
         r.seamLoss /= kMonthsPerYear;
+}
+
+// The error text when the tank takes its fittings from the typical set of its roof and that set is
+// empty in the reference fitting table.
+std::optional<QString> emptyTypicalSetError(const FloatTank &t, CalcContext &ctx)
+{
+    if (t.fitting != QLatin1String("Typical"))
+        return std::nullopt;
+    db::Recordset &fitting = ctx.tankDataTable(QStringLiteral("fitting"));
+    if (t.tankType == kInternalFloatingRoofTank) {
+        if (HasTypicalSetIFRT(fitting, t.deckType, t.selfSup, t.diameter))
+            return std::nullopt;
+        return emptyTypicalSetIFRTErrorText(t.deckType, t.selfSup);
+    }
+    if (HasTypicalSetEFRT(fitting, t.roofType, t.rimPrim, t.diameter))
+        return std::nullopt;
+    return emptyTypicalSetEFRTErrorText(t.roofType, t.rimPrim);
 }
 
 void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const FloatRun &r)
@@ -334,7 +353,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
     FloatRun r;
     bool tankFound = false;
     {
-        TankFormLoadingScope loading;
+        TankFormLoadingScope loading(ctx.ui());
         CalcContext::useIndex(tankRs, QStringLiteral("ID"));
         tankRs.seek(QStringLiteral("="), {qlonglong(tankId)});
         tankFound = !tankRs.noMatch();
@@ -375,7 +394,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
         err.setValue(QStringLiteral("USER ID"), r.tank.userId);
         err.setValue(QStringLiteral("error"), message);
         err.update();
-        bTankErrors = true;
+        ctx.bTankErrors = true;
         return FloatOutcome::ErrorRow;
     };
     // A single chemical without reference data would give zero losses: record it as a problem
@@ -390,6 +409,10 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
     // Likewise a seal pair without factors would give a zero rim-seal loss.
     if (!readRimSeal(r, ctx))
         return errorRow(floatRimSealErrorText(r.tank.rimPrim, r.tank.rimSec, weldedLookup(r.tank)));
+
+    // A "Typical" tank whose roof has no typical fittings would give a zero deck-fitting loss.
+    if (const auto empty = emptyTypicalSetError(r.tank, ctx))
+        return errorRow(*empty);
 
     computeLosses(r, ctx, tankId, month);
     writeRow(ctx, tankId, mixId, period, r);
@@ -461,7 +484,7 @@ double WithDrawalLoss(double throughputBbl, double liquidDensity, double diamete
     });
 }
 
-double FittingFactor(db::Database &client, long tankId, double windSpeed)
+double FittingFactor(db::Database &client, long tankId, double windSpeed, CalcUi &ui)
 {
     return guarded("modEmission.FittingFactor", [&] {
         // The tank's own rows through the "fitid" index (ID, FIT ID): walking the whole table
@@ -482,8 +505,7 @@ double FittingFactor(db::Database &client, long tankId, double windSpeed)
             total = checked(total + quantity * kf);
             rs->moveNext();
         }
-        if (uiHooks().closeFittingsForm)
-            uiHooks().closeFittingsForm();
+        ui.closeFittingsForm();
         return total;
     });
 }

@@ -10,7 +10,8 @@ namespace emission {
 
 enum class FloatOutcome {
     RowWritten, // the mixture-level emission row was added or edited
-    ErrorRow,   // the vapour pressure exceeds the atmospheric pressure: error row, bTankErrors set
+    ErrorRow,   // a data problem (vapour pressure above atmospheric, no chemical or rim seal data, an
+                // empty typical fitting set): error row, bTankErrors set
     NotStored,  // a month in which the mixture is not stored: nothing written
     Failed      // an unexpected failure, reported as "modEmission.EmissFloat"; nothing written
 };
@@ -38,8 +39,8 @@ double Clingage(const QString &category, const QString &shellCondition);
 double WithDrawalLoss(double throughputBbl, double liquidDensity, double diameter, double clingage,
                       double columns, double columnDiameter);
 // Total deck fitting loss factor F_F (lb-mole/yr) of the tank's rows of `fittings` at wind v.
-// Closes the fittings editor (uiHooks) after every completed walk of the table.
-double FittingFactor(db::Database &client, long tankId, double windSpeed);
+// Closes the fittings editor (ui) after every completed walk of the table.
+double FittingFactor(db::Database &client, long tankId, double windSpeed, CalcUi &ui);
 // Deck seam loss (lb) K_D S_D D^2 P* MW_V K_C; a positive seam length first replaces sd by
 // 4 x length / (D^2 x 3.14159). On failure sd keeps its value.
 double DeckSeamLoss(double diameter, double pStar, double vaporMW, double productFactor, double kd,

@@ -164,7 +164,7 @@ TEST(ReferenceList, TwoChemicalsFromTheMenuToThePage)
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
     chooseAndPrint(ui, {QStringLiteral("Benzene"), kApostrophe});
-    showRecordChooser(QStringLiteral("Chemical"));
+    showRecordChooser(QStringLiteral("Chemical"), f.env());
     ASSERT_TRUE(rec.errors.empty()) << rec.errors[0].description.toStdString();
     ASSERT_EQ(ui.openedPages(), QStringList{f.path(QStringLiteral("data_display.htm"))});
 
@@ -208,17 +208,16 @@ TEST(ReferenceList, SelectAllListsTheWholeTableAndProfilesTheirComponents)
     exchangetest::Fixture f;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    report::strReportType = QStringLiteral("Brief");
+    f.reportType = QStringLiteral("Brief");
     chooseAndPrint(ui, {}, true);
-    showRecordChooser(QStringLiteral("Chemical"));
+    showRecordChooser(QStringLiteral("Chemical"), f.env());
     const QString all = QString::fromUtf8(f.bytes(QStringLiteral("data_export.xml")));
     EXPECT_EQ(all.count(QStringLiteral("<Chemical>Brief<Counter>")), 4); // the record without a name too
     EXPECT_TRUE(all.contains(QStringLiteral("<REC_NO>4</REC_NO>")));
-    EXPECT_EQ(exportSelection().openType, QStringLiteral("dbOpenTable"));
 
-    report::strReportType.clear();
+    f.reportType.clear();
     chooseAndPrint(ui, {QStringLiteral("Gasoline"), QStringLiteral("Empty")});
-    showRecordChooser(QStringLiteral("Profile"));
+    showRecordChooser(QStringLiteral("Profile"), f.env());
     const QString profiles = QString::fromUtf8(f.bytes(QStringLiteral("data_export.xml")));
     EXPECT_TRUE(profiles.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\r\n<DataExport Type=\"Profile\">\r\n\r\n"
                                                    "<Speciation><ProfileName>Gasoline</ProfileName>\r\n<TYPE>Full</TYPE>\r\n"
@@ -243,8 +242,8 @@ TEST(ReferenceList, ImportLogAndEmptySelections)
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
     f.tankData->execute(QStringLiteral("INSERT INTO [import errors] (IDX_ID, ID, Error) VALUES (1, 'A<1>', 'Record was successfully imported.')"));
-    exportSelection() = {};
-    listInBrowser(QStringLiteral("Import"), QString());
+    const OutputContext log{QStringLiteral("Import"), QString(), {}, QString(), f.client, f.tankData, f.dir.path()};
+    listInBrowser(log);
     const QString doc = QString::fromUtf8(f.bytes(QStringLiteral("data_export.xml")));
     EXPECT_TRUE(doc.contains(QStringLiteral("<Import><IDX_ID>1</IDX_ID>\r\n<ID>A&lt;1&gt;</ID>\r\n<Error>Record was "
                                             "successfully imported.</Error>\r\n<REC_NO>1</REC_NO>\r\n</Import>")))
@@ -254,7 +253,7 @@ TEST(ReferenceList, ImportLogAndEmptySelections)
     // An empty source writes nothing and opens no page.
     QFile::remove(f.path(QStringLiteral("data_export.xml")));
     f.tankData->execute(QStringLiteral("DELETE FROM [import errors]"));
-    listInBrowser(QStringLiteral("Import"), QString());
+    listInBrowser(log);
     EXPECT_FALSE(QFile::exists(f.path(QStringLiteral("data_export.xml"))));
     EXPECT_EQ(ui.openedPages().size(), 1);
     EXPECT_TRUE(rec.errors.empty());
@@ -264,9 +263,7 @@ TEST(ReferenceList, ChooserListCommandsAndClose)
 {
     exchangetest::Fixture f;
     oxtest::UiDriver ui;
-    exportSelection() = {QString(), QStringLiteral("before"), QStringLiteral("dbOpenTable")};
-    report::strPrintWhat = QStringLiteral("Fit");
-    frmrepselect chooser(nullptr, QStringLiteral("Fit"));
+    frmrepselect chooser(nullptr, QStringLiteral("Fit"), f.env());
     ui.show(&chooser);
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Report Selection"));
     EXPECT_EQ(chooser.lblTable->text(), QStringLiteral("Fitting Report"));
@@ -285,5 +282,5 @@ TEST(ReferenceList, ChooserListCommandsAndClose)
     ui.click(chooser.cmdRemoveAll);
     EXPECT_FALSE(chooser.cmdPrint->isEnabled());
     ui.click(chooser.cmdClose);
-    EXPECT_EQ(exportSelection().source, QStringLiteral("before")); // Close leaves the selection alone
+    EXPECT_FALSE(chooser.printed()); // Close shows no output dialog
 }

@@ -1,10 +1,10 @@
 #pragma once
 // A program folder of the test's own with both databases, a few reference records whose names
 // make trouble (an apostrophe, a quote, a slash, non-ASCII letters, Nulls) and the data-list
-// stylesheet, set as the folder and databases the output dialog and the chooser use.
+// stylesheet.
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
+#include "exchange/frmrepselect.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -24,9 +24,6 @@ public:
         client = engine.create(path(QStringLiteral("client1.mdb")), db::clientSchema());
         QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
                     path(QStringLiteral("data_display.xsl")));
-        report::databases() = {client, tankData};
-        report::setReportFolder(dir.path());
-        report::strReportType.clear();
         const QString chem = QStringLiteral("INSERT INTO chemical (NAME, CAS, CATEGORY, USER_DEF, MOLWT, L_DENS, VP_40) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
         tankData->execute(chem, {QStringLiteral("Benzene"), QStringLiteral("71-43-2"), QStringLiteral("Organic Liquids"),
@@ -58,13 +55,11 @@ public:
     }
     ~Fixture()
     {
-        report::databases() = {};
-        report::setReportFolder(QString());
-        report::strPrintWhat.clear();
-        report::strSelCriteria.clear();
         engine.closeAll();
     }
     QString path(const QString &name) const { return dir.filePath(name); }
+    // What the menu's Export/Print gives the chooser: the databases, this folder as the program's.
+    exchange::ChooserEnv env() const { return {tankData, client, dir.path(), reportType}; }
     QByteArray bytes(const QString &name) const
     {
         QFile f(path(name));
@@ -75,6 +70,7 @@ public:
     db::Engine engine;
     db::Database *tankData = nullptr;
     db::Database *client = nullptr;
+    QString reportType;
 };
 
 } // namespace exchangetest

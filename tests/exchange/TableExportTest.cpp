@@ -7,7 +7,6 @@
 #include "exchange/ExportDialogs.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
-#include "report/RunReport.h"
 #include "tests/support/Office.h"
 #include "tests/support/UiDriver.h"
 
@@ -74,7 +73,7 @@ QString sqlite(const QString &file, const QString &sql)
 }
 
 // Chooses Benzene and the chemical with an apostrophe, then runs `inOutput` in the output dialog.
-void withTwoChemicals(oxtest::UiDriver &ui, std::function<void(frmprintrep *)> inOutput)
+void withTwoChemicals(oxtest::UiDriver &ui, const ChooserEnv &env, std::function<void(frmprintrep *)> inOutput)
 {
     ui.whenModal([&ui, inOutput](QWidget *w) {
         auto *chooser = dynamic_cast<frmrepselect *>(w);
@@ -93,7 +92,7 @@ void withTwoChemicals(oxtest::UiDriver &ui, std::function<void(frmprintrep *)> i
         });
         ui.click(chooser->cmdPrint);
     });
-    showRecordChooser(QStringLiteral("Chemical"));
+    showRecordChooser(QStringLiteral("Chemical"), env);
 }
 
 const QString kTable = QStringLiteral("Chem]\"'.Ä");
@@ -111,7 +110,7 @@ TEST(TableExport, TwoChemicalsToEveryFormatReadBackByOtherPrograms)
     const QString fox = f.path(QStringLiteral("fox'Ä].dbf"));
     const QString xls = f.path(QStringLiteral("book.xls"));
     const QString txt = f.path(QStringLiteral("out.t.txt"));
-    withTwoChemicals(ui, [&](frmprintrep *out) {
+    withTwoChemicals(ui, f.env(), [&](frmprintrep *out) {
         exportOnce(ui, out, kJet, jet, {kTable}, {ui::MsgResult::OK});
         exportOnce(ui, out, kDBase, d4, {}, {ui::MsgResult::OK});
         exportOnce(ui, out, kFox, fox, {}, {ui::MsgResult::OK});
@@ -181,7 +180,7 @@ TEST(TableExport, ASecondExportAsksAndCancelKeepsTheFile)
     const QString xls = f.path(QStringLiteral("book.xls"));
     const QString txt = f.path(QStringLiteral("out.txt"));
     QByteArray jetBefore, dbfBefore, xlsBefore, txtBefore;
-    withTwoChemicals(ui, [&](frmprintrep *out) {
+    withTwoChemicals(ui, f.env(), [&](frmprintrep *out) {
         exportOnce(ui, out, kJet, jet, {QStringLiteral("Chem")}, {ui::MsgResult::OK});
         exportOnce(ui, out, kDBase, dbf, {}, {ui::MsgResult::OK});
         exportOnce(ui, out, kExcel, xls, {QStringLiteral("Chem")}, {ui::MsgResult::OK});
@@ -217,7 +216,7 @@ TEST(TableExport, ASecondExportAsksAndCancelKeepsTheFile)
         ASSERT_TRUE(x.open(QIODevice::WriteOnly));
         x.write("made elsewhere");
     }
-    withTwoChemicals(ui, [&](frmprintrep *out) {
+    withTwoChemicals(ui, f.env(), [&](frmprintrep *out) {
         exportOnce(ui, out, kJet, jet, {QStringLiteral("Chem")}, {ui::MsgResult::OK, ui::MsgResult::OK});
         exportOnce(ui, out, kExcel, foreign, {}, {});
     });
@@ -238,9 +237,12 @@ TEST(TableExport, ReportRunRowsHoldExactlyTheRunsTanks)
             f.client->execute(QStringLiteral("INSERT INTO emission (ID, [MIX ID], [PRIMARY], NAME, MONTH, [USER ID], S_LOSS) "
                                              "VALUES (?, 1, 0, ?, 'Annual', ?, ?)"),
                               {id, QString::fromLatin1(name), QStringLiteral("T-%1").arg(id), id * 10.5});
-    report::strPrintWhat = QStringLiteral("Report");
-    report::strSelCriteria = report::selectionText({3, 1});
-    frmprintrep out;
+    frmprintrep out; // as the report run opens it after a run over tanks 3 and 1
+    out.strPrintWhat = QStringLiteral("Report");
+    out.strSelCriteria = QStringLiteral("emission.[ID] IN (3, 1)");
+    out.client = f.client;
+    out.tankData = f.tankData;
+    out.programFolder = f.dir.path();
     ui.show(&out);
     const QString txt = f.path(QStringLiteral("emission.txt"));
     ui.whenModal([&](QWidget *w) {

@@ -5,7 +5,6 @@
 #include "exchange/ExportDialogs.h"
 
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -17,15 +16,15 @@ TEST(frmprintrep, ShowsTheFirstErrorAndOffersFilesOfTheErrorLog)
     QTemporaryDir dir;
     db::Engine engine;
     db::Database *client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-    report::databases() = {client, nullptr};
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
 
     exchange::frmprintrep out;
+    out.client = client;
     ui.show(&out);
     EXPECT_EQ(out.windowTitle(), QStringLiteral("Print Report"));
     EXPECT_TRUE(out.optWindow->isChecked());
-    report::strPrintWhat = QStringLiteral("Error");
+    out.strPrintWhat = QStringLiteral("Error");
     ui.answer(ui::MsgResult::OK);
     ui.click(out.cmdOK);
     EXPECT_EQ(ui.lastMessage(), QStringLiteral(":  Please correct and rerun the report."));
@@ -38,7 +37,7 @@ TEST(frmprintrep, ShowsTheFirstErrorAndOffersFilesOfTheErrorLog)
     EXPECT_TRUE(out.isVisible());
 
     ui.click(out.optFile);
-    report::strPrintWhat = QStringLiteral("Error");
+    out.strPrintWhat = QStringLiteral("Error");
     ui.whenModal([&](QWidget *w) {
         auto *format = dynamic_cast<exchange::Frmexformat *>(w);
         ASSERT_NE(format, nullptr);
@@ -52,6 +51,5 @@ TEST(frmprintrep, ShowsTheFirstErrorAndOffersFilesOfTheErrorLog)
     EXPECT_TRUE(rec.errors.empty());
     ui.click(out.cmdClose);
     EXPECT_FALSE(out.isVisible());
-    report::databases() = {};
     engine.closeAll();
 }
