@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DatabaseFiles.h"
+#include "ExportHook.h"
 #include "FrmChange.h"
 #include "General.h"
 #include "Hooks.h"
@@ -180,6 +181,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     // F1 opens the topic of the focused control, else the program's overview (as Contents).
     ui::setHelpContext(this, 20);
     ui::installHelpKey(this);
+    installExportHook(this);
     resize(900, 640);
 }
 

@@ -1,5 +1,7 @@
 #include "frmprintrep.h"
 
+#include "exchange/OutputActions.h"
+
 #include "platform/core/Reporting.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
@@ -81,20 +83,22 @@ void frmprintrep::cmdOK_Click()
             } else if (what == QStringLiteral("Error")) {
                 ui::msgOk(firstErrorText(client));
             } else if (!what.isEmpty()) {
-                ui::msgOk(QStringLiteral("The reference data list is not available yet."));
+                listInBrowser(outputContext());
             }
         } else if (optFile->value()) {
-            // The table export comes with a later version of this dialog.
-            static const QStringList exportable = {
-                QStringLiteral("Chemical"), QStringLiteral("Met"), QStringLiteral("Fit"), QStringLiteral("Rim"),
-                QStringLiteral("Deck"), QStringLiteral("Profile"), QStringLiteral("Error"), QStringLiteral("Report"),
-                QStringLiteral("Import")};
-            if (exportable.contains(what))
-                ui::msgOk(QStringLiteral("Export to a file is not available yet."));
+            exportToFile(outputContext(), this);
         }
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            ox::ReportError(QStringLiteral("frmPrintRep."), e);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmPrintRep."), e);
     }
+}
+
+OutputContext frmprintrep::outputContext() const
+{
+    return {strPrintWhat, strSelCriteria, listSource, strReportType, client, tankData, programFolder};
 }
 
 void frmprintrep::cmdPrintSetup_Click()

@@ -4,6 +4,7 @@
 //
 // The opener says what is sent (strPrintWhat, strSelCriteria, the client database) and, for a
 // report, passes the OutputSource that writes and opens it: the dialog knows no report writer.
+#include "exchange/rules/ChooserRules.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -28,6 +29,12 @@ public:
     QString strSelCriteria; // condition without WHERE
     db::Database *client = nullptr;
     OutputSource *source = nullptr;
+    // For the reference lists and the exports: the chooser's record source, the tank reference
+    // database, the program folder (empty: the executable's) and the report kind last chosen.
+    rules::RecordSelection listSource;
+    db::Database *tankData = nullptr;
+    QString programFolder;
+    QString strReportType;
 
     ui::Frame *fraDestination;
     ui::OptionButton *optWindow;
@@ -42,6 +49,9 @@ public:
     void cmdPrintSetup_Click();
     void cmdClose_Click();
     void cmdHelp_Click();
+
+private:
+    struct OutputContext outputContext() const;
 };
 
 // The message shown for the error log of a failed report run: the first error row's tank and

@@ -99,13 +99,12 @@ void endBusy(ReportUi &ui)
 
 QString selectionText(const std::vector<long> &keys)
 {
-    QString s;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0)
-            s += QStringLiteral(" or ");
-        s += QStringLiteral("(emission.[ID] = ") + QString::number(keys[i]) + QStringLiteral(")");
-    }
-    return s;
+    // One list of keys rather than one "or" term per tank: the database refuses a condition
+    // nested more than 1,000 deep, which a run over as many tanks would reach.
+    QStringList list;
+    for (long k : keys)
+        list.append(QString::number(k));
+    return QStringLiteral("emission.[ID] IN (") + list.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
 RunResult RunReport(const ReportRequest &request, const ReportEnv &env)

@@ -21,7 +21,7 @@ struct RunResult {
 // undone.
 RunResult RunReport(const ReportRequest &request, const ReportEnv &env);
 
-// "(emission.[ID] = 4) or (emission.[ID] = 9)": the selection of the given tank keys.
+// "emission.[ID] IN (4, 9)": the selection of the given tank keys.
 QString selectionText(const std::vector<long> &keys);
 
 } // namespace report

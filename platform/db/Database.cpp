@@ -130,6 +130,32 @@ std::unique_ptr<Recordset> Database::openDynaset(const QString &jetSql, const QV
     return std::unique_ptr<Recordset>(new Recordset(detail::makeDynaset(c.connPtr, c.stPtr, sql, params)));
 }
 
+void Database::readRows(const QString &jetSql, const QVariantList &params,
+                        const std::function<void(const QStringList &columns)> &columns,
+                        const std::function<void(const QVariantList &values)> &row)
+{
+    Ctx c = ctx(this);
+    const detail::TranslatedSql sql = detail::translateFor(c.conn, c.st, jetSql, false);
+    Query q(c.conn, sql.sql);
+    detail::bindParams(q, sql, params);
+    const int n = q.columnCount();
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names.append(q.columnName(i));
+    if (columns)
+        columns(names);
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.append(QVariant());
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            values[i] = detail::columnValue(q.stmt(), i);
+        if (row)
+            row(values);
+    }
+}
+
 int Database::execute(const QString &jetSql, const QVariantList &params)
 {
     Ctx c = ctx(this);

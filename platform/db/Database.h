@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
     std::unique_ptr<Recordset> openDynaset(const QString &jetSql, const QVariantList &params = {});
     // Runs an action query (Jet dialect); returns the number of rows affected.
     int execute(const QString &jetSql, const QVariantList &params = {});
+
+    // Reads the rows of a query (Jet dialect) in order, one at a time, without keeping them: for
+    // long read-only walks such as exports. `columns` gets the column names once, before any
+    // row; `row` gets each row's values (one list, refilled for every row).
+    void readRows(const QString &jetSql, const QVariantList &params,
+                  const std::function<void(const QStringList &columns)> &columns,
+                  const std::function<void(const QVariantList &values)> &row);
 
     bool hasTable(const QString &table) const;
     QStringList tableNames() const;                   // as declared, in declared order

@@ -34,6 +34,7 @@
 #include <sqlite3.h>
 #include <QTimer>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
@@ -182,6 +183,7 @@ TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
     oxtest::UiDriver ui;
     app::hooks() = app::ShellHooks{};
     app::MDIForm1 w;
+    app::hooks().exportReference = nullptr; // the main window fills it with the record chooser
     const char *items[] = {"mnuNewHT", "mnuNewDEFRT", "mnuEditTank", "mniImportTank", "mnuDeleteTank", "mnuEditChem",
                            "mnuImportChem", "mnuExportChem", "mnuEditMet", "mnuImportMet", "mnuExportMet", "mnuEditFit",
                            "mnuImportFit", "mnuExportFit", "mnuEditRim", "mnuImportRim", "mnuExportRim", "mnuEditDeck",
@@ -209,6 +211,24 @@ TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
         menuAction(&w, name)->trigger();
     EXPECT_EQ(calls, (QStringList{"Horizontal Tank", "Horizontal Tank", "Domed External Floating Roof Tank", "chooser",
                                   "chooser", "Chemical", "Met", "Fit", "Rim", "Deck", "Profile"}));
+    app::hooks() = app::ShellHooks{};
+}
+
+TEST(MainWindow, ExportPrintOpensTheRecordChooserOfItsSubject)
+{
+    Session s;
+    oxtest::UiDriver ui;
+    app::hooks() = app::ShellHooks{};
+    app::MDIForm1 w;
+    QStringList titles;
+    for (const char *name : {"mnuExportChem", "mnuExportSpec"}) {
+        ui.whenModal([&](QWidget *d) {
+            titles << d->windowTitle() << d->findChild<QLabel *>(QStringLiteral("lblTable"))->text();
+            d->close();
+        });
+        menuAction(&w, name)->trigger();
+    }
+    EXPECT_EQ(titles, (QStringList{"Report Selection", "Chemical Report", "Report Selection", "Speciation Profile Report"}));
     app::hooks() = app::ShellHooks{};
 }
 

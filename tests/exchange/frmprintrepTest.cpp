@@ -1,6 +1,8 @@
 // The output dialog: the error message of a failed run, Esc closing it, and the file destination
-// that is not available yet.
+// offering the error log's two formats.
 #include "exchange/frmprintrep.h"
+
+#include "exchange/ExportDialogs.h"
 
 #include "platform/db/Schema.h"
 #include "tests/support/TestEnv.h"
@@ -9,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
+TEST(frmprintrep, ShowsTheFirstErrorAndOffersFilesOfTheErrorLog)
 {
     QTemporaryDir dir;
     db::Engine engine;
@@ -35,12 +37,16 @@ TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
     EXPECT_TRUE(out.isVisible());
 
     ui.click(out.optFile);
-    for (const char *subject : {"Report", "Error"}) {
-        out.strPrintWhat = QString::fromLatin1(subject);
-        ui.answer(ui::MsgResult::OK);
-        ui.click(out.cmdOK);
-        EXPECT_EQ(ui.lastMessage(), QStringLiteral("Export to a file is not available yet."));
-    }
+    out.strPrintWhat = QStringLiteral("Error");
+    ui.whenModal([&](QWidget *w) {
+        auto *format = dynamic_cast<exchange::Frmexformat *>(w);
+        ASSERT_NE(format, nullptr);
+        ASSERT_EQ(format->lstFormats->count(), 2);
+        EXPECT_EQ(format->lstFormats->item(0)->text(), QStringLiteral("Access 2.0 (*.mdb)"));
+        EXPECT_EQ(format->lstFormats->item(1)->text(), QStringLiteral("Text (*.txt)"));
+        ui.click(format->cmdCancel);
+    });
+    ui.click(out.cmdOK);
     EXPECT_TRUE(out.isVisible());
     EXPECT_TRUE(rec.errors.empty());
     ui.pressEscape(); // closes the dialog; nothing is sent again

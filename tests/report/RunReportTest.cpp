@@ -175,8 +175,8 @@ TEST_F(RunReportTest, StatusShowsTheTankCountReached)
 
 TEST(RunReport, SelectionText)
 {
-    EXPECT_EQ(selectionText({7}), QStringLiteral("(emission.[ID] = 7)"));
-    EXPECT_EQ(selectionText({4, 9, 12}), QStringLiteral("(emission.[ID] = 4) or (emission.[ID] = 9) or (emission.[ID] = 12)"));
+    EXPECT_EQ(selectionText({7}), QStringLiteral("emission.[ID] IN (7)"));
+    EXPECT_EQ(selectionText({4, 9, 12}), QStringLiteral("emission.[ID] IN (4, 9, 12)"));
 }
 
 

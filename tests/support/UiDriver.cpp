@@ -202,11 +202,17 @@ void UiDriver::doubleClick(QListWidget *list, int row)
     processEvents();
 }
 
+// A window is marked on itself, not by its address: a window destroyed may be followed by a new
+// one at the same address, which is a window not seen yet.
+static const char *const kSeenProperty = "oxtestModalSeen";
+static void markSeen(QWidget *w) { w->setProperty(kSeenProperty, true); }
+static bool seen(QWidget *w) { return w->property(kSeenProperty).toBool(); }
+
 void UiDriver::whenModal(std::function<void(QWidget *)> action)
 {
     // Windows already modal now are not the ones expected.
-    if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(now))
-        m_modalsSeen << now;
+    if (QWidget *now = QApplication::activeModalWidget())
+        markSeen(now);
     m_modalActions.push_back(std::move(action));
     startModalWatch();
 }
@@ -224,13 +230,10 @@ void UiDriver::startModalWatch()
 
 void UiDriver::modalTick()
 {
-    // A window that has closed since is served again when it (or a new window at its address)
-    // is shown again.
-    m_modalsSeen.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(modal))
+    if (!modal || !modal->isVisible() || m_modalActions.empty() || seen(modal))
         return;
-    m_modalsSeen << modal;
+    markSeen(modal);
     auto action = std::move(m_modalActions.front());
     m_modalActions.pop_front();
     // A timer does not fire again while its own slot runs, and the action may open the next

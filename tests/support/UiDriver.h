@@ -105,7 +105,6 @@ private:
     void startModalWatch();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
-    QList<QPointer<QWidget>> m_modalsSeen; // modal windows already served (or there before)
 };
 
 } // namespace oxtest

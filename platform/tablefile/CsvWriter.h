@@ -1,0 +1,51 @@
+#pragma once
+// Writes a table as comma-separated text: a header row of the column names, then one line per
+// row. Texts (and the names) are in double quotes with inner quotes doubled; numbers are plain,
+// with a point and as many digits as the value needs; Yes/No values are True or False; Null is
+// an empty field. UTF-8 without byte-order mark, lines ended by CR LF.
+// The file is written beside its path and renamed over it only when complete.
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <stdexcept>
+#include <vector>
+
+namespace tablefile {
+
+class TableFileError : public std::runtime_error {
+public:
+    explicit TableFileError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The kind of a column's values, for the writers of this folder.
+enum class ValueKind { Text, Integer, Number, Boolean };
+
+struct TableColumn {
+    QString name;
+    ValueKind kind = ValueKind::Text;
+};
+
+class CsvWriter {
+public:
+    CsvWriter(const QString &path, const std::vector<TableColumn> &columns); // throws TableFileError
+    ~CsvWriter(); // without commit() the earlier file stays as it was
+    void addRow(const QVariantList &values);
+    void commit(); // throws TableFileError
+
+private:
+    void flush();
+    QSaveFile m_file;
+    std::vector<TableColumn> m_columns;
+    QByteArray m_buffer;
+    bool m_committed = false;
+};
+
+// One field as the writer puts it (exposed for tests).
+void appendCsvField(QByteArray &out, const QVariant &value, ValueKind kind);
+
+} // namespace tablefile
