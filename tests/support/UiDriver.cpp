@@ -205,7 +205,7 @@ void UiDriver::doubleClick(QListWidget *list, int row)
 void UiDriver::whenModal(std::function<void(QWidget *)> action)
 {
     // Windows already modal now are not the ones expected.
-    if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(now))
+    if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(QPointer<QObject>(now)))
         m_modalsSeen << now;
     m_modalActions.push_back(std::move(action));
     startModalWatch();
@@ -225,7 +225,7 @@ void UiDriver::startModalWatch()
 void UiDriver::modalTick()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(modal))
+    if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(QPointer<QObject>(modal)))
         return;
     m_modalsSeen << modal;
     auto action = std::move(m_modalActions.front());

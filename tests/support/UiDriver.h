@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -104,7 +105,8 @@ private:
     void startModalWatch();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
-    QList<QObject *> m_modalsSeen;
+    // Guarded: a window made later at the address of a destroyed one is a new window.
+    QList<QPointer<QObject>> m_modalsSeen;
 };
 
 } // namespace oxtest
