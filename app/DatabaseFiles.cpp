@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Pointer.h"
 
+#include "exchange/import/ImportLog.h"
 #include "platform/core/Reporting.h"
 
 #include <QDir>
@@ -115,6 +116,16 @@ void AddCASField()
         client->addField(QStringLiteral("emission"), cas);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.AddCASField"), e);
+    }
+}
+
+void WidenImportLogKey()
+{
+    try {
+        if (db::Database *tankData = state().dbTankData)
+            import::ensureTextLogKey(*tankData);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("mDatabase.WidenImportLogKey"), e);
     }
 }
 

@@ -15,6 +15,9 @@ void checkTables(db::Database &database, db::DatabaseKind kind);
 // Opens the file on a private connection and checks its tables; the file is never changed.
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
 
+// Makes the import log's IDX_ID a text column in a tank database made before it was one.
+void WidenImportLogKey();
+
 // Adds the text(10) column CAS to the client table emission when it lacks one (exact name).
 void AddCASField();
 

@@ -378,6 +378,7 @@ void MDIForm1::MDIForm_Load()
     if (m_endRequested)
         return;
     AddCASField();
+    WidenImportLogKey();
     {
         frmqmenu welcome(this);
         welcome.showModal(this);

@@ -1,3 +1,4 @@
+#include "Hooks.h"
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ox40"));
     ui::installErrorBox();
+    app::installImportHooks();
     app::MDIForm1 window;
     window.MDIForm_Load();
     if (window.endRequested())
