@@ -1,6 +1,7 @@
 #include "FloatRoof.h"
 
 #include "FittingCounts.h"
+#include "TypicalFittings.h"
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
 #include "emission/common/ErrorTexts.h"
@@ -12,6 +13,8 @@
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/core/Reporting.h"
+
+#include <optional>
 
 namespace emission {
 
@@ -42,7 +45,7 @@ QString requiredText(const db::Recordset &rs, const char *field)
 struct FloatTank {
     QString userId, tankType, city, state, company, desc, metCtyst;
     QString shlColshd, shlCond, ptCond, rfColshd, rfCond;
-    QString tankConstruct, deckConstruct, rimPrim, rimSec, fitting, deckType, deckSeam;
+    QString tankConstruct, deckConstruct, rimPrim, rimSec, fitting, deckType, deckSeam, roofType;
     double diameter = 0, volume = 0, qNet = 0, turnover = 0, colNo = 0, colDiam = 0, sd = 0, seamLength = 0;
     bool selfSup = false;
 };
@@ -68,6 +71,7 @@ FloatTank readTank(const db::Recordset &rs)
     t.rimSec = text(rs, "RIM_SEC");
     t.fitting = text(rs, "FITTING");
     t.deckType = text(rs, "DECK_TYPE");
+    t.roofType = text(rs, "RF_TYPE");
     t.diameter = num(rs, "DIAMETER");
     t.volume = num(rs, "VOLUME");
     t.qNet = num(rs, "Q_NET");
@@ -242,6 +246,23 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
         r.seamLoss /= kMonthsPerYear;
 }
 
+// The error text when the tank takes its fittings from the typical set of its roof and that set is
+// empty in the reference fitting table.
+std::optional<QString> emptyTypicalSetError(const FloatTank &t, CalcContext &ctx)
+{
+    if (t.fitting != QLatin1String("Typical"))
+        return std::nullopt;
+    db::Recordset &fitting = ctx.tankDataTable(QStringLiteral("fitting"));
+    if (t.tankType == kInternal) {
+        if (HasTypicalSetIFRT(fitting, t.deckType, t.selfSup, t.diameter))
+            return std::nullopt;
+        return emptyTypicalSetIFRTErrorText(t.deckType, t.selfSup);
+    }
+    if (HasTypicalSetEFRT(fitting, t.roofType, t.rimPrim, t.diameter))
+        return std::nullopt;
+    return emptyTypicalSetEFRTErrorText(t.roofType, t.rimPrim);
+}
+
 void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const FloatRun &r)
 {
     const FloatTank &t = r.tank;
@@ -390,6 +411,10 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
     // Likewise a seal pair without factors would give a zero rim-seal loss.
     if (!readRimSeal(r, ctx))
         return errorRow(floatRimSealErrorText(r.tank.rimPrim, r.tank.rimSec, weldedLookup(r.tank)));
+
+    // A "Typical" tank whose roof has no typical fittings would give a zero deck-fitting loss.
+    if (const auto empty = emptyTypicalSetError(r.tank, ctx))
+        return errorRow(*empty);
 
     computeLosses(r, ctx, tankId, month);
     writeRow(ctx, tankId, mixId, period, r);

@@ -10,7 +10,8 @@ namespace emission {
 
 enum class FloatOutcome {
     RowWritten, // the mixture-level emission row was added or edited
-    ErrorRow,   // the vapour pressure exceeds the atmospheric pressure: error row, bTankErrors set
+    ErrorRow,   // a data problem (vapour pressure above atmospheric, no chemical or rim seal data, an
+                // empty typical fitting set): error row, bTankErrors set
     NotStored,  // a month in which the mixture is not stored: nothing written
     Failed      // an unexpected failure, reported as "modEmission.EmissFloat"; nothing written
 };

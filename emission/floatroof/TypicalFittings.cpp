@@ -84,12 +84,10 @@ void run(const char *where, db::Database &client, db::Database &tankData, long t
     }
 }
 
-} // namespace
-
-void TypicalFitIFRT(db::Database &client, db::Database &tankData, long tankId, const QString &deckType,
-                    bool selfSupporting, double D)
+// Membership and quantity of the internal set.
+Rule internalRule(const QString &deckType, bool selfSupporting, double D)
 {
-    run("TypicalFitIFRT", client, tankData, tankId, [&](const db::Recordset &rs) -> std::optional<long> {
+    return [deckType, selfSupporting, D](const db::Recordset &rs) -> std::optional<long> {
         if (!isTrue(rs, "TYP_IFLT"))
             return std::nullopt;
         if (notFalse(rs, "WELD_DECK") && deckType != QLatin1String("Bolted"))
@@ -103,14 +101,14 @@ void TypicalFitIFRT(db::Database &client, db::Database &tankData, long tankId, c
         if (contains(rs, "FIT_TYPE", "Roof Leg"))
             return LegsIFRT(D);
         return storedQuantity(rs);
-    });
+    };
 }
 
-void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, const QString &roofType,
-                    const QString &primarySeal, double D)
+// Membership and quantity of the external set.
+Rule externalRule(const QString &roofType, const QString &primarySeal, double D)
 {
     const bool pontoon = roofType == QLatin1String("Pontoon");
-    run("TypicalFitEFRT", client, tankData, tankId, [&](const db::Recordset &rs) -> std::optional<long> {
+    return [roofType, primarySeal, D, pontoon](const db::Recordset &rs) -> std::optional<long> {
         if (!isTrue(rs, "TYP_EFLT"))
             return std::nullopt;
         if (notFalse(rs, "D_ROOF") && roofType != QLatin1String("Double Deck"))
@@ -131,7 +129,75 @@ void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, c
             return 0L; // a leg of no known roof: left out like the legs of another roof
         }
         return storedQuantity(rs);
-    });
+    };
+}
+
+bool hasMember(db::Recordset &fitting, const Rule &rule)
+{
+    if (fitting.recordCount() > 0)
+        fitting.moveFirst();
+    for (; !fitting.eof() && fitting.hasCurrent(); fitting.moveNext()) {
+        try {
+            const auto quantity = rule(fitting);
+            if (quantity && *quantity != 0)
+                return true;
+        } catch (const std::exception &) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString yesNoText(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+} // namespace
+
+void TypicalFitIFRT(db::Database &client, db::Database &tankData, long tankId, const QString &deckType,
+                    bool selfSupporting, double D)
+{
+    run("TypicalFitIFRT", client, tankData, tankId, internalRule(deckType, selfSupporting, D));
+}
+
+void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, const QString &roofType,
+                    const QString &primarySeal, double D)
+{
+    run("TypicalFitEFRT", client, tankData, tankId, externalRule(roofType, primarySeal, D));
+}
+
+bool HasTypicalSetIFRT(db::Recordset &fitting, const QString &deckType, bool selfSupporting, double D)
+{
+    return hasMember(fitting, internalRule(deckType, selfSupporting, D));
+}
+
+bool HasTypicalSetEFRT(db::Recordset &fitting, const QString &roofType, const QString &primarySeal, double D)
+{
+    return hasMember(fitting, externalRule(roofType, primarySeal, D));
+}
+
+bool HasTypicalSetIFRT(db::Database &tankData, const QString &deckType, bool selfSupporting, double D)
+{
+    return HasTypicalSetIFRT(*tankData.openTable(QStringLiteral("fitting")), deckType, selfSupporting, D);
+}
+
+bool HasTypicalSetEFRT(db::Database &tankData, const QString &roofType, const QString &primarySeal, double D)
+{
+    return HasTypicalSetEFRT(*tankData.openTable(QStringLiteral("fitting")), roofType, primarySeal, D);
+}
+
+QString emptyTypicalSetIFRTErrorText(const QString &deckType, bool selfSupporting)
+{
+    return QStringLiteral("No fitting type of the fitting database is marked typical for an internal floating roof "
+                          "with a \"")
+        + deckType + QStringLiteral("\" deck (self-supporting roof: ") + yesNoText(selfSupporting)
+        + QStringLiteral("); its deck-fitting loss cannot be computed from typical fittings. Enter the fittings in detail.");
+}
+
+QString emptyTypicalSetEFRTErrorText(const QString &roofType, const QString &primarySeal)
+{
+    return QStringLiteral("No fitting type of the fitting database is marked typical for an external floating roof "
+                          "of type \"")
+        + roofType + QStringLiteral("\" with primary seal \"") + primarySeal
+        + QStringLiteral("\"; its deck-fitting loss cannot be computed from typical fittings. Enter the fittings in detail.");
 }
 
 } // namespace emission

@@ -17,4 +17,17 @@ void TypicalFitIFRT(db::Database &client, db::Database &tankData, long tankId, c
 void TypicalFitEFRT(db::Database &client, db::Database &tankData, long tankId, const QString &roofType,
                     const QString &primarySeal, double D);
 
+// Whether the typical set of that roof would hold at least one row. A "Typical" tank whose set is
+// empty has no deck-fitting loss to compute, which the calculation reports instead of giving 0.
+// A row whose quantity cannot be worked out counts as a member (the rebuild reports it).
+bool HasTypicalSetIFRT(db::Database &tankData, const QString &deckType, bool selfSupporting, double D);
+bool HasTypicalSetEFRT(db::Database &tankData, const QString &roofType, const QString &primarySeal, double D);
+// The same on an open recordset of the table `fitting` (the calculation's, kept for the run).
+bool HasTypicalSetIFRT(db::Recordset &fitting, const QString &deckType, bool selfSupporting, double D);
+bool HasTypicalSetEFRT(db::Recordset &fitting, const QString &roofType, const QString &primarySeal, double D);
+
+// The error row texts for such a tank.
+QString emptyTypicalSetIFRTErrorText(const QString &deckType, bool selfSupporting);
+QString emptyTypicalSetEFRTErrorText(const QString &roofType, const QString &primarySeal);
+
 } // namespace emission

@@ -70,10 +70,12 @@ TEST(BuiltDatabase, ReferenceDatabaseHoldsSchemaAndShippedRows)
     db::Database *database = engine.open(path);
     expectSchema(database, db::DatabaseKind::TankData);
 
-    EXPECT_EQ(rowCount(database, "chemical"), 43);
-    EXPECT_EQ(rowCount(database, "met"), 281);
+    EXPECT_EQ(rowCount(database, "chemical"), 52);
+    EXPECT_EQ(rowCount(database, "met"), 244);
     EXPECT_EQ(rowCount(database, "deckseam"), 5);
-    for (const char *empty : {"fitting", "rimseal", "profile names", "profile components", "import errors"})
+    EXPECT_EQ(rowCount(database, "rimseal"), 12);
+    EXPECT_EQ(rowCount(database, "fitting"), 36);
+    for (const char *empty : {"profile names", "profile components", "import errors"})
         EXPECT_EQ(rowCount(database, empty), 0) << empty;
 
     auto chemical = database->openTable("chemical");
@@ -94,16 +96,17 @@ TEST(BuiltDatabase, ReferenceDatabaseHoldsSchemaAndShippedRows)
     ASSERT_FALSE(met->noMatch());
     EXPECT_DOUBLE_EQ(db::toDouble(met->value("TAX_JAN")), 53.8);
     EXPECT_DOUBLE_EQ(db::toDouble(met->value("A_TEMP_DAA")), 63.2);
-    // No source for these yet: Null, so that no calculation runs on a made-up value.
-    EXPECT_TRUE(db::isNull(met->value("ATMOS_PRS")));
-    EXPECT_TRUE(db::isNull(met->value("INSOL_ANN")));
+    EXPECT_DOUBLE_EQ(db::toDouble(met->value("ATMOS_PRS")), 14.37);
+    EXPECT_DOUBLE_EQ(db::toDouble(met->value("INSOL_ANN")), 1388.0);
+    met->seek("=", {"FLAGSTAFF, AZ"}); // no insolation source: not shipped
+    EXPECT_TRUE(met->noMatch());
 
     auto seam = database->openTable("deckseam");
     seam->setIndex("name");
     seam->seek("=", {"Panel: 5 x 12 ft"});
     ASSERT_FALSE(seam->noMatch());
     EXPECT_DOUBLE_EQ(db::toDouble(seam->value("SD")), 0.28);
-    EXPECT_TRUE(db::isNull(seam->value("KD")));
+    EXPECT_DOUBLE_EQ(db::toDouble(seam->value("KD")), 0.14);
     engine.closeAll();
 }
 
@@ -176,8 +179,8 @@ TEST(BuiltDatabase, ProgramFolderDatabasesMatchTheSchema)
         db::Database *database = engine.open(copy);
         expectSchema(database, kind);
         if (kind == db::DatabaseKind::TankData) {
-            EXPECT_EQ(rowCount(database, "chemical"), 43);
-            EXPECT_EQ(rowCount(database, "met"), 281);
+            EXPECT_EQ(rowCount(database, "chemical"), 52);
+            EXPECT_EQ(rowCount(database, "met"), 244);
         } else {
             EXPECT_EQ(rowCount(database, "tank"), 0);
         }

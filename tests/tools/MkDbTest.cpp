@@ -112,7 +112,7 @@ TEST(MkDbTsv, ShippedReferenceFilesMatchTheSchema)
 {
     const QDir dir(QDir(oxtest::sourceDir()).filePath("data/refdata"));
     const QStringList files = dir.entryList({"*.tsv"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"chemical.tsv", "deckseam.tsv", "met.tsv"}));
+    EXPECT_EQ(files, (QStringList{"chemical.tsv", "deckseam.tsv", "fitting.tsv", "met.tsv", "rimseal.tsv"}));
     for (const QString &name : files) {
         const mkdb::TsvTable tsv = mkdb::readTsv(dir.filePath(name));
         const db::TableSchema *table = db::findTableSchema(tsv.table);

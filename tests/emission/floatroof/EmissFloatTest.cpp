@@ -329,6 +329,72 @@ TEST_F(FloatRoofRun, RimSealRecordByTypeSealsAndConstruction)
     }
 }
 
+// A "Typical" tank whose roof has no typical fitting in the reference table would get a zero
+// deck-fitting loss from whatever rows it still carries: the run writes an error row instead.
+TEST_F(FloatRoofRun, EmptyTypicalFittingSetWritesAnErrorRow)
+{
+    typicalSets(); // rows built while the reference table still had typical fittings
+    // Keep only the typical rows limited to bolted decks / roofs on columns (internal) and to
+    // double decks / mechanical shoes (external).
+    t.tankData->execute(QStringLiteral("UPDATE fitting SET TYP_IFLT = ? WHERE WELD_DECK = ? AND SELF_SUP = ?"), {no(), no(), no()});
+    t.tankData->execute(QStringLiteral("UPDATE fitting SET TYP_EFLT = ? WHERE D_ROOF = ? AND P_SEAL = ?"), {no(), no(), no()});
+
+    struct Case {
+        long tank;
+        const char *fitting, *deckOrRoof;
+        bool selfSup;
+        const char *primary, *secondary, *error; // error: "I" internal text, "E" external text, "" none
+    } const cases[] = {
+        {kInternal, "Typical", "Welded", true, "Vapor-mounted", "None", "I"},
+        {kInternal, "Typical", "Welded", false, "Vapor-mounted", "None", ""},  // column wells
+        {kInternal, "Typical", "Bolted", true, "Vapor-mounted", "None", ""},   // stub drains
+        {kInternal, "Detail", "Welded", true, "Vapor-mounted", "None", ""},
+        {kExternal, "Typical", "Pontoon", false, "Mechanical Shoe", "Rim-mounted", ""}, // shoe-only fitting
+        {kDomed, "Typical", "Pontoon", true, "Liquid-mounted", "Weather shield", "E"},
+        {kDomed, "Typical", "Double Deck", true, "Liquid-mounted", "Weather shield", ""},
+    };
+    auto tank = t.client->openTable(QStringLiteral("tank"));
+    tank->setIndex(QStringLiteral("ID"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("tank %1, %2, %3, %4").arg(c.tank).arg(QLatin1String(c.fitting),
+                     QLatin1String(c.deckOrRoof), QLatin1String(c.primary)).toStdString());
+        oxtest::ReportRecorder rec;
+        tank->seek(QStringLiteral("="), {qlonglong(c.tank)});
+        tank->edit();
+        tank->setValue(QStringLiteral("FITTING"), QString::fromLatin1(c.fitting));
+        tank->setValue(c.tank == kInternal ? QStringLiteral("DECK_TYPE") : QStringLiteral("RF_TYPE"),
+                       QString::fromLatin1(c.deckOrRoof));
+        tank->setValue(QStringLiteral("SELF_SUP"), c.selfSup ? yes() : no());
+        tank->setValue(QStringLiteral("RIM_PRIM"), QString::fromLatin1(c.primary));
+        tank->setValue(QStringLiteral("RIM_SEC"), QString::fromLatin1(c.secondary));
+        tank->update();
+        t.client->execute(QStringLiteral("DELETE FROM emission"));
+        t.client->execute(QStringLiteral("DELETE FROM error"));
+        bTankErrors = false;
+
+        const FloatOutcome outcome = EmissFloat(*t.client, *t.tankData, c.tank, 1, QStringLiteral("Annual"));
+        EXPECT_TRUE(rec.errors.empty());
+        const QString kind = QString::fromLatin1(c.error);
+        if (kind.isEmpty()) {
+            EXPECT_EQ(outcome, FloatOutcome::RowWritten);
+            EXPECT_FALSE(bTankErrors);
+            continue;
+        }
+        EXPECT_EQ(outcome, FloatOutcome::ErrorRow);
+        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(t.emission(c.tank, 1, QStringLiteral("Annual"), true).empty());
+        const auto errors = t.errorRows();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].value(QStringLiteral("ID")).toLongLong(), c.tank);
+        EXPECT_EQ(errors[0].value(QStringLiteral("ERROR")).toString(),
+                  kind == QLatin1String("I")
+                      ? emptyTypicalSetIFRTErrorText(QString::fromLatin1(c.deckOrRoof), c.selfSup)
+                      : emptyTypicalSetEFRTErrorText(QString::fromLatin1(c.deckOrRoof), QString::fromLatin1(c.primary)));
+    }
+    EXPECT_FALSE(HasTypicalSetIFRT(*t.tankData, QStringLiteral("Welded"), true, 50));
+    EXPECT_TRUE(HasTypicalSetEFRT(*t.tankData, QStringLiteral("Pontoon"), QStringLiteral("Mechanical Shoe"), 100));
+}
+
 TEST_F(FloatRoofRun, AnnualAverageIsTheStationsAndNotTheMeanOfMaxAndMin)
 {
     auto met = t.tankData->openTable(QStringLiteral("met"));
