@@ -176,13 +176,14 @@ DbfTable rimSealDbf()
         return Row{{"PRIM_SEAL", prim}, {"SECND_SEAL", sec}, {"WELDED", welded}, {"RIVETED", riveted}, {"EFLT", true},
                    {"DEFT", true},      {"IFLT", true},      {"K_RA", kra},      {"K_RB", krb},         {"N_FACTOR", nf}};
     };
-    t.add(row("Mechanical Shoe", "Primary Only", true, false, 5.8, 0.3, 2.1));  // 1 appended
-    t.add(row("Mechanical Shoe", "Rim-mounted", true, false, 1.6, 0.3, 1.6));   // 2 appended
-    t.add(row("Mechanical Shoe", "Primary Only", false, true, 10.8, 0.4, 2.0)); // 3 duplicate (other construction)
-    t.add(row("Vapor-mounted", "", true, false, 6.7, 0.2, 3.0));                // 4 appended as "None"
-    t.add(row("Vapor-mounted", "", true, false, 6.7, 0.2, 3.0));                // 5 duplicate of the "None" row
-    t.add(row("", "Shoe", true, false, 1, 1, 1));                               // 6 no primary seal
-    t.add(row("Liquid-mounted", "Weather shield", true, false, 0.7, 0.3, 1.2)); // 7 appended
+    t.add(row("Test Shoe", "Primary Only", true, false, 5.8, 0.3, 2.1));     // 1 appended
+    t.add(row("Test Shoe", "Rim-mounted", true, false, 1.6, 0.3, 1.6));      // 2 appended
+    t.add(row("Test Shoe", "Primary Only", false, true, 10.8, 0.4, 2.0));    // 3 duplicate (other construction)
+    t.add(row("Test Wiper", "", true, false, 6.7, 0.2, 3.0));                // 4 appended as "None"
+    t.add(row("Test Wiper", "", true, false, 6.7, 0.2, 3.0));                // 5 duplicate of the "None" row
+    t.add(row("Vapor-mounted", "", true, false, 6.7, 0.2, 3.0));             // 6 duplicate of a shipped "None" row
+    t.add(row("", "Shoe", true, false, 1, 1, 1));                            // 7 no primary seal
+    t.add(row("Test Wiper", "Weather shield", true, false, 0.7, 0.3, 1.2));  // 8 appended
     return t;
 }
 
@@ -205,7 +206,7 @@ DbfTable tankDbf()
     t.columns = tankColumns();
     t.add(fixedRoofTank("1", "VFR-1"));                                                     // imported
     t.add(with(fixedRoofTank("2", "IFR-2"),                                                 // imported
-               {{"TANK_TYPE", "Internal Floating Roof"}, {"RIM_PRIM", "Mechanical Shoe"}, {"RIM_SEC", "Primary Only"},
+               {{"TANK_TYPE", "Internal Floating Roof"}, {"RIM_PRIM", "Test Shoe"}, {"RIM_SEC", "Primary Only"},
                 {"S_COND", "Light Rust"}, {"RF_TYPE", kNull}, {"FITTING", "Detail"}, {"DECK_TYPE", "Bolted"},
                 {"DECK_SEAM", 392.7}, {"COL_NO", 4.0}, {"COL_DIAM", 1.0}, {"SELF_SUP", false},
                 {"CONSTRUCT", "SHEET, 6 ft wide"}, {"TURNOVER", 8.0}, {"VOLUME", 1000000.0}}));

@@ -31,7 +31,7 @@ const MenuCase kCases[] = {
     {"mnuImportChem", "chemical.dbf", "Locate chemical.dbf", "chemical", 2, 14},
     {"mnuImportMet", "cities.dbf", "Locate cities.dbf", "met", 1, 6},
     {"mnuImportFit", "fit_tbl.dbf", "Locate fit_tbl.dbf", "fitting", 6, 9},
-    {"mnuImportRim", "rim_seal.dbf", "Locate rim_seal.dbf", "rimseal", 4, 7},
+    {"mnuImportRim", "rim_seal.dbf", "Locate rim_seal.dbf", "rimseal", 4, 8},
 };
 
 // The output dialog opens on the log: the user sends it to the window, then closes the dialog.

@@ -107,22 +107,25 @@ TEST(ReferenceImport, RimSealsWithoutSecondarySealAreStoredOnce)
     int appended = 0;
     const auto log = runKind(env, ReferenceKind::Rim, QStringLiteral("rim_seal.dbf"), &appended);
     const std::vector<LogRow> expected = {
-        {"1", "Mechanical Shoe/Primary Only/Welded", kOk},
-        {"2", "Mechanical Shoe/Rim-mounted/Welded", kOk},
-        {"3", "Mechanical Shoe/Primary Only/Riveted", "Duplicate rim seal."},
+        {"1", "Test Shoe/Primary Only/Welded", kOk},
+        {"2", "Test Shoe/Rim-mounted/Welded", kOk},
+        {"3", "Test Shoe/Primary Only/Riveted", "Duplicate rim seal."},
         {"4", kNull, kOk},
         {"5", kNull, "Duplicate rim seal."}, // compared as the "None" it is stored as
-        {"6", kNull, "Primary rim seal must be specified."},
-        {"7", "Liquid-mounted/Weather shield/Welded", kOk},
+        {"6", kNull, "Duplicate rim seal."}, // a shipped "None" row
+        {"7", kNull, "Primary rim seal must be specified."},
+        {"8", "Test Wiper/Weather shield/Welded", kOk},
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(appended, 4);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("rimseal"), QStringLiteral("PRIM_SEAL = 'Test Wiper' AND SECND_SEAL = 'None'")), 1);
     EXPECT_EQ(env.count(env.tankData(), QStringLiteral("rimseal"), QStringLiteral("PRIM_SEAL = 'Vapor-mounted' AND SECND_SEAL = 'None'")), 1);
 
     // A second import of the same file finds every seal.
-    const auto again = runKind(env, ReferenceKind::Rim, QStringLiteral("rim_seal.dbf"), &appended);
+    const int seals = env.count(env.tankData(), QStringLiteral("rimseal"));
+    runKind(env, ReferenceKind::Rim, QStringLiteral("rim_seal.dbf"), &appended);
     EXPECT_EQ(appended, 0);
-    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("rimseal")), 4);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("rimseal")), seals);
 }
 
 TEST(ReferenceImport, AFileWithoutAFieldTheKindReadsFailsNamingIt)

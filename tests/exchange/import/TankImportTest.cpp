@@ -77,11 +77,11 @@ TEST_F(TankImport, ImportsReferenceRowsThenTanksAndRefusesBadTanksWhole)
 
     const auto log = env.log();
     // The reference files' rows come first, numbered on from one file to the next.
-    ASSERT_GE(log.size(), 36u);
+    ASSERT_GE(log.size(), 37u);
     EXPECT_EQ(log[0], (LogRow{"1", "Methyl Test Ketone", kOk}));
     EXPECT_EQ(log[14], (LogRow{"10", "Testville, ZZ", kOk}));
-    EXPECT_EQ(log[35].idx, QStringLiteral("31"));
-    const std::vector<LogRow> tanks(log.begin() + 14 + 6 + 9 + 7, log.end());
+    EXPECT_EQ(log[36].idx, QStringLiteral("32"));
+    const std::vector<LogRow> tanks(log.begin() + 14 + 6 + 9 + 8, log.end());
     const std::vector<LogRow> expected = {
         {"1", "VFR-1", kOk},
         {"2", "IFR-2", kOk},
