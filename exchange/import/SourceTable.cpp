@@ -13,8 +13,15 @@ SourceTable::SourceTable(const QString &path) : m_fileName(QFileInfo(path).fileN
     const int n = int(m_fields.size());
     while (reader.next()) {
         std::vector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = reader.value(i);
+        for (int i = 0; i < n; ++i) {
+            // A value that does not read (a number field holding text) fails where it is used,
+            // so it takes down only the record that needs it.
+            try {
+                row[i] = reader.value(i);
+            } catch (const db::DbError &e) {
+                m_badValues.insert(cell(int(m_rows.size()), i), e);
+            }
+        }
         m_rows.push_back(std::move(row));
     }
 }
@@ -36,14 +43,22 @@ int SourceTable::field(const char *name) const
                           .arg(wanted, m_fileName));
 }
 
-QVariant SourceTable::value(int row, const char *name) const { return m_rows[size_t(row)][size_t(field(name))]; }
+QVariant SourceTable::value(int row, const char *name) const
+{
+    const int f = field(name);
+    if (!m_badValues.isEmpty()) {
+        auto bad = m_badValues.constFind(cell(row, f));
+        if (bad != m_badValues.constEnd())
+            throw bad.value();
+    }
+    return m_rows[size_t(row)][size_t(f)];
+}
 
 const std::vector<int> &SourceTable::recordsOf(const QString &key) const
 {
     if (!m_grouped) {
-        const int f = field("IDX_ID");
         for (int r = 0; r < size(); ++r) {
-            const QVariant &v = m_rows[size_t(r)][size_t(f)];
+            const QVariant v = value(r, "IDX_ID");
             if (!db::isNull(v))
                 m_byKey[db::toText(v)].push_back(r);
         }

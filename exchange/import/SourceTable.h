@@ -32,6 +32,8 @@ private:
     mutable QHash<QByteArray, int> m_fieldCache;
     mutable QHash<QString, std::vector<int>> m_byKey;
     mutable bool m_grouped = false;
+    QHash<qint64, db::DbError> m_badValues; // (record, field) -> why its value does not read
+    static qint64 cell(int row, int field) { return qint64(row) << 16 | field; }
     int field(const char *name) const;
 };
 

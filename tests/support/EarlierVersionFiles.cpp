@@ -150,7 +150,7 @@ DbfTable citiesDbf()
 DbfTable fitTblDbf()
 {
     DbfTable t;
-    t.columns = {c("FIT_TYPE", 40), c("COVR_TYPE", 40), n("K_FA", 8, 2), n("K_FB", 8, 2), n("K_M", 6, 2),
+    t.columns = {c("FIT_TYPE", 40), c("COVR_TYPE", 50), n("K_FA", 8, 2), n("K_FB", 8, 2), n("K_M", 6, 2),
                  n("QUANTITY", 6, 1)};
     auto row = [](const char *type, const char *status, double kfa, double kfb, double km, double qty) {
         return Row{{"FIT_TYPE", type}, {"COVR_TYPE", status}, {"K_FA", kfa}, {"K_FB", kfb}, {"K_M", km}, {"QUANTITY", qty}};
@@ -220,6 +220,7 @@ DbfTable tankDbf()
     t.add(with(fixedRoofTank("7", "ODD-7"), {{"TANK_TYPE", "Cone Roof"}}));                 // unknown type
     t.add(fixedRoofTank("8", "ORPH-8"));                                                    // component without mixture
     t.add(fixedRoofTank("9", "VFR-1"));                                                     // duplicate in the file
+    t.add(fixedRoofTank("10", "CORR-10"));                                                  // third mixture unreadable
     return t;
 }
 
@@ -252,12 +253,15 @@ DbfTable mixtureDbf()
     t.add(mixture("7", "1", "benzene", "Single"));
     t.add(mixture("8", "1", "benzene", "Single"));
     t.add(mixture("9", "1", "benzene", "Single"));
+    t.add(mixture("10", "1", "benzene", "Single"));
+    t.add(mixture("10", "2", "toluene", "Single"));
+    t.add(with(mixture("10", "3", "benzene", "Single"), {{"ALS_TEMP", "12x"}}));
     return t;
 }
 
 std::vector<DbfColumn> fittingsColumns()
 {
-    return {c("IDX_ID", 10), c("FIT_TYPE", 40), c("COVR_TYPE", 40), n("K_FA", 8, 2), n("K_FB", 8, 2), n("K_M", 6, 2),
+    return {c("IDX_ID", 10), c("FIT_TYPE", 40), c("COVR_TYPE", 50), n("K_FA", 8, 2), n("K_FB", 8, 2), n("K_M", 6, 2),
             n("QUANTITY", 6, 1)};
 }
 
@@ -296,6 +300,58 @@ const std::vector<NamedDbf> &earlierVersionFiles()
         {QStringLiteral("tank.dbf"), tankDbf},         {QStringLiteral("mixture.dbf"), mixtureDbf},
         {QStringLiteral("fittings.dbf"), fittingsDbf}, {QStringLiteral("storage.dbf"), storageDbf}};
     return files;
+}
+
+void writeGeneratedTankFiles(const QString &folder, int tanks, int mixtures, int components, int fittings)
+{
+    static const char *const chemicals[] = {"benzene", "toluene", "ethylbenzene", "hexane", "heptane", "pentane"};
+    static const char *const fittingKinds[][2] = {
+        {"Access Hatch", "Bolted cover, gasketed"},
+        {"Access Hatch", "Unbolted cover, ungasketed"},
+        {"Access Hatch", "Unbolted cover, gasketed"},
+        {"Column Well (24-in. Diameter)", "Round pipe, ungasketed sliding cover"},
+        {"Column Well (24-in. Diam.)", "Round pipe, gasketed sliding cover"},
+        {"Column Well (24-in. Diam.)", "Round pipe, flexible fabric sleeve seal"},
+        {"Column Well (24-in. Diam.)", "Built-up column, ungasketed sliding cover"},
+        {"Column Well (24-in. Diam.)", "Built-up column, gasketed sliding cover"},
+        {"Unslotted Guide-Pole Well", "Ungasketed sliding cover"},
+        {"Unslotted Guide-Pole Well", "Gasketed sliding cover"}};
+    DbfTable tank, mix, fit, sto;
+    tank.columns = tankColumns();
+    mix.columns = mixtureColumns();
+    fit.columns = fittingsColumns();
+    sto.columns = storageColumns();
+    for (int t = 1; t <= tanks; ++t) {
+        const QByteArray key = QByteArray::number(t);
+        const QByteArray id = "GEN-" + key;
+        tank.add(with(fixedRoofTank(key.constData(), id.constData()),
+                      {{"TANK_TYPE", "Internal Floating Roof"}, {"RIM_PRIM", "Mechanical Shoe"}, {"RIM_SEC", "None"},
+                       {"DECK_TYPE", "Bolted"}, {"CONSTRUCT", "Sheet 5 ft"}, {"FITTING", "Detail"}}));
+        for (int m = 1; m <= mixtures; ++m) {
+            const QByteArray mixId = QByteArray::number(m);
+            mix.add(mixture(key.constData(), mixId.constData(), "Blend", "Multiple"));
+            for (int c = 0; c < components; ++c)
+                sto.add(component(key.constData(), mixId.constData(), chemicals[c % 6], 10.0 + c));
+        }
+        for (int f = 0; f < fittings; ++f)
+            fit.add(fitting(key.constData(), fittingKinds[f % 10][0], fittingKinds[f % 10][1], 1.6, 0, 0, 1));
+    }
+    QDir().mkpath(folder);
+    writeDbf(QDir(folder).filePath(QStringLiteral("tank.dbf")), tank);
+    writeDbf(QDir(folder).filePath(QStringLiteral("mixture.dbf")), mix);
+    writeDbf(QDir(folder).filePath(QStringLiteral("fittings.dbf")), fit);
+    writeDbf(QDir(folder).filePath(QStringLiteral("storage.dbf")), sto);
+}
+
+DbfTable generatedChemicals(int count)
+{
+    DbfTable t;
+    t.columns = chemicalColumns();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "Generated chemical " + QByteArray::number(i);
+        t.add(chemical(name.constData(), i % 2 ? "Organic Liquids" : "Petroleum Distillates"));
+    }
+    return t;
 }
 
 void writeEarlierVersionFiles(const QString &folder)

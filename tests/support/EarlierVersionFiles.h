@@ -27,6 +27,12 @@ const std::vector<NamedDbf> &earlierVersionFiles();
 // Writes the eight files into `folder`.
 void writeEarlierVersionFiles(const QString &folder);
 
+// Earlier-version tank files of `tanks` floating-roof tanks, each with `mixtures` mixtures of
+// `components` components and `fittings` fittings, naming shipped reference rows only.
+void writeGeneratedTankFiles(const QString &folder, int tanks, int mixtures, int components, int fittings);
+// A chemical file of `count` good chemicals with distinct names.
+DbfTable generatedChemicals(int count);
+
 // Column lists of the tank files, shared with the benchmark's generator.
 std::vector<DbfColumn> tankColumns();
 std::vector<DbfColumn> mixtureColumns();

@@ -95,6 +95,8 @@ TEST_F(TankImport, ImportsReferenceRowsThenTanksAndRefusesBadTanksWhole)
                        "Internal Floating Roof, External Floating Roof or Domed External Floating Roof."},
         {"8", "ORPH-8", "The component 'benzene' belongs to mixture 3, which this tank does not have."},
         {"9", "VFR-1", "Duplicate tank (ID) in this client database."},
+        {"10", "CORR-10", "This record is corrupted and cannot be imported.  You may want to delete and reenter this "
+                          "record in OXTAL 3.1."},
     };
     EXPECT_EQ(tanks, expected);
 
@@ -102,7 +104,7 @@ TEST_F(TankImport, ImportsReferenceRowsThenTanksAndRefusesBadTanksWhole)
     EXPECT_EQ(env.count(c, QStringLiteral("tank")), 4);
     // The stored ID is the trimmed one, so a second import finds it.
     EXPECT_EQ(env.count(c, QStringLiteral("tank"), QStringLiteral("[USER ID] = 'HOR-5' AND TANK_TYPE = 'Horizontal Tank'")), 1);
-    // Refused tanks leave nothing.
+    // Refused tanks leave nothing, nor does the tank whose third mixture could not be read.
     EXPECT_EQ(env.count(c, QStringLiteral("mixtures")), 5);
     EXPECT_EQ(env.count(c, QStringLiteral("components")), 2);
     EXPECT_EQ(env.count(c, QStringLiteral("fittings")), 3);
@@ -154,7 +156,7 @@ TEST_F(TankImport, ASecondImportOfTheSameFilesRefusesEveryTankAsADuplicate)
         duplicates += r.error == QStringLiteral("Duplicate tank (ID) in this client database.");
         successes += r.error == kOk;
     }
-    EXPECT_EQ(duplicates, 5); // the four imported tanks and the file's own repeat
+    EXPECT_EQ(duplicates, 5); // the four imported tanks and the file's own repeat (CORR-10 was never stored)
     EXPECT_EQ(successes, 0);  // the reference rows are duplicates too
 }
 
