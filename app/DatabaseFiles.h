@@ -18,6 +18,12 @@ void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
 // Makes the import log's IDX_ID a text column in a tank database made before it was one.
 void WidenImportLogKey();
 
+// Makes the file at `path` the program's tank or client database: opens it and checks its
+// tables, puts it in place of the one open now (which is closed), sets its path (signalled) and
+// saves the setting. Start-up, the locate dialogs and the change of locations all open through
+// here. On failure the new file is closed again, nothing else changes, and the error is raised.
+void openProgramDatabase(db::DatabaseKind kind, const QString &path);
+
 // Adds the text(10) column CAS to the client table emission when it lacks one (exact name).
 void AddCASField();
 

@@ -1,10 +1,8 @@
 #include "RunReport.h"
 
-#include "ReportSettings.h"
 #include "ReportWriters.h"
 
 #include "emission/common/CalcContext.h"
-#include "emission/common/RunState.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/EmissFix.h"
 #include "emission/floatroof/FloatRoof.h"
@@ -44,9 +42,9 @@ std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
     return out;
 }
 
-void endBusy()
+void endBusy(ReportUi &ui)
 {
-    busyPointer(false);
+    ui.setBusyPointer(false);
     ox::StatusMessage(QString(), false);
 }
 
@@ -63,36 +61,36 @@ QString selectionText(const std::vector<long> &keys)
     return s;
 }
 
-void RunReport()
+RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
 {
-    Databases &dbs = databases();
-    busyPointer(true);
+    ReportUi &ui = env.window();
+    ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     bool showErrors = false;
     std::vector<long> keys;
     const int errorsBefore = ox::reportedErrorCount();
     try {
-        if (!dbs.client || !dbs.tankData)
+        if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Database &client = *dbs.client;
+        db::Database &client = *env.client;
         // One transaction for the run: fast, and a crash leaves the previous results whole.
         db::Transaction trans(client.engine());
-        emission::CalcContext ctx(client, *dbs.tankData);
+        emission::CalcContext ctx(client, *env.tankData, &ui);
 
         client.execute(QStringLiteral("DELETE FROM error"));
 
         // A tank chosen twice (one record reached through two entries) is computed once.
-        for (const ChosenTank &t : chosenTanks(client))
+        for (const ChosenTank &t : chosenTanks(client, request))
             keys.push_back(t.key);
 
         emission::MonthFlags monthFlags;
-        std::copy(bMonthSelected.begin(), bMonthSelected.end(), monthFlags.begin());
+        std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
 
         // Validation pass: no emission row is touched.
         bool anyInvalid = false;
         for (long key : keys) {
-            emission::Validate(ctx, key, strReportPeriod, monthFlags);
-            if (emission::bTankErrors)
+            emission::Validate(ctx, key, request.period, monthFlags);
+            if (ctx.bTankErrors)
                 anyInvalid = true;
         }
 
@@ -104,7 +102,7 @@ void RunReport()
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-                emission::bTankErrors = false;
+                ctx.bTankErrors = false;
 
                 const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
                 bool allYear = true;
@@ -113,9 +111,9 @@ void RunReport()
                         allYear = false;
                 // An annual report of a tank with several mixtures, or one not stored all year,
                 // is computed month by month over the twelve months.
-                const QString unit = reportUnit(strReportPeriod, int(mixtures.size()), allYear);
-                std::array<bool, 12> months = bMonthSelected;
-                if (unit != strReportPeriod)
+                const QString unit = reportUnit(request.period, int(mixtures.size()), allYear);
+                std::array<bool, 12> months = request.months;
+                if (unit != request.period)
                     months.fill(true);
 
                 ctx.deleteEmissionRows(key);
@@ -126,7 +124,7 @@ void RunReport()
                         emission::EmissFix(ctx, key, mixId, period);
                     else
                         emission::EmissFloat(ctx, key, mixId, period);
-                    if (emission::bTankErrors)
+                    if (ctx.bTankErrors)
                         return false;
                     emission::Speciate(ctx, key, mixId, period);
                     return true;
@@ -153,26 +151,28 @@ void RunReport()
         // without rows: a report now would show totals that silently miss them. Keep the previous
         // results whole instead and show no report.
         if (!anyInvalid && ox::reportedErrorCount() != errorsBefore) {
-            endBusy();
-            return; // the transaction guard rolls the run back
+            endBusy(ui);
+            return {}; // the transaction guard rolls the run back
 
         }
         trans.commit();
         showErrors = anyInvalid || anyFailed;
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("mDatabase.RunReport"), e);
-        return;
+        return {};
     }
 
+    RunResult result;
     if (showErrors) {
-        strPrintWhat = QStringLiteral("Error");
+        result.printWhat = QStringLiteral("Error");
     } else {
-        strPrintWhat = QStringLiteral("Report");
-        strSelCriteria = selectionText(keys);
+        result.printWhat = QStringLiteral("Report");
+        result.selection = selectionText(keys);
     }
-    endBusy();
-    showOutputDialog();
+    result.tankKeys = keys;
+    endBusy(ui);
+    return result;
 }
 
 } // namespace report

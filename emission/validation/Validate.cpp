@@ -2,7 +2,6 @@
 
 #include "emission/common/Arith.h"
 #include "emission/common/Periods.h"
-#include "emission/common/RunState.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/FixedRoofFormulas.h"
 #include "emission/floatroof/FittingCounts.h"
@@ -23,11 +22,6 @@ namespace {
 
 const QString kWhere = QStringLiteral("modEmission.Validate");
 
-const QString kHorizontal = QStringLiteral("Horizontal Tank");
-const QString kVertical = QStringLiteral("Vertical Fixed Roof Tank");
-const QString kInternal = QStringLiteral("Internal Floating Roof Tank");
-const QString kExternal = QStringLiteral("External Floating Roof Tank");
-const QString kDomed = QStringLiteral("Domed External Floating Roof Tank");
 
 const QString kFull = QStringLiteral("Full Speciation");
 const QString kPartial = QStringLiteral("Partial Speciation");
@@ -263,7 +257,7 @@ void ValidationRun::positionTank()
 {
     {
         // The tank form ignores this move of the tank table.
-        TankFormLoadingScope loading;
+        TankFormLoadingScope loading(m_ctx.ui());
         m_tank->setIndex(QStringLiteral("ID"));
         m_tank->seek(QStringLiteral("="), {QVariant(qlonglong(m_tankId))});
     }
@@ -303,13 +297,13 @@ bool ValidationRun::run()
 
     findStation();
 
-    if (m_tankType == kHorizontal)
+    if (m_tankType == kHorizontalTank)
         horizontalChecks();
-    else if (m_tankType == kVertical)
+    else if (m_tankType == kVerticalFixedRoofTank)
         verticalChecks();
-    else if (m_tankType == kInternal)
+    else if (m_tankType == kInternalFloatingRoofTank)
         internalChecks();
-    else if (m_tankType == kExternal || m_tankType == kDomed)
+    else if (m_tankType == kExternalFloatingRoofTank || m_tankType == kDomedExternalFloatingRoofTank)
         // The domed tank is an external floating roof tank under a fixed dome: the loss
         // calculation reads the same fields, so it gets the same checks.
         externalChecks();
@@ -519,11 +513,11 @@ void ValidationRun::volumeAgreement()
         double expected = displayRounded(fdiv(fieldNumber(*m_tank, QStringLiteral("Q_NET")), fieldNumber(*m_tank, QStringLiteral("TURNOVER"))));
         bandCheck(expected, QStringLiteral("The throughput, volume and turnovers must agree within 10%."));
     }
-    if (m_tankType == kVertical) {
+    if (m_tankType == kVerticalFixedRoofTank) {
         double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"))));
         bandCheck(expected, QStringLiteral("The volume, maximum shell height and diameter must agree within 10%."));
     }
-    if (m_tankType == kHorizontal) {
+    if (m_tankType == kHorizontalTank) {
         double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT S"))));
         auto volume = optNumber(tv("VOLUME"));
         if (volume && *volume > expected * 1.1)
@@ -685,7 +679,7 @@ void ValidationRun::checkMixture()
     const QVariant specOpt = field("SPEC_OPT");
     const QVariant composition = field("COMPONENT");
     const bool fixedRoof = isFixedRoofType(m_tankType);
-    const bool floatingRoof = m_tankType == kInternal || m_tankType == kDomed || m_tankType == kExternal;
+    const bool floatingRoof = m_tankType == kInternalFloatingRoofTank || m_tankType == kDomedExternalFloatingRoofTank || m_tankType == kExternalFloatingRoofTank;
 
     if (!inList(field("C_CATEGORY"), kCategories))
         fail(kMixCategory);
@@ -823,20 +817,21 @@ void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const 
 {
     ValidationRun run(ctx, TankID, reportPeriod, monthSelected);
     try {
-        bTankErrors = run.run();
+        ctx.bTankErrors = run.run();
     } catch (const std::exception &e) {
         run.dropPendingEdits();
         ox::ReportError(kWhere, e);
         // The tank could not be checked to the end: hold it back from the calculation.
-        bTankErrors = true;
+        ctx.bTankErrors = true;
     }
 }
 
-void Validate(db::Database &client, db::Database &tankData, long TankID, const QString &reportPeriod,
+bool Validate(db::Database &client, db::Database &tankData, long TankID, const QString &reportPeriod,
               const MonthFlags &monthSelected)
 {
     CalcContext ctx(client, tankData);
     Validate(ctx, TankID, reportPeriod, monthSelected);
+    return ctx.bTankErrors;
 }
 
 } // namespace emission

@@ -64,7 +64,8 @@ Row mixture(const char *key, const char *mixId, const char *name, const char *co
 {
     Row r = {{"IDX_ID", key}, {"MIX_ID", mixId}, {"NAME", name}, {"CAS", kNull}, {"C_CATEGORY", "Organic Liquids"},
              {"COMPONENT", component}, {"SPEC_OPT", component == QLatin1String("Single") ? "None" : "Full Speciation"},
-             {"MOLWT", 78.1}, {"VP_MOLWT", 78.1}, {"L_DENS", 7.36}};
+             {"MOLWT", 78.1}, {"VP_MOLWT", 78.1}, {"L_DENS", 7.36}, {"ALS_TEMP", 65.0}, {"MLS_TEMP", 58.0},
+             {"XLS_TEMP", 72.0}, {"BULK_TEMP", 63.0}, {"VP", 1.5}, {"VP_MIN", 1.2}, {"VP_MAX", 1.8}};
     for (int m = 0; m < 12; ++m) {
         r.emplace_back(QString::fromLatin1(kMonthNames[m]), true);
         r.emplace_back(QString::fromLatin1(kMonthSuffixes[m]) + QStringLiteral("_THRU"), 100000.0);

@@ -5,7 +5,6 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
-#include "report/ReportSettings.h"
 
 #include <QDir>
 
@@ -19,8 +18,8 @@ QString earlierVersionFolder()
 
 void showImportLog(QWidget *owner)
 {
-    report::strPrintWhat = QStringLiteral("Import");
     exchange::frmprintrep dialog(owner);
+    dialog.strPrintWhat = QStringLiteral("Import");
     dialog.showModal(owner);
 }
 

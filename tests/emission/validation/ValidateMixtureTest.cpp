@@ -156,7 +156,7 @@ TEST_F(ValidateMixture, NoMixtureEndsTheValidation)
     long id = quietTank();
     validate(id);
     EXPECT_EQ(messages(), QStringList({"There is no mixture information for this tank!"}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, LoneUnscheduledMixtureGetsTheWholeYear)
@@ -250,7 +250,7 @@ TEST_P(PropertyCheck, Rows)
     for (const QString &t : c.expected)
         expected << (t.startsWith("  ") ? "Mixture: Mix 1" + t : t);
     EXPECT_EQ(messages(), expected);
-    EXPECT_EQ(emission::bTankErrors, !expected.isEmpty());
+    EXPECT_EQ(bTankErrors, !expected.isEmpty());
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -307,9 +307,9 @@ TEST_F(ValidateMixture, ExpansionFactorSign)
     validate(vented);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kExpansion}));
     validate(zeroVents);
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     validate(floating);
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     EXPECT_EQ(messages().size(), 1);
 }
 
@@ -400,10 +400,10 @@ TEST_F(ValidateMixture, ZeroVapourPressureOfASingleMixtureIsRecordedAndLaterMixt
     addMixture(id, 1, with(everyMonth(500), {{"COMPONENT", "Single"}, {"VP", 0.0}, {"VP_MIN", 0.0}, {"VP_MAX", 0.0},
                                               {"MIX NAME", "A"}}));
     addMixture(id, 2, with(everyMonth(500), {{"C_CATEGORY", Null}, {"MIX NAME", "B"}}));
-    emission::bTankErrors = false;
+    bTankErrors = false;
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: A" + kVpFixed, "Mixture: B" + kCategoryText}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, FullSpeciationWithoutUsableComponents)
@@ -416,7 +416,7 @@ TEST_F(ValidateMixture, FullSpeciationWithoutUsableComponents)
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: A" + kVpFloat, "Mixture: B  Liquid weight percents do not add up to 100.",
                                        "Mixture: B" + kVpFloat}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -433,10 +433,10 @@ TEST_F(ValidateMixture, GuardWithNothingRecordedBeforeLeavesTheFlagSet)
 {
     long id = quietTank(kIFRT);
     addMixture(id, 1, {{"SPEC_OPT", Null}, {"COMPONENT", Null}, {"MOLWT", 0.0}});
-    emission::bTankErrors = false;
+    bTankErrors = false;
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kLiquidMW}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 // -- bad data ends in rows or a reported stop, never a crash, and never lets the run compute
@@ -452,12 +452,12 @@ TEST_F(ValidateMixture, EveryNumericFieldEmpty)
         reports.errors.clear();
         long id = addTank(type, empty);
         addMixture(id, 1);
-        emission::bTankErrors = false;
+        bTankErrors = false;
         validate(id);
         ASSERT_EQ(reports.errors.size(), 1u);
         EXPECT_EQ(reports.errors[0].where, QStringLiteral("modEmission.Validate"));
         EXPECT_EQ(reports.errors[0].number, 94);
-        EXPECT_TRUE(emission::bTankErrors);
+        EXPECT_TRUE(bTankErrors);
         EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
     }
 }
@@ -473,7 +473,7 @@ TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithAReport)
         validate(id);
         ASSERT_EQ(reports.errors.size(), 1u);
         EXPECT_EQ(reports.errors[0].number, 94);
-        EXPECT_TRUE(emission::bTankErrors);
+        EXPECT_TRUE(bTankErrors);
         // The roof type check comes after the tank is read, before the annual throughput is.
         EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified."}) : QStringList());
     }
@@ -489,7 +489,7 @@ TEST_F(ValidateMixture, EveryNumericFieldNegative)
                                          {"L_DENS", -1.0}}));
     validate(id);
     EXPECT_TRUE(reports.errors.empty());
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     const QString negative = QStringLiteral("The sum of the mixture throughputs must be greater than zero.");
     EXPECT_EQ(messages(), QStringList({"Average liquid height cannot exceed maximum liquid height.",
                                        "Maximum liquid height cannot exceed shell height.",
@@ -510,7 +510,7 @@ TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithAReport)
     validate(id);
     ASSERT_EQ(reports.errors.size(), 1u);
     EXPECT_EQ(reports.errors[0].number, 94);
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -522,7 +522,7 @@ TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTa
     addComponent(id, 2, 1, {{"NAME", "Unobtainium"}, {"WT_FRACT", 100.0}, {"MOLWT", 50.0}, {"VP_MOLWT", 50.0}});
     validate(id);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 

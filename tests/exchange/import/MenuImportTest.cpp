@@ -5,7 +5,6 @@
 #include "app/Hooks.h"
 #include "app/MDIForm1.h"
 #include "exchange/frmprintrep.h"
-#include "report/ReportSettings.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -40,7 +39,7 @@ void closeOutputDialog(oxtest::UiDriver &ui, QStringList &subjects)
     ui.whenModal([&ui, &subjects](QWidget *w) {
         auto *out = dynamic_cast<exchange::frmprintrep *>(w);
         ASSERT_NE(out, nullptr);
-        subjects << report::strPrintWhat;
+        subjects << out->strPrintWhat;
         ui.answer(ui::MsgResult::OK);
         ui.click(out->cmdOK);
         ui.click(out->cmdClose);

@@ -3,6 +3,9 @@
 #include "ImportEnv.h"
 
 #include "exchange/import/ReferenceImport.h"
+#include "platform/db/Schema.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +144,26 @@ TEST(ReferenceImport, AFileWithoutAFieldTheKindReadsFailsNamingIt)
         EXPECT_EQ(e.number(), db::ErrItemNotFound);
         EXPECT_TRUE(e.description().contains(QStringLiteral("NAME")));
     }
+}
+
+// A tank database made when the log's IDX_ID was a number gets a text column, its rows kept.
+TEST(ReferenceImport, AnOlderLogWithANumericKeyBecomesText)
+{
+    QTemporaryDir dir;
+    db::Engine engine;
+    std::vector<db::TableSchema> tables = db::tankDataSchema();
+    for (db::TableSchema &t : tables)
+        if (t.name == QLatin1String("import errors"))
+            t.columns[0].type = db::FieldType::Long;
+    db::Database *d = engine.create(dir.filePath(QStringLiteral("old.mdb")), tables);
+    d->execute(QStringLiteral("INSERT INTO [import errors] (IDX_ID, ID, [Error]) VALUES (7, 'x', 'kept')"));
+    import::ensureTextLogKey(*d);
+    EXPECT_EQ(d->fields(QStringLiteral("import errors"))[0].type, db::FieldType::Text);
+    import::ensureTextLogKey(*d); // a second time changes nothing
+    auto rs = d->openTable(QStringLiteral("import errors"));
+    rs->moveFirst();
+    EXPECT_EQ(rs->value(0), QVariant(QStringLiteral("7")));
+    EXPECT_EQ(rs->value(2).toString(), QStringLiteral("kept"));
+    import::ImportLog log(*d);
+    log.add(QStringLiteral("T-1"), QVariant(), QStringLiteral("text key"));
 }
