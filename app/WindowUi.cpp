@@ -4,9 +4,16 @@
 
 namespace app {
 
-void WindowUi::setTankFormLoading(bool /*loading*/)
+namespace {
+TankFormLink *g_tankFormLink = nullptr;
+}
+
+void setTankFormLink(TankFormLink *link) { g_tankFormLink = link; }
+
+void WindowUi::setTankFormLoading(bool loading)
 {
-    // The tank form sets its mbLoading flag here once it is built.
+    if (g_tankFormLink)
+        g_tankFormLink->setLoading(loading);
 }
 
 void WindowUi::closeFittingsForm()

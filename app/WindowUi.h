@@ -5,6 +5,15 @@
 
 namespace app {
 
+// What the tank form offers the calculations: its loading flag. The form installs itself here
+// (it sits above the main window's layer, so the window layer cannot call it directly).
+class TankFormLink {
+public:
+    virtual ~TankFormLink() = default;
+    virtual void setLoading(bool loading) = 0;
+};
+void setTankFormLink(TankFormLink *link);
+
 class WindowUi : public report::WindowReportUi {
 public:
     // The tank form's loading flag (mbLoading) while a calculation seeks the tank table.

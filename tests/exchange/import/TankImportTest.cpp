@@ -6,10 +6,13 @@
 #include "app/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/import/forms/frmImport.h"
+#include "tankform/TankRecords.h"
+#include "tankform/frmTank.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -229,4 +232,28 @@ TEST_F(TankImport, AFailingReferenceFileIsUndoneAloneAndTheTanksFollow)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], (LogRow{"1", "Testville, ZZ", kOk})); // the cities start the numbering
     EXPECT_EQ(env.count(env.client(), QStringLiteral("tank")), 4);
+}
+
+TEST_F(TankImport, ImportedTanksOpenInTheTankForm)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    auto w = std::make_unique<app::MDIForm1>();
+    importThroughDialog(ui, *w, env);
+    tankform::installHooks();
+    app::installImportHooks();
+    ui.clearMessages();
+    const long id = db::toLong(env.value(env.client(), QStringLiteral("SELECT ID FROM tank WHERE [USER ID] = 'VFR-1'")));
+    app::hooks().editRecord(id, QStringLiteral("Vertical Fixed Roof Tank"), true);
+    oxtest::UiDriver::processEvents();
+    tankform::frmTank *f = tankform::currentForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ui.messages().size(), 0u) << ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(f->txtUserID->text(), QStringLiteral("VFR-1"));
+    EXPECT_TRUE(rec.errors.empty());
+    f->closeDecided = true;
+    f->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.reset();
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The monthly schedule as the save writes it: which mixture (by number) holds each ticked month
+// and with what throughput; the checks that refuse a schedule which cannot be stored whole.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tankform::rules {
+
+struct MonthChoice {
+    bool ticked = false;
+    int mixId = 0;          // the chosen mixture's MIX ID; 0 when none is chosen
+    QString throughput;     // the box's text ("1,200.00")
+};
+
+struct MixtureName {
+    int mixId = 0;
+    QString name;
+};
+
+// The month names, January first, as the mixture rows' flag fields spell them.
+const QStringList &monthNames();
+// "JAN_THRU" .. "DEC_THRU".
+const QStringList &throughputFields();
+
+// Why the schedule cannot be saved, as the message to show; nothing when it can. A ticked month
+// needs a mixture of the tank; two mixtures of the tank may not share a name (compared ignoring
+// case, as every look-up of names does).
+std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
+                                       const std::vector<MixtureName> &mixtures);
+// The tank's mixtures (number and name) in MIX ID order.
+std::vector<MixtureName> tankMixtures(db::Database &client, long tankId);
+// Writes the month flags and throughputs into every mixture row of the tank, in one transaction:
+// a ticked month goes to its mixture, every other row gets False and 0 for it.
+void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months);
+// The number a throughput box holds (0 for an empty or non-numeric text).
+double throughputValue(const QString &text);
+
+} // namespace tankform::rules
