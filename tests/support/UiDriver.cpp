@@ -205,7 +205,7 @@ void UiDriver::doubleClick(QListWidget *list, int row)
 void UiDriver::whenModal(std::function<void(QWidget *)> action)
 {
     // Windows already modal now are not the ones expected.
-    if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(QPointer<QObject>(now)))
+    if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(now))
         m_modalsSeen << now;
     m_modalActions.push_back(std::move(action));
     startModalWatch();
@@ -224,8 +224,11 @@ void UiDriver::startModalWatch()
 
 void UiDriver::modalTick()
 {
+    // A window that has closed since is served again when it (or a new window at its address)
+    // is shown again.
+    m_modalsSeen.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(QPointer<QObject>(modal)))
+    if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(modal))
         return;
     m_modalsSeen << modal;
     auto action = std::move(m_modalActions.front());

@@ -105,8 +105,7 @@ private:
     void startModalWatch();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
-    // Guarded: a window made later at the address of a destroyed one is a new window.
-    QList<QPointer<QObject>> m_modalsSeen;
+    QList<QPointer<QWidget>> m_modalsSeen; // modal windows already served (or there before)
 };
 
 } // namespace oxtest
