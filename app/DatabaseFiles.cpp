@@ -5,6 +5,7 @@
 #include "Pointer.h"
 #include "TempFiles.h"
 
+#include "exchange/import/ImportLog.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/ColumnCheck.h"
 #include "platform/ui/Settings.h"
@@ -149,6 +150,16 @@ void AddCASField()
         client->addField(QStringLiteral("emission"), cas);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.AddCASField"), e);
+    }
+}
+
+void WidenImportLogKey()
+{
+    try {
+        if (db::Database *tankData = state().dbTankData)
+            import::ensureTextLogKey(*tankData);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("mDatabase.WidenImportLogKey"), e);
     }
 }
 

@@ -16,6 +16,9 @@ void checkTables(db::Database &database, db::DatabaseKind kind);
 // Opens the file on a private connection and checks its tables; the file is never changed.
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
 
+// Makes the import log's IDX_ID a text column in a tank database made before it was one.
+void WidenImportLogKey();
+
 // Makes the file at `path` the program's tank or client database: opens it and checks its
 // tables, puts it in place of the one open now (which is closed), sets its path (signalled) and
 // saves the setting. Start-up, the locate dialogs and the change of locations all open through

@@ -34,4 +34,7 @@ void notAvailable();
 // Runs a hook, or tells the user that the feature is not available yet.
 void runHook(const std::function<void()> &hook);
 
+// Fills the import hooks (the four reference imports and the earlier-version tank import).
+void installImportHooks();
+
 } // namespace app

@@ -395,6 +395,7 @@ void MDIForm1::MDIForm_Load()
         return;
     removeLeftoverTempFiles({state().strTankDataPath, state().strClientPath});
     AddCASField();
+    WidenImportLogKey();
     {
         frmqmenu welcome(this);
         welcome.showModal(this);

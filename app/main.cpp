@@ -1,3 +1,4 @@
+#include "Hooks.h"
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     ui::installErrorBox();
     tankform::installHooks();
     reference::installHooks();
+    app::installImportHooks();
     app::MDIForm1 window;
     window.MDIForm_Load();
     if (window.endRequested())

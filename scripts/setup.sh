@@ -9,9 +9,10 @@ packages=(
   xvfb xauth
 )
 # The tools the output checks open the program's files with: report pages in headless Chromium,
-# exported workbooks and tables in LibreOffice. A machine that cannot install them still builds
-# and runs every other test; those checks then say they were skipped.
-check_packages=(chromium libreoffice-calc-nogui)
+# exported workbooks and tables in LibreOffice (its base drivers read dBASE files). A machine
+# that cannot install them still builds and runs every other test; those checks then say they
+# were skipped.
+check_packages=(chromium libreoffice-calc-nogui libreoffice-base-drivers)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

@@ -282,4 +282,25 @@ void Database::createTable(const TableSchema &table)
     c.st.invalidate();
 }
 
+void Database::dropTable(const QString &table)
+{
+    Ctx c = ctx(this);
+    const auto info = requireTable(c, table);
+    const QString s = quoteId(c.st.alias);
+    atomically(c.conn, [&] {
+        ensureRegistry(c);
+        c.conn.exec(QStringLiteral("DROP TABLE %1.%2").arg(s, quoteId(info->name)));
+        const std::pair<const char *, const char *> registry[] = {
+            {"_ox_tables", "name"}, {"_ox_fields", "tbl"}, {"_ox_indexes", "tbl"}};
+        for (const auto &[reg, column] : registry) {
+            Query q(c.conn, QStringLiteral("DELETE FROM %1.%2 WHERE %3 = ?")
+                                .arg(s, QString::fromLatin1(reg), QString::fromLatin1(column)));
+            q.bindAll({info->name});
+            q.run();
+        }
+    });
+    for (auto &e : m_engine->impl()->entries)
+        e.state->invalidate();
+}
+
 } // namespace db

@@ -61,6 +61,8 @@ public:
     void addField(const QString &table, const FieldInfo &field);
     // Creates a table from a schema description (3010 when it exists).
     void createTable(const TableSchema &table);
+    // Removes a table with its rows and indexes (3011 when there is none).
+    void dropTable(const QString &table);
 
     Engine &engine() const;
 

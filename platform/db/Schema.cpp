@@ -428,10 +428,11 @@ TableSchema rimSealTable()
 
 TableSchema importErrorsTable()
 {
-    // The import log: no key, no index, no ownership flag.
+    // The import log: no key, no index, no ownership flag. IDX_ID is text: the reference imports
+    // write their source row's number, the tank import the earlier version's key of the tank.
     TableSchema t;
     t.name = QStringLiteral("import errors");
-    t.columns = {lng(QStringLiteral("IDX_ID")), text(QStringLiteral("ID")), col(QStringLiteral("Error"), FieldType::Memo)};
+    t.columns = {text(QStringLiteral("IDX_ID")), text(QStringLiteral("ID")), col(QStringLiteral("Error"), FieldType::Memo)};
     return t;
 }
 

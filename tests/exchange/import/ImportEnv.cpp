@@ -1,0 +1,73 @@
+#include "ImportEnv.h"
+
+#include "app/AppState.h"
+#include "platform/db/Schema.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <ostream>
+
+namespace importtest {
+
+std::ostream &operator<<(std::ostream &os, const LogRow &r)
+{
+    return os << "{" << r.idx.toStdString() << " | " << r.id.toStdString() << " | " << r.error.toStdString() << "}";
+}
+
+ImportEnv::ImportEnv()
+{
+    QFile::copy(QDir(oxtest::programDir()).filePath(QStringLiteral("tankdata.mdb")), m_dir.filePath(QStringLiteral("tankdata.mdb")));
+    QFile(m_dir.filePath(QStringLiteral("tankdata.mdb"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    m_tankData = m_engine.open(m_dir.filePath(QStringLiteral("tankdata.mdb")));
+    m_client = m_engine.create(m_dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+    QDir(m_dir.path()).mkpath(QStringLiteral("v31"));
+    for (const QString &name : QDir(oxtest::fixturePath(QStringLiteral("dbase"))).entryList({QStringLiteral("*.dbf")}))
+        QFile::copy(oxtest::fixturePath(QStringLiteral("dbase/") + name), file(name));
+    app::state() = app::AppState{};
+    app::state().engine = &m_engine;
+    app::state().programDir = m_dir.path();
+    app::state().dbTankData = m_tankData;
+    app::state().dbClient = m_client;
+}
+
+ImportEnv::~ImportEnv()
+{
+    try {
+        m_engine.closeAll();
+    } catch (...) {
+    }
+    app::state() = app::AppState{};
+}
+
+QString ImportEnv::file(const QString &name) const { return m_dir.filePath(QStringLiteral("v31/") + name); }
+
+std::vector<LogRow> ImportEnv::log()
+{
+    std::vector<LogRow> out;
+    auto rs = m_tankData->openTable(QStringLiteral("import errors"));
+    if (rs->bof() && rs->eof())
+        return out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.push_back({db::nzText(rs->value(0)), db::isNull(rs->value(1)) ? QStringLiteral("<null>") : db::toText(rs->value(1)),
+                       db::nzText(rs->value(2))});
+    return out;
+}
+
+int ImportEnv::count(db::Database &d, const QString &table, const QString &where, const QVariantList &params)
+{
+    auto rs = d.openDynaset(QStringLiteral("SELECT COUNT(*) FROM [") + table + QStringLiteral("]") +
+                                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                            params);
+    return int(db::toLong(rs->value(0)));
+}
+
+QVariant ImportEnv::value(db::Database &d, const QString &sql, const QVariantList &params)
+{
+    auto rs = d.openDynaset(sql, params);
+    if (rs->bof() && rs->eof())
+        return QVariant();
+    return rs->value(0);
+}
+
+} // namespace importtest

@@ -1,0 +1,181 @@
+// Data > Chemical / Meteorological / Fittings / Rim Seals > Import, driven through the main
+// window's menu as a user would: the file dialog, the count message and the output dialog.
+#include "ImportEnv.h"
+
+#include "app/Hooks.h"
+#include "app/MDIForm1.h"
+#include "exchange/frmprintrep.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace importtest;
+
+namespace {
+
+struct MenuCase {
+    const char *action;
+    const char *file;
+    const char *title;
+    const char *table;
+    int appended;
+    size_t logRows;
+};
+
+const MenuCase kCases[] = {
+    {"mnuImportChem", "chemical.dbf", "Locate chemical.dbf", "chemical", 2, 14},
+    {"mnuImportMet", "cities.dbf", "Locate cities.dbf", "met", 1, 6},
+    {"mnuImportFit", "fit_tbl.dbf", "Locate fit_tbl.dbf", "fitting", 6, 9},
+    {"mnuImportRim", "rim_seal.dbf", "Locate rim_seal.dbf", "rimseal", 4, 8},
+};
+
+// The output dialog opens on the log: the user sends it to the window, then closes the dialog.
+void closeOutputDialog(oxtest::UiDriver &ui, QStringList &subjects)
+{
+    ui.whenModal([&ui, &subjects](QWidget *w) {
+        auto *out = dynamic_cast<exchange::frmprintrep *>(w);
+        ASSERT_NE(out, nullptr);
+        subjects << out->strPrintWhat;
+        ui.answer(ui::MsgResult::OK);
+        ui.click(out->cmdOK);
+        ui.click(out->cmdClose);
+    });
+}
+
+class MenuImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::hooks() = app::ShellHooks{};
+        app::installImportHooks();
+    }
+    void TearDown() override { app::hooks() = app::ShellHooks{}; }
+};
+
+} // namespace
+
+class MenuImportKind : public MenuImport, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuImportKind, AppendsItsGoodRowsAndShowsTheLog)
+{
+    {
+        const MenuCase &c = GetParam();
+        ImportEnv env;
+        oxtest::UiDriver ui;
+        oxtest::ReportRecorder rec;
+        app::MDIForm1 w;
+        const int before = env.count(env.tankData(), QString::fromLatin1(c.table));
+        QStringList subjects;
+        ui.answerFile(env.file(QString::fromLatin1(c.file)));
+        ui.answer(ui::MsgResult::OK); // the count message
+        closeOutputDialog(ui, subjects);
+        w.actionByName(QString::fromLatin1(c.action))->trigger();
+
+        ASSERT_EQ(ui.fileRequests().size(), 1u);
+        const ui::FileDialogRequest &req = ui.fileRequests()[0];
+        EXPECT_EQ(req.title, QString::fromLatin1(c.title));
+        EXPECT_EQ(req.fileName, QString::fromLatin1(c.file));
+        EXPECT_EQ(req.filter, QStringLiteral("dBASE (*.dbf) |*.dbf|"));
+        EXPECT_EQ(req.initialDir, QDir::homePath()); // no C:\oxtal31 here
+        ASSERT_GE(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text,
+                  QString::number(c.appended) + QStringLiteral(" records were appended to the current tank database."));
+        EXPECT_EQ(subjects, QStringList{QStringLiteral("Import")});
+        EXPECT_TRUE(rec.errors.empty());
+        EXPECT_EQ(env.count(env.tankData(), QString::fromLatin1(c.table)), before + c.appended);
+        const auto log = env.log();
+        EXPECT_EQ(log.size(), c.logRows);
+        int successes = 0;
+        for (const LogRow &r : log)
+            successes += r.error == QStringLiteral("Record was successfully imported.");
+        EXPECT_EQ(successes, c.appended);
+        EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MenuImportKind, ::testing::ValuesIn(kCases));
+
+TEST_F(MenuImport, CancellingTheFileDialogChangesNothingAndSaysNothing)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    app::MDIForm1 w;
+    // An earlier import's log.
+    ui.answerFile(env.file(QStringLiteral("rim_seal.dbf")));
+    ui.answer(ui::MsgResult::OK);
+    QStringList subjects;
+    closeOutputDialog(ui, subjects);
+    w.actionByName(QStringLiteral("mnuImportRim"))->trigger();
+    const auto oldLog = env.log();
+    ui.clearMessages();
+
+    ui.cancelFile();
+    w.actionByName(QStringLiteral("mnuImportChem"))->trigger();
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(env.log(), oldLog);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical"), QStringLiteral("USER_DEF = True")), 0);
+}
+
+TEST_F(MenuImport, ABrokenFileIsReportedAndLeavesTablesAndTheOldLogAsTheyWere)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    app::MDIForm1 w;
+    ui.answerFile(env.file(QStringLiteral("fit_tbl.dbf")));
+    ui.answer(ui::MsgResult::OK);
+    QStringList subjects;
+    closeOutputDialog(ui, subjects);
+    w.actionByName(QStringLiteral("mnuImportFit"))->trigger();
+    const auto oldLog = env.log();
+    const int chemicals = env.count(env.tankData(), QStringLiteral("chemical"));
+
+    // A truncated copy of chemical.dbf, and one whose header is damaged.
+    QFile good(env.file(QStringLiteral("chemical.dbf")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QByteArray damaged = bytes;
+    damaged[9] = char(0x7F);
+    const std::pair<QString, QByteArray> broken[] = {{QStringLiteral("cut.dbf"), bytes.left(bytes.size() / 2)},
+                                                     {QStringLiteral("damaged.dbf"), damaged}};
+    for (const auto &[name, content] : broken) {
+        QFile f(env.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        rec.errors.clear();
+        ui.clearMessages();
+        ui.answerFile(env.file(name));
+        w.actionByName(QStringLiteral("mnuImportChem"))->trigger();
+        ASSERT_EQ(rec.errors.size(), 1u) << name.toStdString();
+        EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.ImportChemical"));
+        EXPECT_TRUE(rec.errors[0].description.contains(name)) << rec.errors[0].description.toStdString();
+        EXPECT_TRUE(ui.messages().empty()); // no count message, no output dialog
+        EXPECT_EQ(env.log(), oldLog);
+        EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical")), chemicals);
+    }
+}
+
+TEST_F(MenuImport, AFileNameWithSeveralDotsOpensTheChosenFile)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    app::MDIForm1 w;
+    // chem.old.dbf is imported, not a chem.dbf beside it.
+    QFile::copy(env.file(QStringLiteral("chemical.dbf")), env.file(QStringLiteral("chem.old.dbf")));
+    QFile::copy(env.file(QStringLiteral("rim_seal.dbf")), env.file(QStringLiteral("chem.dbf")));
+    ui.answerFile(env.file(QStringLiteral("chem.old.dbf")));
+    ui.answer(ui::MsgResult::OK);
+    QStringList subjects;
+    closeOutputDialog(ui, subjects);
+    w.actionByName(QStringLiteral("mnuImportChem"))->trigger();
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("2 records were appended to the current tank database."));
+}
