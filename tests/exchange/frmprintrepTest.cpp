@@ -49,8 +49,9 @@ TEST(frmprintrep, ShowsTheFirstErrorAndOffersFilesOfTheErrorLog)
     ui.click(out.cmdOK);
     EXPECT_TRUE(out.isVisible());
     EXPECT_TRUE(rec.errors.empty());
+    ui.show(&out);
     ui.pressEscape(); // closes the dialog; nothing is sent again
     EXPECT_FALSE(out.isVisible());
-    EXPECT_EQ(ui.messages().size(), 4u);
+    EXPECT_EQ(ui.messages().size(), 2u); // the two error messages; the format dialog was cancelled
     engine.closeAll();
 }

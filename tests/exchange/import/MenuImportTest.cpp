@@ -40,7 +40,6 @@ void closeOutputDialog(oxtest::UiDriver &ui, QStringList &subjects)
         auto *out = dynamic_cast<exchange::frmprintrep *>(w);
         ASSERT_NE(out, nullptr);
         subjects << out->strPrintWhat;
-        ui.answer(ui::MsgResult::OK);
         ui.click(out->cmdOK);
         ui.click(out->cmdClose);
     });
