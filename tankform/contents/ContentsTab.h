@@ -67,6 +67,10 @@ public:
     void cmdNextMix_Click();
     void cmdSpecComp_Click();
     void cmdCopySpec_Click();
+    // The single-chemical look-ups: a pick (or leaving the box) fills the other box, the
+    // mixture's name, CAS and molecular weights and density, then recalculates.
+    void dbcboChemName_Click(int area);
+    void dbcboCAS_Click(int area);
 
     // True while code shows a mixture: choices made then show, they never change stored rows.
     bool showingMixture = false;
@@ -74,7 +78,16 @@ public:
 private:
     std::vector<Row> m_rows;
     void buildFrames();
+    void connectLookups();
     void deleteCurrentComponents();
+    // The single-chemical look-up of a found chemical: false when a value could not be copied.
+    void fillSingleChemical(const QString &where, bool byName);
+    // Refuses an empty or duplicate mixture name before anything is written; true when it may go on.
+    bool mixtureNameAccepted();
+    // Stores the shown mixture, then shows mixture `target` of the tank.
+    void moveToMixture(int target);
+    // Clears the months that held mixture `mixId` and renumbers the later ones with their mixtures.
+    void renumberMonths(int deletedMixId);
 };
 
 } // namespace tankform
