@@ -134,6 +134,7 @@ ContentsTab::ContentsTab(frmTank &f, QWidget *page) : form(f)
     cmdPrevMix->Click = [this] { cmdPrevMix_Click(); };
     cmdNextMix->Click = [this] { cmdNextMix_Click(); };
     connectLookups();
+    connectSpeciatedLookups();
     for (ui::CommandButton *b : {cmdSpecCompFull, cmdSpecCompPartial})
         b->Click = [this] { cmdSpecComp_Click(); };
     for (ui::CommandButton *b : {cmdCopySpecFull, cmdCopySpecPartial})
@@ -327,6 +328,11 @@ void ContentsTab::showCurrentMixture()
             dbcboMixNameFull->setText(form.txtMixName->text());
         else
             dbcboMixNamePartial->setText(form.txtMixName->text());
+        // The Partial controls follow the mixture shown, never the one shown before it.
+        if (option != QLatin1String("Full Speciation")) {
+            db::Database *tankData = app::state().dbTankData;
+            setPartialPropertiesEnabled(!tankData || !rules::chemicalByName(*tankData, form.txtMixName->text()));
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // Tab 3 "Tank Contents": the mixture lists, the three property frames and the mixture buttons.
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
+#include "tankform/rules/Contents.h"
+
+#include <optional>
 
 #include <vector>
 
@@ -71,6 +74,13 @@ public:
     // mixture's name, CAS and molecular weights and density, then recalculates.
     void dbcboChemName_Click(int area);
     void dbcboCAS_Click(int area);
+    // The speciated mixture's name look-ups: a pick warns for a shipped organic liquid; the
+    // Partial one copies the chemical's values and recalculates; keys copy the values only.
+    void dbcboMixNameFull_Click(int area);
+    void dbcboMixNamePartial_Click(int area);
+    // The twelve Partial property controls: open for a mixture that is no chemical, closed for one
+    // whose values come from the chemical table.
+    void setPartialPropertiesEnabled(bool enabled);
 
     // True while code shows a mixture: choices made then show, they never change stored rows.
     bool showingMixture = false;
@@ -79,6 +89,9 @@ private:
     std::vector<Row> m_rows;
     void buildFrames();
     void connectLookups();
+    void connectSpeciatedLookups();
+    // The name look-up of a speciated mixture: the name into txtMixName, then the chemical if any.
+    std::optional<rules::ChemicalFacts> lookUpMixtureName(ui::DataCombo *combo);
     void deleteCurrentComponents();
     // The single-chemical look-up of a found chemical: false when a value could not be copied.
     void fillSingleChemical(const QString &where, bool byName);

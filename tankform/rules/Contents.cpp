@@ -28,7 +28,7 @@ std::optional<ChemicalFacts> seekChemical(db::Database &tankData, const QString 
         return std::nullopt;
     return ChemicalFacts{db::nzText(rs->value(QStringLiteral("NAME"))), db::nzText(rs->value(QStringLiteral("CAS"))),
                          rs->value(QStringLiteral("MOLWT")), rs->value(QStringLiteral("VP_MOLWT")),
-                         rs->value(QStringLiteral("L_DENS"))};
+                         rs->value(QStringLiteral("L_DENS")), rs->value(QStringLiteral("USER_DEF"))};
 }
 } // namespace
 

@@ -24,6 +24,7 @@ struct ChemicalFacts {
     QVariant molwt;    // may be Null
     QVariant vpMolwt;
     QVariant lDens;
+    QVariant userDefined; // True for a chemical the user added, False for a shipped one; may be Null
 };
 std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name);
 // The first chemical of that number in CAS order.

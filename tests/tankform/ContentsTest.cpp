@@ -36,6 +36,7 @@ void addChemicals(db::Database &tankData)
         chem->setValue(QStringLiteral("MOLWT"), c.molwt);
         chem->setValue(QStringLiteral("VP_MOLWT"), 106.0);
         chem->setValue(QStringLiteral("L_DENS"), 7.24);
+        chem->setValue(QStringLiteral("USER_DEF"), db::yesNo(QLatin1String(c.name) == QLatin1String("mystery liquid")));
         const double vp[] = {0.05, 0.07, 0.1, 0.14, 0.2, 0.27, 0.36};
         const char *cols[] = {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100"};
         for (int i = 0; i < 7; ++i)
@@ -319,6 +320,93 @@ TEST_F(ContentsFixture, AFloatingRoofVapourWeightMixtureKeepsItsOptionAndCompone
     EXPECT_EQ(mix(1, "SPEC_OPT").toString(), QStringLiteral("Vapor Weight Speciation"));
     EXPECT_EQ(components(1), 4);
     EXPECT_EQ(components(2), 4);
+}
+
+struct OptionCase {
+    const char *option;
+    int componentsLeft;
+};
+class OptionChoice : public ContentsFixture, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionChoice, NoneDropsTheComponentsTheOthersKeepThem)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QString::fromLatin1(GetParam().option));
+    EXPECT_EQ(f->txtSpecOpt->text(), QString::fromLatin1(GetParam().option));
+    EXPECT_EQ(components(1), GetParam().componentsLeft);
+    EXPECT_EQ(components(2), 4);
+}
+INSTANTIATE_TEST_SUITE_P(Contents, OptionChoice,
+                         ::testing::Values(OptionCase{"Partial Speciation", 4}, OptionCase{"Vapor Weight Speciation", 4},
+                                           OptionCase{"None", 0}));
+
+TEST_F(ContentsFixture, ASpeciatedNameOpensThePartialBoxesUnlessItIsAChemical)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::focus(c->dbcboMixNamePartial);
+    c->dbcboMixNamePartial->setText(QString());
+    UiDriver::type(c->dbcboMixNamePartial, QStringLiteral("My blend"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("My blend"));
+    EXPECT_TRUE(c->txtVPPartial->isEnabled());
+    EXPECT_TRUE(c->txtLMWPartial->isEnabled());
+    c->dbcboMixNamePartial->setText(QStringLiteral("toluen"));
+    UiDriver::type(c->dbcboMixNamePartial, QStringLiteral("e"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("toluene"));
+    EXPECT_FALSE(c->txtVPPartial->isEnabled()); // at that key
+    EXPECT_EQ(c->txtLMWPartial->text(), QStringLiteral("92.13842"));
+
+    // A shipped organic liquid picked from the list: one reminder, then the recalculation.
+    fx.ui.clearMessages();
+    fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::select(c->dbcboMixNamePartial, QStringLiteral("xylene"));
+    EXPECT_EQ(fx.ui.messageTexts().filter(QStringLiteral("speciate this organic liquid")).size(), 1);
+    EXPECT_EQ(c->txtLMWPartial->text(), QStringLiteral("106.17"));
+    EXPECT_FALSE(c->txtVPPartial->text().isEmpty());
+    // The drop-down button does nothing.
+    c->dbcboMixNamePartial->setText(QStringLiteral("My blend"));
+    c->dbcboMixNamePartial->Click(ui::DataCombo::AreaButton);
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("xylene"));
+}
+
+TEST_F(ContentsFixture, ThePartialBoxesFollowTheMixtureShown)
+{
+    openTank(0);
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Partial Speciation', [MIX NAME] = 'toluene' "
+                                      "WHERE ID = ? AND [MIX ID] = 1"), {qlonglong(id)});
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Partial Speciation' WHERE ID = ? AND [MIX ID] = 2"),
+                       {qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    EXPECT_FALSE(c->txtVPPartial->isEnabled());
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_TRUE(c->txtVPPartial->isEnabled());
+}
+
+TEST_F(ContentsFixture, AHeatedTankKeepsItsTypedTemperatures)
+{
+    openTank(0);
+    f->txtHeated->setText(QStringLiteral("-1"));
+    c->txtALSTFull->setText(QStringLiteral("120.00"));
+    c->txtMLSTFull->setText(QStringLiteral("110.00"));
+    c->txtXLSTFull->setText(QStringLiteral("130.00"));
+    c->txtBulkFull->setText(QStringLiteral("125.00"));
+    const QString vpBefore = c->txtVPALSTFull->text();
+    c->cmdCalcProp_Click();
+    EXPECT_EQ(c->txtALSTFull->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(c->txtBulkFull->text(), QStringLiteral("125.00"));
+    EXPECT_NE(c->txtVPALSTFull->text(), vpBefore); // computed at the typed temperature
+}
+
+TEST_F(ContentsFixture, ASingleChemicalNotInTheTableShowsAZeroPressureInScientificForm)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    f->txtMixName->setText(QStringLiteral("no such chemical"));
+    c->cmdCalcProp_Click();
+    EXPECT_EQ(c->txtVPALSTSingle->text(), QStringLiteral("0.00E+00"));
 }
 
 } // namespace
