@@ -52,6 +52,18 @@ const std::vector<RowDef> kPartialRows = {
     {"MOLWT", -1, "txtLMWPartial", kLMW, 3120},               {"VP_MOLWT", -1, "txtVMWPartial", kVMW, 3480},
     {"L_DENS", 125, "txtLDensPartial", kLDens, 3840}};
 
+// Help topic of a property box by its field (the bulk temperature has none).
+int propertyHelpTopic(const QString &field)
+{
+    static const std::pair<const char *, int> topics[] = {{"ALS_TEMP", 43}, {"MLS_TEMP", 45}, {"XLS_TEMP", 46},
+                                                          {"VP", 44},       {"VP_MIN", 47},   {"VP_MAX", 47},
+                                                          {"MOLWT", 42},    {"VP_MOLWT", 85}, {"L_DENS", 59}};
+    for (const auto &[name, topic] : topics)
+        if (field == QLatin1String(name))
+            return topic;
+    return 0;
+}
+
 // One arrangement step: hide, show or move the row of a field.
 enum class Op { Hide, Show, Move };
 struct Arrange {
@@ -157,7 +169,11 @@ void ContentsTab::buildFrames()
                 box = c;
             } else {
                 auto *t = new ui::TextBox(frame, boxName);
-                t->setMaxLength(12);
+                t->setMaxLength(field == QLatin1String("L_DENS") ? 13 : 12);
+                t->setAlignment(Qt::AlignRight);
+                // Whole text selected on entry, Enter neutralised, a non-number becomes "0".
+                t->setNumericEntry(ui::TextBox::Numeric::Checked);
+                t->setHelpContextID(propertyHelpTopic(field));
                 t->setDataSource(form.datMixture, field);
                 box = t;
             }

@@ -409,4 +409,46 @@ TEST_F(ContentsFixture, ASingleChemicalNotInTheTableShowsAZeroPressureInScientif
     EXPECT_EQ(c->txtVPALSTSingle->text(), QStringLiteral("0.00E+00"));
 }
 
+struct BoxCase {
+    const char *typed;
+    const char *kept; // nullptr: refused, the box reads "0"
+};
+class PropertyBox : public ContentsFixture, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(PropertyBox, LeavingWithANonNumberResetsToZero)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    f->txtMixName->setText(QStringLiteral("My blend"));
+    c->setPartialPropertiesEnabled(true);
+    UiDriver::focus(c->txtVPPartial);
+    UiDriver::type(c->txtVPPartial, QString::fromLatin1(GetParam().typed));
+    if (!GetParam().kept)
+        fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::pressTab();
+    if (GetParam().kept) {
+        EXPECT_EQ(c->txtVPPartial->text(), QString::fromLatin1(GetParam().kept));
+        EXPECT_TRUE(fx.ui.messages().empty());
+    } else {
+        EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Please enter a number."));
+        EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("0"));
+        EXPECT_EQ(UiDriver::focused(), c->txtVPPartial);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Contents, PropertyBox,
+                         ::testing::Values(BoxCase{"12abc", nullptr}, BoxCase{"1,234.5", "1,234.5"},
+                                           BoxCase{"1.2E-05", "1.2E-05"}));
+
+TEST_F(ContentsFixture, TypingStopsAtTwelveCharactersButCodeWritesMore)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    c->setPartialPropertiesEnabled(true);
+    UiDriver::focus(c->txtVPPartial);
+    UiDriver::type(c->txtVPPartial, QStringLiteral("1234567890123"));
+    EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("123456789012"));
+    c->txtVPPartial->setText(QStringLiteral("12345678901234"));
+    EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("12345678901234"));
+}
+
 } // namespace
