@@ -451,4 +451,22 @@ TEST_F(ContentsFixture, TypingStopsAtTwelveCharactersButCodeWritesMore)
     EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("12345678901234"));
 }
 
+TEST_F(ContentsFixture, ArrowKeysChangeNothingUntilTheBoxIsLeft)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
+    const QString lmw = c->txtLMWSingle->text();
+    UiDriver::focus(c->dbcboChemName);
+    UiDriver::key(Qt::Key_Up, Qt::NoModifier, c->dbcboChemName);
+    const QString shown = c->dbcboChemName->text();
+    EXPECT_NE(shown, QStringLiteral("xylene"));
+    EXPECT_EQ(f->txtMixName->text(), shown); // the name follows the box
+    EXPECT_EQ(c->txtLMWSingle->text(), lmw);  // the look-up waits
+    EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("1330-20-7"));
+    UiDriver::focus(c->cmdCalcProp);
+    EXPECT_NE(c->txtLMWSingle->text(), lmw);
+}
+
 } // namespace
