@@ -1,9 +1,12 @@
 #include "DatabaseFiles.h"
 
 #include "AppState.h"
+#include "General.h"
 #include "Pointer.h"
+#include "TempFiles.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/db/ColumnCheck.h"
 #include "platform/ui/Settings.h"
 
 #include <QDir>
@@ -53,6 +56,7 @@ bool writeCopy(db::Database &source, const QString &target, const QString &where
     try {
         if (isOpenDatabaseFile(target))
             fail(70, QStringLiteral("Permission denied"));
+        TempFolderGuard folder(target);
         temp = tempPathBeside(target);
         created = engine().create(temp, {});
         const QStringList tables = source.tableNames();
@@ -88,6 +92,7 @@ void checkTables(db::Database &database, db::DatabaseKind kind)
     const QStringList tables = db::requiredTables(kind);
     for (const QString &name : tables)
         database.openTable(name);
+    db::checkColumns(database, kind);
 }
 
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind)
@@ -155,10 +160,14 @@ bool Compact(QString &path)
     try {
         if (original.isEmpty())
             fail(db::ErrInvalidPath, QStringLiteral("The path is empty."));
-        QString temp = original;
-        temp[temp.size() - 1] = QLatin1Char('N');
+        const QString temp = compactTempPath(original);
         path = temp;
-        // A leftover temporary file, or a path whose temporary name is itself, stops here.
+        // A path whose temporary name is itself stops here; a copy left by an interrupted
+        // compaction is removed by the folder guard, and only a file it must keep (a database
+        // of the program, or one another compaction is writing now) stops here too.
+        if (temp == original)
+            fail(58, QStringLiteral("File already exists: ") + temp);
+        TempFolderGuard folder(original);
         if (QFileInfo::exists(temp))
             fail(58, QStringLiteral("File already exists: ") + temp);
         if (!QFileInfo::exists(original))
@@ -292,9 +301,13 @@ QString tempPathBeside(const QString &path)
 void replaceFile(const QString &from, const QString &to)
 {
     // rename(2) replaces the target in one step: the old file stays whole until the new one is.
+    // The new file is on the disk before it takes the name, so a power cut cannot leave a
+    // damaged file under the database's name.
+    syncFile(from);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         fail(db::ErrGeneral, QStringLiteral("Could not write '%1': %2")
                                  .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+    syncFolderOf(to);
 }
 
 bool isOpenDatabaseFile(const QString &path)
@@ -323,7 +336,7 @@ RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen)
     const bool tank = kind == db::DatabaseKind::TankData;
     db::Database *&handle = tank ? state().dbTankData : state().dbClient;
     const QString current = tank ? state().strTankDataPath : state().strClientPath;
-    if (chosen.toLower() == current.toLower())
+    if (samePath(chosen, current))
         return RestoreResult::SamePath;
     try {
         checkDatabaseFile(chosen, kind);
@@ -331,6 +344,7 @@ RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen)
         return RestoreResult::BadStructure;
     }
     QString temp;
+    TempFolderGuard folder(current);
     try {
         // Copy beside the database and check the copy before the database is touched.
         temp = tempPathBeside(current);

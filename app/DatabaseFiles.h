@@ -10,7 +10,8 @@
 
 namespace app {
 
-// Opens every table the start-up check needs, in order; raises the layer's error (3011 ...).
+// Opens every table the start-up check needs, in order, and checks their columns; raises the
+// layer's error (3011 missing table, 3265 naming a missing column the program cannot add).
 void checkTables(db::Database &database, db::DatabaseKind kind);
 // Opens the file on a private connection and checks its tables; the file is never changed.
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind);

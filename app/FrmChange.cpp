@@ -13,6 +13,7 @@
 #include "platform/ui/Settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,13 +30,14 @@ FrmChange::FrmChange(QWidget *parent) : ui::Form(parent, QStringLiteral("FrmChan
 {
     setCaption(QStringLiteral("Change Database Files"));
     lblTankData = new ui::Label(this, QStringLiteral("lblTankData"), QStringLiteral("Change the tank database.   "));
+    // The defaults are the files in the program's folder, wherever it was installed.
     lblTankData2 = new ui::Label(this, QStringLiteral("lblTankData2"),
-                                 QStringLiteral("Default is C:\\Program Files\\oxtal409d\\tankdata.mdb"));
+                                 QStringLiteral("Default is ") + QDir::toNativeSeparators(programFile(QStringLiteral("tankdata.mdb"))));
     txtTankData = new ui::TextBox(this, QStringLiteral("txtTankData"));
     cmdBrowseTank = new ui::CommandButton(this, QStringLiteral("cmdBrowseTank"), QStringLiteral("Browse..."));
     lblClientData = new ui::Label(this, QStringLiteral("lblClientData"), QStringLiteral("Change the client database. "));
     lblClientData2 = new ui::Label(this, QStringLiteral("lblClientData"),
-                                   QStringLiteral("Default is C:\\Program Files\\oxtal409d\\client1.mdb"));
+                                   QStringLiteral("Default is ") + QDir::toNativeSeparators(programFile(QStringLiteral("client1.mdb"))));
     txtClientData = new ui::TextBox(this, QStringLiteral("txtClientData"));
     cmdBrowseClient = new ui::CommandButton(this, QStringLiteral("cmdBrowseClient"), QStringLiteral("Browse..."));
     auto *picNav = new QFrame(this);
@@ -43,6 +45,8 @@ FrmChange::FrmChange(QWidget *parent) : ui::Form(parent, QStringLiteral("FrmChan
     cmdOK = new ui::CommandButton(picNav, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
     cmdClose = new ui::CommandButton(picNav, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     cmdHelp = new ui::CommandButton(picNav, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdHelp->setHelpContextID(kChangeLocationsHelp);
+    ui::setHelpContext(this, kChangeLocationsHelp);
 
     txtTankData->GotFocus = [this] { txtTankData->setSelStart(0); txtTankData->setSelLength(txtTankData->text().size()); };
     txtClientData->GotFocus = [this] { txtClientData->setSelStart(0); txtClientData->setSelLength(txtClientData->text().size()); };
@@ -163,10 +167,10 @@ void FrmChange::cmdOK_Click()
         ox::StatusMessage(QStringLiteral("Changing locations"), true);
         bool tankFailed = false;
         const QString tankPath = txtTankData->text();
-        if (tankPath.toUpper() != state().strTankDataPath.toUpper())
+        if (!samePath(tankPath, state().strTankDataPath))
             tankFailed = !changeSide(db::DatabaseKind::TankData, tankPath);
         const QString clientPath = txtClientData->text();
-        if (clientPath.toUpper() != state().strClientPath.toUpper()) {
+        if (!samePath(clientPath, state().strClientPath)) {
             if (!changeSide(db::DatabaseKind::Client, clientPath))
                 return;
         }

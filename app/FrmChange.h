@@ -6,6 +6,9 @@
 
 namespace app {
 
+// The help topic of the dialog ("Changing database locations").
+inline constexpr int kChangeLocationsHelp = 97;
+
 class FrmChange : public ui::Form {
 public:
     explicit FrmChange(QWidget *parent = nullptr);

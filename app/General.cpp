@@ -4,6 +4,9 @@
 
 #include "platform/core/Reporting.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace app {
 namespace {
 qsizetype lastSeparator(const QString &path)
@@ -31,6 +34,16 @@ QString AfterFirstDot(QString &name)
     if (dot >= 0)
         name = name.mid(dot + 1);
     return name;
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
 void CloseFittingsForm()

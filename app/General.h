@@ -12,6 +12,10 @@ QString FolderOfPath(const QString &path);
 // The text after the first dot of a name; also written back into `name` when it holds a dot.
 QString AfterFirstDot(QString &name);
 
+// True when two paths name one file (letter case counts, as it does on this file system; links
+// and "." or ".." steps are followed for files that exist).
+bool samePath(const QString &a, const QString &b);
+
 // Closes the tank fittings editor, if it is open; errors are ignored.
 void CloseFittingsForm();
 // Closes the tank data-entry form and restores the rows the tank had when editing began.

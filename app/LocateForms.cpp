@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Settings.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -114,7 +115,8 @@ Frmtankdata::Frmtankdata(QWidget *parent)
     Command1 = m_help;
     lblTankFile = new ui::Label(this, QStringLiteral("lblTankFile"),
         QStringLiteral("Locate the tank data file:  The default location is:") + QString(30, QLatin1Char(' '))
-            + QStringLiteral("C:\\program files\\Oxtal 4.0.9d\\tankdata.mdb or in the directory where you installed OXTAL 4.0."));
+            + QDir::toNativeSeparators(programFile(QStringLiteral("tankdata.mdb")))
+            + QStringLiteral(" or in the directory where you installed OXTAL 4.0."));
     lblTankFile->setWordWrap(true);
     // As wide as the first sentence and its blanks, so the path starts the next line.
     lblTankFile->setFixedWidth(lblTankFile->fontMetrics().horizontalAdvance(
@@ -154,7 +156,8 @@ Frmclientdata::Frmclientdata(QWidget *parent)
     lblClient = new ui::Label(this, QStringLiteral("lblClient"),
         QStringLiteral("Locate the client file:  The default location is") + QString(28, QLatin1Char(' ')));
     lblClient2 = new ui::Label(this, QStringLiteral("lblClient"),
-        QStringLiteral("C:\\program files\\Oxtal 409d\\client1.mdb or in the directory where you installed OXTAL 4.0.9d"));
+        QDir::toNativeSeparators(programFile(QStringLiteral("client1.mdb")))
+            + QStringLiteral(" or in the directory where you installed OXTAL 4.0.9d"));
     lblClient2->setWordWrap(true);
     layOut({lblClient, lblClient2});
 }

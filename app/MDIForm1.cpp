@@ -3,10 +3,13 @@
 #include "AppState.h"
 #include "DatabaseFiles.h"
 #include "FrmChange.h"
+#include "General.h"
 #include "Hooks.h"
 #include "LocateForms.h"
+#include "OpenProblems.h"
 #include "Pointer.h"
 #include "StartForms.h"
+#include "TempFiles.h"
 #include "WelcomeForm.h"
 #include "WindowUi.h"
 
@@ -174,6 +177,9 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    // F1 opens the topic of the focused control, else the program's overview (as Contents).
+    ui::setHelpContext(this, 20);
+    ui::installHelpKey(this);
     resize(900, 640);
 }
 
@@ -343,8 +349,9 @@ QString MDIForm1::panelText(int panel) const
     return panel >= 1 && panel <= 5 ? m_panels[panel - 1]->text() : QString();
 }
 
-void MDIForm1::setTankPathPanel(const QString &path) { m_panels[1]->setText(path.toLower()); }
-void MDIForm1::setClientPathPanel(const QString &path) { m_panels[2]->setText(path.toLower()); }
+// Shown as they are: on this file system, letter case is part of the file's name.
+void MDIForm1::setTankPathPanel(const QString &path) { m_panels[1]->setText(path); }
+void MDIForm1::setClientPathPanel(const QString &path) { m_panels[2]->setText(path); }
 
 QMenu *MDIForm1::menuByName(const QString &name) const { return findChild<QMenu *>(name); }
 
@@ -384,6 +391,7 @@ void MDIForm1::MDIForm_Load()
     openClientDatabase();
     if (m_endRequested)
         return;
+    removeLeftoverTempFiles({state().strTankDataPath, state().strClientPath});
     AddCASField();
     {
         frmqmenu welcome(this);
@@ -392,20 +400,35 @@ void MDIForm1::MDIForm_Load()
     state().gbTankDataOnly = false;
 }
 
-// Opens a database from its saved location and checks its tables. Any failure (missing, not a
-// database, a table missing, locked) leads to the locate dialog until there is a good file or the
+// Opens a database from its saved location and checks its tables and columns. A file another
+// program holds locked past the busy timeout is named as in use, and the user retries or ends
+// the program. Any other failure (missing, not a database, a table or column missing) leads to
+// the locate dialog, after a message naming a missing column, until there is a good file or the
 // user ends the program: the rest of the program relies on the handle being open. A handle that
 // failed its check is not kept.
 template <class LocateDialog>
 void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db::DatabaseKind kind,
                              db::Database *&handle)
 {
-    try {
+    for (;;) {
         const QString path = ui::getSetting(key, programFile(defaultName));
-        setDatabasePath(kind, path); // the panel shows the file being tried
-        openProgramDatabase(kind, path);
-        return;
-    } catch (const std::exception &) {
+        try {
+            setDatabasePath(kind, path); // the panel shows the file being tried
+            openProgramDatabase(kind, path);
+            return;
+        } catch (const std::exception &e) {
+            if (isInUse(e)) {
+                if (ui::msgBox(inUseMessage(path), ui::MsgButtons::RetryCancel, ui::MsgIcon::Exclamation)
+                    == ui::MsgResult::Retry)
+                    continue;
+                endProcess();
+                return;
+            }
+            const QString reason = locateReason(e);
+            if (!reason.isEmpty())
+                ui::msgOk(reason);
+            break;
+        }
     }
     while (!handle && !m_endRequested) {
         LocateDialog dlg(this);
@@ -629,8 +652,7 @@ void MDIForm1::backup(bool tank)
             return;
         }
         path = result.fileName;
-        if (path.compare(s.strClientPath, Qt::CaseInsensitive) == 0
-            || path.compare(s.strTankDataPath, Qt::CaseInsensitive) == 0) {
+        if (samePath(path, s.strClientPath) || samePath(path, s.strTankDataPath)) {
             ui::msgBox(msg::kPathInUse, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
             continue;
         }

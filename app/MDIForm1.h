@@ -31,8 +31,8 @@ public:
 
     // Status bar panels 1..5.
     QString panelText(int panel) const;
-    void setTankPathPanel(const QString &path);   // panel 2, lower case
-    void setClientPathPanel(const QString &path); // panel 3, lower case
+    void setTankPathPanel(const QString &path);   // panel 2
+    void setClientPathPanel(const QString &path); // panel 3
 
     QMenu *menuByName(const QString &name) const;
     QAction *actionByName(const QString &name) const;

@@ -29,9 +29,12 @@ frmprintrep::frmprintrep(QWidget *parent) : ui::Form(parent, QStringLiteral("frm
                        static_cast<QWidget *>(cmdClose), static_cast<QWidget *>(cmdHelp)})
         buttons->addWidget(b);
     row->addLayout(buttons);
-    // OK is both the default and the cancel button: Enter and Esc both send the output.
+    // Enter sends the output; Esc closes the dialog (sending the report again is never what
+    // Esc means).
     setDefaultButton(cmdOK);
-    setCancelButton(cmdOK);
+    setCancelButton(cmdClose);
+    ui::setHelpContext(this, kPrintReportHelp);
+    cmdHelp->setHelpContextID(kPrintReportHelp);
     setTabOrder(optWindow, optFile);
     setTabOrder(optFile, cmdOK);
     setTabOrder(cmdOK, cmdPrintSetup);

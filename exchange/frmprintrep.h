@@ -10,6 +10,9 @@
 
 namespace exchange {
 
+// The help topic of the dialog ("Sending a report").
+inline constexpr int kPrintReportHelp = 24;
+
 // Writes and opens the subject "Report" for the window destination.
 class OutputSource {
 public:

@@ -1,5 +1,6 @@
 // The brief report: briefdata.xml with one entry per mixture and component of every chosen tank
 // and, for two or more tanks, the summary with one loss per tank and the grand total.
+#include "ReportFolder.h"
 #include "ReportFormat.h"
 #include "ReportInternal.h"
 
@@ -22,6 +23,7 @@ bool BriefReport(const ReportRequest &request, const ReportEnv &env)
         ReportDocument report(QStringLiteral("Brief"));
         XmlDoc doc = report.doc();
         XmlNode root = report.root();
+        report.setPageParams(pageParams());
         report.open(briefDataPath(), stylesheetPath(QStringLiteral("briefdisplay.xsl")), briefPagePath());
 
         auto addPeriod = [&](const QString &text) {
@@ -84,6 +86,7 @@ bool BriefReport(const ReportRequest &request, const ReportEnv &env)
         }
         report.finish();
         env.window().openPage(briefPagePath());
+        noteReportFolder(briefPagePath());
         return true;
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmPreview.BriefReport"), e);

@@ -1,10 +1,12 @@
 // The detailed and summary report driver, the multi-tank summary and the helpers the writers
 // share.
+#include "ReportFolder.h"
 #include "ReportFormat.h"
 #include "ReportInternal.h"
 
 #include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
+#include "platform/core/Version.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -12,7 +14,9 @@
 #include <map>
 #include <tuple>
 #include <unordered_set>
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 
 namespace report {
@@ -29,7 +33,7 @@ QString stylesheetPath(const QString &fileName)
     const QString inFolder = QDir(reportFolder()).filePath(fileName);
     if (QFile::exists(inFolder))
         return inFolder;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    return QDir(programFolder()).filePath(fileName);
 }
 
 // -- rows ---------------------------------------------------------------------------------------
@@ -250,6 +254,9 @@ void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database 
     ReportDocument report(request.kind);
     XmlDoc doc = report.doc();
     XmlNode root = report.root();
+    report.setPageParams(pageParams());
+    if (int(tanks.size()) > kSinglePageTanks)
+        report.splitPage(QStringLiteral("Tank"), int(tanks.size()), kTanksPerPart);
     report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
 
     for (const ChosenTank &t : tanks) {
@@ -293,12 +300,19 @@ bool DetailReport(const ReportRequest &request, const ReportEnv &env)
         ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
         ui.openPage(summaryPagePath());
+        noteReportFolder(summaryPagePath());
         return true;
     } catch (const std::exception &e) {
         ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailReport"), e);
         return false;
     }
+}
+
+PageParams pageParams()
+{
+    return {{"run-date", QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM d, yyyy"))},
+            {"version", ox::programVersion()}};
 }
 
 bool WriteReport(const ReportRequest &request, const ReportEnv &env)

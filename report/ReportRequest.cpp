@@ -1,5 +1,7 @@
 #include "ReportRequest.h"
 
+#include "ReportFolder.h"
+
 #include <QCoreApplication>
 
 namespace report {
@@ -51,7 +53,7 @@ QString reportFolder()
 {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QCoreApplication::applicationDirPath();
+    return defaultReportFolder();
 }
 
 void setReportFolder(const QString &folder) { g_folder = folder; }

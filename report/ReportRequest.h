@@ -57,7 +57,8 @@ struct ReportEnv {
 };
 
 // -- where the report files go
-// The program folder by default (the executable's folder); tests and the benchmark set their own.
+// The program folder by default, or the user's data folder when the program folder cannot be
+// written (ReportFolder.h); tests and the benchmark set their own.
 QString reportFolder();
 void setReportFolder(const QString &folder); // empty restores the default
 

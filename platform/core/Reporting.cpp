@@ -1,5 +1,6 @@
 #include "Reporting.h"
 
+#include "ErrorBatch.h"
 #include "NumberedError.h"
 
 #include <QDebug>
@@ -28,6 +29,13 @@ void ReportError(const QString &where, int number, const QString &description)
 {
     ++g_reportedErrors;
     ReportedError e{number, description, where};
+    if (detail::collectInBatch(e))
+        return; // shown once when the batch ends (ErrorBatch.h)
+    showError(e);
+}
+
+void showError(const ReportedError &e)
+{
     if (errorHandler())
         errorHandler()(e);
     StatusMessage(QString(), false);

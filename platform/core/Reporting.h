@@ -18,6 +18,8 @@ using StatusHandler = std::function<void(const QString &text, bool busy)>;
 
 // Reports an unexpected error: "The following Error occurred:" ... " in " + where.
 void ReportError(const QString &where, int number, const QString &description);
+// Shows an error through the installed handler at once, without counting it (ErrorBatch uses it).
+void showError(const ReportedError &e);
 // Convenience for a caught exception: a NumberedError (database, number conversion) shows its
 // own number, any other exception 3000.
 void ReportError(const QString &where, const std::exception &e);

@@ -1,6 +1,8 @@
 // The shared SQLite connection: opening, the statement cache, errors, binding and reading values.
 #include "DbInternal.h"
 
+#include "BusyTimeout.h"
+
 #include <algorithm>
 
 #include <QDate>
@@ -10,6 +12,22 @@
 namespace db::detail {
 
 void raise(int number, const QString &description) { throw DbError(number, description); }
+
+namespace {
+// "The database <file> is in use by another program.", naming the files of the connection (the
+// lock may be on either of them).
+QString inUseText(sqlite3 *db)
+{
+    QStringList files;
+    for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+        const char *file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
+        if (file && *file)
+            files << QString::fromUtf8(file);
+    }
+    return QStringLiteral("The database %1 is in use by another program.")
+        .arg(files.isEmpty() ? QStringLiteral("file") : files.join(QStringLiteral(" or ")));
+}
+} // namespace
 
 void raiseSqlite(sqlite3 *db, int rc, const QString &context)
 {
@@ -28,6 +46,9 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
         break;
     }
     switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        raise(ErrFileInUse, inUseText(db));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         raise(ErrUnrecognizedFormat, msg);
@@ -120,7 +141,7 @@ void Conn::openMain(const QString &path)
         raise(rc == SQLITE_CANTOPEN ? ErrInvalidPath : ErrGeneral, msg);
     }
     sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, 2000);
+    sqlite3_busy_timeout(h, busyTimeoutMs());
     registerFunctions(h);
     sqlite3_update_hook(h, onRowWritten, this);
     hookedRows = 0; // as the new connection's total of changes

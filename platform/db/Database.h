@@ -85,8 +85,10 @@ public:
     Database *create(const QString &path, const std::vector<TableSchema> &tables);
 
     // Transactions over every open database. Nested calls are savepoints: rollback() undoes
-    // only the innermost level.
-    void beginTrans();
+    // only the innermost level. `forWriting` takes the write lock at once (waiting up to the busy
+    // timeout for another program to let it go), so a long run that reads first cannot fail at
+    // its first write because another program started writing in between.
+    void beginTrans(bool forWriting = false);
     void commitTrans();
     void rollback();
     int transactionDepth() const;
@@ -104,7 +106,8 @@ private:
 // RAII guard: rolls back unless committed.
 class Transaction {
 public:
-    explicit Transaction(Engine &engine);
+    enum Mode { Deferred, ForWriting };
+    explicit Transaction(Engine &engine, Mode mode = Deferred);
     ~Transaction();
     void commit();
 

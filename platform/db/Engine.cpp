@@ -259,12 +259,13 @@ Database *Engine::create(const QString &path, const std::vector<TableSchema> &ta
     return open(path);
 }
 
-void Engine::beginTrans()
+void Engine::beginTrans(bool forWriting)
 {
     detail::Conn &c = *d->conn;
     if (!c.db)
         raise(ErrGeneral, QStringLiteral("No database is open."));
-    c.exec(c.depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ox_sp%1").arg(c.depth));
+    const QString begin = forWriting ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    c.exec(c.depth == 0 ? begin : QStringLiteral("SAVEPOINT ox_sp%1").arg(c.depth));
     ++c.depth;
 }
 
@@ -333,7 +334,7 @@ void Engine::compactFile(const QString &source, const QString &target)
 
 // -- Transaction
 
-Transaction::Transaction(Engine &engine) : m_engine(engine) { m_engine.beginTrans(); }
+Transaction::Transaction(Engine &engine, Mode mode) : m_engine(engine) { m_engine.beginTrans(mode == ForWriting); }
 
 Transaction::~Transaction()
 {

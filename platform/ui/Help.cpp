@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QWidget>
 
 namespace ui {
@@ -74,6 +75,14 @@ void pressF1(QWidget *form)
     if (form && (!focus || focus->window() != form->window()))
         focus = form;
     showHelpTopic(helpContextFor(focus ? focus : form));
+}
+
+void installHelpKey(QWidget *window)
+{
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    f1->setObjectName(QStringLiteral("helpKey"));
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, window, [window] { pressF1(window); });
 }
 
 } // namespace ui

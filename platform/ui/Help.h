@@ -29,5 +29,7 @@ int helpContextFor(const QWidget *w);
 // What F1 does: opens the topic of the focused control of `form` (or of `form` itself).
 // A Help button's click calls this: the button has the focus and carries its dialog's number.
 void pressF1(QWidget *form);
+// Makes F1 in a window that is not a Form (the main window) do what it does in a form.
+void installHelpKey(QWidget *window);
 
 } // namespace ui

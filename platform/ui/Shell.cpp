@@ -30,8 +30,12 @@ void installStatusPanel(QLabel *panel)
 {
     QPointer<QLabel> guard(panel);
     ox::setStatusHandler([guard](const QString &text, bool busy) {
-        if (guard)
-            guard->setText(ox::statusText(text, busy));
+        if (!guard)
+            return;
+        guard->setText(ox::statusText(text, busy));
+        // Painted now: a long run keeps the event loop waiting, and its status text is how the
+        // user sees that the program is still working.
+        guard->repaint();
     });
     if (panel)
         panel->setText(ox::statusText(QString(), false));

@@ -31,6 +31,7 @@ void addNavigation(ui::Form &form, QBoxLayout *top, int helpContext, ui::Command
     row->addWidget(cmdHelp);
     top->addWidget(nav);
     cmdHelp->setHelpContextID(helpContext);
+    ui::setHelpContext(&form, helpContext); // F1 anywhere in the chooser opens its topic
     cmdRunReport->setEnabled(false);
     form.setDefaultButton(cmdRunReport);
     form.setCancelButton(cmdClose);

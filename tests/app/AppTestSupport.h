@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,13 @@ void makeTankDb(const QString &path, bool withProfile6 = true);
 void makeClientDb(const QString &path, int tanks = 3, int errorRows = 0, bool withCas = true);
 // A database of the given kind without one of its tables.
 void makeDbWithout(const QString &path, bool tank, const QString &missingTable);
+
+// The same file under another spelling of its path ("<folder>/./<name>").
+inline QString otherSpelling(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/./") + fi.fileName();
+}
 
 QByteArray fileBytes(const QString &path);
 int rowCount(db::Engine &engine, const QString &path, const QString &table);

@@ -51,6 +51,24 @@ TEST(Compact, ReplacesTheFileThroughTheTemporaryName)
     EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
 }
 
+TEST(Compact, ALeftoverOfAnInterruptedRunIsReplaced)
+{
+    Session s;
+    oxtest::ReportRecorder rec;
+    const QString path = s.path(QStringLiteral("client1.mdb"));
+    makeClientDb(path, 5, 300);
+    for (const char *name : {"client1.mdN", "client1.mdN-journal"}) {
+        QFile leftover(s.path(QString::fromLatin1(name)));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("left over");
+    }
+    QString arg = path;
+    EXPECT_TRUE(app::Compact(arg));
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
+    EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
+}
+
 TEST(Compact, FailureLeavesTheFileAsItWas)
 {
     Session s;
@@ -59,20 +77,22 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
     const QByteArray before = fileBytes(path);
 
     struct Case { const char *what; std::function<void()> arrange; QString file; };
-    // A leftover temporary file from an interrupted run.
+    // A database of the program at the temporary name is never replaced.
     {
         oxtest::ReportRecorder rec;
-        QFile leftover(s.path(QStringLiteral("client1.mdN")));
-        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-        leftover.write("left over");
-        leftover.close();
+        QFile keep(s.path(QStringLiteral("client1.mdN")));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("a database");
+        keep.close();
+        app::state().strTankDataPath = keep.fileName();
         QString arg = path;
         EXPECT_FALSE(app::Compact(arg));
         ASSERT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
         EXPECT_EQ(fileBytes(path), before);
-        EXPECT_EQ(fileBytes(leftover.fileName()), QByteArray("left over"));
-        QFile::remove(leftover.fileName());
+        EXPECT_EQ(fileBytes(keep.fileName()), QByteArray("a database"));
+        app::state().strTankDataPath.clear();
+        QFile::remove(keep.fileName());
     }
     // The disk fills while the compacted copy is written.
     {
@@ -230,7 +250,7 @@ TEST(Restore, ReplacesTheFileAndReopensIt)
     makeClientDb(backup, 7, 10);
     db::Database *tankBefore = app::state().dbTankData;
 
-    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, app::state().strClientPath.toUpper()),
+    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, otherSpelling(app::state().strClientPath)),
               app::RestoreResult::SamePath);
     EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, app::state().strTankDataPath),
               app::RestoreResult::BadStructure);

@@ -10,7 +10,15 @@
 #include "app/MDIForm1.h"
 #include "app/StartForms.h"
 #include "app/WelcomeForm.h"
+#include "platform/db/BusyTimeout.h"
+#include "platform/db/DbInternal.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Settings.h"
+#include "report/ReportRequest.h"
+#include "report/RunReport.h"
+#include "emission/properties/CalcProp.h"
+#include "tests/report/TankGenerator.h"
 #include "report/forms/ReportForms.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
@@ -19,7 +27,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
+#include <sqlite3.h>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -149,7 +161,7 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
     ox::StatusMessage(QString(), true);
     EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
     w.setTankPathPanel(QStringLiteral("/Data/TankData.MDB"));
-    EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tankdata.mdb"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/TankData.MDB")); // letter case is part of the name
 }
 
 // The path panels follow the application state, whoever changes it.
@@ -160,8 +172,8 @@ TEST(MainWindow, PathPanelsFollowTheApplicationState)
     app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
     app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
     EXPECT_EQ(app::state().strTankDataPath, QStringLiteral("/Data/Tanks.MDB"));
-    EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tanks.mdb"));
-    EXPECT_EQ(w.panelText(3), QStringLiteral("/data/client2.mdb"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/Tanks.MDB"));
+    EXPECT_EQ(w.panelText(3), QStringLiteral("/Data/Client2.MDB"));
 }
 
 TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
@@ -257,8 +269,8 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), p.tankPath());
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
-    EXPECT_EQ(p.w->panelText(2), p.tankPath().toLower());
-    EXPECT_EQ(p.w->panelText(3), p.clientPath().toLower());
+    EXPECT_EQ(p.w->panelText(2), p.tankPath());
+    EXPECT_EQ(p.w->panelText(3), p.clientPath());
     EXPECT_EQ(p.w->panelText(2).isEmpty(), false);
 }
 
@@ -344,7 +356,7 @@ TEST(Startup, BadTankDatabaseIsLocated)
         EXPECT_EQ(fileBytes(bad), badBytes);
         EXPECT_EQ(QFileInfo::exists(bad), std::string(c.name) != "missing");
         EXPECT_EQ(ui::getSetting(ui::kKeyTankData), good);
-        EXPECT_EQ(p.w->panelText(2), good.toLower());
+        EXPECT_EQ(p.w->panelText(2), good);
         ASSERT_NE(app::state().dbTankData, nullptr);
         EXPECT_EQ(app::state().dbTankData->path(), good);
         ASSERT_NE(app::state().dbClient, nullptr);
@@ -465,8 +477,8 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     Program p;
     p.makeDefaults();
     p.start();
-    // The open client file in other letter case is refused; a name without a dot gets ".MDB".
-    p.ui.answerFile(p.clientPath().toUpper());
+    // The open client file under another spelling of its path is refused; a name without a dot gets ".MDB".
+    p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
     p.ui.answerFile(p.s.path(QStringLiteral("backup")));
     p.ui.answer(MsgResult::OK);
@@ -535,7 +547,7 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
     EXPECT_EQ(p.ui.lastMessage(), made + QStringLiteral(" was created."));
     EXPECT_EQ(p.ui.fileRequests().back().title, QStringLiteral("New Client Database"));
     EXPECT_EQ(app::state().strClientPath, made);
-    EXPECT_EQ(p.w->panelText(3), made.toLower());
+    EXPECT_EQ(p.w->panelText(3), made);
     ASSERT_NE(app::state().dbClient, nullptr);
     EXPECT_EQ(app::state().dbClient->path(), made);
     EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
@@ -551,7 +563,7 @@ TEST(RestoreMenu, MessagesAndResult)
     p.start();
     const QString week = p.s.path(QStringLiteral("week1.mdb"));
     makeClientDb(week, 6);
-    p.ui.answerFile(p.clientPath().toUpper());
+    p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("Restore path is the same as the current database!"));
@@ -605,12 +617,15 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
         menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
     };
 
-    // Nothing changed (letter case alone is no change): the message, nothing reopened.
+    // Nothing changed (the same file under another spelling): the message, nothing reopened.
     db::Database *tankBefore = app::state().dbTankData;
     runDialog([&](app::FrmChange *f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Change Database Files"));
         EXPECT_EQ(f->txtTankData->text(), p.tankPath());
-        f->txtTankData->setText(p.tankPath().toUpper());
+        // The defaults named are the files in the program's folder.
+        EXPECT_EQ(f->lblTankData2->text(), QStringLiteral("Default is ") + p.s.path(QStringLiteral("tankdata.mdb")));
+        EXPECT_EQ(f->lblClientData2->text(), QStringLiteral("Default is ") + p.s.path(QStringLiteral("client1.mdb")));
+        f->txtTankData->setText(otherSpelling(p.tankPath()));
         p.ui.answer(MsgResult::OK);
         oxtest::UiDriver::click(f->cmdOK);
         EXPECT_FALSE(f->isVisible());
@@ -649,7 +664,7 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     EXPECT_EQ(app::state().strTankDataPath, tank2);
     EXPECT_EQ(app::state().dbTankData->path(), tank2);
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), tank2);
-    EXPECT_EQ(p.w->panelText(2), tank2.toLower());
+    EXPECT_EQ(p.w->panelText(2), tank2);
     EXPECT_EQ(app::state().strClientPath, p.clientPath());
 
     // The client file, with a backup of the old one first.
@@ -666,7 +681,7 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     EXPECT_EQ(app::state().dbClient->path(), client2);
     EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 5);
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), client2);
-    EXPECT_EQ(p.w->panelText(3), client2.toLower());
+    EXPECT_EQ(p.w->panelText(3), client2);
 
     // Browsing: a cancelled dialog leaves the box as it was.
     runDialog([&](app::FrmChange *f) {
@@ -786,4 +801,166 @@ TEST(Startup, ClosingTheLocateDialogBringsItBack)
     ASSERT_NE(app::state().dbTankData, nullptr);
     EXPECT_EQ(app::state().dbTankData->path(), good);
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+}
+
+// -- a file lacking a column, a file in use by another copy of the program, F1 on the windows
+
+namespace {
+// A database of the kind with every table, but `table` without `column`.
+void makeDbWithoutColumn(const QString &path, bool tank, const QString &table, const QString &column)
+{
+    std::vector<db::TableSchema> tables = tank ? db::tankDataSchema() : db::clientSchema();
+    for (auto &t : tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) {
+            std::erase_if(t.columns, [&](const db::ColumnSchema &c) { return c.name == column; });
+            std::erase_if(t.indexes, [&](const db::IndexSchema &i) { return i.columns.contains(column); });
+        }
+    db::Engine engine;
+    engine.create(path, tables);
+    engine.closeAll();
+}
+} // namespace
+
+TEST(Startup, AFileLackingAColumnIsLocatedWithTheTableAndColumnNamed)
+{
+    struct Case { bool tank; const char *table; const char *column; };
+    const Case cases[] = {{false, "emission", "S_LOSS"}, {false, "tank", "DIAMETER"}, {true, "met", "TAX_ANN"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        Program p;
+        p.makeDefaults();
+        const QString bad = p.s.path(QStringLiteral("old.mdb"));
+        makeDbWithoutColumn(bad, c.tank, QString::fromLatin1(c.table), QString::fromLatin1(c.column));
+        const QByteArray badBytes = fileBytes(bad);
+        ui::saveSetting(c.tank ? ui::kKeyTankData : ui::kKeyClient, bad);
+        const QString dialog = c.tank ? QStringLiteral("Frmtankdata") : QStringLiteral("Frmclientdata");
+        QStringList shownBefore;
+        p.modal.on(dialog, [&](QWidget *d) {
+            shownBefore = p.ui.messageTexts();
+            auto *f = as<app::LocateForm>(d);
+            f->pathBox()->setText(c.tank ? p.tankPath() : p.clientPath());
+            oxtest::UiDriver::click(f->cmdOK);
+        });
+        p.ui.answer(MsgResult::OK);
+        p.start();
+        EXPECT_EQ(p.modal.shown(dialog), 1);
+        EXPECT_EQ(shownBefore, QStringList{QStringLiteral("The table '%1' of '%2' has no column '%3'.  Please locate another file.")
+                                               .arg(QString::fromLatin1(c.table), bad, QString::fromLatin1(c.column))});
+        EXPECT_EQ(fileBytes(bad), badBytes);
+        ASSERT_NE(c.tank ? app::state().dbTankData : app::state().dbClient, nullptr);
+        EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+    }
+}
+
+namespace {
+const char *kHolderDir = "OX_HOLDER_DIR";
+}
+
+// Runs only as the child of the test below: the first copy of the program, running a report
+// over the folder's databases. It says when it holds the client file, then keeps it a while.
+TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
+{
+    const QString dir = qEnvironmentVariable(kHolderDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs as a child process of Startup.ASecondCopyWaitsThenSaysTheFileIsInUse";
+    db::Engine engine;
+    db::Database *tank = engine.open(QDir(dir).filePath(QStringLiteral("tankdata.mdb")));
+    db::Database *client = engine.open(QDir(dir).filePath(QStringLiteral("client1.mdb")));
+    report::ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    request.setTanks({QStringLiteral("T1"), QStringLiteral("T2")}, {1, 2});
+    bool held = false;
+    ox::setErrorHandler([](const ox::ReportedError &e) { std::printf("error %s\n", qPrintable(e.description)); });
+    ox::setStatusHandler([&](const QString &text, bool) {
+        if (held || !text.startsWith(QLatin1String("Checking tank")))
+            return;
+        held = true;
+        // As a long run does once its changes outgrow the cache (here the deleted error rows):
+        // the file is locked for writing.
+        sqlite3_db_cacheflush(engine.impl()->conn->db);
+        std::printf("holding\n");
+        std::fflush(stdout);
+        QThread::sleep(6);
+    });
+    const report::RunResult result = report::RunReport(request, report::ReportEnv{client, tank, nullptr});
+    std::printf("report %s\n", qPrintable(result.printWhat));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
+{
+    db::setBusyTimeoutMs(1000);
+    Program p;
+    {
+        // Two complete tanks, and the error rows of an earlier run for the report to delete.
+        db::Database *tank = p.s.engine.create(p.tankPath(), db::tankDataSchema());
+        db::Database *client = p.s.engine.create(p.clientPath(), db::clientSchema());
+        reporttest::gen::addReferenceData(*tank);
+        for (int n = 1; n <= 2; ++n) {
+            const long key = reporttest::gen::addTank(*client, n, n - 1, QStringLiteral("T%1").arg(n));
+            emission::CalcProp(*client, *tank, key);
+        }
+        db::Transaction t(p.s.engine);
+        for (int i = 1; i <= 300; ++i)
+            client->execute(QStringLiteral("INSERT INTO error (ID, [USER ID], error) VALUES (?, 'T1', ?)"),
+                            {i, QString(200, QLatin1Char('e'))});
+        t.commit();
+        p.s.engine.closeAll();
+    }
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kHolderDir), p.s.dir.path());
+    first.setProcessEnvironment(env);
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FirstCopyChild.*")});
+    QByteArray out;
+    while (!out.contains("holding\n") && first.waitForReadyRead(30000))
+        out += first.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("holding\n")) << out.toStdString();
+
+    // The second copy: waits for the lock, says the file is in use; Retry waits again, Cancel ends.
+    p.modal.on(QStringLiteral("Frmclientdata"), [](QWidget *d) { as<app::LocateForm>(d)->cmdExit_Click(); });
+    p.ui.answer(MsgResult::Retry);
+    p.ui.answer(MsgResult::Cancel);
+    QElapsedTimer waited;
+    waited.start();
+    p.start();
+    EXPECT_GE(waited.elapsed(), 2000); // two waits of the busy timeout
+    const QString inUse = QStringLiteral("The database %1 is in use by another program.").arg(p.clientPath());
+    EXPECT_EQ(p.ui.messageTexts(), (QStringList{inUse, inUse}));
+    EXPECT_EQ(p.ui.messages()[0].buttons, ui::MsgButtons::RetryCancel);
+    EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
+    EXPECT_EQ(p.ended, 1);
+    EXPECT_EQ(ui::getSetting(ui::kKeyClient), QString()); // the saved location is not given up
+
+    // The first copy's report completes.
+    ASSERT_TRUE(first.waitForFinished(60000));
+    out += first.readAllStandardOutput();
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(out.contains("report Report\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("error ")) << out.toStdString();
+    db::setBusyTimeoutMs(db::kDefaultBusyTimeoutMs);
+}
+
+TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    ui::setHelpFolder(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/help")));
+    const auto lastPage = [&] { return QFileInfo(p.ui.openedPages().value(p.ui.openedPages().size() - 1)).fileName(); };
+    oxtest::UiDriver::show(p.w.get());
+    oxtest::UiDriver::key(Qt::Key_F1, Qt::NoModifier, p.w.get());
+    EXPECT_EQ(lastPage(), QStringLiteral("topic20.html"));
+    p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
+        auto *f = as<app::FrmChange>(d);
+        oxtest::UiDriver::focus(f->txtClientData);
+        oxtest::UiDriver::pressF1();
+        EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
+        oxtest::UiDriver::click(f->cmdHelp);
+        EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
+        oxtest::UiDriver::click(f->cmdClose);
+    });
+    menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
+    EXPECT_EQ(p.ui.openedPages().size(), 3);
+    ui::setHelpFolder(QString());
 }

@@ -1,4 +1,4 @@
-// The output dialog: the error message of a failed run, Esc pressing OK, and the file destination
+// The output dialog: the error message of a failed run, Esc closing it, and the file destination
 // that is not available yet.
 #include "exchange/frmprintrep.h"
 
@@ -30,7 +30,7 @@ TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
     client->execute(QStringLiteral("INSERT INTO error (ID, [USER ID], error) VALUES (1, 'T-1', 'First.')"));
     client->execute(QStringLiteral("INSERT INTO error (ID, [USER ID], error) VALUES (2, 'T-2', 'Second.')"));
     ui.answer(ui::MsgResult::OK);
-    ui.pressEscape(); // Esc presses OK, not Close
+    ui.click(out.cmdOK);
     EXPECT_EQ(ui.lastMessage(), QStringLiteral("T-1: First. Please correct and rerun the report."));
     EXPECT_TRUE(out.isVisible());
 
@@ -43,7 +43,8 @@ TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
     }
     EXPECT_TRUE(out.isVisible());
     EXPECT_TRUE(rec.errors.empty());
-    ui.click(out.cmdClose);
+    ui.pressEscape(); // closes the dialog; nothing is sent again
     EXPECT_FALSE(out.isVisible());
+    EXPECT_EQ(ui.messages().size(), 4u);
     engine.closeAll();
 }

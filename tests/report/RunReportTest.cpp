@@ -3,12 +3,17 @@
 #include "TankGenerator.h"
 
 #include "emission/properties/CalcProp.h"
+#include "platform/db/DbInternal.h"
 #include "platform/db/Schema.h"
 #include "report/ReportWriters.h"
 #include "report/RunReport.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,6 +157,22 @@ TEST_F(RunReportTest, FailedValidationShowsTheErrorsAndKeepsEveryEarlierResult)
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
 }
 
+TEST_F(RunReportTest, StatusShowsTheTankCountReached)
+{
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    run();
+    ASSERT_EQ(outputs, QStringList{QStringLiteral("Report")});
+    const auto shown = [&](const QString &text) {
+        return std::find(rec.statuses.begin(), rec.statuses.end(), text + QStringLiteral(", please wait..."))
+               != rec.statuses.end();
+    };
+    for (const char *what : {"Checking", "Processing"}) {
+        EXPECT_TRUE(shown(QStringLiteral("%1 tank 1 of 5").arg(QLatin1String(what)))) << what;
+        EXPECT_TRUE(shown(QStringLiteral("%1 tank 5 of 5").arg(QLatin1String(what)))) << what;
+    }
+    EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
+}
+
 TEST(RunReport, SelectionText)
 {
     EXPECT_EQ(selectionText({7}), QStringLiteral("(emission.[ID] = 7)"));
@@ -165,8 +186,9 @@ TEST_F(RunReportTest, UnexpectedCalculationFailureShowsNoReportAndKeepsEveryEarl
     run();
     ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
     const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
-    // A fitting factor left empty passes validation but fails inside the fitting loss.
-    client->execute(QStringLiteral("UPDATE fittings SET K_FA = NULL"));
+    // An emission table that refuses every row, as a full disk would.
+    client->execute(QStringLiteral("CREATE TRIGGER %1.no_rows BEFORE INSERT ON emission BEGIN SELECT RAISE(ABORT, "
+                                   "'disk full'); END").arg(client->alias()));
     outputs.clear();
     run();
     EXPECT_TRUE(outputs.isEmpty()); // no report that silently misses the failed losses
@@ -201,4 +223,52 @@ TEST_F(RunReportTest, TwoRequestsInOneProcessEachGetTheirOwnRows)
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND MONTH <> 'March'"), {qlonglong(keys[2])}), 0);
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID IN (?, ?)"), {qlonglong(keys[3]), qlonglong(keys[4])}), 0);
     EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(RunReportTest, AnErrorMetOnEveryRowIsShownOnceWithItsCount)
+{
+    // A file edited outside the program: the emission table lost a loss column.
+    engine.impl()->conn->exec(QStringLiteral("ALTER TABLE \"%1\".emission DROP COLUMN S_LOSS").arg(client->alias()));
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    run();
+    // One box per distinct error (the run's own failure after them is another), never one per row.
+    ASSERT_FALSE(rec.errors.empty());
+    EXPECT_LE(rec.errors.size(), 2u);
+    // Five tanks, twelve months each: the fixed-roof and the floating-roof rows alike.
+    EXPECT_EQ(rec.errors[0].description,
+              QStringLiteral("Item not found in this collection: field 'S_LOSS'. (This error occurred 60 times.)"));
+    EXPECT_TRUE(outputs.isEmpty()); // no report over missing results
+}
+
+TEST_F(RunReportTest, ARunWaitsForAnotherProgramsLockThenSaysTheFileIsInUse)
+{
+    // Another copy of the program is writing the client file.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(client->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(engine.impl()->conn->db, 3000);
+    choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
+
+    // It lets go while this run waits: the run goes on and completes.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM error", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    run();
+    release.join();
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("Report")});
+
+    // It keeps the file past the wait: the run says the file is in use and changes nothing.
+    sqlite3_busy_timeout(engine.impl()->conn->db, 300);
+    const int rows = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM error", nullptr, nullptr, nullptr), SQLITE_OK);
+    run();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].number, db::ErrFileInUse);
+    EXPECT_TRUE(rec.errors[0].description.contains(QStringLiteral(" is in use by another program.")));
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("Report")});
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), rows);
 }

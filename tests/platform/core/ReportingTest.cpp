@@ -1,3 +1,4 @@
+#include "platform/core/ErrorBatch.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
@@ -23,6 +24,32 @@ TEST(Reporting, StatusTexts)
     EXPECT_EQ(ox::statusText(QString(), true), QStringLiteral("Ready"));
     EXPECT_EQ(ox::statusText(QStringLiteral("Processing"), true), QStringLiteral("Processing, please wait..."));
     EXPECT_EQ(ox::statusText(QStringLiteral("Processing"), false), QStringLiteral("Processing"));
+}
+
+TEST(Reporting, ABatchShowsEachDistinctErrorOnceWithItsCount)
+{
+    oxtest::ReportRecorder rec;
+    const int before = ox::reportedErrorCount();
+    {
+        ox::ErrorBatch run;
+        for (int row = 0; row < 120; ++row)
+            ox::ReportError(QStringLiteral("modEmission.EmissFix"), 3265, QStringLiteral("Item not found in this collection."));
+        {
+            ox::ErrorBatch inner; // a nested batch leaves the showing to the outer one
+            ox::ReportError(QStringLiteral("mDatabase.RunReport"), 3000, QStringLiteral("Disk full."));
+        }
+        EXPECT_TRUE(rec.errors.empty()); // nothing shown while the run goes on
+        EXPECT_EQ(ox::reportedErrorCount(), before + 121); // but the run can tell that errors came
+    }
+    ASSERT_EQ(rec.errors.size(), 2u);
+    EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.EmissFix"));
+    EXPECT_EQ(rec.errors[0].number, 3265);
+    EXPECT_EQ(rec.errors[0].description,
+              QStringLiteral("Item not found in this collection. (This error occurred 120 times.)"));
+    EXPECT_EQ(rec.errors[1].description, QStringLiteral("Disk full."));
+    // After the batch, errors are shown one by one again.
+    ox::ReportError(QStringLiteral("frmStart."), 3024, QStringLiteral("Could not find file"));
+    EXPECT_EQ(rec.errors.size(), 3u);
 }
 
 // A caught exception shows its own number whichever layer raised it; anything else shows 3000.

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
@@ -146,6 +148,25 @@ TEST(StatusAndErrors, PanelAndErrorBox)
     EXPECT_EQ(panel.text(), QStringLiteral("Ready"));
     ox::StatusMessage(QStringLiteral("Processing"), true);
     EXPECT_EQ(panel.text(), QStringLiteral("Processing, please wait..."));
+
+    // A shown panel is painted at once, with no return to the event loop (a long run).
+    {
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        panel.show();
+        QCoreApplication::processEvents();
+        panel.installEventFilter(&counter);
+        ox::StatusMessage(QStringLiteral("Processing tank 7 of 9"), true);
+        EXPECT_EQ(counter.paints, 1);
+        panel.removeEventFilter(&counter);
+        panel.hide();
+    }
 
     setPointer(Pointer::Hourglass);
     ui.answer(MsgResult::OK);

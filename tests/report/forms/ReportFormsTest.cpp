@@ -5,6 +5,8 @@
 #include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/Help.h"
+#include "report/ReportFolder.h"
 #include "report/ReportWriters.h"
 #include "report/forms/ReportForms.h"
 #include "report/forms/WindowReportUi.h"
@@ -13,8 +15,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace report;
 namespace gen = reporttest::gen;
@@ -228,4 +235,117 @@ TEST_F(ReportForms, ReportTypeDialogEnablesOkByItsRules)
     EXPECT_EQ(dlg.request.months, expected);
     EXPECT_EQ(ui.openedPages(), QStringList{summaryPagePath()});
     dlg.unload();
+}
+
+TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
+{
+    ui::setHelpFolder(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/help")));
+    const auto lastPage = [&] { return QFileInfo(ui.openedPages().value(ui.openedPages().size() - 1)).fileName(); };
+    {
+        Frmtankrep chooser(nullptr, ReportRequest{}, env);
+        ui.show(&chooser);
+        for (QWidget *w : {static_cast<QWidget *>(chooser.lstTanks), static_cast<QWidget *>(chooser.cmdSelectAll),
+                           static_cast<QWidget *>(chooser.cmdHelp)}) {
+            ui.focus(w);
+            ui.pressF1();
+            EXPECT_EQ(lastPage(), QStringLiteral("topic21.html")) << w->objectName().toStdString();
+        }
+        chooser.unload();
+    }
+    {
+        Frmmonth months(nullptr, ReportRequest{}, env);
+        ui.show(&months);
+        ui.focus(months.months.chk[4]);
+        ui.pressF1();
+        EXPECT_EQ(lastPage(), QStringLiteral("topic19.html"));
+        months.unload();
+    }
+    {
+        exchange::frmprintrep out;
+        ui.show(&out);
+        ui.focus(out.optFile);
+        ui.pressF1();
+        EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
+        ui.click(out.cmdHelp);
+        EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
+        // Esc closes the dialog; it does not send the output again.
+        out.strPrintWhat = QStringLiteral("Error");
+        const int pages = int(ui.openedPages().size());
+        ui.focus(out.optWindow);
+        ui.pressEscape();
+        EXPECT_FALSE(out.isVisible());
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_EQ(int(ui.openedPages().size()), pages);
+    }
+    ui::setHelpFolder(QString());
+}
+
+namespace {
+// While it lives, this thread (and the threads it starts) may not pass over file modes, as an
+// ordinary user cannot: a process run as root keeps its other rights. No effect for other users.
+class WithoutFileModeOverride {
+public:
+    WithoutFileModeOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[0].effective &= ~(1u << cap);
+        syscall(SYS_capset, &m_header, reduced);
+    }
+    ~WithoutFileModeOverride() { syscall(SYS_capset, &m_header, m_saved); }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+};
+} // namespace
+
+TEST_F(ReportForms, ProgramFolderTheUserCannotWriteSendsTheFilesToTheUsersDataFolder)
+{
+    // An installed program folder: stylesheets in it, then closed to writing.
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    QDir().mkpath(program);
+    for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
+        QFile::copy(dir.filePath(xsl), QDir(program).filePath(xsl));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("home-data"))));
+    setProgramFolder(program);
+    setReportFolder(QString());
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setProgramFolder(QString());
+        if (oldDataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldDataHome);
+    });
+    {
+        WithoutFileModeOverride asAUser;
+        ASSERT_FALSE(canWriteIn(program));
+        ui.whenModal([&](QWidget *w) {
+            auto *chooser = dynamic_cast<Frmtankrep *>(w);
+            ASSERT_NE(chooser, nullptr);
+            ui.click(chooser->cmdSelectAll);
+            ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
+            ui.click(chooser->cmdRunReport);
+            ui.click(chooser->cmdClose);
+        });
+        mnuAnnSummary_Click(env);
+    }
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    const QString data = userDataFolder();
+    EXPECT_TRUE(data.startsWith(root.filePath(QStringLiteral("home-data")))) << data.toStdString();
+    ASSERT_EQ(ui.openedPages(), QStringList{QDir(data).filePath(QStringLiteral("summarydisplay.htm"))});
+    QFile page(ui.openedPages().front());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Total Emissions for all Tanks"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(data).filePath(QStringLiteral("summarydata.xml"))));
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), (QStringList{"briefdisplay.xsl", "summarydisplay.xsl"}));
+    EXPECT_EQ(rec.statuses.back(), QStringLiteral("Report files are in ") + QDir::toNativeSeparators(data));
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The temporary files that compaction, backup, restore and a new database write beside their
+// target before renaming them over it. A process killed part-way leaves them behind; the next
+// run of an operation in that folder, and the next start of the program, remove them, so that
+// an interrupted run never blocks the later ones. A file another process is still writing is
+// left alone: every operation holds a shared lock on its folder while it writes there.
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The compaction's temporary name: `path` with its last character replaced by 'N'
+// ("client1.mdb" -> "client1.mdN"). Empty for an empty path.
+QString compactTempPath(const QString &path);
+
+// The leftover temporary files of ours beside `path` (its compaction copy and the
+// ".<name>.<hex>.tmp" copies, each with its journal), never `path` itself nor a file in `keep`.
+QStringList leftoverTempFiles(const QString &path, const QStringList &keep = {});
+
+// Held while an operation writes temporary files beside `path`. On creation it removes the
+// leftovers of earlier runs, unless another operation is working in that folder now.
+class TempFolderGuard {
+public:
+    explicit TempFolderGuard(const QString &path, const QStringList &keep = {});
+    ~TempFolderGuard();
+    TempFolderGuard(const TempFolderGuard &) = delete;
+    TempFolderGuard &operator=(const TempFolderGuard &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Removes the leftovers beside each database path of the program (at start-up); the paths
+// themselves and every path given are kept.
+void removeLeftoverTempFiles(const QStringList &databasePaths);
+
+// Flushes a file's data to the disk; raises DbError on failure.
+void syncFile(const QString &path);
+// Flushes a folder's entries (a rename in it) to the disk; failures are ignored, as some file
+// systems cannot.
+void syncFolderOf(const QString &path);
+
+} // namespace app
