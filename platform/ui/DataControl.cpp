@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <algorithm>
@@ -458,7 +459,7 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int) {
         noteValueChanged();
-        if (Click)
+        if (Click && !m_keyMoving)
             detail::userEvent(this, "Click", [this] { Click(AreaList); });
     });
     connect(this, &QComboBox::currentTextChanged, this, [this] {
@@ -468,8 +469,35 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
         if (Change)
             detail::userEvent(this, "Change", [this] { Change(); });
     });
-    if (lineEdit())
+    if (lineEdit()) {
         lineEdit()->setMaxLength(32767);
+        lineEdit()->installEventFilter(this);
+    }
+}
+
+void DataCombo::keyPressEvent(QKeyEvent *e)
+{
+    const bool moves = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
+                       || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    const bool popupOpen = view() && view()->isVisible();
+    if (moves && !popupOpen && !(e->modifiers() & Qt::AltModifier)) {
+        ++m_keyMoving;
+        QComboBox::keyPressEvent(e);
+        --m_keyMoving;
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+bool DataCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && Click) {
+        QPointer<DataCombo> guard(this);
+        detail::userEvent(this, "Click", [this] { Click(AreaEdit); });
+        if (!guard)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void DataCombo::reFill()

@@ -175,7 +175,8 @@ private:
 
 // Data-bound combo: the list comes from a row source; the value may be bound to a field of
 // another data control (BoundControl). Typing is allowed in DropDownCombo style.
-// Click gets the area: 0 the drop-down button, 2 the list (a choice).
+// Click gets the area: 0 the drop-down button, 1 the text part, 2 the list (a choice). Moving
+// through the list with the keys raises no Click.
 class DataCombo : public QComboBox, public Control, public BoundControl, public RowSourceList {
 public:
     enum Style { DropDownCombo = 0, DropDownList = 2 };
@@ -208,11 +209,17 @@ public:
 
 protected:
     void showBoundValue(const QVariant &value) override;
+    // Arrow keys on the closed box move through the list without a Click: the choice is made
+    // when the user clicks or leaves the box (the form's LostFocus handles the latter).
+    void keyPressEvent(QKeyEvent *e) override;
+    // A click in the text part acts like a pick in the list (Click with AreaEdit).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::vector<QVariant> m_boundValues;
     Style m_style;
     int m_settingFromCode = 0;
+    int m_keyMoving = 0;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "ContentsTab.h"
 
 #include "tankform/frmTank.h"
+#include "tankform/rules/Contents.h"
 #include "tankform/rules/TankTypes.h"
 
 #include "app/AppState.h"
@@ -50,6 +51,18 @@ const std::vector<RowDef> kPartialRows = {
     {"VP_MAX", 56, "txtVPXPartial", "Maximum Vapor Pressure (psia):", 2760},
     {"MOLWT", -1, "txtLMWPartial", kLMW, 3120},               {"VP_MOLWT", -1, "txtVMWPartial", kVMW, 3480},
     {"L_DENS", 125, "txtLDensPartial", kLDens, 3840}};
+
+// Help topic of a property box by its field (the bulk temperature has none).
+int propertyHelpTopic(const QString &field)
+{
+    static const std::pair<const char *, int> topics[] = {{"ALS_TEMP", 43}, {"MLS_TEMP", 45}, {"XLS_TEMP", 46},
+                                                          {"VP", 44},       {"VP_MIN", 47},   {"VP_MAX", 47},
+                                                          {"MOLWT", 42},    {"VP_MOLWT", 85}, {"L_DENS", 59}};
+    for (const auto &[name, topic] : topics)
+        if (field == QLatin1String(name))
+            return topic;
+    return 0;
+}
 
 // One arrangement step: hide, show or move the row of a field.
 enum class Op { Hide, Show, Move };
@@ -132,6 +145,8 @@ ContentsTab::ContentsTab(frmTank &f, QWidget *page) : form(f)
     cmdDelete->Click = [this] { cmdDelete_Click(); };
     cmdPrevMix->Click = [this] { cmdPrevMix_Click(); };
     cmdNextMix->Click = [this] { cmdNextMix_Click(); };
+    connectLookups();
+    connectSpeciatedLookups();
     for (ui::CommandButton *b : {cmdSpecCompFull, cmdSpecCompPartial})
         b->Click = [this] { cmdSpecComp_Click(); };
     for (ui::CommandButton *b : {cmdCopySpecFull, cmdCopySpecPartial})
@@ -154,7 +169,11 @@ void ContentsTab::buildFrames()
                 box = c;
             } else {
                 auto *t = new ui::TextBox(frame, boxName);
-                t->setMaxLength(12);
+                t->setMaxLength(field == QLatin1String("L_DENS") ? 13 : 12);
+                t->setAlignment(Qt::AlignRight);
+                // Whole text selected on entry, Enter neutralised, a non-number becomes "0".
+                t->setNumericEntry(ui::TextBox::Numeric::Checked);
+                t->setHelpContextID(propertyHelpTopic(field));
                 t->setDataSource(form.datMixture, field);
                 box = t;
             }
@@ -317,14 +336,19 @@ void ContentsTab::showCurrentMixture()
         form.mbSettingChem = false;
     } else if (composition == QLatin1String("Multiple")) {
         cboSingleMultiple->setListIndex(1);
-        const int opt = cboSpecOpt->findText(option, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (opt >= 0)
-            cboSpecOpt->setListIndex(opt);
+        // An option the type's list lacks (a floating-roof tank's "Vapor Weight Speciation")
+        // selects nothing: no other item may stand for it, nor the previous mixture's.
+        cboSpecOpt->setListIndex(cboSpecOpt->findText(option, Qt::MatchExactly | Qt::MatchCaseSensitive));
         showMixtureLayout(composition, option);
         if (fraFull->isVisible() || option == QLatin1String("Full Speciation"))
             dbcboMixNameFull->setText(form.txtMixName->text());
         else
             dbcboMixNamePartial->setText(form.txtMixName->text());
+        // The Partial controls follow the mixture shown, never the one shown before it.
+        if (option != QLatin1String("Full Speciation")) {
+            db::Database *tankData = app::state().dbTankData;
+            setPartialPropertiesEnabled(!tankData || !rules::chemicalByName(*tankData, form.txtMixName->text()));
+        }
     }
 }
 
@@ -343,18 +367,10 @@ void ContentsTab::cboChemCat_Click()
     const QString category = cboChemCat->text();
     if (!showingMixture)
         form.txtChemCat->setText(category);
-    const bool known = category == QLatin1String("Organic Liquids") || category == QLatin1String("Petroleum Distillates")
-                       || category == QLatin1String("Crude Oils");
-    // The category is a value chosen from the list itself, so it can be part of the SQL text.
-    form.datChemName->setRecordSource(
-        known ? QStringLiteral("SELECT DISTINCTROW chemical.NAME AS chem FROM chemical WHERE chemical.CATEGORY = '%1' "
-                               "ORDER BY chemical.NAME;").arg(category)
-              : QString());
-    form.datCAS->setRecordSource(
-        known ? QStringLiteral("SELECT DISTINCT chemical.CAS FROM chemical WHERE chemical.CATEGORY = '%1' AND "
-                               "chemical.CAS Is Not Null ORDER BY chemical.CAS;").arg(category)
-              : QString());
-    if (known) {
+    const rules::LookupSources sources = rules::chemicalLookupSources(category);
+    form.datChemName->setRecordSource(sources.names);
+    form.datCAS->setRecordSource(sources.cas);
+    if (!sources.names.isEmpty()) {
         form.datChemName->refresh();
         form.datCAS->refresh();
     }
@@ -405,17 +421,11 @@ void ContentsTab::deleteCurrentComponents()
     const int mixId = form.txtMixID->text().toInt();
     if (!client || id == 0 || mixId == 0)
         return;
-    client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = ?"),
-                    {qlonglong(id), mixId});
+    rules::deleteMixtureComponents(*client, id, mixId);
 }
 
 // ---------------------------------------------------------------- seams of the contents issues
 
-void ContentsTab::cmdCalcProp_Click() {}
-void ContentsTab::cmdAdd_Click() {}
-void ContentsTab::cmdDelete_Click() {}
-void ContentsTab::cmdPrevMix_Click() {}
-void ContentsTab::cmdNextMix_Click() {}
 void ContentsTab::cmdSpecComp_Click() {}
 void ContentsTab::cmdCopySpec_Click() {}
 

@@ -2,6 +2,9 @@
 // Tab 3 "Tank Contents": the mixture lists, the three property frames and the mixture buttons.
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
+#include "tankform/rules/Contents.h"
+
+#include <optional>
 
 #include <vector>
 
@@ -67,6 +70,17 @@ public:
     void cmdNextMix_Click();
     void cmdSpecComp_Click();
     void cmdCopySpec_Click();
+    // The single-chemical look-ups: a pick (or leaving the box) fills the other box, the
+    // mixture's name, CAS and molecular weights and density, then recalculates.
+    void dbcboChemName_Click(int area);
+    void dbcboCAS_Click(int area);
+    // The speciated mixture's name look-ups: a pick warns for a shipped organic liquid; the
+    // Partial one copies the chemical's values and recalculates; keys copy the values only.
+    void dbcboMixNameFull_Click(int area);
+    void dbcboMixNamePartial_Click(int area);
+    // The twelve Partial property controls: open for a mixture that is no chemical, closed for one
+    // whose values come from the chemical table.
+    void setPartialPropertiesEnabled(bool enabled);
 
     // True while code shows a mixture: choices made then show, they never change stored rows.
     bool showingMixture = false;
@@ -74,7 +88,19 @@ public:
 private:
     std::vector<Row> m_rows;
     void buildFrames();
+    void connectLookups();
+    void connectSpeciatedLookups();
+    // The name look-up of a speciated mixture: the name into txtMixName, then the chemical if any.
+    std::optional<rules::ChemicalFacts> lookUpMixtureName(ui::DataCombo *combo);
     void deleteCurrentComponents();
+    // The single-chemical look-up of a found chemical: false when a value could not be copied.
+    void fillSingleChemical(const QString &where, bool byName);
+    // Refuses an empty or duplicate mixture name before anything is written; true when it may go on.
+    bool mixtureNameAccepted();
+    // Stores the shown mixture, then shows mixture `target` of the tank.
+    void moveToMixture(int target);
+    // Clears the months that held mixture `mixId` and renumbers the later ones with their mixtures.
+    void renumberMonths(int deletedMixId);
 };
 
 } // namespace tankform

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -295,6 +296,15 @@ TEST(DataCombo, ListFromOneControlValueBoundToAnother)
     ui.show(f.form);
     ui.select(combo, QStringLiteral("Acme"));
     EXPECT_EQ(areas, QList<int>{DataCombo::AreaList});
+    // Arrow keys move through the list without a choice; a click in the text part is one.
+    areas.clear();
+    ui.focus(combo);
+    ui.key(Qt::Key_Down, Qt::NoModifier, combo);
+    EXPECT_EQ(combo->text(), QStringLiteral("Beta"));
+    ui.key(Qt::Key_Up, Qt::NoModifier, combo);
+    EXPECT_TRUE(areas.isEmpty());
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(areas, QList<int>{DataCombo::AreaEdit});
     f.datTank->moveFirst();
     EXPECT_EQ(f.stored(2, QStringLiteral("COMPANY")).toString(), QStringLiteral("Acme"));
 

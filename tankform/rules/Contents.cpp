@@ -1,0 +1,94 @@
+#include "Contents.h"
+
+
+
+namespace tankform::rules {
+
+LookupSources chemicalLookupSources(const QString &category)
+{
+    // Only the three categories of the list reach the query text, so it can hold the value.
+    if (category != QLatin1String("Organic Liquids") && category != QLatin1String("Petroleum Distillates")
+        && category != QLatin1String("Crude Oils"))
+        return {};
+    return {QStringLiteral("SELECT DISTINCTROW chemical.NAME AS chem FROM chemical WHERE chemical.CATEGORY = '%1' "
+                           "ORDER BY chemical.NAME;").arg(category),
+            QStringLiteral("SELECT DISTINCT chemical.CAS FROM chemical WHERE chemical.CATEGORY = '%1' AND "
+                           "chemical.CAS Is Not Null AND chemical.CAS <> '' ORDER BY chemical.CAS;").arg(category)};
+}
+
+namespace {
+std::optional<ChemicalFacts> seekChemical(db::Database &tankData, const QString &index, const QString &key)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    auto rs = tankData.openTable(QStringLiteral("chemical"));
+    rs->setIndex(index);
+    rs->seek(QStringLiteral("="), {key});
+    if (rs->noMatch())
+        return std::nullopt;
+    return ChemicalFacts{db::nzText(rs->value(QStringLiteral("NAME"))), db::nzText(rs->value(QStringLiteral("CAS"))),
+                         rs->value(QStringLiteral("MOLWT")), rs->value(QStringLiteral("VP_MOLWT")),
+                         rs->value(QStringLiteral("L_DENS")), rs->value(QStringLiteral("USER_DEF"))};
+}
+} // namespace
+
+std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name)
+{
+    return seekChemical(tankData, QStringLiteral("chemname"), name);
+}
+
+std::optional<ChemicalFacts> chemicalByCas(db::Database &tankData, const QString &cas)
+{
+    return seekChemical(tankData, QStringLiteral("zCAS"), cas);
+}
+
+int mixtureCount(db::Database &client, long tankId)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT COUNT(*) FROM mixtures WHERE ID = ?"), {qlonglong(tankId)});
+    return rs->eof() ? 0 : int(db::nzDouble(rs->value(0)));
+}
+
+bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QString &name)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT [MIX NAME] FROM mixtures WHERE ID = ? AND [MIX ID] <> ?"),
+                                 {qlonglong(tankId), mixId});
+    for (; !rs->eof(); rs->moveNext())
+        if (db::nzText(rs->value(0)).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void deleteMixtureComponents(db::Database &client, long tankId, int mixId)
+{
+    db::Transaction tx(client.engine());
+    client.execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = ?"), {qlonglong(tankId), mixId});
+    tx.commit();
+}
+
+int deleteMixture(db::Database &client, long tankId, int mixId)
+{
+    db::Transaction tx(client.engine());
+    const QVariantList key{qlonglong(tankId), mixId};
+    client.execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = ?"), key);
+    client.execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = ?"), key);
+    std::vector<int> later;
+    {
+        auto rs = client.openDynaset(
+            QStringLiteral("SELECT [MIX ID] FROM mixtures WHERE ID = ? AND [MIX ID] > ? ORDER BY [MIX ID]"), key);
+        for (; !rs->eof(); rs->moveNext())
+            later.push_back(int(db::nzDouble(rs->value(0))));
+    }
+    // One number at a time, in rising order: each row moves into the number just freed.
+    int next = mixId;
+    for (int old : later) {
+        const QVariantList move{next, qlonglong(tankId), old};
+        client.execute(QStringLiteral("UPDATE mixtures SET [MIX ID] = ? WHERE ID = ? AND [MIX ID] = ?"), move);
+        client.execute(QStringLiteral("UPDATE components SET [MIX ID] = ? WHERE ID = ? AND [MIX ID] = ?"), move);
+        ++next;
+    }
+    const int n = mixtureCount(client, tankId);
+    tx.commit();
+    return n;
+}
+
+} // namespace tankform::rules

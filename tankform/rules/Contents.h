@@ -1,0 +1,44 @@
+#pragma once
+// The Tank Contents tab's rules: the chemical look-up lists of a category, the look-up of one
+// chemical, and the mixture rows a tank's mixture buttons add, delete and renumber.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace tankform::rules {
+
+// Record sources of the chemical-name list (column `chem`) and the CAS list (each number once,
+// none empty) for a category; both empty for a text that is no category.
+struct LookupSources {
+    QString names;
+    QString cas;
+};
+LookupSources chemicalLookupSources(const QString &category);
+
+// A reference chemical as the single-chemical look-ups copy it.
+struct ChemicalFacts {
+    QString name;
+    QString cas;       // empty when the chemical has none
+    QVariant molwt;    // may be Null
+    QVariant vpMolwt;
+    QVariant lDens;
+    QVariant userDefined; // True for a chemical the user added, False for a shipped one; may be Null
+};
+std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name);
+// The first chemical of that number in CAS order.
+std::optional<ChemicalFacts> chemicalByCas(db::Database &tankData, const QString &cas);
+
+// How many mixtures the tank has.
+int mixtureCount(db::Database &client, long tankId);
+// Another mixture of the tank already has this name (compared ignoring case, as the save's
+// schedule check compares them).
+bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QString &name);
+// Deletes one mixture's component rows, in one transaction.
+void deleteMixtureComponents(db::Database &client, long tankId, int mixId);
+// Deletes a mixture with its components and renumbers the later mixtures, each with its own
+// components, so that the numbers stay 1..n; one transaction. Returns n.
+int deleteMixture(db::Database &client, long tankId, int mixId);
+
+} // namespace tankform::rules

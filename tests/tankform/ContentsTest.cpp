@@ -1,0 +1,472 @@
+// The Tank Contents tab driven as a user would: the category filter, the single-chemical
+// look-ups, the property calculation on the form, and moving, adding and deleting mixtures.
+#include "TankFormFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/schedule/ScheduleTab.h"
+
+#include "emission/properties/Temperatures.h"
+#include "emission/properties/VaporPressure.h"
+#include "platform/format/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using oxtest::UiDriver;
+
+namespace {
+
+// Chemicals of each category besides the generator's organic liquids (which have no CAS).
+void addChemicals(db::Database &tankData)
+{
+    auto chem = tankData.openTable(QStringLiteral("chemical"));
+    struct C { const char *name, *cat; QVariant cas, molwt; };
+    const C rows[] = {{"Crude oil (RVP 5)", "Crude Oils", "CRUDE-5", 50.0},
+                      {"Crude oil (RVP 8)", "Crude Oils", "CRUDE-5", 50.0},
+                      {"Crude oil heavy", "Crude Oils", QVariant(), 60.0},
+                      {"Gasoline (RVP 10)", "Petroleum Distillates", "GAS-10", 66.0},
+                      {"xylene", "Organic Liquids", "1330-20-7", 106.17},
+                      {"mystery liquid", "Organic Liquids", "999-99-9", QVariant()}};
+    for (const C &c : rows) {
+        chem->addNew();
+        chem->setValue(QStringLiteral("NAME"), QString::fromLatin1(c.name));
+        chem->setValue(QStringLiteral("CATEGORY"), QString::fromLatin1(c.cat));
+        chem->setValue(QStringLiteral("CAS"), c.cas);
+        chem->setValue(QStringLiteral("MOLWT"), c.molwt);
+        chem->setValue(QStringLiteral("VP_MOLWT"), 106.0);
+        chem->setValue(QStringLiteral("L_DENS"), 7.24);
+        chem->setValue(QStringLiteral("USER_DEF"), db::yesNo(QLatin1String(c.name) == QLatin1String("mystery liquid")));
+        const double vp[] = {0.05, 0.07, 0.1, 0.14, 0.2, 0.27, 0.36};
+        const char *cols[] = {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100"};
+        for (int i = 0; i < 7; ++i)
+            chem->setValue(QString::fromLatin1(cols[i]), vp[i]);
+        chem->setValue(QStringLiteral("VP_COEF_A"), 6.99);
+        chem->setValue(QStringLiteral("VP_COEF_B"), 1460.0);
+        chem->setValue(QStringLiteral("VP_COEF_C"), 215.0);
+        chem->update();
+    }
+}
+
+QStringList listOf(ui::DataCombo *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->listCount(); ++i)
+        out << c->list(i);
+    return out;
+}
+
+struct ContentsFixture : ::testing::Test {
+    Fixture fx;
+    long id = 0;
+    tankform::frmTank *f = nullptr;
+    tankform::ContentsTab *c = nullptr;
+
+    void openTank(int type)
+    {
+        addChemicals(*fx.tankData);
+        id = fx.addTank(type);
+        fx.open(id);
+        f = fx.form();
+        ASSERT_NE(f, nullptr);
+        c = f->contents;
+        f->tabDataEntry->setTab(3);
+    }
+    QVariant mix(int mixId, const char *field)
+    {
+        return fx.value(QStringLiteral("mixtures"), id, QString::fromLatin1(field), QStringLiteral("AND [MIX ID] = ?"),
+                        {mixId});
+    }
+    int components(int mixId)
+    {
+        auto rs = fx.client->openDynaset(QStringLiteral("SELECT COUNT(*) FROM components WHERE ID = ? AND [MIX ID] = ?"),
+                                         {qlonglong(id), mixId});
+        return int(db::nzDouble(rs->value(0)));
+    }
+    QStringList componentNames(int mixId)
+    {
+        QStringList out;
+        auto rs = fx.client->openDynaset(
+            QStringLiteral("SELECT NAME FROM components WHERE ID = ? AND [MIX ID] = ? ORDER BY [COMP ID]"),
+            {qlonglong(id), mixId});
+        for (; !rs->eof(); rs->moveNext())
+            out << db::nzText(rs->value(0));
+        return out;
+    }
+};
+
+TEST_F(ContentsFixture, CategoryNarrowsBothLookupListsAndClearingEmptiesThem)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Crude Oils"));
+    EXPECT_EQ(listOf(c->dbcboChemName),
+              (QStringList{"Crude oil (RVP 5)", "Crude oil (RVP 8)", "Crude oil heavy"}));
+    EXPECT_EQ(listOf(c->dbcboCAS), QStringList{"CRUDE-5"}); // once; the empty one left out
+    EXPECT_EQ(f->txtChemCat->text(), QStringLiteral("Crude Oils"));
+    c->cboChemCat->setListIndex(-1);
+    EXPECT_TRUE(listOf(c->dbcboChemName).isEmpty());
+    EXPECT_TRUE(listOf(c->dbcboCAS).isEmpty());
+    EXPECT_EQ(f->txtChemCat->text(), QString());
+}
+
+TEST_F(ContentsFixture, PickingANameFillsTheMixtureAndComputesItsVapourPressure)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    EXPECT_EQ(components(1), 0); // Single drops this mixture's components only
+    EXPECT_EQ(components(2), 4);
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
+    EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("1330-20-7"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("xylene"));
+    EXPECT_EQ(f->txtCAS->text(), QStringLiteral("1330-20-7"));
+    EXPECT_EQ(c->txtLMWSingle->text(), QStringLiteral("106.17"));
+    EXPECT_EQ(c->txtVMWSingle->text(), QStringLiteral("106"));
+    EXPECT_EQ(c->txtLDensSingle->text(), QStringLiteral("7.24"));
+    const double tla = emission::FtoR(ox::format::toDouble(c->txtALSTSingle->text()));
+    EXPECT_EQ(c->txtVPALSTSingle->text(),
+              ox::format::formatVapourPressure(emission::PVA(*fx.tankData, QStringLiteral("xylene"), tla)));
+    EXPECT_NE(c->txtVPALSTSingle->text(), QString());
+
+    // The save stores what the form shows.
+    UiDriver::click(f->cmdSave);
+    EXPECT_EQ(mix(1, "MIX NAME").toString(), QStringLiteral("xylene"));
+    EXPECT_EQ(mix(1, "CAS").toString(), QStringLiteral("1330-20-7"));
+    EXPECT_DOUBLE_EQ(mix(1, "MOLWT").toDouble(), 106.17);
+    EXPECT_EQ(components(2), 4);
+}
+
+TEST_F(ContentsFixture, PickingACasFillsTheName)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Petroleum Distillates"));
+    UiDriver::select(c->dbcboCAS, QStringLiteral("GAS-10"));
+    EXPECT_EQ(c->dbcboChemName->text(), QStringLiteral("Gasoline (RVP 10)"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Gasoline (RVP 10)"));
+    EXPECT_EQ(c->txtLMWSingle->text(), QStringLiteral("66"));
+}
+
+TEST_F(ContentsFixture, AChemicalWithoutMolecularWeightReportsAndDoesNotCalculate)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
+    const QString vpBefore = c->txtVPALSTSingle->text();
+    oxtest::ReportRecorder reported;
+    UiDriver::select(c->dbcboChemName, QStringLiteral("mystery liquid"));
+    ASSERT_EQ(reported.errors.size(), 1u);
+    EXPECT_EQ(reported.errors[0].where, QStringLiteral("frmTank.dbcboChemName_Click"));
+    EXPECT_EQ(reported.errors[0].number, 94);
+    EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("999-99-9"));
+    EXPECT_EQ(c->txtLMWSingle->text(), QStringLiteral("106.17")); // kept
+    EXPECT_EQ(c->txtVPALSTSingle->text(), vpBefore);            // no calculation
+}
+
+TEST_F(ContentsFixture, FormCalculationEqualsTheStoredOne)
+{
+    openTank(0); // the load computed and stored the properties
+    const auto stored = fx.rows(QStringLiteral("mixtures"), id);
+    c->cmdCalcProp_Click();
+    // Compared as shown: the same figures at the boxes' precision.
+    auto f6 = [](double v) { return ox::format::formatNumber(v, QStringLiteral("#,##0.00####")); };
+    auto shown = [&](ui::TextBox *box) { return f6(ox::format::toNumber(box->text()).value_or(-1)); };
+    const std::pair<ui::TextBox *, const char *> boxes[] = {
+        {c->txtALSTFull, "ALS_TEMP"}, {c->txtMLSTFull, "MLS_TEMP"}, {c->txtXLSTFull, "XLS_TEMP"},
+        {c->txtBulkFull, "BULK_TEMP"}, {c->txtLMWFull, "MOLWT"},   {c->txtVMWFull, "VP_MOLWT"},
+        {c->txtLDensFull, "L_DENS"}};
+    for (const auto &[box, field] : boxes)
+        EXPECT_EQ(shown(box), f6(mix(1, field).toDouble())) << field;
+    EXPECT_EQ(ox::format::formatVapourPressure(ox::format::toNumber(c->txtVPALSTFull->text()).value_or(-1)),
+              ox::format::formatVapourPressure(mix(1, "VP").toDouble()));
+    // A changed station changes the figures on the form.
+    f->txtTAA->setText(QStringLiteral("50"));
+    c->cmdCalcProp_Click();
+    EXPECT_NE(shown(c->txtALSTFull), f6(mix(1, "ALS_TEMP").toDouble()));
+    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), stored); // the calculation writes no row
+}
+
+TEST_F(ContentsFixture, AnEmptyStationStopsQuietly)
+{
+    openTank(0);
+    c->txtALSTFull->setText(QStringLiteral("1"));
+    f->dbcboMetCTYST->setText(QString());
+    fx.ui.clearMessages();
+    c->cmdCalcProp_Click();
+    EXPECT_EQ(c->txtALSTFull->text(), QStringLiteral("1"));
+    EXPECT_TRUE(fx.ui.messages().empty());
+}
+
+TEST_F(ContentsFixture, DeletingTheMiddleMixtureKeepsEachMixtureItsOwnComponents)
+{
+    addChemicals(*fx.tankData);
+    id = fx.addTank(0);
+    fx.client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME], C_CATEGORY, COMPONENT, SPEC_OPT) "
+                                      "VALUES (?, 3, 'Blend C', 'Organic Liquids', 'Multiple', 'Full Speciation')"),
+                       {qlonglong(id)});
+    fx.client->execute(QStringLiteral("INSERT INTO components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) "
+                                      "VALUES (?, 3, 1, 'xylene', 100, 100)"),
+                       {qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 1 of 3"));
+    EXPECT_FALSE(c->cmdPrevMix->isEnabled());
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 3"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend B"));
+    EXPECT_EQ(f->schedule->cboMix[6]->text(), QStringLiteral("Solvent blend B"));
+
+    UiDriver::click(c->cmdDelete);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 2);
+    EXPECT_EQ(mix(1, "MIX NAME").toString(), QStringLiteral("Solvent blend A"));
+    EXPECT_EQ(mix(2, "MIX NAME").toString(), QStringLiteral("Blend C"));
+    EXPECT_EQ(componentNames(1), (QStringList{"toluene", "ethylbenzene", "hexane", "heptane"}));
+    EXPECT_EQ(componentNames(2), QStringList{"xylene"});
+    EXPECT_EQ(components(3), 0);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 1 of 2"));
+    EXPECT_FALSE(c->cmdPrevMix->isEnabled());
+    EXPECT_TRUE(c->cmdNextMix->isEnabled());
+    // The months that named it are cleared; the others keep their mixture by its new number.
+    EXPECT_EQ(f->schedule->cboMix[6]->listIndex(), -1);
+    EXPECT_EQ(f->schedule->cboMix[0]->text(), QStringLiteral("Solvent blend A"));
+    for (int i = 0; i < f->schedule->cboMix[0]->count(); ++i)
+        if (f->schedule->cboMix[0]->itemText(i) == QLatin1String("Blend C"))
+            EXPECT_EQ(f->schedule->cboMix[0]->itemData(i), 2);
+
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 2"));
+    EXPECT_FALSE(c->cmdNextMix->isEnabled());
+    EXPECT_TRUE(c->cmdPrevMix->isEnabled());
+}
+
+TEST_F(ContentsFixture, TheOnlyMixtureCannotBeDeleted)
+{
+    openTank(0);
+    UiDriver::click(c->cmdDelete);
+    fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::click(c->cmdDelete);
+    EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("This is the only mixture for this tank.  It cannot be deleted."));
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 1);
+}
+
+TEST_F(ContentsFixture, ADuplicateNameIsRefusedBeforeAnythingIsWritten)
+{
+    openTank(0);
+    const auto before = fx.rows(QStringLiteral("mixtures"), id);
+    f->txtMixName->setText(QStringLiteral("SOLVENT BLEND B"));
+    fx.ui.answer(ui::MsgResult::OK, 2);
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Duplicate Mixture Name"));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 1 of 2"));
+    fx.ui.clearMessages();
+    UiDriver::click(c->cmdAdd);
+    EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Duplicate Mixture Name"));
+    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), before);
+}
+
+TEST_F(ContentsFixture, AddingShowsAnEmptyLastMixtureThatNeedsAName)
+{
+    openTank(0);
+    UiDriver::click(c->cmdAdd);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 3);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    EXPECT_FALSE(c->cmdNextMix->isEnabled());
+    EXPECT_TRUE(c->cmdPrevMix->isEnabled());
+    EXPECT_EQ(f->txtMixName->text(), QString());
+    EXPECT_EQ(c->cboChemCat->listIndex(), -1);
+    EXPECT_TRUE(c->fraFull->isHidden());
+    fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::click(c->cmdPrevMix);
+    EXPECT_EQ(fx.ui.lastMessage(),
+              QStringLiteral("Mixture name cannot be null.  Delete this mixture if you do not wish to save it."));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    // Next stays reachable past twelve mixtures.
+    for (int i = 3; i < 13; ++i) {
+        UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+        f->txtMixName->setText(QStringLiteral("Mixture %1").arg(i));
+        UiDriver::click(c->cmdAdd);
+    }
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 13 of 13"));
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    f->txtMixName->setText(QStringLiteral("Mixture 13"));
+    c->cmdPrevMix->Click();
+    c->cmdPrevMix->Click();
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 11 of 13"));
+    EXPECT_TRUE(c->cmdNextMix->isEnabled());
+    UiDriver::click(c->cmdNextMix);
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 13 of 13"));
+}
+
+TEST_F(ContentsFixture, AFloatingRoofVapourWeightMixtureKeepsItsOptionAndComponents)
+{
+    id = 0;
+    addChemicals(*fx.tankData);
+    id = fx.addTank(2);
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Vapor Weight Speciation' WHERE ID = ?"),
+                       {qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    // The floating-roof list has no such item: none is selected ("None" would stand for it).
+    EXPECT_EQ(c->cboSpecOpt->listIndex(), -1);
+    EXPECT_FALSE(c->fraPartial->isHidden());
+    UiDriver::click(c->cmdNextMix);
+    UiDriver::click(c->cmdPrevMix);
+    UiDriver::click(f->cmdSave);
+    EXPECT_EQ(mix(1, "SPEC_OPT").toString(), QStringLiteral("Vapor Weight Speciation"));
+    EXPECT_EQ(components(1), 4);
+    EXPECT_EQ(components(2), 4);
+}
+
+struct OptionCase {
+    const char *option;
+    int componentsLeft;
+};
+class OptionChoice : public ContentsFixture, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionChoice, NoneDropsTheComponentsTheOthersKeepThem)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QString::fromLatin1(GetParam().option));
+    EXPECT_EQ(f->txtSpecOpt->text(), QString::fromLatin1(GetParam().option));
+    EXPECT_EQ(components(1), GetParam().componentsLeft);
+    EXPECT_EQ(components(2), 4);
+}
+INSTANTIATE_TEST_SUITE_P(Contents, OptionChoice,
+                         ::testing::Values(OptionCase{"Partial Speciation", 4}, OptionCase{"Vapor Weight Speciation", 4},
+                                           OptionCase{"None", 0}));
+
+TEST_F(ContentsFixture, ASpeciatedNameOpensThePartialBoxesUnlessItIsAChemical)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::focus(c->dbcboMixNamePartial);
+    c->dbcboMixNamePartial->setText(QString());
+    UiDriver::type(c->dbcboMixNamePartial, QStringLiteral("My blend"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("My blend"));
+    EXPECT_TRUE(c->txtVPPartial->isEnabled());
+    EXPECT_TRUE(c->txtLMWPartial->isEnabled());
+    c->dbcboMixNamePartial->setText(QStringLiteral("toluen"));
+    UiDriver::type(c->dbcboMixNamePartial, QStringLiteral("e"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("toluene"));
+    EXPECT_FALSE(c->txtVPPartial->isEnabled()); // at that key
+    EXPECT_EQ(c->txtLMWPartial->text(), QStringLiteral("92.13842"));
+
+    // A shipped organic liquid picked from the list: one reminder, then the recalculation.
+    fx.ui.clearMessages();
+    fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::select(c->dbcboMixNamePartial, QStringLiteral("xylene"));
+    EXPECT_EQ(fx.ui.messageTexts().filter(QStringLiteral("speciate this organic liquid")).size(), 1);
+    EXPECT_EQ(c->txtLMWPartial->text(), QStringLiteral("106.17"));
+    EXPECT_FALSE(c->txtVPPartial->text().isEmpty());
+    // The drop-down button does nothing.
+    c->dbcboMixNamePartial->setText(QStringLiteral("My blend"));
+    c->dbcboMixNamePartial->Click(ui::DataCombo::AreaButton);
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("xylene"));
+}
+
+TEST_F(ContentsFixture, ThePartialBoxesFollowTheMixtureShown)
+{
+    openTank(0);
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Partial Speciation', [MIX NAME] = 'toluene' "
+                                      "WHERE ID = ? AND [MIX ID] = 1"), {qlonglong(id)});
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Partial Speciation' WHERE ID = ? AND [MIX ID] = 2"),
+                       {qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    EXPECT_FALSE(c->txtVPPartial->isEnabled());
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_TRUE(c->txtVPPartial->isEnabled());
+}
+
+TEST_F(ContentsFixture, AHeatedTankKeepsItsTypedTemperatures)
+{
+    openTank(0);
+    f->txtHeated->setText(QStringLiteral("-1"));
+    c->txtALSTFull->setText(QStringLiteral("120.00"));
+    c->txtMLSTFull->setText(QStringLiteral("110.00"));
+    c->txtXLSTFull->setText(QStringLiteral("130.00"));
+    c->txtBulkFull->setText(QStringLiteral("125.00"));
+    const QString vpBefore = c->txtVPALSTFull->text();
+    c->cmdCalcProp_Click();
+    EXPECT_EQ(c->txtALSTFull->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(c->txtBulkFull->text(), QStringLiteral("125.00"));
+    EXPECT_NE(c->txtVPALSTFull->text(), vpBefore); // computed at the typed temperature
+}
+
+TEST_F(ContentsFixture, ASingleChemicalNotInTheTableShowsAZeroPressureInScientificForm)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    f->txtMixName->setText(QStringLiteral("no such chemical"));
+    c->cmdCalcProp_Click();
+    EXPECT_EQ(c->txtVPALSTSingle->text(), QStringLiteral("0.00E+00"));
+}
+
+struct BoxCase {
+    const char *typed;
+    const char *kept; // nullptr: refused, the box reads "0"
+};
+class PropertyBox : public ContentsFixture, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(PropertyBox, LeavingWithANonNumberResetsToZero)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    f->txtMixName->setText(QStringLiteral("My blend"));
+    c->setPartialPropertiesEnabled(true);
+    UiDriver::focus(c->txtVPPartial);
+    UiDriver::type(c->txtVPPartial, QString::fromLatin1(GetParam().typed));
+    if (!GetParam().kept)
+        fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::pressTab();
+    if (GetParam().kept) {
+        EXPECT_EQ(c->txtVPPartial->text(), QString::fromLatin1(GetParam().kept));
+        EXPECT_TRUE(fx.ui.messages().empty());
+    } else {
+        EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Please enter a number."));
+        EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("0"));
+        EXPECT_EQ(UiDriver::focused(), c->txtVPPartial);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Contents, PropertyBox,
+                         ::testing::Values(BoxCase{"12abc", nullptr}, BoxCase{"1,234.5", "1,234.5"},
+                                           BoxCase{"1.2E-05", "1.2E-05"}));
+
+TEST_F(ContentsFixture, TypingStopsAtTwelveCharactersButCodeWritesMore)
+{
+    openTank(0);
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    c->setPartialPropertiesEnabled(true);
+    UiDriver::focus(c->txtVPPartial);
+    UiDriver::type(c->txtVPPartial, QStringLiteral("1234567890123"));
+    EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("123456789012"));
+    c->txtVPPartial->setText(QStringLiteral("12345678901234"));
+    EXPECT_EQ(c->txtVPPartial->text(), QStringLiteral("12345678901234"));
+}
+
+TEST_F(ContentsFixture, ArrowKeysChangeNothingUntilTheBoxIsLeft)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
+    const QString lmw = c->txtLMWSingle->text();
+    UiDriver::focus(c->dbcboChemName);
+    UiDriver::key(Qt::Key_Up, Qt::NoModifier, c->dbcboChemName);
+    const QString shown = c->dbcboChemName->text();
+    EXPECT_NE(shown, QStringLiteral("xylene"));
+    EXPECT_EQ(f->txtMixName->text(), shown); // the name follows the box
+    EXPECT_EQ(c->txtLMWSingle->text(), lmw);  // the look-up waits
+    EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("1330-20-7"));
+    UiDriver::focus(c->cmdCalcProp);
+    EXPECT_NE(c->txtLMWSingle->text(), lmw);
+}
+
+} // namespace
