@@ -11,6 +11,18 @@ AppState &state()
     return s;
 }
 
+AppSignals &appSignals()
+{
+    static AppSignals s;
+    return s;
+}
+
+void setDatabasePath(db::DatabaseKind kind, const QString &path)
+{
+    (kind == db::DatabaseKind::TankData ? state().strTankDataPath : state().strClientPath) = path;
+    emit appSignals().databasePathChanged(kind, path);
+}
+
 db::Engine &engine()
 {
     return state().engine ? *state().engine : db::Engine::instance();

@@ -3,7 +3,9 @@
 // the change of locations, a new client database and a restore, closed at shutdown. Every other
 // part of the program reads them.
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
+#include <QObject>
 #include <QString>
 
 namespace app {
@@ -19,6 +21,18 @@ struct AppState {
 };
 
 AppState &state();
+
+// Changes of the application state that windows follow (the main window's status panels).
+class AppSignals : public QObject {
+    Q_OBJECT
+signals:
+    // The path of the tank or client database changed (opened, or being tried at start-up).
+    void databasePathChanged(db::DatabaseKind kind, const QString &path);
+};
+AppSignals &appSignals();
+
+// Sets strTankDataPath or strClientPath and signals it.
+void setDatabasePath(db::DatabaseKind kind, const QString &path);
 db::Engine &engine();
 // The program folder (the executable's folder unless a test set another).
 QString programDir();

@@ -4,6 +4,7 @@
 #include "Pointer.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/ui/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,34 @@ void checkDatabaseFile(const QString &path, db::DatabaseKind kind)
     db::Database *d = probe.open(path);
     checkTables(*d, kind);
     probe.close(d);
+}
+
+void openProgramDatabase(db::DatabaseKind kind, const QString &path)
+{
+    const bool tank = kind == db::DatabaseKind::TankData;
+    db::Database *&handle = tank ? state().dbTankData : state().dbClient;
+    // The new file is opened and checked before the old one is let go, so a failure leaves the
+    // program on the database it had.
+    db::Database *opened = engine().open(path);
+    try {
+        checkTables(*opened, kind);
+    } catch (...) {
+        try {
+            engine().close(opened);
+        } catch (...) {
+        }
+        throw;
+    }
+    db::Database *old = handle;
+    handle = opened;
+    setDatabasePath(kind, path);
+    if (old) {
+        try {
+            engine().close(old);
+        } catch (...) {
+        }
+    }
+    ui::saveSetting(tank ? ui::kKeyTankData : ui::kKeyClient, path);
 }
 
 void AddCASField()

@@ -15,6 +15,12 @@ void checkTables(db::Database &database, db::DatabaseKind kind);
 // Opens the file on a private connection and checks its tables; the file is never changed.
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
 
+// Makes the file at `path` the program's tank or client database: opens it and checks its
+// tables, puts it in place of the one open now (which is closed), sets its path (signalled) and
+// saves the setting. Start-up, the locate dialogs and the change of locations all open through
+// here. On failure the new file is closed again, nothing else changes, and the error is raised.
+void openProgramDatabase(db::DatabaseKind kind, const QString &path);
+
 // Adds the text(10) column CAS to the client table emission when it lacks one (exact name).
 void AddCASField();
 

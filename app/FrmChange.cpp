@@ -25,39 +25,6 @@ const QString kWhere = QStringLiteral("frmChange.");
 bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
 } // namespace
 
-void switchDatabase(db::DatabaseKind kind, const QString &path)
-{
-    AppState &s = state();
-    db::Database *&handle = isTank(kind) ? s.dbTankData : s.dbClient;
-    // The new file is opened and checked before the old one is let go, so a failure here leaves
-    // the program on the database it had.
-    db::Database *opened = engine().open(path);
-    try {
-        checkTables(*opened, kind);
-    } catch (...) {
-        try {
-            engine().close(opened);
-        } catch (...) {
-        }
-        throw;
-    }
-    db::Database *old = handle;
-    handle = opened;
-    (isTank(kind) ? s.strTankDataPath : s.strClientPath) = path;
-    if (old) {
-        try {
-            engine().close(old);
-        } catch (...) {
-        }
-    }
-    if (MDIForm1 *main = MDIForm1::instance()) {
-        if (isTank(kind))
-            main->setTankPathPanel(path);
-        else
-            main->setClientPathPanel(path);
-    }
-}
-
 FrmChange::FrmChange(QWidget *parent) : ui::Form(parent, QStringLiteral("FrmChange"))
 {
     setCaption(QStringLiteral("Change Database Files"));
@@ -185,8 +152,7 @@ bool FrmChange::changeSide(db::DatabaseKind kind, const QString &newPath)
         busyPointer();
         ox::StatusMessage(QStringLiteral("Changing locations"), true);
     }
-    switchDatabase(kind, newPath);
-    ui::saveSetting(tank ? ui::kKeyTankData : ui::kKeyClient, newPath);
+    openProgramDatabase(kind, newPath);
     return true;
 }
 

@@ -39,8 +39,4 @@ private:
     bool m_loaded = false;
 };
 
-// Replaces the program's open database of `kind` by the file at `path` (opened and checked
-// first; on failure nothing changes and the error is raised).
-void switchDatabase(db::DatabaseKind kind, const QString &path);
-
 } // namespace app

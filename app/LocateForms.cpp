@@ -102,35 +102,9 @@ void LocateForm::cmdExit_Click()
 
 void LocateForm::openFromBox()
 {
-    AppState &s = state();
     const QString path = m_path->text();
-    db::Database *&handle = isTank(m_kind) ? s.dbTankData : s.dbClient;
-    (isTank(m_kind) ? s.strTankDataPath : s.strClientPath) = path;
-    if (MDIForm1 *main = MDIForm1::instance()) {
-        if (isTank(m_kind))
-            main->setTankPathPanel(path);
-        else
-            main->setClientPathPanel(path);
-    }
-    try {
-        if (handle) {
-            engine().close(handle);
-            handle = nullptr;
-        }
-        handle = engine().open(path);
-        checkTables(*handle, m_kind);
-    } catch (...) {
-        // A file that failed its check is not kept open as the program's database.
-        if (handle) {
-            try {
-                engine().close(handle);
-            } catch (...) {
-            }
-            handle = nullptr;
-        }
-        throw;
-    }
-    ui::saveSetting(isTank(m_kind) ? ui::kKeyTankData : ui::kKeyClient, path);
+    setDatabasePath(m_kind, path); // the panel shows the file being tried
+    openProgramDatabase(m_kind, path);
 }
 
 Frmtankdata::Frmtankdata(QWidget *parent)

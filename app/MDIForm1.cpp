@@ -8,8 +8,8 @@
 #include "Pointer.h"
 #include "StartForms.h"
 #include "WelcomeForm.h"
+#include "WindowUi.h"
 
-#include "report/ReportSettings.h"
 #include "report/forms/ReportForms.h"
 
 #include "platform/core/Reporting.h"
@@ -322,6 +322,13 @@ void MDIForm1::buildStatusBar()
     clock->setObjectName(QStringLiteral("staMainClock"));
     connect(clock, &QTimer::timeout, this, &MDIForm1::updateClock);
     clock->start(1000);
+    // Panels 2 and 3 show the database paths as the application state has them.
+    connect(&appSignals(), &AppSignals::databasePathChanged, this, [this](db::DatabaseKind kind, const QString &path) {
+        if (kind == db::DatabaseKind::TankData)
+            setTankPathPanel(path);
+        else
+            setClientPathPanel(path);
+    });
 }
 
 void MDIForm1::updateClock()
@@ -391,23 +398,14 @@ void MDIForm1::MDIForm_Load()
 // failed its check is not kept.
 template <class LocateDialog>
 void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db::DatabaseKind kind,
-                             QString &path, db::Database *&handle, void (MDIForm1::*setPanel)(const QString &))
+                             db::Database *&handle)
 {
     try {
-        path = ui::getSetting(key, programFile(defaultName));
-        (this->*setPanel)(path);
-        handle = engine().open(path);
-        checkTables(*handle, kind);
-        ui::saveSetting(key, path);
+        const QString path = ui::getSetting(key, programFile(defaultName));
+        setDatabasePath(kind, path); // the panel shows the file being tried
+        openProgramDatabase(kind, path);
         return;
     } catch (const std::exception &) {
-    }
-    if (handle) {
-        try {
-            engine().close(handle);
-        } catch (...) {
-        }
-        handle = nullptr;
     }
     while (!handle && !m_endRequested) {
         LocateDialog dlg(this);
@@ -417,16 +415,14 @@ void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db:
 
 void MDIForm1::openTankDatabase()
 {
-    AppState &s = state();
     openAtStartup<Frmtankdata>(ui::kKeyTankData, QStringLiteral("tankdata.mdb"), db::DatabaseKind::TankData,
-                               s.strTankDataPath, s.dbTankData, &MDIForm1::setTankPathPanel);
+                               state().dbTankData);
 }
 
 void MDIForm1::openClientDatabase()
 {
-    AppState &s = state();
     openAtStartup<Frmclientdata>(ui::kKeyClient, QStringLiteral("client1.mdb"), db::DatabaseKind::Client,
-                                 s.strClientPath, s.dbClient, &MDIForm1::setClientPathPanel);
+                                 state().dbClient);
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)
@@ -513,12 +509,11 @@ void MDIForm1::mnuNewClient_Click()
         db::Database *created = engine().open(path);
         db::Database *old = s.dbClient;
         s.dbClient = created;
-        s.strClientPath = path;
+        setDatabasePath(db::DatabaseKind::Client, path);
         try {
             engine().close(old);
         } catch (...) {
         }
-        setClientPathPanel(path);
         ui::msgOk(path + QStringLiteral(" was created."));
     } catch (const std::exception &e) {
         normalPointer();
@@ -597,11 +592,9 @@ void MDIForm1::mnuFixData_Click()
 namespace {
 // The report forms work on the databases open now (a restore or a change of locations may have
 // replaced them since the last report).
-void runReport(void (*command)())
+void runReport(void (*command)(const report::ReportEnv &))
 {
-    report::databases().client = state().dbClient;
-    report::databases().tankData = state().dbTankData;
-    command();
+    command(report::ReportEnv{state().dbClient, state().dbTankData, &windowUi()});
 }
 } // namespace
 

@@ -107,8 +107,8 @@ private:
     void openTankDatabase();
     void openClientDatabase();
     template <class LocateDialog>
-    void openAtStartup(const QString &key, const QString &defaultName, db::DatabaseKind kind, QString &path,
-                       db::Database *&handle, void (MDIForm1::*setPanel)(const QString &));
+    void openAtStartup(const QString &key, const QString &defaultName, db::DatabaseKind kind,
+                       db::Database *&handle);
     void backup(bool tank);
     void restore(bool tank);
     void MDIForm_MouseMove();

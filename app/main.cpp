@@ -1,6 +1,7 @@
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"
+#include "tankform/TankRecords.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ox40"));
     ui::installErrorBox();
+    tankform::installHooks();
     app::MDIForm1 window;
     window.MDIForm_Load();
     if (window.endRequested())

@@ -11,7 +11,6 @@
 #include "emission/properties/CalcProp.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
 #include "report/ReportWriters.h"
 #include "report/RunReport.h"
 
@@ -134,6 +133,8 @@ struct BenchData {
     std::vector<long> keys;
     QStringList ids;
     int errors = 0;
+    report::ReportRequest request;
+    report::ReportEnv env{client, tankData, nullptr};
 
     // Adds tank number `i` (from 0) and returns its key.
     long addTank(int i)
@@ -150,10 +151,9 @@ struct BenchData {
         for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
             QFile::copy(QDir(src).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
         report::setReportFolder(dir.path());
-        report::databases() = {client, tankData};
-        report::strReportType = QStringLiteral("Detail");
-        report::strReportPeriod = QStringLiteral("Annual");
-        report::setReportTanks(ids, keys);
+        request.kind = QStringLiteral("Detail");
+        request.period = QStringLiteral("Annual");
+        request.setTanks(ids, keys);
         ox::setErrorHandler([this](const ox::ReportedError &e) {
             if (++errors < 5)
                 std::fprintf(stderr, "error %s %d %s\n", qPrintable(e.where), e.number, qPrintable(e.description));
@@ -183,14 +183,12 @@ int runOne(int tanks)
     bool reportOk = false;
     double runS = 0, writeS = 0;
     t.restart();
-    report::hooks().showOutputDialog = [&] {
-        runS = t.elapsed() / 1000.0;
-        t.restart();
-        if (report::strPrintWhat == QStringLiteral("Report"))
-            reportOk = report::DetailReport();
-        writeS = t.elapsed() / 1000.0;
-    };
-    report::RunReport();
+    const report::RunResult result = report::RunReport(b.request, b.env);
+    runS = t.elapsed() / 1000.0;
+    t.restart();
+    if (result.printWhat == QStringLiteral("Report"))
+        reportOk = report::DetailReport(b.request, b.env);
+    writeS = t.elapsed() / 1000.0;
     // Peak memory of generation, run and report, before the floor step holds every row.
     const double peak = peakMb();
     keepOutputs(*client, b.dir.path());
@@ -255,7 +253,7 @@ int reportOnly(int tanks)
     const double setup = t.elapsed() / 1000.0;
     b.prepareReport();
     t.restart();
-    const bool ok = report::DetailReport();
+    const bool ok = report::DetailReport(b.request, b.env);
     const double writeS = t.elapsed() / 1000.0;
     std::printf("report-only tanks %6d  setup %7.2f s  report+page %7.2f s  peak %7.1f MB  xml %.1f MB  page %.1f MB  %s errors %d\n",
                 tanks, setup, writeS, peakMb(), QFileInfo(report::summaryDataPath()).size() / 1048576.0,

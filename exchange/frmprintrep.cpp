@@ -3,8 +3,6 @@
 #include "platform/core/Reporting.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
-#include "report/ReportSettings.h"
-#include "report/ReportWriters.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -53,10 +51,10 @@ void frmprintrep::Form_Load()
     optWindow->setValue(true);
 }
 
-QString firstErrorText()
+QString firstErrorText(db::Database *client)
 {
     QString who, what;
-    if (db::Database *client = report::databases().client) {
+    if (client) {
         auto rs = client->openTable(QStringLiteral("error"));
         if (!(rs->bof() && rs->eof())) {
             rs->moveFirst();
@@ -69,19 +67,16 @@ QString firstErrorText()
 
 void frmprintrep::cmdOK_Click()
 {
-    const QString &what = report::strPrintWhat;
+    const QString &what = strPrintWhat;
     try {
         if (optWindow->value()) {
             if (what == QStringLiteral("Report")) {
                 ui::msgOk(QStringLiteral("Please set your Page Setup to Landscape before printing these reports."),
                           QStringLiteral("Use Landscape!"));
-                if (report::strReportType == QStringLiteral("Brief"))
-                    report::BriefReport();
-                else if (report::strReportType == QStringLiteral("Detail") ||
-                         report::strReportType == QStringLiteral("Summary"))
-                    report::DetailReport();
+                if (source)
+                    source->showReport();
             } else if (what == QStringLiteral("Error")) {
-                ui::msgOk(firstErrorText());
+                ui::msgOk(firstErrorText(client));
             } else if (!what.isEmpty()) {
                 ui::msgOk(QStringLiteral("The reference data list is not available yet."));
             }

@@ -2,21 +2,18 @@
 // and, for two or more tanks, the summary with one loss per tank and the grand total.
 #include "ReportFormat.h"
 #include "ReportInternal.h"
-#include "ReportSettings.h"
-#include "ReportWriters.h"
 
 #include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
 
 namespace report {
 
-bool BriefReport()
+bool BriefReport(const ReportRequest &request, const ReportEnv &env)
 {
     try {
-        Databases &dbs = databases();
-        if (!dbs.client)
+        if (!env.client)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Database &client = *dbs.client;
+        db::Database &client = *env.client;
         static const QStringList months = {
             QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"), QStringLiteral("April"),
             QStringLiteral("May"), QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
@@ -33,9 +30,9 @@ bool BriefReport()
             AddBareElement(doc, tp, QStringLiteral("Value"), text);
         };
         QStringList monthList;
-        if (strReportPeriod == QStringLiteral("Monthly")) {
+        if (request.period == QStringLiteral("Monthly")) {
             for (int m = 0; m < 12; ++m)
-                if (bMonthSelected[size_t(m)]) {
+                if (request.months[size_t(m)]) {
                     addPeriod(months[m]);
                     monthList << months[m];
                 }
@@ -44,7 +41,7 @@ bool BriefReport()
             monthList << QStringLiteral("Annual");
         }
 
-        const std::vector<ChosenTank> tanks = chosenTanks(client);
+        const std::vector<ChosenTank> tanks = chosenTanks(client, request);
         for (const ChosenTank &t : tanks) {
             // The tank's identification and type as its emission rows carry them.
             auto first = client.openDynaset(
@@ -55,13 +52,13 @@ bool BriefReport()
             const QVariant userId = first->value(0);
             const QString type = db::toText(first->value(1)); // Null raises 94
 
-            strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
+            const QString unit = reportUnitFor(client, t.key, request.period);
             XmlNode tank = AddBareElement(doc, root, QStringLiteral("Tank"), QString());
             AddLineBreak(doc, root);
             AddXmlElement(doc, tank, QStringLiteral("TankName"), tankNameText(userId, type));
             AddXmlElement(doc, tank, QStringLiteral("TankType"), type);
             const bool fixed = emission::isFixedRoofType(type);
-            const bool monthly = strReportUnit == QStringLiteral("Monthly");
+            const bool monthly = unit == QStringLiteral("Monthly");
             const Rows rows = lossRows(client, t.key, monthly);
             for (int r = 0; r < rows.size(); ++r) {
                 XmlNode c = AddBareElement(doc, tank, QStringLiteral("COMPONENT"), QString());
@@ -72,7 +69,7 @@ bool BriefReport()
             report.flush();
         }
 
-        if (gvReportTankIDs.size() >= 2) {
+        if (request.tankIds.size() >= 2) {
             XmlNode summary = AddBareElement(doc, root, QStringLiteral("Summary"), QString());
             AddXmlAttribute(doc, summary, QStringLiteral("months"), monthList.join(QStringLiteral(", ")));
             AddLineBreak(doc, root);
@@ -86,7 +83,7 @@ bool BriefReport()
             AddBareElement(doc, summary, QStringLiteral("Total"), fmt2(total));
         }
         report.finish();
-        openPage(briefPagePath());
+        env.window().openPage(briefPagePath());
         return true;
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmPreview.BriefReport"), e);

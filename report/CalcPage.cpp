@@ -1,9 +1,8 @@
 // Page 3 of the detailed report: the calculation lines of a tank's losses, their month cells,
 // and the roof-fitting table of a floating-roof tank.
 #include "ReportFormat.h"
+#include "emission/common/TankTypes.h"
 #include "ReportInternal.h"
-#include "ReportSettings.h"
-#include "ReportWriters.h"
 
 #include "platform/core/Reporting.h"
 
@@ -345,9 +344,9 @@ struct CellPlace {
 // The cells of the lines over these rows: one cell from the first row for the annual unit;
 // otherwise the calendar months in turn, each taking the next row when that row is of its month,
 // up to the month of the last row.
-std::vector<CellPlace> cellPlaces(const Rows &rows)
+std::vector<CellPlace> cellPlaces(const QString &unit, const Rows &rows)
 {
-    if (strReportUnit == QStringLiteral("Annual"))
+    if (unit == QStringLiteral("Annual"))
         return {{0, 0}};
     std::vector<CellPlace> out;
     const int month = rows.column(QStringLiteral("MONTH"));
@@ -378,23 +377,23 @@ using SetAttribute = void (*)(XmlDoc, XmlNode, const QString &, const QString &)
 
 // DetCalcLine with the cell places of the rows, when already known (null: found here), and the
 // way the cells are set on the element.
-QString calcLine(const QString &field, const Rows &rows, const std::vector<CellPlace> *places, XmlDoc doc,
+QString calcLine(const PageState &ps, const QString &field, const Rows &rows, const std::vector<CellPlace> *places, XmlDoc doc,
                  XmlNode element, SetAttribute setAttribute)
 {
-    busyPointer(true);
+    ps.ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     if (rows.size() < 1)
         return QString();
     try {
-        const std::vector<CellPlace> found = places ? std::vector<CellPlace>() : cellPlaces(rows);
+        const std::vector<CellPlace> found = places ? std::vector<CellPlace>() : cellPlaces(ps.unit, rows);
         const CellSource source(field, rows);
         for (const CellPlace &p : places ? *places : found)
             setAttribute(doc, element, monthAttribute(p.month), p.row < 0 ? nbsp() : source.text(p.row));
     } catch (const std::exception &) {
-        messageBox(QStringLiteral("error: ") + field);
+        ps.ui.messageBox(QStringLiteral("error: ") + field);
         return QString();
     }
-    busyPointer(false);
+    ps.ui.setBusyPointer(false);
     ox::StatusMessage(QString(), false);
     return QString();
 }
@@ -492,9 +491,9 @@ bool monthShared(const Rows &rows)
     return false;
 }
 
-QString DetCalcLine(const QString &field, const Rows &rows, XmlDoc doc, XmlNode element)
+QString DetCalcLine(const PageState &ps, const QString &field, const Rows &rows, XmlDoc doc, XmlNode element)
 {
-    return calcLine(field, rows, nullptr, doc, element, AddXmlAttribute);
+    return calcLine(ps, field, rows, nullptr, doc, element, AddXmlAttribute);
 }
 
 QString DetCalcHCLine(const QString &value, const Rows &)
@@ -502,9 +501,9 @@ QString DetCalcHCLine(const QString &value, const Rows &)
     return value;
 }
 
-double OneFit(const Rows &fit, int fitRow, const Rows &em)
+double OneFit(const PageState &ps, const Rows &fit, int fitRow, const Rows &em)
 {
-    busyPointer(true);
+    ps.ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         // Field names as literals: no string is made per value.
@@ -513,10 +512,10 @@ double OneFit(const Rows &fit, int fitRow, const Rows &em)
             auto ed = [&](const QString &f) { return db::toDouble(em.value(r, f)); };
             const QString type = db::nzText(em.value(r, QStringLiteral("TANK_TYPE")));
             double factor = 0;
-            if (type == QStringLiteral("Internal Floating Roof Tank") ||
-                type == QStringLiteral("Domed External Floating Roof Tank")) {
+            if (type == emission::kInternalFloatingRoofTank ||
+                type == emission::kDomedExternalFloatingRoofTank) {
                 factor = fd(QStringLiteral("K_FA")) * fd(QStringLiteral("QUANTITY"));
-            } else if (type == QStringLiteral("External Floating Roof Tank")) {
+            } else if (type == emission::kExternalFloatingRoofTank) {
                 const double p = std::pow(0.7 * ed(QStringLiteral("M_V")), fd(QStringLiteral("K_M")));
                 if (!std::isfinite(p))
                     throw db::DbError(5, QStringLiteral("Invalid procedure call or argument"));
@@ -526,7 +525,7 @@ double OneFit(const Rows &fit, int fitRow, const Rows &em)
         };
         double result = 0;
         if (em.size() > 0) {
-            if (strReportUnit == QStringLiteral("Annual")) {
+            if (ps.unit == QStringLiteral("Annual")) {
                 result = loss(0);
             } else {
                 // Every mixture-level row counts with its month's share of the year, so the table
@@ -538,11 +537,11 @@ double OneFit(const Rows &fit, int fitRow, const Rows &em)
                 }
             }
         }
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
         return result;
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.OneFit"), e);
         return 0;
     }
@@ -551,7 +550,7 @@ double OneFit(const Rows &fit, int fitRow, const Rows &em)
 namespace {
 
 // Collects the lines of a list for the tank's first mixture-level row and the report unit.
-std::vector<Line> collect(const LineDef *defs, size_t n, const Rows &rows)
+std::vector<Line> collect(const QString &unit, const LineDef *defs, size_t n, const Rows &rows)
 {
     const bool haveRow = rows.size() > 0;
     const QString roof = haveRow ? db::nzText(rows.value(0, QStringLiteral("RF_TYPE"))) : QString();
@@ -561,7 +560,7 @@ std::vector<Line> collect(const LineDef *defs, size_t n, const Rows &rows)
         const QVariant u = rows.value(0, QStringLiteral("UNDER"));
         under = !db::isNull(u) && db::toBool(u);
     }
-    const bool annual = strReportUnit == QStringLiteral("Annual");
+    const bool annual = unit == QStringLiteral("Annual");
     std::vector<Line> out;
     for (size_t i = 0; i < n; ++i) {
         const LineDef &d = defs[i];
@@ -595,13 +594,13 @@ std::vector<Line> collect(const LineDef *defs, size_t n, const Rows &rows)
     return out;
 }
 
-void writeLines(const std::vector<Line> &lines, const Rows &rows, XmlDoc doc, XmlNode data)
+void writeLines(const PageState &ps, const std::vector<Line> &lines, const Rows &rows, XmlDoc doc, XmlNode data)
 {
     // The cell places are the same for every line; rows that give none leave each line to
     // report that itself.
     std::optional<std::vector<CellPlace>> places;
     try {
-        places = cellPlaces(rows);
+        places = cellPlaces(ps.unit, rows);
     } catch (const std::exception &) {
     }
     const std::vector<CellPlace> *known = places ? &*places : nullptr;
@@ -610,15 +609,15 @@ void writeLines(const std::vector<Line> &lines, const Rows &rows, XmlDoc doc, Xm
         XmlNode v = AddXmlElement(doc, data, QStringLiteral("Value"), QString());
         if (l.label == QStringLiteral("linebreak")) {
             AppendXmlAttribute(doc, v, QStringLiteral("label"), nbsp());
-            calcLine(QString(), rows, known, doc, v, AppendXmlAttribute);
+            calcLine(ps, QString(), rows, known, doc, v, AppendXmlAttribute);
         } else {
             AppendXmlAttribute(doc, v, QStringLiteral("label"), l.label);
-            calcLine(l.field, rows, known, doc, v, AppendXmlAttribute);
+            calcLine(ps, l.field, rows, known, doc, v, AppendXmlAttribute);
         }
     }
 }
 
-void writeRoofStatus(db::Database &client, long tankId, const Rows &rows, XmlDoc doc, XmlNode detail)
+void writeRoofStatus(const PageState &ps, db::Database &client, long tankId, const Rows &rows, XmlDoc doc, XmlNode detail)
 {
     XmlNode status = AddXmlElement(doc, detail, QStringLiteral("RoofStatus"), QString());
     auto rs = client.openDynaset(QStringLiteral("SELECT * FROM fittings WHERE ID = ? ORDER BY [FIT ID]"), {qlonglong(tankId)});
@@ -636,32 +635,32 @@ void writeRoofStatus(db::Database &client, long tankId, const Rows &rows, XmlDoc
         AddXmlAttribute(doc, v, QStringLiteral("KFa"), num(r, "K_FA", 2));
         AddXmlAttribute(doc, v, QStringLiteral("KFb"), num(r, "K_FB", 2));
         AddXmlAttribute(doc, v, QStringLiteral("m"), num(r, "K_M", 2));
-        AddXmlAttribute(doc, v, QStringLiteral("losses"), fmt4(OneFit(fit, r, rows)));
+        AddXmlAttribute(doc, v, QStringLiteral("losses"), fmt4(OneFit(ps, fit, r, rows)));
     }
 }
 
 } // namespace
 
-void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode tankElement)
+void DetailReportPage3(PageState &ps, db::Database &client, long tankId, XmlDoc doc, XmlNode tankElement)
 {
-    busyPointer(true);
+    ps.ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
         tank.seek({qlonglong(tankId)});
         const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
         const LineList list = lineListFor(type);
-        const Rows rows = readPrimaryRows(client, tankId, strReportUnit, primaryColumnsFor(list));
+        const Rows rows = readPrimaryRows(client, tankId, ps.unit, primaryColumnsFor(list));
 
         XmlNode detail = AddXmlElement(doc, tankElement, QStringLiteral("Detail"), QString());
-        AddXmlElement(doc, detail, QStringLiteral("ReportUnit"), strReportUnit);
-        AddXmlElement(doc, detail, QStringLiteral("TankName"), strCurTankName);
-        AddXmlElement(doc, detail, QStringLiteral("TankLocation"), strCurLocation);
+        AddXmlElement(doc, detail, QStringLiteral("ReportUnit"), ps.unit);
+        AddXmlElement(doc, detail, QStringLiteral("TankName"), ps.tankName);
+        AddXmlElement(doc, detail, QStringLiteral("TankLocation"), ps.location);
 
         // Two mixtures stored in one month: one calculation table per mixture, each with its
         // own rows, so no month is blanked or dropped.
         std::vector<std::pair<QString, Rows>> groups;
-        if (strReportUnit != QStringLiteral("Annual") && monthShared(rows)) {
+        if (ps.unit != QStringLiteral("Annual") && monthShared(rows)) {
             QList<qlonglong> mixIds;
             for (int r = 0; r < rows.size(); ++r) {
                 const qlonglong id = qlonglong(db::nzDouble(rows.value(r, QStringLiteral("MIX ID"))));
@@ -687,23 +686,23 @@ void DetailReportPage3(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
         for (const auto &g : groups) {
             XmlNode data = AddXmlElement(doc, detail, QStringLiteral("Data"), QString());
             AddXmlAttribute(doc, data, QStringLiteral("Type"), type);
-            AddXmlAttribute(doc, data, QStringLiteral("Unit"), strReportUnit);
+            AddXmlAttribute(doc, data, QStringLiteral("Unit"), ps.unit);
             if (groups.size() > 1)
                 AddXmlAttribute(doc, data, QStringLiteral("Mixture"), g.first);
             datas.push_back(data);
         }
 
         if (list.floating)
-            writeRoofStatus(client, tankId, rows, doc, detail);
+            writeRoofStatus(ps, client, tankId, rows, doc, detail);
         for (size_t i = 0; i < groups.size(); ++i) {
             const Rows &g = groups[i].second;
-            std::vector<Line> lines = list.defs ? collect(list.defs, list.size, g) : std::vector<Line>{Line{}};
-            writeLines(lines, g, doc, datas[i]);
+            std::vector<Line> lines = list.defs ? collect(ps.unit, list.defs, list.size, g) : std::vector<Line>{Line{}};
+            writeLines(ps, lines, g, doc, datas[i]);
         }
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailReportPage3"), e);
     }
 }

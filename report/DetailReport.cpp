@@ -2,8 +2,6 @@
 // share.
 #include "ReportFormat.h"
 #include "ReportInternal.h"
-#include "ReportSettings.h"
-#include "ReportWriters.h"
 
 #include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
@@ -153,29 +151,30 @@ void SeekTable::seek(const QVariantList &keys) const
     }
 }
 
-std::vector<ChosenTank> chosenTanks(db::Database &client)
+std::vector<ChosenTank> chosenTanks(db::Database &client, const ReportRequest &request)
 {
+    const QStringList &ids = request.tankIds;
     std::vector<ChosenTank> out;
     std::unordered_set<long> seen;
-    const bool haveKeys = reportTankKeysValid();
+    const bool haveKeys = request.tankKeysValid();
     std::unique_ptr<db::Recordset> tank;
-    for (int i = 0; i < gvReportTankIDs.size(); ++i) {
+    for (int i = 0; i < ids.size(); ++i) {
         long key = 0;
         if (haveKeys) {
-            key = gvReportTankKeys[size_t(i)];
+            key = request.tankKeys[size_t(i)];
         } else {
             if (!tank) {
                 tank = client.openTable(QStringLiteral("tank"));
                 tank->setIndex(QStringLiteral("USER ID"));
             }
-            tank->seek(QStringLiteral("="), {gvReportTankIDs[i]});
+            tank->seek(QStringLiteral("="), {ids[i]});
             if (tank->noMatch())
                 continue;
             key = db::toLong(tank->value(QStringLiteral("ID")));
         }
         // One tank reached through two entries is reported once.
         if (seen.insert(key).second)
-            out.push_back({gvReportTankIDs[i], key});
+            out.push_back({ids[i], key});
     }
     return out;
 }
@@ -218,17 +217,6 @@ QString reportUnit(const QString &period, int mixtureCount, bool everyMixtureAll
     return period;
 }
 
-QString periodText()
-{
-    if (strReportPeriod != QStringLiteral("Monthly"))
-        return QStringLiteral("Annual");
-    QStringList chosen;
-    for (int m = 0; m < 12; ++m)
-        if (bMonthSelected[size_t(m)])
-            chosen << monthNames()[m];
-    return chosen.join(QStringLiteral(", "));
-}
-
 QString tankNameText(const QVariant &userId, const QVariant &tankType)
 {
     return db::nzText(userId).trimmed() + QStringLiteral("   -   ") + db::nzText(tankType).trimmed();
@@ -252,66 +240,74 @@ QString tankLocation(db::Database &client, long key)
     return db::toText(city) + QStringLiteral(", ") + db::toText(state);
 }
 
-void writeDetailReport(db::Database &client, db::Database &tankData)
+void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database &client, db::Database &tankData)
 {
-    const QString period = periodText();
-    const std::vector<ChosenTank> tanks = chosenTanks(client);
+    const QString period = request.periodText();
+    const std::vector<ChosenTank> tanks = chosenTanks(client, request);
 
     ChemOptCache chemCache;
     SeekTables seekTables;
-    ReportDocument report(strReportType);
+    ReportDocument report(request.kind);
     XmlDoc doc = report.doc();
     XmlNode root = report.root();
     report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
 
     for (const ChosenTank &t : tanks) {
-        strCurLocation = tankLocation(client, t.key);
-        strReportUnit = reportUnitFor(client, t.key, strReportPeriod);
+        PageState ps{ui, reportUnitFor(client, t.key, request.period), tankLocation(client, t.key), QString()};
 
         XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
         AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
-        AddXmlElement(doc, tank, QStringLiteral("Location"), strCurLocation);
-        DetailReportPage1(client, tankData, t.key, doc, tank);
-        DetailReportPage2(client, tankData, t.key, doc, tank);
-        if (strReportType != QStringLiteral("Summary"))
-            DetailReportPage3(client, t.key, doc, tank);
-        DetailReportPage4(client, t.key, doc, tank);
+        AddXmlElement(doc, tank, QStringLiteral("Location"), ps.location);
+        DetailReportPage1(ps, client, tankData, t.key, doc, tank);
+        DetailReportPage2(ps, client, tankData, t.key, doc, tank);
+        if (request.kind != QStringLiteral("Summary"))
+            DetailReportPage3(ps, client, t.key, doc, tank);
+        DetailReportPage4(ps, client, t.key, doc, tank);
         report.flush();
     }
-    if (gvReportTankIDs.size() >= 2) {
+    if (request.tankIds.size() >= 2) {
         XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
         AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
-        DetailSummaryPage(client, doc, summary);
+        DetailSummaryPage(ui, client, tanks, doc, summary);
     }
     report.finish();
 }
 
 } // namespace
 
-bool DetailReport()
+bool DetailReport(const ReportRequest &request, const ReportEnv &env)
 {
-    Databases &dbs = databases();
-    busyPointer(true);
+    ReportUi &ui = env.window();
+    ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        if (!dbs.client || !dbs.tankData)
+        if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         {
             // One read transaction for the whole report, so the statements do not each take and
             // drop the shared lock. The writers only read; unwinding rolls it back.
-            db::Transaction reading(dbs.client->engine());
-            writeDetailReport(*dbs.client, *dbs.tankData);
+            db::Transaction reading(env.client->engine());
+            writeDetailReport(request, ui, *env.client, *env.tankData);
             reading.commit();
         }
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
-        openPage(summaryPagePath());
+        ui.openPage(summaryPagePath());
         return true;
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailReport"), e);
         return false;
     }
+}
+
+bool WriteReport(const ReportRequest &request, const ReportEnv &env)
+{
+    if (request.kind == QStringLiteral("Brief"))
+        return BriefReport(request, env);
+    if (request.kind == QStringLiteral("Detail") || request.kind == QStringLiteral("Summary"))
+        return DetailReport(request, env);
+    return false;
 }
 
 // -- multi-tank summary -------------------------------------------------------------------------
@@ -369,20 +365,21 @@ double addTankSums(XmlDoc doc, XmlNode summary, const Rows &rows,
     return total;
 }
 
-void DetailSummaryPage(db::Database &client, XmlDoc doc, XmlNode summary)
+void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<ChosenTank> &tanks, XmlDoc doc,
+                       XmlNode summary)
 {
-    busyPointer(true);
+    ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         double total = 0;
         auto location = [](const QString &city, const QString &state) { return city + QStringLiteral(", ") + state; };
-        for (const ChosenTank &t : chosenTanks(client))
+        for (const ChosenTank &t : tanks)
             total += addTankSums(doc, summary, summaryRows(client, t.key), location);
         AddXmlElement(doc, summary, QStringLiteral("Total"), fmt2(total));
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailSummaryPage"), e);
     }
 }

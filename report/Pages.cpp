@@ -2,8 +2,6 @@
 // tank in summarydata.xml, and the vapour-pressure basis text of page 2.
 #include "ReportFormat.h"
 #include "ReportInternal.h"
-#include "ReportSettings.h"
-#include "ReportWriters.h"
 
 #include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
@@ -63,9 +61,10 @@ QString monthOrderExpression() { return kMonthOrder; }
 
 // -- page 1 -------------------------------------------------------------------------------------
 
-void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId, XmlDoc doc, XmlNode tankElement)
+void DetailReportPage1(PageState &ps, db::Database &client, db::Database &tankData, long tankId, XmlDoc doc,
+                       XmlNode tankElement)
 {
-    busyPointer(true);
+    ps.ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         const SeekTable tank(client, QStringLiteral("tank"), QStringLiteral("ID"));
@@ -73,8 +72,8 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
         if (!tank->noMatch()) {
             const RowReader row{*tank};
             const QString type = db::nzText(row.v(QStringLiteral("TANK_TYPE")));
-            strCurTankName = tankNameText(row.v(QStringLiteral("USER ID")), row.v(QStringLiteral("TANK_TYPE")));
-            AddXmlElement(doc, tankElement, QStringLiteral("TankName"), strCurTankName);
+            ps.tankName = tankNameText(row.v(QStringLiteral("USER ID")), row.v(QStringLiteral("TANK_TYPE")));
+            AddXmlElement(doc, tankElement, QStringLiteral("TankName"), ps.tankName);
             AddXmlElement(doc, tankElement, QStringLiteral("TankType"), type);
             XmlNode phys = AddXmlElement(doc, tankElement, QStringLiteral("PhysicalChar"), QString());
 
@@ -214,10 +213,10 @@ void DetailReportPage1(db::Database &client, db::Database &tankData, long tankId
                 }
             }
         }
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailReportPage1"), e);
     }
 }
@@ -348,19 +347,19 @@ QString chemOptText(db::Database &tankData, const QString &name, double t)
 
 } // namespace
 
-QString ChemOpt(db::Database &tankData, const QString &name, double t, bool *failed)
+QString ChemOpt(ReportUi &ui, db::Database &tankData, const QString &name, double t, bool *failed)
 {
     if (failed)
         *failed = false;
-    busyPointer(true);
+    ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     QString result;
     try {
         result = chemOptText(tankData, name, t);
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.ChemOpt"), e);
         if (failed)
             *failed = true;
@@ -371,12 +370,13 @@ QString ChemOpt(db::Database &tankData, const QString &name, double t, bool *fai
 
 // -- page 2 -------------------------------------------------------------------------------------
 
-void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId, XmlDoc doc, XmlNode tankElement)
+void DetailReportPage2(PageState &ps, db::Database &client, db::Database &tankData, long tankId, XmlDoc doc,
+                       XmlNode tankElement)
 {
-    busyPointer(true);
+    ps.ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
-        const QString order = strReportUnit == QStringLiteral("Annual")
+        const QString order = ps.unit == QStringLiteral("Annual")
                                   ? QStringLiteral(" ORDER BY [MIX ID], [PRIMARY], NAME")
                                   : QStringLiteral(" ORDER BY ") + kMonthOrder + QStringLiteral(", [MIX ID], [PRIMARY], NAME");
         auto rs = client.openDynaset(
@@ -417,7 +417,7 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
                     basis = *sit;
                 } else {
                     bool failed = false;
-                    basis = ChemOpt(tankData, name, als, &failed);
+                    basis = ChemOpt(ps.ui, tankData, name, als, &failed);
                     if (!failed && shared.users > 0)
                         shared.basis.insert(cacheKey, basis);
                 }
@@ -454,10 +454,10 @@ void DetailReportPage2(db::Database &client, db::Database &tankData, long tankId
             AddXmlElement(doc, lc, QStringLiteral("MolWeight"), fmt2(d("MOLWT")));
             AddXmlElement(doc, lc, QStringLiteral("Basis"), basis);
         }
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailReportPage2"), e);
     }
 }
@@ -515,9 +515,9 @@ void addLossElements(XmlDoc doc, XmlNode component, const Rows &rows, int r, boo
 }
 
 
-void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode tankElement)
+void DetailReportPage4(PageState &ps, db::Database &client, long tankId, XmlDoc doc, XmlNode tankElement)
 {
-    busyPointer(true);
+    ps.ui.setBusyPointer(true);
     try {
         QString type;
         {
@@ -533,17 +533,17 @@ void DetailReportPage4(db::Database &client, long tankId, XmlDoc doc, XmlNode ta
         }
         XmlNode totals = AddXmlElement(doc, tankElement, QStringLiteral("EmissionTotals"), QString());
         const bool fixed = emission::isFixedRoofType(type);
-        const bool monthly = strReportUnit == QStringLiteral("Monthly");
+        const bool monthly = ps.unit == QStringLiteral("Monthly");
         const Rows rows = lossRows(client, tankId, monthly);
         for (int r = 0; r < rows.size(); ++r) {
             XmlNode c = AddXmlElement(doc, totals, QStringLiteral("COMPONENT"), QString());
             AddXmlAttribute(doc, c, QStringLiteral("Type"), type);
             addLossElements(doc, c, rows, r, monthly, fixed, nbsp(8));
         }
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ps.ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("frmPreview.DetailReportPage4"), e);
     }
 }

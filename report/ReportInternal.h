@@ -1,12 +1,83 @@
 #pragma once
-// Pieces the report writers share among themselves.
+// Pieces the report writers share among themselves: rows held in memory, the pages of one tank,
+// the calculation lines, and the cursors they seek with. Not for callers outside report/.
 #include "ReportWriters.h"
+#include "ReportXml.h"
 
-#include <memory>
+#include <QHash>
+#include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace report {
+
+// -- rows held in memory with their field names
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(db::Recordset &rs);
+    Rows(const QStringList &fields, std::vector<QVariantList> rows);
+    int size() const { return int(m_rows.size()); }
+    bool empty() const { return m_rows.empty(); }
+    bool has(const QString &field) const { return m_index.contains(field) || m_index.contains(field.toUpper()); }
+    // Raises 3265 for a field the rows lack.
+    const QVariant &value(int row, const QString &field) const;
+    // The column of a field (raises 3265 for a field the rows lack) and a value by column.
+    int column(const QString &field) const;
+    const QVariant &at(int row, int column) const;
+    std::vector<QVariantList> &data() { return m_rows; }
+    const std::vector<QVariantList> &data() const { return m_rows; }
+
+private:
+    void addName(const QString &name, int column);
+    QHash<QString, int> m_index;
+    std::vector<QVariantList> m_rows;
+};
+
+// -- the tank being written, passed from page to page
+struct PageState {
+    ReportUi &ui;
+    QString unit;     // strReportUnit: the tank's report unit, "Annual" or "Monthly"
+    QString location; // strCurLocation: "City, ST" or empty
+    QString tankName; // strCurTankName: "USER ID   -   TANK_TYPE", set by page 1
+};
+
+// -- pages of one tank (summarydata.xml)
+void DetailReportPage1(PageState &ps, db::Database &client, db::Database &tankData, long tankId, XmlDoc doc, XmlNode tank);
+void DetailReportPage2(PageState &ps, db::Database &client, db::Database &tankData, long tankId, XmlDoc doc, XmlNode tank);
+void DetailReportPage3(PageState &ps, db::Database &client, long tankId, XmlDoc doc, XmlNode tank);
+void DetailReportPage4(PageState &ps, db::Database &client, long tankId, XmlDoc doc, XmlNode tank);
+// The multi-tank summary of the chosen tanks.
+void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<ChosenTank> &tanks, XmlDoc doc,
+                       XmlNode summary);
+
+// -- helpers of the pages
+// The vapour-pressure basis text of a chemical at a liquid temperature (deg F). A failure is
+// reported and gives the empty text (and sets *failed when given).
+QString ChemOpt(ReportUi &ui, db::Database &tankData, const QString &name, double temperatureF, bool *failed = nullptr);
+// While it lives, ChemOpt reads each chemical row once (a report reads the same few chemicals
+// for every tank and month).
+class ChemOptCache {
+public:
+    ChemOptCache();
+    ~ChemOptCache();
+    ChemOptCache(const ChemOptCache &) = delete;
+    ChemOptCache &operator=(const ChemOptCache &) = delete;
+};
+// The cells of one calculation line: "month_0", or "month_1".."month_12", from the mixture-level
+// rows (ordered by calendar month for a monthly unit). Always returns the empty text.
+QString DetCalcLine(const PageState &ps, const QString &field, const Rows &rows, XmlDoc doc, XmlNode element);
+// The constant of a constant line, unchanged.
+QString DetCalcHCLine(const QString &value, const Rows &rows);
+// Loss (lb) of the fitting in row `fitRow` of `fittings` over the tank's report unit.
+double OneFit(const PageState &ps, const Rows &fittings, int fitRow, const Rows &emission);
+
+// The mixture-level rows of a tank as page 3 reads them.
+Rows primaryRows(db::Database &client, long tankId, const QString &unit);
+// True when two of the rows fall in one month (two mixtures stored in the same month).
+bool monthShared(const Rows &rows);
 
 // The CASE expression that orders emission rows by calendar month.
 QString monthOrderExpression();

@@ -1,19 +1,19 @@
 #include "RunReport.h"
 
-#include "ReportSettings.h"
 #include "ReportWriters.h"
 
 #include "emission/common/CalcContext.h"
-#include "emission/common/RunState.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/EmissFix.h"
 #include "emission/floatroof/FloatRoof.h"
 #include "emission/properties/CalcProp.h"
 #include "emission/speciation/Speciate.h"
+#include "emission/validation/CalcInputs.h"
 #include "emission/validation/Validate.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
+#include <set>
 
 namespace report {
 
@@ -44,9 +44,52 @@ std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
     return out;
 }
 
-void endBusy()
+// The unit a tank is computed in and the months computed: an annual report of a tank with several
+// mixtures, or one not stored all year, is computed month by month over the twelve months.
+struct TankPeriods {
+    QString unit;
+    std::array<bool, 12> months{};
+    QStringList list() const
+    {
+        if (unit != QStringLiteral("Monthly"))
+            return {QStringLiteral("Annual")};
+        QStringList out;
+        for (int m = 0; m < 12; ++m)
+            if (months[size_t(m)])
+                out << monthNames()[m];
+        return out;
+    }
+};
+
+TankPeriods periodsFor(const ReportRequest &request, int mixtureCount, bool everyMixtureAllYear)
 {
-    busyPointer(false);
+    TankPeriods p;
+    p.unit = reportUnit(request.period, mixtureCount, everyMixtureAllYear);
+    p.months = request.months;
+    if (p.unit != request.period)
+        p.months.fill(true);
+    return p;
+}
+
+TankPeriods periodsOf(const ReportRequest &request, const std::vector<MixtureRow> &mixtures)
+{
+    bool allYear = true;
+    for (const MixtureRow &m : mixtures)
+        if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
+            allYear = false;
+    return periodsFor(request, int(mixtures.size()), allYear);
+}
+
+bool errorTableEmpty(db::Database &client)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT Count(*) FROM error"));
+    rs->moveFirst();
+    return db::toLong(rs->value(0)) == 0;
+}
+
+void endBusy(ReportUi &ui)
+{
+    ui.setBusyPointer(false);
     ox::StatusMessage(QString(), false);
 }
 
@@ -63,60 +106,68 @@ QString selectionText(const std::vector<long> &keys)
     return s;
 }
 
-void RunReport()
+RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
 {
-    Databases &dbs = databases();
-    busyPointer(true);
+    ReportUi &ui = env.window();
+    ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     bool showErrors = false;
     std::vector<long> keys;
     const int errorsBefore = ox::reportedErrorCount();
     try {
-        if (!dbs.client || !dbs.tankData)
+        if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Database &client = *dbs.client;
+        db::Database &client = *env.client;
         // One transaction for the run: fast, and a crash leaves the previous results whole.
         db::Transaction trans(client.engine());
-        emission::CalcContext ctx(client, *dbs.tankData);
+        emission::CalcContext ctx(client, *env.tankData, &ui);
 
         client.execute(QStringLiteral("DELETE FROM error"));
 
         // A tank chosen twice (one record reached through two entries) is computed once.
-        for (const ChosenTank &t : chosenTanks(client))
+        for (const ChosenTank &t : chosenTanks(client, request))
             keys.push_back(t.key);
 
         emission::MonthFlags monthFlags;
-        std::copy(bMonthSelected.begin(), bMonthSelected.end(), monthFlags.begin());
+        std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
 
         // Validation pass: no emission row is touched.
-        bool anyInvalid = false;
+        std::set<long> invalid;
+        emission::CalcInputCheck inputs(ctx);
+        const auto periods = [&request](int mixtureCount, bool allYear) {
+            return periodsFor(request, mixtureCount, allYear).list();
+        };
         for (long key : keys) {
-            emission::Validate(ctx, key, strReportPeriod, monthFlags);
-            if (emission::bTankErrors)
-                anyInvalid = true;
+            emission::Validate(ctx, key, request.period, monthFlags);
+            // What the calculation will read, once the validation has completed the schedule.
+            if (!ctx.bTankErrors)
+                inputs.check(key, periods);
+            if (ctx.bTankErrors)
+                invalid.insert(key);
         }
+        const bool anyInvalid = !invalid.empty();
+        const int errorsAfterValidation = ox::reportedErrorCount();
 
+        // Calculation pass: a tank with a recorded problem keeps its earlier results; the others
+        // are computed, so that one tank's data problem does not hold the rest back.
         bool anyFailed = false;
-        if (!anyInvalid) {
+        std::set<long> computed;
+        {
             auto tank = client.openTable(QStringLiteral("tank"));
             tank->setIndex(QStringLiteral("ID"));
             for (long key : keys) {
+                if (invalid.count(key))
+                    continue;
+                computed.insert(key);
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-                emission::bTankErrors = false;
+                ctx.bTankErrors = false;
 
                 const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-                bool allYear = true;
-                for (const MixtureRow &m : mixtures)
-                    if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
-                        allYear = false;
-                // An annual report of a tank with several mixtures, or one not stored all year,
-                // is computed month by month over the twelve months.
-                const QString unit = reportUnit(strReportPeriod, int(mixtures.size()), allYear);
-                std::array<bool, 12> months = bMonthSelected;
-                if (unit != strReportPeriod)
-                    months.fill(true);
+                const TankPeriods tankPeriods = periodsOf(request, mixtures);
+                const QString &unit = tankPeriods.unit;
+                const std::array<bool, 12> &months = tankPeriods.months;
 
                 ctx.deleteEmissionRows(key);
 
@@ -126,7 +177,7 @@ void RunReport()
                         emission::EmissFix(ctx, key, mixId, period);
                     else
                         emission::EmissFloat(ctx, key, mixId, period);
-                    if (emission::bTankErrors)
+                    if (ctx.bTankErrors)
                         return false;
                     emission::Speciate(ctx, key, mixId, period);
                     return true;
@@ -149,30 +200,39 @@ void RunReport()
                     anyFailed = true;
             }
         }
+        // A loss that came out negative is no result.
+        if (!emission::CheckComputedLosses(ctx, computed).empty())
+            anyFailed = true;
         // A calculation that failed unexpectedly has already shown its error and left its mixture
         // without rows: a report now would show totals that silently miss them. Keep the previous
         // results whole instead and show no report.
-        if (!anyInvalid && ox::reportedErrorCount() != errorsBefore) {
-            endBusy();
-            return; // the transaction guard rolls the run back
+        // Likewise a validation stopped by an unexpected failure: it has been shown, and when no
+        // problem was recorded there is nothing to offer as the run's errors.
+        const bool unexpectedCalculation = ox::reportedErrorCount() != errorsAfterValidation;
+        const bool unexpectedValidation = errorsAfterValidation != errorsBefore;
+        if (unexpectedCalculation || (unexpectedValidation && errorTableEmpty(client))) {
+            endBusy(ui);
+            return {}; // the transaction guard rolls the run back
 
         }
         trans.commit();
         showErrors = anyInvalid || anyFailed;
     } catch (const std::exception &e) {
-        busyPointer(false);
+        ui.setBusyPointer(false);
         ox::ReportError(QStringLiteral("mDatabase.RunReport"), e);
-        return;
+        return {};
     }
 
+    RunResult result;
     if (showErrors) {
-        strPrintWhat = QStringLiteral("Error");
+        result.printWhat = QStringLiteral("Error");
     } else {
-        strPrintWhat = QStringLiteral("Report");
-        strSelCriteria = selectionText(keys);
+        result.printWhat = QStringLiteral("Report");
+        result.selection = selectionText(keys);
     }
-    endBusy();
-    showOutputDialog();
+    result.tankKeys = keys;
+    endBusy(ui);
+    return result;
 }
 
 } // namespace report

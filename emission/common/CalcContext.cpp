@@ -2,8 +2,12 @@
 
 namespace emission {
 
-CalcContext::CalcContext(db::Database &client, db::Database &tankData)
-    : m_client(client), m_tankData(tankData)
+namespace {
+CalcUi g_noWindow; // does nothing
+}
+
+CalcContext::CalcContext(db::Database &client, db::Database &tankData, CalcUi *ui)
+    : m_client(client), m_tankData(tankData), m_ui(ui ? ui : &g_noWindow)
 {
 }
 

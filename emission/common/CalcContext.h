@@ -5,6 +5,7 @@
 //
 // The calculations position these recordsets as they need (seek, index): a caller that walks a
 // table while calling them walks its own recordset, not the context's.
+#include "CalcUi.h"
 #include "ChemicalVp.h"
 #include "platform/db/Database.h"
 
@@ -21,13 +22,19 @@ namespace emission {
 
 class CalcContext {
 public:
-    CalcContext(db::Database &client, db::Database &tankData);
+    // `ui` reaches the window layer; null: no window.
+    CalcContext(db::Database &client, db::Database &tankData, CalcUi *ui = nullptr);
     ~CalcContext();
     CalcContext(const CalcContext &) = delete;
     CalcContext &operator=(const CalcContext &) = delete;
 
     db::Database &client() const { return m_client; }
     db::Database &tankData() const { return m_tankData; }
+    CalcUi &ui() const { return *m_ui; }
+
+    // Set by the validation and the loss calculations when a tank has a data problem recorded
+    // as an error row; tested (and cleared) by the report run.
+    bool bTankErrors = false;
 
     // A table of the client or the tank reference database, opened once for the context.
     db::Recordset &clientTable(const QString &name);
@@ -64,6 +71,7 @@ private:
                          const QString &name);
     db::Database &m_client;
     db::Database &m_tankData;
+    CalcUi *m_ui;
     std::map<QString, std::unique_ptr<db::Recordset>> m_clientTables;
     std::map<QString, std::unique_ptr<db::Recordset>> m_tankDataTables;
     QHash<QString, std::optional<ChemicalVp>> m_chemicalVp; // by name, folded as the index folds it

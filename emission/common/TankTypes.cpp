@@ -4,7 +4,7 @@ namespace emission {
 
 bool isFixedRoofType(const QString &tankType)
 {
-    return tankType == QLatin1String("Horizontal Tank") || tankType == QLatin1String("Vertical Fixed Roof Tank");
+    return tankType == kHorizontalTank || tankType == kVerticalFixedRoofTank;
 }
 
 } // namespace emission

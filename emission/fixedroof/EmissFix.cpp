@@ -1,11 +1,11 @@
 #include "EmissFix.h"
+#include "emission/common/TankTypes.h"
 
 #include "FixedRoofFormulas.h"
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
-#include "emission/common/RunState.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
@@ -34,7 +34,7 @@ void addErrorRow(CalcContext &ctx, long tankId, const QString &userId, const QSt
     err.setValue(QStringLiteral("USER ID"), userId);
     err.setValue(QStringLiteral("error"), message);
     err.update();
-    bTankErrors = true;
+    ctx.bTankErrors = true;
 }
 
 FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &period)
@@ -50,7 +50,7 @@ FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &peri
     // Inputs: tank, station, mixture, period.
     bool tankFound = false;
     {
-        TankFormLoadingScope loading;
+        TankFormLoadingScope loading(ctx.ui());
         CalcContext::useIndex(tankRs, QStringLiteral("ID"));
         tankRs.seek(QStringLiteral("="), {qlonglong(tankId)});
         tankFound = !tankRs.noMatch();
@@ -362,7 +362,7 @@ void writeFixedRoofRow(CalcContext &ctx, long tankId, long mixId, const QString 
     set("M_VP", r.pvn);
     set("X_VP", r.pvx);
     set("DIAMETER", tank.diameter);
-    set("EFF_DIAM", tank.tankType == QLatin1String("Horizontal Tank") ? r.effDiam : tank.diameter);
+    set("EFF_DIAM", tank.tankType == kHorizontalTank ? r.effDiam : tank.diameter);
     set("HEIGHT_S", tank.heightS);
     set("HEIGHT_R", tank.roofHeight);
     set("HEIGHT_L", tank.heightML);

@@ -1,4 +1,5 @@
 #include "FixedRoofFormulas.h"
+#include "emission/common/TankTypes.h"
 
 #include "emission/common/Arith.h"
 #include "emission/common/Guarded.h"
@@ -8,7 +9,6 @@ namespace emission {
 
 namespace {
 
-const QString kVertical = QStringLiteral("Vertical Fixed Roof Tank");
 
 // Roof outage of a vertical tank's cone or dome roof; 0 for another roof type.
 double roofOutage(const QString &roofType, double effDiam, double coneSlope, double &domeRadius, double roofHeight)
@@ -38,7 +38,7 @@ double roofOutage(const QString &roofType, double effDiam, double coneSlope, dou
 double EffDiam(double diameter, double length, const QString &tankType)
 {
     return guarded("modEmission.EffDiam", [&] {
-        if (tankType == kVertical)
+        if (tankType == kVerticalFixedRoofTank)
             return diameter;
         return fsqrt(checked(length * diameter / 0.785));
     });
@@ -48,7 +48,7 @@ double HRO(const QString &tankType, const QString &roofType, double effDiam, dou
            double, double, double roofHeight)
 {
     return guarded("modEmission.HRO", [&] {
-        if (tankType != kVertical)
+        if (tankType != kVerticalFixedRoofTank)
             return 0.0;
         return roofOutage(roofType, effDiam, coneSlope, domeRadius, roofHeight);
     });
@@ -58,7 +58,7 @@ double HVO(const QString &tankType, const QString &roofType, double effDiam, dou
            double shellHeight, double liquidHeight, double diameter, double roofHeight)
 {
     return guarded("modEmission.HVO", [&] {
-        if (tankType != kVertical)
+        if (tankType != kVerticalFixedRoofTank)
             return diameter / 2.0;
         if (roofType != QLatin1String("Cone") && roofType != QLatin1String("Dome"))
             return 0.0;

@@ -1,4 +1,5 @@
 #include "FloatRoof.h"
+#include "emission/common/TankTypes.h"
 
 #include "FittingCounts.h"
 #include "TypicalFittings.h"
@@ -8,7 +9,6 @@
 #include "emission/common/Guarded.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
-#include "emission/common/RunState.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
@@ -21,8 +21,6 @@ namespace emission {
 namespace {
 
 const QString kWhere = QStringLiteral("modEmission.EmissFloat");
-const QString kInternal = QStringLiteral("Internal Floating Roof Tank");
-const QString kExternal = QStringLiteral("External Floating Roof Tank");
 constexpr double kPi = 3.14159;
 constexpr double kGallonsPerBarrel = 42.0;
 constexpr double kMonthsPerYear = 12.0;
@@ -173,7 +171,7 @@ void readMixture(FloatRun &r, CalcContext &ctx, long tankId, long mixId, const d
 // An internal roof is looked up as welded whatever its shell; the others by their construction.
 bool weldedLookup(const FloatTank &t)
 {
-    return t.tankType == kInternal || t.tankConstruct == QLatin1String("Welded");
+    return t.tankType == kInternalFloatingRoofTank || t.tankConstruct == QLatin1String("Welded");
 }
 
 // The rim seal factors of the tank's seal pair and construction; false when the rim seals hold
@@ -201,7 +199,7 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
     const double D = t.diameter;
     r.kc = KC(r.category);
     r.pStar = P(r.pva, r.pa);
-    if (t.tankType != kExternal)
+    if (t.tankType != kExternalFloatingRoofTank)
         r.wind = 0.0; // internal and domed roofs are sheltered from the wind
 
     r.rimLoss = checked((r.kra + r.krb * fpow(r.wind, r.n)) * D * r.pStar * r.mwv * r.kc);
@@ -220,19 +218,19 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
         if (colDiam == 0.0)
             colDiam = kDefaultColumnDiameter;
     }
-    if (t.tankType != kInternal || t.selfSup) {
+    if (t.tankType != kInternalFloatingRoofTank || t.selfSup) {
         r.nc = 0.0;
         colDiam = 0.0;
     }
     r.fc = colDiam;
     r.wdLoss = WithDrawalLoss(r.q / kGallonsPerBarrel, r.wl, D, r.cs, r.nc, r.fc);
 
-    r.ff = FittingFactor(ctx.client(), tankId, r.wind);
+    r.ff = FittingFactor(ctx.client(), tankId, r.wind, ctx.ui());
     r.fitLoss = checked(r.ff * r.pStar * r.mwv * r.kc);
     if (month)
         r.fitLoss /= kMonthsPerYear;
 
-    if (t.tankType != kInternal || t.deckType == QLatin1String("Welded")) {
+    if (t.tankType != kInternalFloatingRoofTank || t.deckType == QLatin1String("Welded")) {
         r.seamLoss = r.sd = r.kd = 0.0;
     } else {
         db::Recordset &seam = ctx.tankDataTable(QStringLiteral("deckseam"));
@@ -253,7 +251,7 @@ std::optional<QString> emptyTypicalSetError(const FloatTank &t, CalcContext &ctx
     if (t.fitting != QLatin1String("Typical"))
         return std::nullopt;
     db::Recordset &fitting = ctx.tankDataTable(QStringLiteral("fitting"));
-    if (t.tankType == kInternal) {
+    if (t.tankType == kInternalFloatingRoofTank) {
         if (HasTypicalSetIFRT(fitting, t.deckType, t.selfSup, t.diameter))
             return std::nullopt;
         return emptyTypicalSetIFRTErrorText(t.deckType, t.selfSup);
@@ -355,7 +353,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
     FloatRun r;
     bool tankFound = false;
     {
-        TankFormLoadingScope loading;
+        TankFormLoadingScope loading(ctx.ui());
         CalcContext::useIndex(tankRs, QStringLiteral("ID"));
         tankRs.seek(QStringLiteral("="), {qlonglong(tankId)});
         tankFound = !tankRs.noMatch();
@@ -396,7 +394,7 @@ FloatOutcome runFloat(CalcContext &ctx, long tankId, long mixId, const QString &
         err.setValue(QStringLiteral("USER ID"), r.tank.userId);
         err.setValue(QStringLiteral("error"), message);
         err.update();
-        bTankErrors = true;
+        ctx.bTankErrors = true;
         return FloatOutcome::ErrorRow;
     };
     // A single chemical without reference data would give zero losses: record it as a problem
@@ -486,7 +484,7 @@ double WithDrawalLoss(double throughputBbl, double liquidDensity, double diamete
     });
 }
 
-double FittingFactor(db::Database &client, long tankId, double windSpeed)
+double FittingFactor(db::Database &client, long tankId, double windSpeed, CalcUi &ui)
 {
     return guarded("modEmission.FittingFactor", [&] {
         // The tank's own rows through the "fitid" index (ID, FIT ID): walking the whole table
@@ -507,8 +505,7 @@ double FittingFactor(db::Database &client, long tankId, double windSpeed)
             total = checked(total + quantity * kf);
             rs->moveNext();
         }
-        if (uiHooks().closeFittingsForm)
-            uiHooks().closeFittingsForm();
+        ui.closeFittingsForm();
         return total;
     });
 }

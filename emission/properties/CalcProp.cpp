@@ -1,10 +1,10 @@
 #include "CalcProp.h"
+#include "emission/common/TankTypes.h"
 
 #include "MixtureProps.h"
 #include "Temperatures.h"
 #include "VaporPressure.h"
 #include "emission/common/Arith.h"
-#include "emission/common/RunState.h"
 #include "platform/core/Reporting.h"
 
 namespace emission {
@@ -32,13 +32,13 @@ bool missingTankData(const TankPaint &t)
         return true;
     const bool shell = !t.shlColshd.isEmpty() && !t.ptCond.isEmpty();
     const bool roof = !t.rfColshd.isEmpty() && !t.rfCond.isEmpty();
-    if (t.tankType == QLatin1String("Horizontal Tank"))
+    if (t.tankType == kHorizontalTank)
         return t.under.has_value() && !*t.under && !shell;
-    if (t.tankType == QLatin1String("External Floating Roof Tank")
-        || t.tankType == QLatin1String("Domed External Floating Roof Tank"))
+    if (t.tankType == kExternalFloatingRoofTank
+        || t.tankType == kDomedExternalFloatingRoofTank)
         return !shell;
-    if (t.tankType == QLatin1String("Vertical Fixed Roof Tank")
-        || t.tankType == QLatin1String("Internal Floating Roof Tank"))
+    if (t.tankType == kVerticalFixedRoofTank
+        || t.tankType == kInternalFloatingRoofTank)
         return !(shell && roof);
     return false;
 }
@@ -233,7 +233,7 @@ bool calcTank(CalcContext &ctx, long tankId)
 
 void CalcProp(CalcContext &ctx, long tankId)
 {
-    setBusyPointer(true);
+    ctx.ui().setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     // One transaction only to batch the writes: it is committed on every path, so rows stored
     // before a quiet stop or a failure stay stored.
@@ -258,11 +258,11 @@ void CalcProp(CalcContext &ctx, long tankId)
                 }
             }
         }
-        setBusyPointer(false);
+        ctx.ui().setBusyPointer(false);
         ox::ReportError(QStringLiteral("modEmission.CalcProp"), e);
         return;
     }
-    setBusyPointer(false);
+    ctx.ui().setBusyPointer(false);
     ox::StatusMessage(QString(), false);
 }
 

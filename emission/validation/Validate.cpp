@@ -1,16 +1,18 @@
 #include "Validate.h"
 
 #include "emission/common/Arith.h"
+#include "emission/common/BadValue.h"
 #include "emission/common/Periods.h"
-#include "emission/common/RunState.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/FixedRoofFormulas.h"
 #include "emission/floatroof/FittingCounts.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
+#include "CalcInputs.h"
 #include "platform/core/Reporting.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -23,11 +25,6 @@ namespace {
 
 const QString kWhere = QStringLiteral("modEmission.Validate");
 
-const QString kHorizontal = QStringLiteral("Horizontal Tank");
-const QString kVertical = QStringLiteral("Vertical Fixed Roof Tank");
-const QString kInternal = QStringLiteral("Internal Floating Roof Tank");
-const QString kExternal = QStringLiteral("External Floating Roof Tank");
-const QString kDomed = QStringLiteral("Domed External Floating Roof Tank");
 
 const QString kFull = QStringLiteral("Full Speciation");
 const QString kPartial = QStringLiteral("Partial Speciation");
@@ -135,17 +132,18 @@ bool numberIs(const QVariant &v, double value)
     return n && *n == value;
 }
 
-QString requireText(const QVariant &v)
+QString requireText(const db::Recordset &rs, const QString &field)
 {
+    const QVariant v = rs.value(field);
     if (isNullValue(v))
-        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+        raiseEmpty(rs, field);
     return v.toString();
 }
-bool requireFlag(const QVariant &v)
+bool requireFlag(const db::Recordset &rs, const QString &field)
 {
-    auto f = optFlag(v);
+    auto f = optFlag(rs.value(field));
     if (!f)
-        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+        raiseEmpty(rs, field);
     return *f;
 }
 
@@ -188,7 +186,17 @@ double cylinderGallons(double diameter, double length)
 // One component row of the mixture being checked.
 struct ComponentValues {
     QVariant name, wtFract, vpFract, weight, molwt, vpMolwt;
+    QString label; // names the row in an error row about one of its values
 };
+
+// A component value the checks need: an empty one is a data problem of that row.
+double need(const ComponentValues &c, const QVariant &v, const char *field)
+{
+    if (isNullValue(v))
+        throw BadValue(BadValueKind::Empty, c.label, QString::fromLatin1(field), QString(),
+                       QStringLiteral("Invalid use of Null"));
+    return number(v);
+}
 
 class ValidationRun {
 public:
@@ -199,6 +207,8 @@ public:
 
     // Runs every check; returns the problem flag. Throws on a failure that stops the validation.
     bool run();
+    // Records a data problem that stopped the validation part way.
+    void recordStop(const QString &message) { record(message); }
     // Abandons edits left open by a failure (nothing half-written is saved).
     void dropPendingEdits();
 
@@ -245,6 +255,7 @@ private:
     double m_atmosPrs = 0.0;
     double m_insolAnn = 0.0;
     double m_qNet = 0.0;
+    QHash<QString, bool> m_chemicalUsable; // by name, folded as the chemical index folds names
 };
 
 void ValidationRun::openTables()
@@ -263,7 +274,7 @@ void ValidationRun::positionTank()
 {
     {
         // The tank form ignores this move of the tank table.
-        TankFormLoadingScope loading;
+        TankFormLoadingScope loading(m_ctx.ui());
         m_tank->setIndex(QStringLiteral("ID"));
         m_tank->seek(QStringLiteral("="), {QVariant(qlonglong(m_tankId))});
     }
@@ -297,19 +308,19 @@ bool ValidationRun::run()
     m_solarInputsOk = true;
 
     positionTank();
-    m_tankType = requireText(tv("TANK_TYPE"));
-    m_userId = requireText(tv("USER ID"));
-    m_heated = requireFlag(tv("HEATED"));
+    m_userId = requireText(*m_tank, QStringLiteral("USER ID"));
+    m_tankType = requireText(*m_tank, QStringLiteral("TANK_TYPE"));
+    m_heated = requireFlag(*m_tank, QStringLiteral("HEATED"));
 
     findStation();
 
-    if (m_tankType == kHorizontal)
+    if (m_tankType == kHorizontalTank)
         horizontalChecks();
-    else if (m_tankType == kVertical)
+    else if (m_tankType == kVerticalFixedRoofTank)
         verticalChecks();
-    else if (m_tankType == kInternal)
+    else if (m_tankType == kInternalFloatingRoofTank)
         internalChecks();
-    else if (m_tankType == kExternal || m_tankType == kDomed)
+    else if (m_tankType == kExternalFloatingRoofTank || m_tankType == kDomedExternalFloatingRoofTank)
         // The domed tank is an external floating roof tank under a fixed dome: the loss
         // calculation reads the same fields, so it gets the same checks.
         externalChecks();
@@ -516,15 +527,22 @@ void ValidationRun::bandCheck(double expected, const QString &message)
 void ValidationRun::volumeAgreement()
 {
     if (!isZero(tv("TURNOVER"))) {
-        double expected = displayRounded(fdiv(fieldNumber(*m_tank, QStringLiteral("Q_NET")), fieldNumber(*m_tank, QStringLiteral("TURNOVER"))));
+        // Read in the order written, so that an empty field is named the same way every time.
+        const double qNet = fieldNumber(*m_tank, QStringLiteral("Q_NET"));
+        const double turnover = fieldNumber(*m_tank, QStringLiteral("TURNOVER"));
+        double expected = displayRounded(fdiv(qNet, turnover));
         bandCheck(expected, QStringLiteral("The throughput, volume and turnovers must agree within 10%."));
     }
-    if (m_tankType == kVertical) {
-        double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"))));
+    if (m_tankType == kVerticalFixedRoofTank) {
+        const double diameter = fieldNumber(*m_tank, QStringLiteral("DIAMETER"));
+        const double length = fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"));
+        double expected = displayRounded(cylinderGallons(diameter, length));
         bandCheck(expected, QStringLiteral("The volume, maximum shell height and diameter must agree within 10%."));
     }
-    if (m_tankType == kHorizontal) {
-        double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT S"))));
+    if (m_tankType == kHorizontalTank) {
+        const double diameter = fieldNumber(*m_tank, QStringLiteral("DIAMETER"));
+        const double length = fieldNumber(*m_tank, QStringLiteral("HEIGHT S"));
+        double expected = displayRounded(cylinderGallons(diameter, length));
         auto volume = optNumber(tv("VOLUME"));
         if (volume && *volume > expected * 1.1)
             record(QStringLiteral("The volume does not agree with the shell length and diameter."));
@@ -541,21 +559,20 @@ bool ValidationRun::chemicalExists(const QVariant &name)
 }
 
 // A mixture that is not a chemical of the reference table can be reported by month only when
-// its composition allows it; the running count decides which of the tank's mixtures are looked at.
+// its composition allows it. Only a mixture stored in more than one of the report's months is
+// looked at: each mixture's own months count, so one mixture's schedule never decides another's.
 void ValidationRun::monthlyChecks()
 {
     const auto &monthList = months();
-    int count = 0; // a 16-bit count in the stored program: keep its limit
     walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
+        int count = 0;
         for (int m = 0; m < 12; ++m) {
-            if (flagIs(m_mixtures->value(monthList[m].name), true) && m_monthSelected[m]) {
-                if (++count > 32767)
-                    raiseCalc(ErrOverflow);
-            }
+            if (flagIs(m_mixtures->value(monthList[m].name), true) && m_monthSelected[m])
+                ++count;
         }
-        if (count == 1)
+        if (count <= 1)
             return;
         QVariant name = m_mixtures->value(QStringLiteral("MIX NAME"));
         if (chemicalExists(name))
@@ -655,7 +672,7 @@ std::vector<ComponentValues> ValidationRun::componentsOf(long mixId)
         auto &rs = *m_components;
         rows.push_back({rs.value(QStringLiteral("NAME")), rs.value(QStringLiteral("WT_FRACT")),
                         rs.value(QStringLiteral("VP_FRACT")), rs.value(QStringLiteral("WEIGHT")),
-                        rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT"))});
+                        rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT")), recordLabel(rs)});
     });
     return rows;
 }
@@ -673,7 +690,7 @@ void ValidationRun::checkMixture()
     auto &mix = *m_mixtures;
     auto field = [&](const char *name) { return mix.value(QString::fromLatin1(name)); };
 
-    const long mixId = long(std::nearbyint(number(field("MIX ID"))));
+    const long mixId = long(std::nearbyint(fieldNumber(mix, QStringLiteral("MIX ID"))));
     // A mixture without a name still gets readable messages.
     const QString name = textOr(field("MIX NAME"));
     QSet<QString> recorded;
@@ -685,7 +702,7 @@ void ValidationRun::checkMixture()
     const QVariant specOpt = field("SPEC_OPT");
     const QVariant composition = field("COMPONENT");
     const bool fixedRoof = isFixedRoofType(m_tankType);
-    const bool floatingRoof = m_tankType == kInternal || m_tankType == kDomed || m_tankType == kExternal;
+    const bool floatingRoof = m_tankType == kInternalFloatingRoofTank || m_tankType == kDomedExternalFloatingRoofTank || m_tankType == kExternalFloatingRoofTank;
 
     if (!inList(field("C_CATEGORY"), kCategories))
         fail(kMixCategory);
@@ -721,6 +738,23 @@ void ValidationRun::checkMixture()
     }
 
     const std::vector<ComponentValues> components = componentsOf(mixId);
+    // The vapour pressures below come from the chemical data of the components: text in one of
+    // its number fields is recorded here, once per chemical, instead of failing on the way.
+    bool unusableChemical = false;
+    for (const auto &c : components) {
+        if (isNullValue(c.name))
+            continue;
+        const QString key = c.name.toString().toCaseFolded();
+        if (!m_chemicalUsable.contains(key)) {
+            const QStringList problems = chemicalTextInNumberFields(m_ctx, c.name.toString());
+            for (const QString &m : problems)
+                record(m);
+            m_chemicalUsable.insert(key, problems.isEmpty());
+        }
+        unusableChemical = unusableChemical || !m_chemicalUsable.value(key);
+    }
+    if (unusableChemical)
+        return;
     const bool full = textIs(specOpt, kFull);
     if (full) {
         double s = 0.0;
@@ -735,12 +769,12 @@ void ValidationRun::checkMixture()
             fail(kMixWeightsNot100);
     }
 
-    const double mv = number(field("VP_MOLWT"));
-    const double ml = number(field("MOLWT"));
-    const double tla = FtoR(number(field("ALS_TEMP")));
-    const double tln = FtoR(number(field("MLS_TEMP")));
-    const double tlx = FtoR(number(field("XLS_TEMP")));
-    const double p = full ? MixturePVA(m_ctx, m_tankId, mixId, tla) : number(field("VP"));
+    const double mv = fieldNumber(mix, QStringLiteral("VP_MOLWT"));
+    const double ml = fieldNumber(mix, QStringLiteral("MOLWT"));
+    const double tla = FtoR(fieldNumber(mix, QStringLiteral("ALS_TEMP")));
+    const double tln = FtoR(fieldNumber(mix, QStringLiteral("MLS_TEMP")));
+    const double tlx = FtoR(fieldNumber(mix, QStringLiteral("XLS_TEMP")));
+    const double p = full ? MixturePVA(m_ctx, m_tankId, mixId, tla) : fieldNumber(mix, QStringLiteral("VP"));
 
     // The remaining checks divide by these. When one is unusable the rest of this mixture is
     // skipped, but it is recorded (unless a check above already did) and later mixtures are
@@ -779,18 +813,21 @@ void ValidationRun::checkMixture()
             break;
         }
         if (vaporWeight) {
-            z += number(c.vpFract) / 100.0;
+            z += need(c, c.vpFract, "VP_FRACT") / 100.0;
             continue;
         }
         auto wt = optNumber(c.wtFract);
         double x;
         if (wt && *wt > 0.0)
-            x = fdiv((*wt / 100.0) * ml, number(c.molwt));
+            x = fdiv((*wt / 100.0) * ml, need(c, c.molwt, "MOLWT"));
         else
-            x = fdiv(fdiv(number(c.weight), w) * ml, number(c.molwt));
-        double pv = PVA(m_ctx, requireText(c.name), tla);
+            x = fdiv(fdiv(need(c, c.weight, "WEIGHT"), w) * ml, need(c, c.molwt, "MOLWT"));
+        if (isNullValue(c.name))
+            throw BadValue(BadValueKind::Empty, c.label, QStringLiteral("NAME"), QString(),
+                           QStringLiteral("Invalid use of Null"));
+        double pv = PVA(m_ctx, c.name.toString(), tla);
         double q = pv * x;
-        z = checked(z + fdiv(fdiv(q, p) * number(c.vpMolwt), mv));
+        z = checked(z + fdiv(fdiv(q, p) * need(c, c.vpMolwt, "VP_MOLWT"), mv));
         y = checked(y + fdiv(q, p));
     }
     if (z > 1.01 || y > 1.01)
@@ -804,9 +841,9 @@ void ValidationRun::checkMixture()
     const double ventV = numberOr(tv("VENT_V"));
     const double alpha = Solar(textOr(tv("SHL COLSHD")), textOr(tv("PT_COND")), textOr(tv("RF_COLSHD")),
                                textOr(tv("RF_COND")));
-    const double pva = number(field("VP"));
-    const double pvx = number(field("VP_MAX"));
-    const double pvn = number(field("VP_MIN"));
+    const double pva = fieldNumber(mix, QStringLiteral("VP"));
+    const double pvx = fieldNumber(mix, QStringLiteral("VP_MAX"));
+    const double pvn = fieldNumber(mix, QStringLiteral("VP_MIN"));
     // Either case has been recorded above (a temperature below zero, a vapour pressure at the
     // atmospheric pressure); the factor cannot be formed, so only this mixture's check is skipped.
     if (!(tla != 0.0 && m_atmosPrs - pva != 0.0))
@@ -817,26 +854,53 @@ void ValidationRun::checkMixture()
         fail(kMixExpansionNegative);
 }
 
+// Records the row of a problem that stopped the validation; false when even that fails.
+bool recordStop(ValidationRun &run, const QString &message)
+{
+    try {
+        run.recordStop(message);
+        return true;
+    } catch (const std::exception &) {
+        run.dropPendingEdits();
+        return false;
+    }
+}
+
 } // namespace
 
 void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const MonthFlags &monthSelected)
 {
     ValidationRun run(ctx, TankID, reportPeriod, monthSelected);
     try {
-        bTankErrors = run.run();
+        ctx.bTankErrors = run.run();
+    } catch (const BadValue &e) {
+        // An empty or unreadable value is a data problem of its record: a row naming the record
+        // and the field, and the run goes on with the next tank.
+        run.dropPendingEdits();
+        if (!recordStop(run, e.rowText()))
+            ox::ReportError(kWhere, e);
+        ctx.bTankErrors = true;
+    } catch (const db::DbError &e) {
+        run.dropPendingEdits();
+        // Text in a number field: name every such value of the tank's records.
+        if (e.number() != db::ErrTypeMismatch ||
+            recordTextInNumberFields(ctx, TankID, [&](const QString &m) { recordStop(run, m); }) == 0)
+            ox::ReportError(kWhere, e);
+        ctx.bTankErrors = true;
     } catch (const std::exception &e) {
         run.dropPendingEdits();
         ox::ReportError(kWhere, e);
         // The tank could not be checked to the end: hold it back from the calculation.
-        bTankErrors = true;
+        ctx.bTankErrors = true;
     }
 }
 
-void Validate(db::Database &client, db::Database &tankData, long TankID, const QString &reportPeriod,
+bool Validate(db::Database &client, db::Database &tankData, long TankID, const QString &reportPeriod,
               const MonthFlags &monthSelected)
 {
     CalcContext ctx(client, tankData);
     Validate(ctx, TankID, reportPeriod, monthSelected);
+    return ctx.bTankErrors;
 }
 
 } // namespace emission

@@ -1,6 +1,6 @@
 #include "Reporting.h"
 
-#include "platform/db/DbError.h"
+#include "NumberedError.h"
 
 #include <QDebug>
 
@@ -35,10 +35,10 @@ void ReportError(const QString &where, int number, const QString &description)
 
 void ReportError(const QString &where, const std::exception &e)
 {
-    if (auto *dbe = dynamic_cast<const db::DbError *>(&e))
-        ReportError(where, dbe->number(), dbe->description());
+    if (auto *numbered = dynamic_cast<const NumberedError *>(&e))
+        ReportError(where, numbered->number(), numbered->description());
     else
-        ReportError(where, db::ErrGeneral, QString::fromUtf8(e.what()));
+        ReportError(where, ErrGeneralNumber, QString::fromUtf8(e.what()));
 }
 
 void StatusMessage(const QString &text, bool busy)

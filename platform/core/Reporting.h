@@ -18,7 +18,8 @@ using StatusHandler = std::function<void(const QString &text, bool busy)>;
 
 // Reports an unexpected error: "The following Error occurred:" ... " in " + where.
 void ReportError(const QString &where, int number, const QString &description);
-// Convenience for a caught exception (db::DbError or std::exception).
+// Convenience for a caught exception: a NumberedError (database, number conversion) shows its
+// own number, any other exception 3000.
 void ReportError(const QString &where, const std::exception &e);
 // How many errors have been reported since the program started: a long operation compares it
 // before and after to learn that something it called failed and was reported on the spot.

@@ -1,8 +1,7 @@
 #pragma once
 // Errors raised by the database layer. Numbers follow the engine the program's logic was
 // written against, so callers can keep testing for them (3021 "no current record", ...).
-#include <QString>
-#include <stdexcept>
+#include "platform/core/NumberedError.h"
 
 namespace db {
 
@@ -19,19 +18,12 @@ enum ErrorNumber : int {
     ErrItemNotFound = 3265,      // field or index name not in the collection
     ErrUnrecognizedFormat = 3343,// file exists but is not a database of ours
     ErrSqlSyntax = 3075,         // the SQL text could not be prepared
-    ErrGeneral = 3000            // any other engine failure (disk full, read-only, locked ...)
+    ErrGeneral = ox::ErrGeneralNumber // any other engine failure (disk full, read-only, locked ...)
 };
 
-class DbError : public std::runtime_error {
+class DbError : public ox::NumberedError {
 public:
-    DbError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
+    using ox::NumberedError::NumberedError;
 };
 
 } // namespace db

@@ -5,6 +5,8 @@
 // Separators come from the given locale (the user's by default). Rounding follows the program's
 // long-standing rules: patterns round half away from zero on the number's 15-significant-digit
 // decimal value (so 2.675 shows "2.68"); conversions to whole numbers round half to even.
+#include "platform/core/NumberedError.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -21,16 +23,9 @@ inline const QString kWhole = QStringLiteral("#,##0");            // report coun
 inline const QString kScientific = QStringLiteral("Scientific");  // 1.23E+05
 
 // A failed conversion: number 13 (type mismatch) or 6 (overflow), as the program tests them.
-class ConversionError : public std::runtime_error {
+class ConversionError : public NumberedError {
 public:
-    ConversionError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
+    using NumberedError::NumberedError;
 };
 
 // Formats a number by a pattern: digit placeholders '0' (always shown) and '#' (shown when

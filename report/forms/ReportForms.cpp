@@ -2,11 +2,8 @@
 
 #include "exchange/frmprintrep.h"
 #include "platform/core/Reporting.h"
-#include "platform/ui/Browser.h"
 #include "platform/ui/Help.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Shell.h"
-#include "report/ReportSettings.h"
+#include "report/ReportWriters.h"
 #include "report/RunReport.h"
 
 #include <QApplication>
@@ -46,52 +43,52 @@ const char *const kMonthCaptions[12] = {"January", "February", "March", "April",
 
 QWidget *owner() { return QApplication::activeWindow(); }
 
-void runCommand(const QString &type, const QString &period)
+void runCommand(const QString &type, const QString &period, const ReportEnv &env)
 {
-    installReportHooks();
-    strReportType = type;
-    strReportPeriod = period;
+    ReportRequest request;
+    request.kind = type;
+    request.period = period;
     if (period == QStringLiteral("Monthly")) {
-        Frmmonth dlg(owner());
+        Frmmonth dlg(owner(), request, env);
         dlg.showModal();
     } else {
-        Frmtankrep dlg(owner());
+        Frmtankrep dlg(owner(), request, env);
         dlg.showModal();
     }
 }
 
+// The output dialog's report: the writer of the request's kind.
+class ReportOutput : public exchange::OutputSource {
+public:
+    ReportOutput(const ReportRequest &request, const ReportEnv &env) : m_request(request), m_env(env) {}
+    void showReport() override { WriteReport(m_request, m_env); }
+
+private:
+    const ReportRequest &m_request;
+    const ReportEnv &m_env;
+};
+
 } // namespace
 
-void mnuAnnBrief_Click() { runCommand(QStringLiteral("Brief"), QStringLiteral("Annual")); }
-void mnuAnnSummary_Click() { runCommand(QStringLiteral("Summary"), QStringLiteral("Annual")); }
-void mnuAnnDetail_Click() { runCommand(QStringLiteral("Detail"), QStringLiteral("Annual")); }
-void mnuMonBrief_Click() { runCommand(QStringLiteral("Brief"), QStringLiteral("Monthly")); }
-void mnuMonSummary_Click() { runCommand(QStringLiteral("Summary"), QStringLiteral("Monthly")); }
-void mnuDetail_Click() { runCommand(QStringLiteral("Detail"), QStringLiteral("Monthly")); }
+void mnuAnnBrief_Click(const ReportEnv &env) { runCommand(QStringLiteral("Brief"), QStringLiteral("Annual"), env); }
+void mnuAnnSummary_Click(const ReportEnv &env) { runCommand(QStringLiteral("Summary"), QStringLiteral("Annual"), env); }
+void mnuAnnDetail_Click(const ReportEnv &env) { runCommand(QStringLiteral("Detail"), QStringLiteral("Annual"), env); }
+void mnuMonBrief_Click(const ReportEnv &env) { runCommand(QStringLiteral("Brief"), QStringLiteral("Monthly"), env); }
+void mnuMonSummary_Click(const ReportEnv &env) { runCommand(QStringLiteral("Summary"), QStringLiteral("Monthly"), env); }
+void mnuDetail_Click(const ReportEnv &env) { runCommand(QStringLiteral("Detail"), QStringLiteral("Monthly"), env); }
 
-void installReportHooks()
+void runReportAndShowOutput(const ReportRequest &request, const ReportEnv &env, QWidget *owner)
 {
-    Hooks &h = hooks();
-    if (!h.openPage)
-        h.openPage = [](const QString &path) { ui::openInBrowser(path); };
-    if (!h.messageBox)
-        h.messageBox = [](const QString &text) { ui::msgOk(text); };
-    if (!h.setBusyPointer)
-        h.setBusyPointer = [](bool busy) { ui::setPointer(busy ? ui::Pointer::Hourglass : ui::Pointer::Normal); };
-    if (!h.showOutputDialog)
-        h.showOutputDialog = [] {
-            exchange::frmprintrep dlg(owner());
-            dlg.showModal();
-        };
-    Databases &d = databases();
-    if (!d.client || !d.tankData) {
-        for (db::Database *db : db::Engine::instance().openDatabases()) {
-            if (!d.client && db->hasTable(QStringLiteral("tank")) && db->hasTable(QStringLiteral("emission")))
-                d.client = db;
-            else if (!d.tankData && db->hasTable(QStringLiteral("chemical")))
-                d.tankData = db;
-        }
-    }
+    const RunResult result = RunReport(request, env);
+    if (result.printWhat.isEmpty())
+        return; // failed and reported
+    ReportOutput output(request, env);
+    exchange::frmprintrep dlg(owner);
+    dlg.strPrintWhat = result.printWhat;
+    dlg.strSelCriteria = result.selection;
+    dlg.client = env.client;
+    dlg.source = &output;
+    dlg.showModal();
 }
 
 // -- month boxes ---------------------------------------------------------------------------------
@@ -120,7 +117,8 @@ void MonthBoxes::tickAll()
 
 // -- month chooser -------------------------------------------------------------------------------
 
-Frmmonth::Frmmonth(QWidget *parent) : ui::Form(parent, QStringLiteral("Frmmonth"))
+Frmmonth::Frmmonth(QWidget *parent, const ReportRequest &request, const ReportEnv &env)
+    : ui::Form(parent, QStringLiteral("Frmmonth")), request(request), env(env)
 {
     setCaption(QStringLiteral("Choose Months"));
     auto *top = new QVBoxLayout(this);
@@ -154,8 +152,8 @@ void Frmmonth::cmdAll_Click() { months.tickAll(); }
 void Frmmonth::cmdRunReport_Click()
 {
     try {
-        bMonthSelected = months.flags();
-        Frmtankrep dlg(this);
+        request.months = months.flags();
+        Frmtankrep dlg(this, request, env);
         dlg.showModal();
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmMonth."), e);
@@ -167,7 +165,8 @@ void Frmmonth::cmdHelp_Click() { ui::pressF1(this); }
 
 // -- tank chooser --------------------------------------------------------------------------------
 
-Frmtankrep::Frmtankrep(QWidget *parent) : ui::Form(parent, QStringLiteral("Frmtankrep"))
+Frmtankrep::Frmtankrep(QWidget *parent, const ReportRequest &request, const ReportEnv &env)
+    : ui::Form(parent, QStringLiteral("Frmtankrep")), request(request), env(env)
 {
     setCaption(QStringLiteral("Choose Tank(s) For Report"));
     auto *top = new QVBoxLayout(this);
@@ -242,7 +241,7 @@ void Frmtankrep::Form_Load()
 {
     centerOnScreen();
     try {
-        db::Database *client = databases().client;
+        db::Database *client = env.client;
         if (!client)
             return;
         auto rs = client->openDynaset(QStringLiteral("SELECT ID, [USER ID] FROM tank WHERE [USER ID] Is Not Null"));
@@ -262,7 +261,7 @@ void Frmtankrep::lstTanks_Click()
 {
     try {
         const int i = lstTanks->listIndex();
-        db::Database *client = databases().client;
+        db::Database *client = env.client;
         if (i < 0 || !client)
             return;
         auto tank = client->openTable(QStringLiteral("tank"));
@@ -297,13 +296,13 @@ void Frmtankrep::cmdSelect_Click()
 
 void Frmtankrep::cmdSelectAll_Click()
 {
-    busyPointer(true);
+    env.window().setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     lstChosenTanks->clear();
     for (int i = 0; i < lstTanks->listCount(); ++i)
         addSorted(lstChosenTanks, lstTanks->list(i), lstTanks->itemData(i));
     updateRunReport();
-    busyPointer(false);
+    env.window().setBusyPointer(false);
     ox::StatusMessage(QString(), false);
 }
 
@@ -335,8 +334,8 @@ void Frmtankrep::cmdRunReport_Click()
         ids << lstChosenTanks->list(i);
         keys.push_back(long(lstChosenTanks->itemData(i)));
     }
-    setReportTanks(ids, keys);
-    RunReport();
+    request.setTanks(ids, keys);
+    runReportAndShowOutput(request, env, owner());
 }
 
 void Frmtankrep::cmdClose_Click() { unload(); }
@@ -344,7 +343,8 @@ void Frmtankrep::cmdHelp_Click() { ui::pressF1(this); }
 
 // -- report type dialog --------------------------------------------------------------------------
 
-Frmreptyp::Frmreptyp(QWidget *parent) : ui::Form(parent, QStringLiteral("Frmreptyp"))
+Frmreptyp::Frmreptyp(QWidget *parent, const ReportRequest &request, const ReportEnv &env)
+    : ui::Form(parent, QStringLiteral("Frmreptyp")), request(request), env(env)
 {
     setCaption(QStringLiteral("Report Type"));
     auto *top = new QVBoxLayout(this);
@@ -416,11 +416,10 @@ void Frmreptyp::cmdAll_Click() { months.tickAll(); }
 
 void Frmreptyp::cmdOK_Click()
 {
-    installReportHooks();
-    strReportPeriod = cboRepTime->text();
-    strReportType = cboRepType->text();
-    bMonthSelected = months.flags();
-    RunReport();
+    request.period = cboRepTime->text();
+    request.kind = cboRepType->text();
+    request.months = months.flags();
+    runReportAndShowOutput(request, env, owner());
 }
 
 void Frmreptyp::cmdCancel_Click() { unload(); }

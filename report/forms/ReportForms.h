@@ -3,23 +3,23 @@
 // the report type dialog of the tank form.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "report/ReportRequest.h"
 
 #include <array>
 #include <functional>
 
 namespace report {
 
-// -- the six commands of Report > Annual / Monthly
-void mnuAnnBrief_Click();
-void mnuAnnSummary_Click();
-void mnuAnnDetail_Click();
-void mnuMonBrief_Click();
-void mnuMonSummary_Click();
-void mnuDetail_Click();
+// -- the six commands of Report > Annual / Monthly, on the databases and window layer of `env`
+void mnuAnnBrief_Click(const ReportEnv &env);
+void mnuAnnSummary_Click(const ReportEnv &env);
+void mnuAnnDetail_Click(const ReportEnv &env);
+void mnuMonBrief_Click(const ReportEnv &env);
+void mnuMonSummary_Click(const ReportEnv &env);
+void mnuDetail_Click(const ReportEnv &env);
 
-// Connects the report run and writers to the window layer: browser, message boxes, pointer,
-// output dialog; and, unless set, finds the open client and tank reference databases.
-void installReportHooks();
+// Runs the report and, unless the run failed, shows the output dialog on its results or errors.
+void runReportAndShowOutput(const ReportRequest &request, const ReportEnv &env, QWidget *owner);
 
 // The twelve month boxes of a chooser, January first.
 struct MonthBoxes {
@@ -29,10 +29,13 @@ struct MonthBoxes {
     void tickAll();
 };
 
-// "Choose Months"
+// "Choose Months": completes the request with the months, then opens the tank chooser.
 class Frmmonth : public ui::Form {
 public:
-    explicit Frmmonth(QWidget *parent = nullptr);
+    Frmmonth(QWidget *parent, const ReportRequest &request, const ReportEnv &env);
+
+    ReportRequest request;
+    ReportEnv env;
 
     ui::Frame *fraMonths;
     MonthBoxes months;
@@ -52,7 +55,10 @@ public:
 // identification stay two tanks.
 class Frmtankrep : public ui::Form {
 public:
-    explicit Frmtankrep(QWidget *parent = nullptr);
+    Frmtankrep(QWidget *parent, const ReportRequest &request, const ReportEnv &env);
+
+    ReportRequest request; // the chosen tanks are set into it by Run Report
+    ReportEnv env;
 
     ui::ListBox *lstTanks;
     ui::ListBox *lstChosenTanks;
@@ -85,10 +91,13 @@ private:
     static void addSorted(ui::ListBox *list, const QString &text, qlonglong key);
 };
 
-// "Report Type"
+// "Report Type": the opener gives the tanks in the request; the dialog sets kind, period and months.
 class Frmreptyp : public ui::Form {
 public:
-    explicit Frmreptyp(QWidget *parent = nullptr);
+    Frmreptyp(QWidget *parent, const ReportRequest &request, const ReportEnv &env);
+
+    ReportRequest request;
+    ReportEnv env;
 
     ui::Frame *fraRepType;
     ui::ComboBox *cboRepType;

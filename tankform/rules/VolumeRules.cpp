@@ -10,7 +10,32 @@ constexpr double kCubicFeetPerGallon = 0.13368;
 constexpr double kManyTurnoversFrom = 1000;
 
 bool fixedRoof(Family f) { return f == Family::Vertical || f == Family::Horizontal; }
+
+constexpr Family kFamilies[] = {Family::Vertical, Family::Horizontal, Family::Internal, Family::External};
 } // namespace
+
+const OperationBoxes &operationBoxes(Family family)
+{
+    static const OperationBoxes boxes[] = {{"txtVolumeVT", "txtTurnoversVT", "txtThruVT"},
+                                           {"txtVolumeHT", "txtTurnoversHT", "txtThroughputHT"},
+                                           {"txtVolumeIT", "txtTurnoversIT", "txtThruputIT"},
+                                           {"txtVolumeET", "txtTurnoverET", "txtThruputET"}};
+    return boxes[int(family)];
+}
+
+std::optional<OperationBox> operationBoxOf(const QString &control)
+{
+    for (Family f : kFamilies) {
+        const OperationBoxes &b = operationBoxes(f);
+        if (control == QLatin1String(b.volume))
+            return OperationBox{f, OperationField::Volume};
+        if (control == QLatin1String(b.turnovers))
+            return OperationBox{f, OperationField::Turnovers};
+        if (control == QLatin1String(b.throughput))
+            return OperationBox{f, OperationField::Throughput};
+    }
+    return std::nullopt;
+}
 
 std::optional<double> suggestedValue(OperationField field, const Operation &op)
 {

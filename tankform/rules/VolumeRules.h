@@ -22,6 +22,18 @@ struct Operation {
 
 enum class OperationField { Volume, Turnovers, Throughput };
 
+// The three boxes of a tank type's frame.
+struct OperationBoxes {
+    const char *volume, *turnovers, *throughput;
+};
+const OperationBoxes &operationBoxes(Family family);
+// The family and figure of one of the twelve boxes; nothing for any other control.
+struct OperationBox {
+    Family family;
+    OperationField field;
+};
+std::optional<OperationBox> operationBoxOf(const QString &control);
+
 // The value a zero field is given when it gets the focus, from the two others: nothing when it
 // is not zero or either of the others is zero.
 std::optional<double> suggestedValue(OperationField field, const Operation &op);

@@ -11,7 +11,7 @@
 #include "app/StartForms.h"
 #include "app/WelcomeForm.h"
 #include "platform/ui/Settings.h"
-#include "report/ReportSettings.h"
+#include "report/forms/ReportForms.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -150,6 +150,18 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
     EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
     w.setTankPathPanel(QStringLiteral("/Data/TankData.MDB"));
     EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tankdata.mdb"));
+}
+
+// The path panels follow the application state, whoever changes it.
+TEST(MainWindow, PathPanelsFollowTheApplicationState)
+{
+    Session s;
+    app::MDIForm1 w;
+    app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
+    app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
+    EXPECT_EQ(app::state().strTankDataPath, QStringLiteral("/Data/Tanks.MDB"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("/data/tanks.mdb"));
+    EXPECT_EQ(w.panelText(3), QStringLiteral("/data/client2.mdb"));
 }
 
 TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
@@ -569,7 +581,7 @@ TEST(FixDataMenu, SaysSoOnlyWhenTheProfileWasFound)
     EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
 
     makeTankDb(p.s.path(QStringLiteral("other.mdb")), false);
-    app::switchDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
+    app::openProgramDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuFixData")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataNone);
@@ -737,8 +749,15 @@ TEST(ReportMenu, SetsTypeAndPeriodThenOpensTheChooser)
         QString seen;
         const QString form = QString::fromLatin1(c.form);
         p.modal.on(form, [&](QWidget *d) {
-            seen = report::strReportType + QLatin1Char('/') + report::strReportPeriod;
-            EXPECT_EQ(report::databases().client, app::state().dbClient);
+            const report::ReportRequest *request = nullptr;
+            const report::ReportEnv *env = nullptr;
+            if (auto *tanks = dynamic_cast<report::Frmtankrep *>(d))
+                request = &tanks->request, env = &tanks->env;
+            else if (auto *months = dynamic_cast<report::Frmmonth *>(d))
+                request = &months->request, env = &months->env;
+            ASSERT_NE(request, nullptr);
+            seen = request->kind + QLatin1Char('/') + request->period;
+            EXPECT_EQ(env->client, app::state().dbClient);
             d->close();
         });
         menuAction(p.w.get(), c.item)->trigger();

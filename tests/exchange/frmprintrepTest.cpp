@@ -3,7 +3,6 @@
 #include "exchange/frmprintrep.h"
 
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -15,15 +14,15 @@ TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
     QTemporaryDir dir;
     db::Engine engine;
     db::Database *client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-    report::databases() = {client, nullptr};
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
 
     exchange::frmprintrep out;
+    out.client = client;
     ui.show(&out);
     EXPECT_EQ(out.windowTitle(), QStringLiteral("Print Report"));
     EXPECT_TRUE(out.optWindow->isChecked());
-    report::strPrintWhat = QStringLiteral("Error");
+    out.strPrintWhat = QStringLiteral("Error");
     ui.answer(ui::MsgResult::OK);
     ui.click(out.cmdOK);
     EXPECT_EQ(ui.lastMessage(), QStringLiteral(":  Please correct and rerun the report."));
@@ -37,7 +36,7 @@ TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
 
     ui.click(out.optFile);
     for (const char *subject : {"Report", "Error"}) {
-        report::strPrintWhat = QString::fromLatin1(subject);
+        out.strPrintWhat = QString::fromLatin1(subject);
         ui.answer(ui::MsgResult::OK);
         ui.click(out.cmdOK);
         EXPECT_EQ(ui.lastMessage(), QStringLiteral("Export to a file is not available yet."));
@@ -46,6 +45,5 @@ TEST(frmprintrep, ShowsTheFirstErrorAndRefusesFilesForNow)
     EXPECT_TRUE(rec.errors.empty());
     ui.click(out.cmdClose);
     EXPECT_FALSE(out.isVisible());
-    report::databases() = {};
     engine.closeAll();
 }

@@ -2,7 +2,7 @@
 
 #include "tests/support/TestEnv.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
+#include "report/ReportRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +141,6 @@ Fixture::Fixture() : m_engine(std::make_unique<db::Engine>())
 
 Fixture::~Fixture()
 {
-    report::databases() = {};
     report::setReportFolder(QString());
     m_engine->closeAll();
 }
@@ -199,7 +198,6 @@ void Fixture::useAsReportFolder()
         QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + QString::fromLatin1(xsl)), target);
     }
     report::setReportFolder(folder());
-    report::databases() = {m_client, m_tankData};
 }
 
 } // namespace reporttest

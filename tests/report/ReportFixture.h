@@ -2,6 +2,7 @@
 // A small client and tank reference database with tanks of every type and their emission rows,
 // written directly so the report files do not depend on the loss calculations.
 #include "platform/db/Database.h"
+#include "report/ReportRequest.h"
 
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -33,8 +34,10 @@ public:
     // Keys of the fixture tanks.
     long vfr = 0, hor = 0, ifr = 0, efr = 0, dom = 0, dup1 = 0, dup2 = 0;
 
-    // Copies the page stylesheets into the report folder and points the report settings at it.
+    // Copies the page stylesheets into the report folder and makes it the report folder.
     void useAsReportFolder();
+    // The fixture databases with the given window layer (null: none).
+    report::ReportEnv env(report::ReportUi *ui = nullptr) { return {m_client, m_tankData, ui}; }
 
 private:
     QTemporaryDir m_dir;

@@ -2,8 +2,7 @@
 // vapour-pressure basis text, and page 1's conditional elements.
 #include "ReportFixture.h"
 
-#include "report/ReportSettings.h"
-#include "report/ReportWriters.h"
+#include "report/ReportInternal.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +37,24 @@ Rows emissionRows(std::initializer_list<std::pair<QString, double>> monthAndDiam
                 rows);
 }
 
-QStringList cells(const QString &field, const Rows &rows, const QString &unit, QStringList *boxes = nullptr)
-{
-    strReportUnit = unit;
-    hooks().messageBox = [boxes](const QString &t) {
+// Keeps the message boxes shown.
+struct Boxes : ReportUi {
+    QStringList *boxes = nullptr;
+    void messageBox(const QString &t) override
+    {
         if (boxes)
             *boxes << t;
-    };
+    }
+};
+
+QStringList cells(const QString &field, const Rows &rows, const QString &unit, QStringList *boxes = nullptr)
+{
+    Boxes ui;
+    ui.boxes = boxes;
+    const PageState ps{ui, unit, QString(), QString()};
     ReportDocument d(QStringLiteral("Detail"));
     XmlNode v = AddXmlElement(d.doc(), d.root(), QStringLiteral("Value"), QString());
-    DetCalcLine(field, rows, d.doc(), v);
-    hooks() = {};
+    DetCalcLine(ps, field, rows, d.doc(), v);
     return attrs(v);
 }
 
@@ -98,24 +104,26 @@ TEST(OneFit, LossByTankTypeAndUnit)
         {"Vertical Fixed Roof Tank", 1, 1.2, 0.5, 1, 10, 0.0},
     };
     for (const Case &c : cases) {
-        strReportUnit = QStringLiteral("Annual");
+        ReportUi noWindow;
+        const PageState annual{noWindow, QStringLiteral("Annual"), QString(), QString()};
         const Rows fit(fitFields, {{c.qty, c.kfa, c.kfb, c.km}});
         const Rows em(emFields, {{QString::fromLatin1(c.type), QStringLiteral("Annual"), c.mv, 0.05, 60.0, 1.0}});
-        EXPECT_NEAR(OneFit(fit, 0, em), c.expected, 1e-9) << c.type << " km " << c.km << " v " << c.mv;
+        EXPECT_NEAR(OneFit(annual, fit, 0, em), c.expected, 1e-9) << c.type << " km " << c.km << " v " << c.mv;
     }
     // Monthly: rows for January to March, weighted by their days.
-    strReportUnit = QStringLiteral("Monthly");
+    ReportUi noWindow;
+    const PageState monthly{noWindow, QStringLiteral("Monthly"), QString(), QString()};
     const Rows fit(fitFields, {{2.0, 1.5, 0.0, 0.0}});
     std::vector<QVariantList> rows;
     for (const char *m : {"January", "February", "March"})
         rows.push_back({QStringLiteral("Internal Floating Roof Tank"), QString::fromLatin1(m), 0.0, 0.05, 60.0, 1.0});
-    EXPECT_NEAR(OneFit(fit, 0, Rows(emFields, rows)), 9.0 * 90 / 365, 1e-12);
+    EXPECT_NEAR(OneFit(monthly, fit, 0, Rows(emFields, rows)), 9.0 * 90 / 365, 1e-12);
     // All twelve months give the annual loss.
     rows.clear();
     for (const char *m : {"January", "February", "March", "April", "May", "June", "July", "August", "September",
                           "October", "November", "December"})
         rows.push_back({QStringLiteral("Internal Floating Roof Tank"), QString::fromLatin1(m), 0.0, 0.05, 60.0, 1.0});
-    EXPECT_NEAR(OneFit(fit, 0, Rows(emFields, rows)), 9.0, 1e-12);
+    EXPECT_NEAR(OneFit(monthly, fit, 0, Rows(emFields, rows)), 9.0, 1e-12);
 }
 
 TEST(ChemOpt, BasisTextByCategoryOptionAndTemperature)
@@ -160,8 +168,9 @@ TEST(ChemOpt, BasisTextByCategoryOptionAndTemperature)
         {"Lower", 60, ""},
         {"Not a chemical", 60, ""},
     };
+    ReportUi noWindow;
     for (const Case &c : cases)
-        EXPECT_EQ(ChemOpt(t, QString::fromLatin1(c.name), c.t), QString::fromLatin1(c.text)) << c.name << " " << c.t;
+        EXPECT_EQ(ChemOpt(noWindow, t, QString::fromLatin1(c.name), c.t), QString::fromLatin1(c.text)) << c.name << " " << c.t;
     EXPECT_TRUE(rec.errors.empty());
 }
 
@@ -175,7 +184,9 @@ TEST(DetailPage1, ConditionalElements)
         {"DECK_TYPE", "Welded"}, {"MET CTYST", "Nowhere, ZZ"}, {"FITTING", "Typical"}}));
     ReportDocument d(QStringLiteral("Detail"));
     XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
-    DetailReportPage1(c, f.tankData(), ifr, d.doc(), tank);
+    ReportUi noWindow;
+    PageState ps{noWindow, QStringLiteral("Annual"), QString(), QString()};
+    DetailReportPage1(ps, c, f.tankData(), ifr, d.doc(), tank);
     const QString xml = QString::fromUtf8(serializeNode(tank));
     EXPECT_TRUE(xml.contains(QStringLiteral("<TankName>IFR   -   internal floating roof tank</TankName>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<UserID>  IFR  </UserID>")));
@@ -186,6 +197,6 @@ TEST(DetailPage1, ConditionalElements)
     EXPECT_FALSE(xml.contains(QStringLiteral("<Construction>")));  // welded deck
     EXPECT_TRUE(xml.contains(QStringLiteral("<DeckFitting/>")));
     EXPECT_FALSE(xml.contains(QStringLiteral("MeteorologicalData"))); // station not in met
-    EXPECT_EQ(strCurTankName, QStringLiteral("IFR   -   internal floating roof tank"));
+    EXPECT_EQ(ps.tankName, QStringLiteral("IFR   -   internal floating roof tank"));
     EXPECT_TRUE(rec.errors.empty());
 }

@@ -5,7 +5,6 @@
 
 #include "report/ReportFormat.h"
 #include "report/ReportInternal.h"
-#include "report/ReportSettings.h"
 #include "report/ReportWriters.h"
 #include "tests/support/TestEnv.h"
 
@@ -41,24 +40,19 @@ void expectGolden(const QString &path, const QString &name)
     EXPECT_EQ(actual.toStdString(), readAll(golden).toStdString()) << "differs from " << name.toStdString();
 }
 
-struct Opened {
+struct Opened : ReportUi {
     QStringList pages;
     QStringList boxes;
-    Opened()
-    {
-        hooks().openPage = [this](const QString &p) { pages << p; };
-        hooks().messageBox = [this](const QString &t) { boxes << t; };
-    }
-    ~Opened() { hooks() = {}; }
+    void openPage(const QString &p) override { pages << p; }
+    void messageBox(const QString &t) override { boxes << t; }
 };
 
-void choose(const QString &type, const QString &period, std::vector<long> keys, const QStringList &ids,
-            std::array<bool, 12> months = {})
+ReportRequest choose(const QString &type, const QString &period, std::vector<long> keys, const QStringList &ids,
+                     std::array<bool, 12> months = {})
 {
-    strReportType = type;
-    strReportPeriod = period;
-    bMonthSelected = months;
-    setReportTanks(ids, keys);
+    ReportRequest r(type, period, months);
+    r.setTanks(ids, keys);
+    return r;
 }
 
 std::array<bool, 12> monthsOf(std::initializer_list<int> m)
@@ -82,12 +76,14 @@ protected:
     Fixture f;
     oxtest::ReportRecorder rec;
     Opened opened;
+    ReportEnv env = f.env(&opened);
+    ReportRequest request;
 };
 
 TEST_F(ReportWriters, BriefAnnualMatchesGoldenFile)
 {
-    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), allKeys(), allIds());
-    ASSERT_TRUE(BriefReport());
+    request = choose(QStringLiteral("Brief"), QStringLiteral("Annual"), allKeys(), allIds());
+    ASSERT_TRUE(BriefReport(request, env));
     EXPECT_TRUE(rec.errors.empty());
     expectGolden(briefDataPath(), QStringLiteral("report_brief_annual.xml"));
     ASSERT_EQ(opened.pages, QStringList{briefPagePath()});
@@ -96,8 +92,8 @@ TEST_F(ReportWriters, BriefAnnualMatchesGoldenFile)
 
 TEST_F(ReportWriters, DetailAnnualMatchesGoldenFile)
 {
-    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), allKeys(), allIds());
-    ASSERT_TRUE(DetailReport());
+    request = choose(QStringLiteral("Detail"), QStringLiteral("Annual"), allKeys(), allIds());
+    ASSERT_TRUE(DetailReport(request, env));
     EXPECT_TRUE(rec.errors.empty());
     expectGolden(summaryDataPath(), QStringLiteral("report_detail_annual.xml"));
     ASSERT_EQ(opened.pages, QStringList{summaryPagePath()});
@@ -114,9 +110,9 @@ TEST_F(ReportWriters, DetailAnnualMatchesGoldenFile)
 
 TEST_F(ReportWriters, SummaryMonthlyMatchesGoldenFileAndDiffersFromDetailOnlyByPage3)
 {
-    choose(QStringLiteral("Summary"), QStringLiteral("Monthly"), {f.hor, f.dom}, {QStringLiteral("H-2"), QStringLiteral("D-5")},
+    request = choose(QStringLiteral("Summary"), QStringLiteral("Monthly"), {f.hor, f.dom}, {QStringLiteral("H-2"), QStringLiteral("D-5")},
            monthsOf({0, 2, 6}));
-    ASSERT_TRUE(DetailReport());
+    ASSERT_TRUE(DetailReport(request, env));
     EXPECT_TRUE(rec.errors.empty());
     expectGolden(summaryDataPath(), QStringLiteral("report_summary_monthly.xml"));
     QByteArray summary = readAll(summaryDataPath());
@@ -124,8 +120,8 @@ TEST_F(ReportWriters, SummaryMonthlyMatchesGoldenFileAndDiffersFromDetailOnlyByP
     EXPECT_TRUE(summary.contains("<Summary months=\"January, March, July\">"));
     EXPECT_FALSE(summary.contains("<Detail>"));
 
-    strReportType = QStringLiteral("Detail");
-    ASSERT_TRUE(DetailReport());
+    request.kind = QStringLiteral("Detail");
+    ASSERT_TRUE(DetailReport(request, env));
     QByteArray detail = readAll(summaryDataPath());
     // Cut every page-3 element out of the detailed report: what is left is the summary report.
     while (true) {
@@ -141,8 +137,8 @@ TEST_F(ReportWriters, SummaryMonthlyMatchesGoldenFileAndDiffersFromDetailOnlyByP
 
 TEST_F(ReportWriters, UserTextIsEscapedInDataAndPlainTextOnPage)
 {
-    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.vfr, f.hor}, {reporttest::kOddId, QStringLiteral("H-2")});
-    ASSERT_TRUE(DetailReport());
+    request = choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.vfr, f.hor}, {reporttest::kOddId, QStringLiteral("H-2")});
+    ASSERT_TRUE(DetailReport(request, env));
     const QByteArray xml = readAll(summaryDataPath());
     EXPECT_TRUE(xml.contains(QStringLiteral("<UserID>V-1 &lt;\u00C4&amp;\"B\"&gt;</UserID>").toUtf8()));
     EXPECT_TRUE(xml.contains(QStringLiteral("company=\"M\u00FCller &amp; S\u00F6hne &lt;GmbH&gt; &quot;Tanks&quot;\"").toUtf8()));
@@ -160,24 +156,24 @@ TEST_F(ReportWriters, UserTextIsEscapedInDataAndPlainTextOnPage)
 
 TEST_F(ReportWriters, TanksSharingAnIdentificationAreReportedEachFromItsOwnRows)
 {
-    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.dup1, f.dup2}, {QStringLiteral("DUP"), QStringLiteral("DUP")});
-    ASSERT_TRUE(BriefReport());
+    request = choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.dup1, f.dup2}, {QStringLiteral("DUP"), QStringLiteral("DUP")});
+    ASSERT_TRUE(BriefReport(request, env));
     const QByteArray xml = readAll(briefDataPath());
     EXPECT_TRUE(xml.contains("<TankName>DUP   -   Vertical Fixed Roof Tank</TankName>"));
     EXPECT_TRUE(xml.contains("<TankName>DUP   -   Horizontal Tank</TankName>"));
     EXPECT_EQ(xml.count("<TankSum "), 2);
     EXPECT_TRUE(xml.contains("<Total>73.00</Total>")); // 1 + 2 + 30 + 40, each tank once
 
-    strReportType = QStringLiteral("Detail");
-    ASSERT_TRUE(DetailReport());
+    request.kind = QStringLiteral("Detail");
+    ASSERT_TRUE(DetailReport(request, env));
     const QByteArray detail = readAll(summaryDataPath());
     EXPECT_TRUE(detail.contains("<City>Austin</City>"));
     EXPECT_TRUE(detail.contains("<City>Dallas</City>"));
 
     // Without keys both entries reach the first tank of that identification: it is reported
     // once, never twice into the total.
-    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {}, {QStringLiteral("DUP"), QStringLiteral("DUP")});
-    ASSERT_TRUE(BriefReport());
+    request = choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {}, {QStringLiteral("DUP"), QStringLiteral("DUP")});
+    ASSERT_TRUE(BriefReport(request, env));
     const QByteArray once = readAll(briefDataPath());
     EXPECT_EQ(once.count("<Tank>"), 1);
     EXPECT_EQ(once.count("<TankSum "), 1);
@@ -186,10 +182,10 @@ TEST_F(ReportWriters, TanksSharingAnIdentificationAreReportedEachFromItsOwnRows)
 
 TEST_F(ReportWriters, KeysOfAnEarlierChoiceAreNotUsedForTextsSetAlone)
 {
-    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.efr}, {QStringLiteral("E-4")});
-    gvReportTankIDs = {QStringLiteral("I-3")}; // as a caller that knows only the text would
-    EXPECT_FALSE(reportTankKeysValid());
-    ASSERT_TRUE(BriefReport());
+    request = choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.efr}, {QStringLiteral("E-4")});
+    request.tankIds = {QStringLiteral("I-3")}; // as a caller that knows only the text would
+    EXPECT_FALSE(request.tankKeysValid());
+    ASSERT_TRUE(BriefReport(request, env));
     const QByteArray xml = readAll(briefDataPath());
     EXPECT_TRUE(xml.contains("<TankName>I-3   -   Internal Floating Roof Tank</TankName>"));
     EXPECT_FALSE(xml.contains("E-4"));
@@ -197,8 +193,8 @@ TEST_F(ReportWriters, KeysOfAnEarlierChoiceAreNotUsedForTextsSetAlone)
 
 TEST_F(ReportWriters, MixturesSharingAMonthGetATableEachAndTheFittingCountsEveryRow)
 {
-    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.dom}, {QStringLiteral("D-5")});
-    ASSERT_TRUE(DetailReport());
+    request = choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.dom}, {QStringLiteral("D-5")});
+    ASSERT_TRUE(DetailReport(request, env));
     const QByteArray xml = readAll(summaryDataPath());
     EXPECT_TRUE(xml.contains("<Data Type=\"Domed External Floating Roof Tank\" Unit=\"Monthly\" Mixture=\"Benzene\">"));
     EXPECT_TRUE(xml.contains("<Data Type=\"Domed External Floating Roof Tank\" Unit=\"Monthly\" Mixture=\"Toluene\">"));
@@ -216,22 +212,22 @@ TEST_F(ReportWriters, MixturesSharingAMonthGetATableEachAndTheFittingCountsEvery
     ASSERT_EQ(rows.size(), 5);
     auto fit = f.client().openDynaset(QStringLiteral("SELECT * FROM fittings WHERE ID = ?"), {qlonglong(f.dom)});
     const Rows fits(*fit);
-    strReportUnit = QStringLiteral("Monthly");
+    const PageState ps{opened, QStringLiteral("Monthly"), QString(), QString()};
     const int rowDays[] = {31, 28, 31, 31, 30};
     double expected = 0;
     for (int r = 0; r < rows.size(); ++r)
         expected += 6.2 * 2.0 * db::toDouble(rows.value(r, QStringLiteral("M_P"))) *
                     db::toDouble(rows.value(r, QStringLiteral("VP_MOLWT"))) * db::toDouble(rows.value(r, QStringLiteral("M_KC"))) *
                     rowDays[r] / 365.0;
-    EXPECT_NEAR(OneFit(fits, 0, rows), expected, 1e-9 * expected);
+    EXPECT_NEAR(OneFit(ps, fits, 0, rows), expected, 1e-9 * expected);
 }
 
 TEST_F(ReportWriters, DetailedReportEndsItsReadTransactionWhetherItSucceedsOrFails)
 {
-    choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.vfr, f.dom}, {reporttest::kOddId, QStringLiteral("D-5")});
+    request = choose(QStringLiteral("Detail"), QStringLiteral("Annual"), {f.vfr, f.dom}, {reporttest::kOddId, QStringLiteral("D-5")});
     for (const bool folderExists : {true, false}) {
         setReportFolder(folderExists ? f.folder() : QDir(f.folder()).filePath(QStringLiteral("no/such/folder")));
-        EXPECT_EQ(DetailReport(), folderExists);
+        EXPECT_EQ(DetailReport(request, env), folderExists);
         EXPECT_EQ(f.engine().transactionDepth(), 0) << folderExists;
     }
     setReportFolder(f.folder());
@@ -258,12 +254,12 @@ TEST_F(ReportWriters, SharedSeekCursorFindsItsRowAgainAfterBeingMovedOrMissing)
 
 TEST_F(ReportWriters, FailedSaveKeepsTheEarlierFileAndOpensNoPage)
 {
-    choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.vfr}, {reporttest::kOddId});
-    ASSERT_TRUE(BriefReport());
+    request = choose(QStringLiteral("Brief"), QStringLiteral("Annual"), {f.vfr}, {reporttest::kOddId});
+    ASSERT_TRUE(BriefReport(request, env));
     const QByteArray before = readAll(briefDataPath());
     opened.pages.clear();
     setReportFolder(QDir(f.folder()).filePath(QStringLiteral("no/such/folder")));
-    EXPECT_FALSE(BriefReport());
+    EXPECT_FALSE(BriefReport(request, env));
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("frmPreview.BriefReport"));
     EXPECT_TRUE(opened.pages.isEmpty());
@@ -276,8 +272,8 @@ TEST_F(ReportWriters, PageRenderedByHeadlessChromiumShowsTanksAndTotal)
     const QString chromium = QStringLiteral("/usr/bin/chromium");
     if (!QFile::exists(chromium))
         GTEST_SKIP() << "headless Chromium (/usr/bin/chromium) is not installed";
-    choose(QStringLiteral("Summary"), QStringLiteral("Annual"), allKeys(), allIds());
-    ASSERT_TRUE(DetailReport());
+    request = choose(QStringLiteral("Summary"), QStringLiteral("Annual"), allKeys(), allIds());
+    ASSERT_TRUE(DetailReport(request, env));
     QProcess p;
     // No network here: keep Chromium from reaching out, and give it a profile of its own.
     QTemporaryDir profile;

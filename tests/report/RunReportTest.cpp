@@ -4,7 +4,6 @@
 
 #include "emission/properties/CalcProp.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
 #include "report/ReportWriters.h"
 #include "report/RunReport.h"
 #include "tests/support/TestEnv.h"
@@ -57,35 +56,44 @@ protected:
         for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
             QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
         setReportFolder(dir.path());
-        databases() = {client, tankData};
-        hooks().showOutputDialog = [this] { outputs << strPrintWhat; };
-        hooks().openPage = [this](const QString &p) { pages << p; };
+        window.pages = &pages;
+        env = ReportEnv{client, tankData, &window};
         for (long k : keys)
             ids << QStringLiteral("T-%1").arg(k, 5, 10, QLatin1Char('0'));
     }
     void TearDown() override
     {
-        hooks() = {};
-        databases() = {};
         setReportFolder(QString());
         engine.closeAll();
     }
     void choose(const QString &type, const QString &period, std::array<bool, 12> months = {})
     {
-        strReportType = type;
-        strReportPeriod = period;
-        bMonthSelected = months;
+        request = ReportRequest(type, period, months);
         QStringList names;
         for (int i = 0; i < int(keys.size()); ++i)
             names << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        setReportTanks(names, keys);
+        request.setTanks(names, keys);
     }
+    // Runs the request; a run that ends in the output dialog notes what the dialog would show.
+    void run()
+    {
+        last = RunReport(request, env);
+        if (!last.printWhat.isEmpty())
+            outputs << last.printWhat;
+    }
+    struct Pages : ReportUi {
+        QStringList *pages = nullptr;
+        void openPage(const QString &p) override { *pages << p; }
+    } window;
     QTemporaryDir dir;
     db::Engine engine;
     db::Database *client = nullptr;
     db::Database *tankData = nullptr;
     std::vector<long> keys;
     QStringList ids, outputs, pages;
+    ReportEnv env;
+    ReportRequest request;
+    RunResult last;
     oxtest::ReportRecorder rec;
 };
 
@@ -94,18 +102,18 @@ protected:
 TEST_F(RunReportTest, AnnualRunOfEveryTypeComputesMonthByMonthAndWritesTheReports)
 {
     choose(QStringLiteral("Detail"), QStringLiteral("Annual"));
-    RunReport();
+    run();
     ASSERT_EQ(outputs, QStringList{QStringLiteral("Report")}) << errorRows(*client).join(QLatin1Char('\n')).toStdString();
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
-    EXPECT_EQ(strSelCriteria, selectionText(keys));
+    EXPECT_EQ(last.selection, selectionText(keys));
     // Two mixtures: twelve monthly mixture-level rows and four component rows each, no annual row.
     for (long k : keys) {
         EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND [PRIMARY] <> 0"), {qlonglong(k)}), 12);
         EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND [PRIMARY] = 0"), {qlonglong(k)}), 48);
         EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND MONTH = 'Annual'"), {qlonglong(k)}), 0);
     }
-    ASSERT_TRUE(DetailReport());
+    ASSERT_TRUE(DetailReport(request, env));
     QFile f(summaryDataPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray xml = f.readAll();
@@ -121,24 +129,24 @@ TEST_F(RunReportTest, MonthlyRunWritesOnlyTheChosenMonthsOfTheMixturesStoredThen
     std::array<bool, 12> m{};
     m[2] = m[3] = true; // March, April: only the first mixture is stored then
     choose(QStringLiteral("Brief"), QStringLiteral("Monthly"), m);
-    RunReport();
+    run();
     ASSERT_EQ(outputs, QStringList{QStringLiteral("Report")}) << errorRows(*client).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE [PRIMARY] <> 0")), 10);
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE [PRIMARY] <> 0 AND MONTH NOT IN ('March', 'April')")), 0);
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE [MIX ID] = 2")), 0);
-    ASSERT_TRUE(BriefReport());
+    ASSERT_TRUE(BriefReport(request, env));
 }
 
 TEST_F(RunReportTest, FailedValidationShowsTheErrorsAndKeepsEveryEarlierResult)
 {
     choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
-    RunReport();
+    run();
     ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
     const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
     // Break the first tank: no diameter.
     client->execute(QStringLiteral("UPDATE tank SET DIAMETER = 0 WHERE ID = ?"), {qlonglong(keys[0])});
     outputs.clear();
-    RunReport();
+    run();
     EXPECT_EQ(outputs, QStringList{QStringLiteral("Error")});
     EXPECT_FALSE(errorRows(*client).isEmpty());
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
@@ -154,14 +162,44 @@ TEST(RunReport, SelectionText)
 TEST_F(RunReportTest, UnexpectedCalculationFailureShowsNoReportAndKeepsEveryEarlierResult)
 {
     choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
-    RunReport();
+    run();
     ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
     const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
-    // A fitting factor left empty passes validation but fails inside the fitting loss.
-    client->execute(QStringLiteral("UPDATE fittings SET K_FA = NULL"));
+    // An emission table that refuses every row, as a full disk would.
+    client->execute(QStringLiteral("CREATE TRIGGER %1.no_rows BEFORE INSERT ON emission BEGIN SELECT RAISE(ABORT, "
+                                   "'disk full'); END").arg(client->alias()));
     outputs.clear();
-    RunReport();
+    run();
     EXPECT_TRUE(outputs.isEmpty()); // no report that silently misses the failed losses
     EXPECT_FALSE(rec.errors.empty());
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
+}
+
+// The run takes everything from its request: two runs in one process, each with its own
+// request and no setting left anywhere between them, compute each its own tanks and months.
+TEST_F(RunReportTest, TwoRequestsInOneProcessEachGetTheirOwnRows)
+{
+    const ReportEnv plain{client, tankData, nullptr};
+    ReportRequest annual(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    annual.setTanks({ids[0], ids[1]}, {keys[0], keys[1]});
+    std::array<bool, 12> march{};
+    march[2] = true;
+    ReportRequest monthly(QStringLiteral("Detail"), QStringLiteral("Monthly"), march);
+    monthly.setTanks({ids[2]}, {keys[2]});
+
+    const RunResult first = RunReport(annual, plain);
+    const RunResult second = RunReport(monthly, plain);
+    EXPECT_EQ(first.printWhat, QStringLiteral("Report"));
+    EXPECT_EQ(second.printWhat, QStringLiteral("Report"));
+    EXPECT_EQ(first.tankKeys, (std::vector<long>{keys[0], keys[1]}));
+    EXPECT_EQ(second.tankKeys, (std::vector<long>{keys[2]}));
+    EXPECT_EQ(first.selection, selectionText({keys[0], keys[1]}));
+    EXPECT_EQ(second.selection, selectionText({keys[2]}));
+    // The annual run's tanks: all twelve months (two mixtures); the monthly run's: March only.
+    for (long k : {keys[0], keys[1]})
+        EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND [PRIMARY] <> 0"), {qlonglong(k)}), 12);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND [PRIMARY] <> 0"), {qlonglong(keys[2])}), 1);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ? AND MONTH <> 'March'"), {qlonglong(keys[2])}), 0);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID IN (?, ?)"), {qlonglong(keys[3]), qlonglong(keys[4])}), 0);
+    EXPECT_TRUE(rec.errors.empty());
 }

@@ -6,7 +6,7 @@
 #include "emission/properties/CalcProp.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
+#include "report/ReportRequest.h"
 #include "report/RunReport.h"
 #include "tests/support/TestEnv.h"
 
@@ -80,8 +80,6 @@ protected:
     }
     void TearDown() override
     {
-        hooks() = {};
-        databases() = {};
         setReportFolder(QString());
         engine.closeAll();
     }
@@ -148,16 +146,14 @@ protected:
 
     void run(const QString &period)
     {
-        strReportType = QStringLiteral("Brief");
-        strReportPeriod = period;
-        bMonthSelected.fill(true);
-        setReportTanks(ids, keys);
+        ReportRequest request(QStringLiteral("Brief"), period);
+        request.months.fill(true);
+        request.setTanks(ids, keys);
         setReportFolder(dir.path());
-        databases() = {client, tankData};
-        hooks().showOutputDialog = [this] { outputs << strPrintWhat; };
-        hooks().openPage = [](const QString &) {};
         outputs.clear();
-        RunReport();
+        const RunResult result = RunReport(request, ReportEnv{client, tankData, nullptr});
+        if (!result.printWhat.isEmpty())
+            outputs << result.printWhat;
     }
 
     // The mixture-level rows of one tank: losses of each row, by field.

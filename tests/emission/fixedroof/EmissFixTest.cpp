@@ -1,6 +1,5 @@
 // Whole-tank fixed-roof calculations on a small database: the stored mixture-level row against
 // values worked out by hand from the published equations (the working stands above each test).
-#include "emission/common/RunState.h"
 #include "emission/fixedroof/EmissFix.h"
 #include "tests/emission/properties/PropsFixture.h"
 #include "tests/support/TestEnv.h"
@@ -49,10 +48,9 @@ Row coneTank()
             {"VENT_V", -0.03}, {"HEATED", qlonglong(0)}, {"UNDER", qlonglong(0)}};
 }
 
-struct Hooks {
+struct Hooks : CalcUi {
     std::vector<bool> loading;
-    Hooks() { uiHooks().setTankFormLoading = [this](bool b) { loading.push_back(b); }; }
-    ~Hooks() { uiHooks().setTankFormLoading = nullptr; }
+    void setTankFormLoading(bool b) override { loading.push_back(b); }
 };
 
 } // namespace
@@ -84,13 +82,13 @@ TEST(EmissFix, VerticalConeRoofSingleChemical)
                   {{"MIX NAME", "Benzene"}, {"CAS", "71432"}, {"C_CATEGORY", "Organic Liquids"},
                    {"COMPONENT", "Single"}, {"MOLWT", 78.11}, {"VP_MOLWT", 78.11}},
                   {}, 90000.0);
-    CalcContext ctx(fx.client(), fx.tankData());
     Hooks hooks;
-    bTankErrors = false;
+    CalcContext ctx(fx.client(), fx.tankData(), &hooks);
+    ctx.bTankErrors = false;
     EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
     EXPECT_EQ(EmissFix(ctx, tank, 1, "July"), FixOutcome::RowWritten);
     EXPECT_EQ(hooks.loading, (std::vector<bool>{true, false, true, false}));
-    EXPECT_FALSE(bTankErrors);
+    EXPECT_FALSE(ctx.bTankErrors);
     EXPECT_TRUE(rec.errors.empty());
 
     auto annual = fx.emissionRow(tank, 1, "Benzene", "Annual");
@@ -159,12 +157,12 @@ TEST(EmissFix, VerticalDomeRoofFullSpeciation)
     fx.addComponent(tank, 1, 1, {{"NAME", "Benzene"}, {"WT_FRACT", 60.0}, {"MOLWT", 78.11}, {"VP_MOLWT", 78.11}});
     fx.addComponent(tank, 1, 2, {{"NAME", "Toluene"}, {"WT_FRACT", 40.0}, {"MOLWT", 92.14}, {"VP_MOLWT", 92.14}});
     CalcContext ctx(fx.client(), fx.tankData());
-    bTankErrors = false;
+    ctx.bTankErrors = false;
     EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::RowWritten);
     EXPECT_EQ(EmissFix(ctx, tank, 1, "February"), FixOutcome::RowWritten);
     EXPECT_EQ(EmissFix(ctx, tank, 1, "March"), FixOutcome::NotStored);
     EXPECT_TRUE(rec.errors.empty());
-    EXPECT_FALSE(bTankErrors);
+    EXPECT_FALSE(ctx.bTankErrors);
     EXPECT_FALSE(fx.emissionRow(tank, 1, "BTX blend", "March"));
 
     auto annual = fx.emissionRow(tank, 1, "BTX blend", "Annual");
@@ -304,18 +302,18 @@ TEST(EmissFix, ErrorRowsAndFailures)
     {
         // Vapour pressure above the atmospheric pressure: an error row instead of a result.
         oxtest::ReportRecorder rec;
-        bTankErrors = false;
+        ctx.bTankErrors = false;
         EXPECT_EQ(EmissFix(ctx, tank, 1, "Annual"), FixOutcome::ErrorRow);
-        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(ctx.bTankErrors);
         EXPECT_FALSE(fx.emissionRow(tank, 1, "Volatile", "Annual"));
         EXPECT_TRUE(rec.errors.empty());
     }
     {
         // A single chemical that is not in the chemical table is recorded, not reported as 0 lb.
         oxtest::ReportRecorder rec;
-        bTankErrors = false;
+        ctx.bTankErrors = false;
         EXPECT_EQ(EmissFix(ctx, tank, 2, "Annual"), FixOutcome::ErrorRow);
-        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(ctx.bTankErrors);
         EXPECT_FALSE(fx.emissionRow(tank, 2, "Unknown liquid", "Annual"));
         EXPECT_TRUE(rec.errors.empty());
     }
@@ -331,9 +329,9 @@ TEST(EmissFix, ErrorRowsAndFailures)
     {
         // A month the mixture is not stored in: nothing written, no message, flag unchanged.
         oxtest::ReportRecorder rec;
-        bTankErrors = false;
+        ctx.bTankErrors = false;
         EXPECT_EQ(EmissFix(ctx, tank, 3, "June"), FixOutcome::NotStored);
-        EXPECT_FALSE(bTankErrors);
+        EXPECT_FALSE(ctx.bTankErrors);
         EXPECT_TRUE(rec.errors.empty());
         // Stored in July alone: the annual period is July's weather, 31 days and its throughput.
         EXPECT_EQ(EmissFix(ctx, tank, 3, "Annual"), FixOutcome::RowWritten);
@@ -344,12 +342,12 @@ TEST(EmissFix, ErrorRowsAndFailures)
     {
         // An empty month throughput cannot be used as a number: reported, nothing written.
         oxtest::ReportRecorder rec;
-        bTankErrors = false;
+        ctx.bTankErrors = false;
         EXPECT_EQ(EmissFix(ctx, tank, 4, "July"), FixOutcome::Failed);
         ASSERT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.EmissFix"));
         EXPECT_EQ(rec.errors[0].number, 94);
-        EXPECT_FALSE(bTankErrors);
+        EXPECT_FALSE(ctx.bTankErrors);
         EXPECT_FALSE(fx.emissionRow(tank, 4, "Benzene", "July"));
     }
     {
@@ -364,7 +362,6 @@ TEST(EmissFix, ErrorRowsAndFailures)
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.EmissFix"));
     }
     EXPECT_EQ(fx.rowCount(fx.client(), "error"), 2);
-    bTankErrors = false;
 }
 
 // The check against the atmospheric pressure (14.7 psia) is strict, and any one of the three
@@ -390,14 +387,13 @@ TEST(EmissFix, VaporPressureCheckIsStrictAndAnyOfTheThreeCounts)
         fx.addMixture(tank, mix, {{"MIX NAME", "Product"}, {"COMPONENT", "Multiple"}, {"SPEC_OPT", "None"},
                                   {"VP", c.vp}, {"VP_MAX", c.vpMax}, {"VP_MIN", c.vpMin}, {"MOLWT", 60.0},
                                   {"VP_MOLWT", 50.0}});
-        bTankErrors = false;
+        ctx.bTankErrors = false;
         EXPECT_EQ(EmissFix(ctx, tank, mix, "Annual"), c.outcome);
-        EXPECT_EQ(bTankErrors, c.outcome == FixOutcome::ErrorRow);
+        EXPECT_EQ(ctx.bTankErrors, c.outcome == FixOutcome::ErrorRow);
         EXPECT_EQ(bool(fx.emissionRow(tank, mix, "Product", "Annual")), c.outcome == FixOutcome::RowWritten);
         EXPECT_TRUE(rec.errors.empty());
     }
     EXPECT_EQ(fx.rowCount(fx.client(), "error"), 3);
-    bTankErrors = false;
 }
 
 // The cone-roof tank storing benzene alone (mixture 1, with its CAS number).

@@ -1,5 +1,4 @@
 #include "FloatFixture.h"
-#include "emission/common/RunState.h"
 #include "emission/floatroof/FloatRoof.h"
 #include "emission/floatroof/TypicalFittings.h"
 #include "tests/support/TestEnv.h"
@@ -76,7 +75,7 @@ protected:
     {
         addReferenceRows(t);
         addTanks(t);
-        bTankErrors = false;
+        t.bTankErrors = false;
     }
     void typicalSets()
     {
@@ -90,14 +89,13 @@ protected:
 TEST_F(FloatRoofRun, EachRoofTypeWithTypicalFittingsAnnualAndMarch)
 {
     oxtest::ReportRecorder rec;
-    int closed = 0;
-    uiHooks().closeFittingsForm = [&] { ++closed; };
+    const int &closed = t.calcUi.closed;
     typicalSets();
 
     for (const Expected &e : kCases) {
         SCOPED_TRACE(QStringLiteral("tank %1, %2").arg(e.tank).arg(QLatin1String(e.period)).toStdString());
         const QString period = QString::fromLatin1(e.period);
-        EXPECT_EQ(EmissFloat(*t.client, *t.tankData, e.tank, 1, period), FloatOutcome::RowWritten);
+        EXPECT_EQ(t.emissFloat(e.tank, 1, period), FloatOutcome::RowWritten);
         const Row r = t.one(e.tank, 1, period);
         EXPECT_EQ(str(r, "NAME"), QStringLiteral("Testane"));
         EXPECT_EQ(str(r, "CAS"), QStringLiteral("71-43-2"));
@@ -147,16 +145,15 @@ TEST_F(FloatRoofRun, EachRoofTypeWithTypicalFittingsAnnualAndMarch)
     }
     EXPECT_EQ(closed, 6);
     EXPECT_TRUE(rec.errors.empty());
-    EXPECT_FALSE(bTankErrors);
+    EXPECT_FALSE(t.bTankErrors);
     EXPECT_TRUE(t.errorRows().empty());
-    uiHooks().closeFittingsForm = nullptr;
 }
 
 TEST_F(FloatRoofRun, SecondRunEditsTheSameRow)
 {
     typicalSets();
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kInternal, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kInternal, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     EXPECT_EQ(t.emission(kInternal, 1, QStringLiteral("Annual"), true).size(), 1u);
 }
 
@@ -169,24 +166,24 @@ TEST_F(FloatRoofRun, MonthNotStoredEndsQuietly)
     rs->edit();
     rs->setValue(QStringLiteral("March"), no());
     rs->update();
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 1, QStringLiteral("March")), FloatOutcome::NotStored);
+    EXPECT_EQ(t.emissFloat(kExternal, 1, QStringLiteral("March")), FloatOutcome::NotStored);
     EXPECT_TRUE(t.emission(kExternal, 1, QStringLiteral("March"), true).empty());
     EXPECT_TRUE(t.errorRows().empty());
     EXPECT_TRUE(rec.errors.empty());
-    EXPECT_FALSE(bTankErrors);
+    EXPECT_FALSE(t.bTankErrors);
 
     // An empty month field is reported, even for a month the mixture is not stored in.
     rs->seek(QStringLiteral("="), {qlonglong(kExternal), 1});
     rs->edit();
     rs->setValue(QStringLiteral("MAR_THRU"), QVariant());
     rs->update();
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 1, QStringLiteral("March")), FloatOutcome::Failed);
+    EXPECT_EQ(t.emissFloat(kExternal, 1, QStringLiteral("March")), FloatOutcome::Failed);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.EmissFloat"));
     EXPECT_EQ(rec.errors[0].number, 94);
 
     // A mixture that does not exist, for a month: as if not stored.
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 7, QStringLiteral("March")), FloatOutcome::NotStored);
+    EXPECT_EQ(t.emissFloat(kExternal, 7, QStringLiteral("March")), FloatOutcome::NotStored);
 }
 
 TEST_F(FloatRoofRun, VapourPressureAboveAtmosphericWritesAnErrorRow)
@@ -199,8 +196,8 @@ TEST_F(FloatRoofRun, VapourPressureAboveAtmosphericWritesAnErrorRow)
     met->edit();
     met->setValue(QStringLiteral("ATMOS_PRS"), 2.1);
     met->update();
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 1, QStringLiteral("Annual")), FloatOutcome::ErrorRow);
-    EXPECT_TRUE(bTankErrors);
+    EXPECT_EQ(t.emissFloat(kExternal, 1, QStringLiteral("Annual")), FloatOutcome::ErrorRow);
+    EXPECT_TRUE(t.bTankErrors);
     EXPECT_TRUE(t.emission(kExternal, 1, QStringLiteral("Annual"), true).empty());
     const auto errors = t.errorRows();
     ASSERT_EQ(errors.size(), 1u);
@@ -223,8 +220,8 @@ TEST_F(FloatRoofRun, MultipleMixtureTakesChemicalOrStoredVapourPressure)
            {{"ID", qlonglong(kExternal)}, {"MIX ID", 3}, {"MIX NAME", QStringLiteral("House Blend")},
             {"C_CATEGORY", QStringLiteral("Crude Oils")}, {"COMPONENT", QStringLiteral("Multiple")},
             {"SPEC_OPT", QVariant()}, {"VP", 1.25}, {"MOLWT", 80.0}, {"VP_MOLWT", 60.0}, {"L_DENS", 6.5}});
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 2, QStringLiteral("Annual")), FloatOutcome::RowWritten);
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 3, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kExternal, 2, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kExternal, 3, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row byName = t.one(kExternal, 2, QStringLiteral("Annual"));
     const Row stored = t.one(kExternal, 3, QStringLiteral("Annual"));
     EXPECT_NEAR(num(byName, "A_VP"), 2.101285, 1e-9);
@@ -254,7 +251,7 @@ TEST_F(FloatRoofRun, TankWithEveryNumericFieldNullOrNegativeNeverCrashes)
 
     // Null diameter: the withdrawal and deck-seam factors divide by zero and are reported; the row
     // is still written with those losses at 0 and the user id "0" of an empty field.
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, 10, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    EXPECT_EQ(t.emissFloat(10, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row r = t.one(10, 1, QStringLiteral("Annual"));
     EXPECT_EQ(str(r, "USER ID"), QStringLiteral("0"));
     EXPECT_EQ(num(r, "WD_LOSS"), 0.0);
@@ -267,7 +264,7 @@ TEST_F(FloatRoofRun, TankWithEveryNumericFieldNullOrNegativeNeverCrashes)
             << e.where.toStdString();
 
     // Negative values compute without a crash; every stored number is finite.
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, 11, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    EXPECT_EQ(t.emissFloat(11, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row n = t.one(11, 1, QStringLiteral("Annual"));
     for (const char *f : {"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
         EXPECT_TRUE(std::isfinite(num(n, f))) << f;
@@ -308,17 +305,17 @@ TEST_F(FloatRoofRun, RimSealRecordByTypeSealsAndConstruction)
         tank->update();
         t.client->execute(QStringLiteral("DELETE FROM emission"));
         t.client->execute(QStringLiteral("DELETE FROM error"));
-        bTankErrors = false;
-        const FloatOutcome outcome = EmissFloat(*t.client, *t.tankData, c.tank, 1, QStringLiteral("Annual"));
+        t.bTankErrors = false;
+        const FloatOutcome outcome = t.emissFloat(c.tank, 1, QStringLiteral("Annual"));
         EXPECT_TRUE(rec.errors.empty());
         if (c.kra > 0) {
             ASSERT_EQ(outcome, FloatOutcome::RowWritten);
             EXPECT_EQ(num(t.one(c.tank, 1, QStringLiteral("Annual")), "M_KRA"), c.kra);
-            EXPECT_FALSE(bTankErrors);
+            EXPECT_FALSE(t.bTankErrors);
             continue;
         }
         ASSERT_EQ(outcome, FloatOutcome::ErrorRow);
-        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(t.bTankErrors);
         EXPECT_TRUE(t.emission(c.tank, 1, QStringLiteral("Annual"), true).empty());
         const auto errors = t.errorRows();
         ASSERT_EQ(errors.size(), 1u);
@@ -370,18 +367,18 @@ TEST_F(FloatRoofRun, EmptyTypicalFittingSetWritesAnErrorRow)
         tank->update();
         t.client->execute(QStringLiteral("DELETE FROM emission"));
         t.client->execute(QStringLiteral("DELETE FROM error"));
-        bTankErrors = false;
+        t.bTankErrors = false;
 
-        const FloatOutcome outcome = EmissFloat(*t.client, *t.tankData, c.tank, 1, QStringLiteral("Annual"));
+        const FloatOutcome outcome = t.emissFloat(c.tank, 1, QStringLiteral("Annual"));
         EXPECT_TRUE(rec.errors.empty());
         const QString kind = QString::fromLatin1(c.error);
         if (kind.isEmpty()) {
             EXPECT_EQ(outcome, FloatOutcome::RowWritten);
-            EXPECT_FALSE(bTankErrors);
+            EXPECT_FALSE(t.bTankErrors);
             continue;
         }
         EXPECT_EQ(outcome, FloatOutcome::ErrorRow);
-        EXPECT_TRUE(bTankErrors);
+        EXPECT_TRUE(t.bTankErrors);
         EXPECT_TRUE(t.emission(c.tank, 1, QStringLiteral("Annual"), true).empty());
         const auto errors = t.errorRows();
         ASSERT_EQ(errors.size(), 1u);
@@ -403,7 +400,7 @@ TEST_F(FloatRoofRun, AnnualAverageIsTheStationsAndNotTheMeanOfMaxAndMin)
     met->edit();
     met->setValue(QStringLiteral("TAN_ANN"), 40.0);
     met->update();
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kDomed, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kDomed, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row r = t.one(kDomed, 1, QStringLiteral("Annual"));
     // T_A stays A_TEMP_DAA = 60 (not (40 + 70) / 2): TLA = 521.6957 as before; the quarter range
     // becomes 0.25 x (0.72 x 30 + 7.14) = 7.185.
@@ -425,7 +422,7 @@ TEST_F(FloatRoofRun, InternalWeldedSelfSupportingDeckHasNoSeamOrColumnTerms)
     rs->setValue(QStringLiteral("COL_NO"), 4.0);
     rs->setValue(QStringLiteral("COL_DIAM"), 2.0);
     rs->update();
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kInternal, 1, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row r = t.one(kInternal, 1, QStringLiteral("Annual"));
     EXPECT_EQ(num(r, "SD"), 0.0);
     EXPECT_EQ(num(r, "KD"), 0.0);
@@ -447,11 +444,11 @@ TEST_F(FloatRoofRun, SingleChemicalNotInTheTableAndEmptyComposition)
            {{"ID", qlonglong(kExternal)}, {"MIX ID", 3}, {"MIX NAME", QStringLiteral("Unsure")},
             {"C_CATEGORY", QStringLiteral("Organic Liquids")}});
     // A single chemical without reference data is an error row, never a zero loss.
-    emission::bTankErrors = false;
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 2, QStringLiteral("Annual")), FloatOutcome::ErrorRow);
-    EXPECT_TRUE(emission::bTankErrors);
+    t.bTankErrors = false;
+    ASSERT_EQ(t.emissFloat(kExternal, 2, QStringLiteral("Annual")), FloatOutcome::ErrorRow);
+    EXPECT_TRUE(t.bTankErrors);
     // No composition: empty name, zero properties, the run goes on.
-    ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kExternal, 3, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    ASSERT_EQ(t.emissFloat(kExternal, 3, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row r = t.one(kExternal, 3, QStringLiteral("Annual"));
     EXPECT_EQ(str(r, "NAME"), QString());
     EXPECT_EQ(num(r, "VP_MOLWT"), 0.0);
@@ -468,7 +465,7 @@ TEST_F(FloatRoofRun, FullySpeciatedMixtureWithoutComponentsNeverCrashes)
             {"SPEC_OPT", QStringLiteral("Full Speciation")}});
     // The mixture functions find no rows: vapour pressure, weights and density 0 (the vapour weight
     // reports its division by a zero pressure under its own name); the row is written with no loss.
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, 2, QStringLiteral("Annual")), FloatOutcome::RowWritten);
+    EXPECT_EQ(t.emissFloat(kInternal, 2, QStringLiteral("Annual")), FloatOutcome::RowWritten);
     const Row r = t.one(kInternal, 2, QStringLiteral("Annual"));
     EXPECT_EQ(num(r, "A_VP"), 0.0);
     for (const char *f : {"RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
@@ -486,17 +483,17 @@ TEST_F(FloatRoofRun, EmptyStationFieldIsReportedAndNothingIsStored)
     met->edit();
     met->setValue(QStringLiteral("WIND_ANN"), QVariant());
     met->update();
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, 1, QStringLiteral("Annual")), FloatOutcome::Failed);
+    EXPECT_EQ(t.emissFloat(kInternal, 1, QStringLiteral("Annual")), FloatOutcome::Failed);
     EXPECT_TRUE(t.emission(kInternal, 1, QStringLiteral("Annual"), true).empty());
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.EmissFloat"));
-    EXPECT_FALSE(bTankErrors);
+    EXPECT_FALSE(t.bTankErrors);
 }
 
 TEST_F(FloatRoofRun, UnknownPeriodIsReported)
 {
     oxtest::ReportRecorder rec;
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, 1, QStringLiteral("annual")), FloatOutcome::Failed);
+    EXPECT_EQ(t.emissFloat(kInternal, 1, QStringLiteral("annual")), FloatOutcome::Failed);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_TRUE(t.emission(kInternal, 1, QStringLiteral("annual"), true).empty());
 }
@@ -510,8 +507,8 @@ TEST_F(FloatRoofRun, MissingStationComputesWithZeroWeather)
     rs->edit();
     rs->setValue(QStringLiteral("MET CTYST"), QStringLiteral("Nowhere, XX"));
     rs->update();
-    EXPECT_EQ(EmissFloat(*t.client, *t.tankData, kDomed, 1, QStringLiteral("Annual")), FloatOutcome::ErrorRow);
-    EXPECT_TRUE(bTankErrors);
+    EXPECT_EQ(t.emissFloat(kDomed, 1, QStringLiteral("Annual")), FloatOutcome::ErrorRow);
+    EXPECT_TRUE(t.bTankErrors);
 }
 
 } // namespace

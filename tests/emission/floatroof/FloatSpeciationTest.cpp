@@ -1,7 +1,6 @@
 // A floating-roof run followed by the speciation of its mixture, as the report run calls them,
 // for each speciation option, on the internal tank of FloatFixture.h.
 #include "FloatFixture.h"
-#include "emission/common/RunState.h"
 #include "emission/floatroof/FloatRoof.h"
 #include "emission/floatroof/TypicalFittings.h"
 #include "emission/speciation/Speciate.h"
@@ -57,7 +56,7 @@ TEST(FloatRoofSpeciation, EachOptionAfterAnInternalTankRun)
     addConstantChemical(*t.tankData, QStringLiteral("Alphane"), 50, 5.0, 3.0);
     addConstantChemical(*t.tankData, QStringLiteral("Betane"), 100, 7.0, 0.5);
     TypicalFitIFRT(*t.client, *t.tankData, kInternal, QStringLiteral("Bolted"), false, 50);
-    bTankErrors = false;
+    t.bTankErrors = false;
     oxtest::ReportRecorder rec;
 
     const double wt[3][2] = {{60, 40}, {60, 30}, {0, 0}};
@@ -84,8 +83,8 @@ TEST(FloatRoofSpeciation, EachOptionAfterAnInternalTankRun)
 
     for (const OptionCase &c : kOptions) {
         SCOPED_TRACE(c.option);
-        ASSERT_EQ(EmissFloat(*t.client, *t.tankData, kInternal, c.mix, kAnnual), FloatOutcome::RowWritten);
-        ASSERT_FALSE(bTankErrors);
+        ASSERT_EQ(t.emissFloat(kInternal, c.mix, kAnnual), FloatOutcome::RowWritten);
+        ASSERT_FALSE(t.bTankErrors);
         Speciate(*t.client, *t.tankData, kInternal, c.mix, kAnnual);
 
         const Row m = t.one(kInternal, c.mix, kAnnual);
@@ -139,7 +138,7 @@ TEST(FloatRoofSpeciation, MonthlyRunSpeciatesOnlyStoredMonths)
 
     for (const char *month : {"March", "April"}) {
         const QString period = QString::fromLatin1(month);
-        EmissFloat(*t.client, *t.tankData, kExternal, 1, period);
+        t.emissFloat(kExternal, 1, period);
         Speciate(*t.client, *t.tankData, kExternal, 1, period);
     }
     EXPECT_EQ(t.emission(kExternal, 1, QStringLiteral("March"), false).size(), 2u); // Alphane + remainder

@@ -1,6 +1,7 @@
 #pragma once
 // A small pair of databases (client and tank reference) built in a temporary folder, with
 // helpers to add rows and read them back. Shared by the floating-roof and speciation tests.
+#include "emission/floatroof/FloatRoof.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
@@ -52,6 +53,23 @@ struct TestDb {
     db::Engine engine;
     db::Database *client = nullptr;
     db::Database *tankData = nullptr;
+
+    // The window layer of the calculations: counts the closes of the fittings editor.
+    struct RecordingUi : emission::CalcUi {
+        int closed = 0;
+        void closeFittingsForm() override { ++closed; }
+    } calcUi;
+    bool bTankErrors = false; // set when a calculation run here recorded a problem
+
+    // EmissFloat with a context of its own on this window layer.
+    emission::FloatOutcome emissFloat(long tank, long mix, const QString &period)
+    {
+        emission::CalcContext ctx(*client, *tankData, &calcUi);
+        const emission::FloatOutcome outcome = emission::EmissFloat(ctx, tank, mix, period);
+        if (ctx.bTankErrors)
+            bTankErrors = true;
+        return outcome;
+    }
 
     TestDb()
     {

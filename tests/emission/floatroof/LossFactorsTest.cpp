@@ -1,5 +1,4 @@
 #include "FloatTestDb.h"
-#include "emission/common/RunState.h"
 #include "emission/floatroof/FloatRoof.h"
 #include "tests/support/TestEnv.h"
 
@@ -89,12 +88,11 @@ TEST(LossFactors, DeckSeamLossReplacesSeamFactorOnlyWithALength)
 TEST(LossFactors, FittingFactorSumsOnlyTheTanksRowsAndClosesTheEditor)
 {
     TestDb t;
-    int closed = 0;
-    uiHooks().closeFittingsForm = [&] { ++closed; };
+    const int &closed = t.calcUi.closed;
     oxtest::ReportRecorder rec;
 
     // Empty table: nothing to sum, the editor is still closed.
-    EXPECT_EQ(FittingFactor(*t.client, 1, 10), 0.0);
+    EXPECT_EQ(FittingFactor(*t.client, 1, 10, t.calcUi), 0.0);
     EXPECT_EQ(closed, 1);
 
     addRow(*t.client, QStringLiteral("fittings"),
@@ -107,22 +105,21 @@ TEST(LossFactors, FittingFactorSumsOnlyTheTanksRowsAndClosesTheEditor)
     addRow(*t.client, QStringLiteral("fittings"), {{"FIT ID", 1}, {"QUANTITY", 10.0}, {"K_FA", 100.0}, {"K_FB", 1.0}, {"K_M", 1.0}});
 
     // v = 10: 2 x (1.5 + 0.21 x 7^1.7) + (6.2 + 1.2 x 7^0) = 2 x (1.5 + 0.21 x 27.3317014) + 7.4 = 21.8793146
-    EXPECT_NEAR(FittingFactor(*t.client, 1, 10), 2 * (1.5 + 0.21 * std::pow(7.0, 1.7)) + 7.4, 1e-12);
-    EXPECT_NEAR(FittingFactor(*t.client, 1, 10), 21.8793146, 1e-6);
+    EXPECT_NEAR(FittingFactor(*t.client, 1, 10, t.calcUi), 2 * (1.5 + 0.21 * std::pow(7.0, 1.7)) + 7.4, 1e-12);
+    EXPECT_NEAR(FittingFactor(*t.client, 1, 10, t.calcUi), 21.8793146, 1e-6);
     // v = 0: K_M 1.7 row gives K_FA; K_M 0 row gives K_FA + K_FB. 2 x 1.5 + 7.4 = 10.4
-    EXPECT_NEAR(FittingFactor(*t.client, 1, 0), 10.4, 1e-12);
-    EXPECT_EQ(FittingFactor(*t.client, 3, 10), 0.0);
+    EXPECT_NEAR(FittingFactor(*t.client, 1, 0, t.calcUi), 10.4, 1e-12);
+    EXPECT_EQ(FittingFactor(*t.client, 3, 10, t.calcUi), 0.0);
     EXPECT_EQ(closed, 5);
     EXPECT_TRUE(rec.errors.empty());
 
     // An empty factor of one of the tank's rows stops the walk: reported, 0, editor left open.
     addRow(*t.client, QStringLiteral("fittings"), {{"ID", 1}, {"FIT ID", 3}, {"QUANTITY", 1.0}, {"K_FB", 1.0}, {"K_M", 1.0}});
-    EXPECT_EQ(FittingFactor(*t.client, 1, 10), 0.0);
+    EXPECT_EQ(FittingFactor(*t.client, 1, 10, t.calcUi), 0.0);
     EXPECT_EQ(closed, 5);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("modEmission.FittingFactor"));
     EXPECT_EQ(rec.errors[0].number, 94);
-    uiHooks().closeFittingsForm = nullptr;
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // The property calculation of a tank's mixtures, and the mixture functions over the database.
-#include "emission/common/RunState.h"
 #include "emission/properties/CalcProp.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/VaporPressure.h"

@@ -122,23 +122,27 @@ TEST_F(ValidateMixture, MonthlyCheckOnlyForTheMonthlyPeriod)
     EXPECT_TRUE(messages().isEmpty()) << "one counted month passes";
 }
 
-TEST_F(ValidateMixture, MonthlyRunningCountPicksTheLaterMixture)
+// Each mixture counts its own months of the report: two mixtures stored in one chosen month each
+// both pass, whichever comes first, and only a mixture stored in two chosen months is checked.
+TEST_F(ValidateMixture, MonthlyCountIsEachMixturesOwn)
 {
     long id = quietTank();
-    addMixture(id, 1, with(storedIn({0}, 6000.0), {{"MIX NAME", "A"}}));
-    addMixture(id, 2, with(storedIn({1}, 6000.0), {{"MIX NAME", "B"}}));
+    addMixture(id, 1, with(storedIn({0}, 4000.0), {{"MIX NAME", "A"}}));
+    addMixture(id, 2, with(storedIn({1}, 4000.0), {{"MIX NAME", "B"}}));
+    addMixture(id, 3, with(storedIn({0, 1}, 2000.0), {{"MIX NAME", "C"}}));
     validate(id, "Monthly", selected({0, 1}));
-    EXPECT_EQ(messages(), QStringList({"Mixture: B" + kMonthlyText}));
+    EXPECT_EQ(messages(), QStringList({"Mixture: C" + kMonthlyText}));
 }
 
-TEST_F(ValidateMixture, MonthlyCountZeroIsCheckedToo)
+TEST_F(ValidateMixture, MonthlyCheckLeavesAMixtureStoredInNoneOfTheReportsMonths)
 {
     long id = quietTank();
-    addMixture(id, 1, with(storedIn({5}, 12000.0), {{"MIX NAME", "A"}, {"SPEC_OPT", "Partial Speciation"}, {"VP", 2.0},
+    addMixture(id, 1, with(storedIn({4}, 12000.0), {{"MIX NAME", "A"}, {"SPEC_OPT", "Partial Speciation"}, {"VP", 2.0},
                                                    {"VP_MIN", 1.9}, {"VP_MAX", 2.1}, {"MOLWT", 78.0}, {"VP_MOLWT", 78.0}}));
     addComponent(id, 1, 1, {{"NAME", "Benzene"}, {"WT_FRACT", 100.0}, {"MOLWT", 78.0}, {"VP_MOLWT", 78.0}});
-    validate(id, "Monthly", selected({0}));
-    EXPECT_EQ(messages(), QStringList({"Mixture: A" + kMonthlyText}));
+    validate(id, "Monthly", selected({1}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    EXPECT_FALSE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, MonthlyRowsComeBeforeTheGate)
@@ -156,7 +160,7 @@ TEST_F(ValidateMixture, NoMixtureEndsTheValidation)
     long id = quietTank();
     validate(id);
     EXPECT_EQ(messages(), QStringList({"There is no mixture information for this tank!"}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, LoneUnscheduledMixtureGetsTheWholeYear)
@@ -250,7 +254,7 @@ TEST_P(PropertyCheck, Rows)
     for (const QString &t : c.expected)
         expected << (t.startsWith("  ") ? "Mixture: Mix 1" + t : t);
     EXPECT_EQ(messages(), expected);
-    EXPECT_EQ(emission::bTankErrors, !expected.isEmpty());
+    EXPECT_EQ(bTankErrors, !expected.isEmpty());
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -307,9 +311,9 @@ TEST_F(ValidateMixture, ExpansionFactorSign)
     validate(vented);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kExpansion}));
     validate(zeroVents);
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     validate(floating);
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     EXPECT_EQ(messages().size(), 1);
 }
 
@@ -400,10 +404,10 @@ TEST_F(ValidateMixture, ZeroVapourPressureOfASingleMixtureIsRecordedAndLaterMixt
     addMixture(id, 1, with(everyMonth(500), {{"COMPONENT", "Single"}, {"VP", 0.0}, {"VP_MIN", 0.0}, {"VP_MAX", 0.0},
                                               {"MIX NAME", "A"}}));
     addMixture(id, 2, with(everyMonth(500), {{"C_CATEGORY", Null}, {"MIX NAME", "B"}}));
-    emission::bTankErrors = false;
+    bTankErrors = false;
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: A" + kVpFixed, "Mixture: B" + kCategoryText}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, FullSpeciationWithoutUsableComponents)
@@ -416,7 +420,7 @@ TEST_F(ValidateMixture, FullSpeciationWithoutUsableComponents)
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: A" + kVpFloat, "Mixture: B  Liquid weight percents do not add up to 100.",
                                        "Mixture: B" + kVpFloat}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -433,13 +437,14 @@ TEST_F(ValidateMixture, GuardWithNothingRecordedBeforeLeavesTheFlagSet)
 {
     long id = quietTank(kIFRT);
     addMixture(id, 1, {{"SPEC_OPT", Null}, {"COMPONENT", Null}, {"MOLWT", 0.0}});
-    emission::bTankErrors = false;
+    bTankErrors = false;
     validate(id);
     EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kLiquidMW}));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
 }
 
-// -- bad data ends in rows or a reported stop, never a crash, and never lets the run compute
+// -- bad data ends in rows naming the record and the field, never a crash or an error box, and
+// never lets the run compute
 
 TEST_F(ValidateMixture, EveryNumericFieldEmpty)
 {
@@ -452,30 +457,28 @@ TEST_F(ValidateMixture, EveryNumericFieldEmpty)
         reports.errors.clear();
         long id = addTank(type, empty);
         addMixture(id, 1);
-        emission::bTankErrors = false;
+        bTankErrors = false;
+        client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
-        ASSERT_EQ(reports.errors.size(), 1u);
-        EXPECT_EQ(reports.errors[0].where, QStringLiteral("modEmission.Validate"));
-        EXPECT_EQ(reports.errors[0].number, 94);
-        EXPECT_TRUE(emission::bTankErrors);
-        EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+        EXPECT_TRUE(reports.errors.empty());
+        EXPECT_TRUE(bTankErrors);
+        EXPECT_EQ(messages(), QStringList({"Tank: " + tankValue(id, "USER ID").toString() + "  The field Q_NET must be specified."}));
     }
 }
 
-TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithAReport)
+TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithARow)
 {
     for (const char *field : {"HEATED", "Q_NET"}) {
         SCOPED_TRACE(field);
-        reports.errors.clear();
         long id = addTank(kEFRT, {{"TURNOVER", 0.0}, {"RF_TYPE", Null}, {QString::fromLatin1(field), Null}});
         addMixture(id, 1);
         client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
-        ASSERT_EQ(reports.errors.size(), 1u);
-        EXPECT_EQ(reports.errors[0].number, 94);
-        EXPECT_TRUE(emission::bTankErrors);
+        EXPECT_TRUE(reports.errors.empty());
+        EXPECT_TRUE(bTankErrors);
+        const QString row = "Tank: " + tankValue(id, "USER ID").toString() + "  The field " + field + " must be specified.";
         // The roof type check comes after the tank is read, before the annual throughput is.
-        EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified."}) : QStringList());
+        EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified.", row}) : QStringList({row}));
     }
 }
 
@@ -489,7 +492,7 @@ TEST_F(ValidateMixture, EveryNumericFieldNegative)
                                          {"L_DENS", -1.0}}));
     validate(id);
     EXPECT_TRUE(reports.errors.empty());
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     const QString negative = QStringLiteral("The sum of the mixture throughputs must be greater than zero.");
     EXPECT_EQ(messages(), QStringList({"Average liquid height cannot exceed maximum liquid height.",
                                        "Maximum liquid height cannot exceed shell height.",
@@ -500,7 +503,7 @@ TEST_F(ValidateMixture, EveryNumericFieldNegative)
     EXPECT_DOUBLE_EQ(mixtureValue(id, 1, "MAR_THRU").toDouble(), -117500.0 / 12.0);
 }
 
-TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithAReport)
+TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithARow)
 {
     long id = quietTank();
     QVariantMap empty;
@@ -508,10 +511,9 @@ TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithAReport)
         empty.insert(QString::fromLatin1(f), Null);
     addMixture(id, 1, empty);
     validate(id);
-    ASSERT_EQ(reports.errors.size(), 1u);
-    EXPECT_EQ(reports.errors[0].number, 94);
-    EXPECT_TRUE(emission::bTankErrors);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(reports.errors.empty());
+    EXPECT_TRUE(bTankErrors);
+    EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1  The field VP_MOLWT must be specified."}));
 }
 
 TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTable)
@@ -522,7 +524,7 @@ TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTa
     addComponent(id, 2, 1, {{"NAME", "Unobtainium"}, {"WT_FRACT", 100.0}, {"MOLWT", 50.0}, {"VP_MOLWT", 50.0}});
     validate(id);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
-    EXPECT_FALSE(emission::bTankErrors);
+    EXPECT_FALSE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 

@@ -16,9 +16,9 @@ TEST_F(ValidateTank, SoundTankOfEveryTypeRecordsNothingAndClearsTheFlag)
         SCOPED_TRACE(type.toStdString());
         long id = addTank(type);
         addMixture(id, 1);
-        emission::bTankErrors = true;
+        bTankErrors = true;
         validate(id);
-        EXPECT_FALSE(emission::bTankErrors);
+        EXPECT_FALSE(bTankErrors);
         EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
     }
     EXPECT_TRUE(reports.errors.empty());
@@ -54,7 +54,7 @@ TEST_P(EveryCheckFails, RowsInCheckOrder)
         EXPECT_EQ(row.id, id);
         EXPECT_EQ(row.userId, QStringLiteral("TANK-1"));
     }
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_TRUE(reports.errors.empty());
 }
 
@@ -191,7 +191,7 @@ TEST_F(ValidateTank, MissingStationComesFirstAndStopsTheMixtureChecks)
         EXPECT_EQ(messages(), QStringList({kNoCity, "Roof type must be specified.", kGate}));
         // No mixture default behind the gate.
         EXPECT_EQ(mixtureValue(id, 1, "January").toInt(), 0);
-        EXPECT_TRUE(emission::bTankErrors);
+        EXPECT_TRUE(bTankErrors);
         client->execute(QStringLiteral("DELETE * FROM error"));
     }
 }
@@ -331,7 +331,7 @@ TEST_F(ValidateTank, RowsOfSeveralTanksStayTogetherInValidationOrder)
     long b = addTank(kHT, {{"DIAMETER", 0.0}, {"TURNOVER", 0.0}, {"VOLUME", 0.0}});
     addMixture(b, 1);
     validate(a);
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     validate(b);
     auto rows = errorRows();
     ASSERT_EQ(rows.size(), 3u);
@@ -346,12 +346,10 @@ TEST_F(ValidateTank, RowsOfSeveralTanksStayTogetherInValidationOrder)
 
 TEST_F(ValidateTank, TankFormIgnoresTheValidationsMovesOfTheTankTable)
 {
-    std::vector<bool> calls;
-    emission::uiHooks().setTankFormLoading = [&](bool loading) { calls.push_back(loading); };
     long id = addTank(kVFRT);
     addMixture(id, 1);
     validate(id);
-    emission::uiHooks().setTankFormLoading = nullptr;
+    const std::vector<bool> &calls = calcUi.loading;
     // At the start and again for the expansion factor of the mixture: each time on, then off.
     ASSERT_GE(calls.size(), 4u);
     for (size_t i = 0; i < calls.size(); ++i)
@@ -364,7 +362,7 @@ TEST_F(ValidateTank, UnknownTankIsReportedAndHeldBack)
     ASSERT_EQ(reports.errors.size(), 1u);
     EXPECT_EQ(reports.errors[0].number, 3021);
     EXPECT_EQ(reports.errors[0].where, QStringLiteral("modEmission.Validate"));
-    EXPECT_TRUE(emission::bTankErrors);
+    EXPECT_TRUE(bTankErrors);
     EXPECT_TRUE(messages().isEmpty());
 }
 

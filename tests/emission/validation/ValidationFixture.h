@@ -2,7 +2,6 @@
 // A small client and tank reference database built for each test: one station, one rim seal,
 // two chemicals with constant vapour pressures, and helpers that add a tank of each type that
 // passes every check, so a test changes only the fields it is about.
-#include "emission/common/RunState.h"
 #include "emission/validation/Validate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -49,7 +48,7 @@ public:
         addRow(*tankData, "rimseal", {{"PRIM_SEAL", "Mechanical Shoe"}, {"SECND_SEAL", "None"}});
         addChemical("Benzene", 78.0, 2.0);
         addChemical("Toluene", 92.0, 0.5);
-        emission::bTankErrors = false;
+        bTankErrors = false;
     }
 
     void TearDown() override
@@ -219,8 +218,18 @@ public:
     void validate(long tankId, const QString &period = QStringLiteral("Annual"),
                   const emission::MonthFlags &monthSelected = {})
     {
-        emission::Validate(*client, *tankData, tankId, period, monthSelected);
+        emission::CalcContext ctx(*client, *tankData, &calcUi);
+        ctx.bTankErrors = bTankErrors;
+        emission::Validate(ctx, tankId, period, monthSelected);
+        bTankErrors = ctx.bTankErrors;
     }
+
+    // The window layer of the validations: records the tank form's loading flag.
+    struct RecordingUi : emission::CalcUi {
+        std::vector<bool> loading;
+        void setTankFormLoading(bool on) override { loading.push_back(on); }
+    } calcUi;
+    bool bTankErrors = false; // the last validation's context flag
 
     QTemporaryDir dir;
     std::unique_ptr<db::Engine> engine;

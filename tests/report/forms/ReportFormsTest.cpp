@@ -5,9 +5,9 @@
 #include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
 #include "platform/db/Schema.h"
-#include "report/ReportSettings.h"
 #include "report/ReportWriters.h"
 #include "report/forms/ReportForms.h"
+#include "report/forms/WindowReportUi.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -45,14 +45,10 @@ protected:
         for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
             QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
         setReportFolder(dir.path());
-        databases() = {client, tankData};
-        hooks() = {};
-        installReportHooks();
+        env = ReportEnv{client, tankData, &window};
     }
     void TearDown() override
     {
-        hooks() = {};
-        databases() = {};
         setReportFolder(QString());
         engine.closeAll();
     }
@@ -62,6 +58,9 @@ protected:
     db::Database *tankData = nullptr;
     std::vector<long> keys;
     long dupA = 0, dupB = 0;
+    WindowReportUi window;
+    ReportEnv env;
+    ReportRequest ran; // the request of the last Run Report
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
 };
@@ -91,13 +90,14 @@ TEST_F(ReportForms, AnnualBriefFromTheMenuRunsAndOpensThePage)
         EXPECT_EQ(chooser->lstChosenTanks->listCount(), 7);
         ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
         ui.click(chooser->cmdRunReport);
+        ran = chooser->request;
         ui.click(chooser->cmdClose);
     });
-    mnuAnnBrief_Click();
+    mnuAnnBrief_Click(env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
-    EXPECT_EQ(strReportType, QStringLiteral("Brief"));
-    EXPECT_EQ(strReportPeriod, QStringLiteral("Annual"));
+    EXPECT_EQ(ran.kind, QStringLiteral("Brief"));
+    EXPECT_EQ(ran.period, QStringLiteral("Annual"));
     ASSERT_EQ(ui.openedPages(), QStringList{briefPagePath()});
     EXPECT_EQ(ui.messageTexts().value(0), QStringLiteral("Please set your Page Setup to Landscape before printing these reports."));
     EXPECT_EQ(ui.messages().at(0).title, QStringLiteral("Use Landscape!"));
@@ -140,18 +140,19 @@ TEST_F(ReportForms, MonthlyDetailGoesThroughTheMonthChooser)
             EXPECT_EQ(chooser->lstChosenTanks->listCount(), 2);
             ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
             ui.click(chooser->cmdRunReport);
+            ran = chooser->request;
             ui.click(chooser->cmdClose);
         });
         ui.click(months->cmdRunReport);
         ui.click(months->cmdClose);
     });
-    mnuDetail_Click();
+    mnuDetail_Click(env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     std::array<bool, 12> expected{};
     expected[2] = expected[6] = true;
-    EXPECT_EQ(bMonthSelected, expected);
-    EXPECT_EQ(gvReportTankIDs, (QStringList{QStringLiteral("tank-1"), QStringLiteral("tank-3")}));
+    EXPECT_EQ(ran.months, expected);
+    EXPECT_EQ(ran.tankIds, (QStringList{QStringLiteral("tank-1"), QStringLiteral("tank-3")}));
     ASSERT_EQ(ui.openedPages(), QStringList{summaryPagePath()});
     QFile data(summaryDataPath());
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
@@ -162,7 +163,7 @@ TEST_F(ReportForms, MonthlyDetailGoesThroughTheMonthChooser)
 
 TEST_F(ReportForms, TankChooserListsEveryRecordSortedAndItsDetailsCannotBeEdited)
 {
-    Frmtankrep chooser;
+    Frmtankrep chooser(nullptr, ReportRequest{}, env);
     ui.show(&chooser);
     QStringList shown;
     for (int i = 0; i < chooser.lstTanks->listCount(); ++i)
@@ -197,8 +198,9 @@ TEST_F(ReportForms, TankChooserListsEveryRecordSortedAndItsDetailsCannotBeEdited
 
 TEST_F(ReportForms, ReportTypeDialogEnablesOkByItsRules)
 {
-    setReportTanks({QStringLiteral("tank-5")}, {});
-    Frmreptyp dlg;
+    ReportRequest tanks;
+    tanks.setTanks({QStringLiteral("tank-5")}, {});
+    Frmreptyp dlg(nullptr, tanks, env);
     ui.show(&dlg);
     EXPECT_FALSE(dlg.cmdOK->isEnabled());
     EXPECT_FALSE(dlg.fraMonths->isEnabled());
@@ -219,11 +221,11 @@ TEST_F(ReportForms, ReportTypeDialogEnablesOkByItsRules)
     ui.click(dlg.cmdOK);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
-    EXPECT_EQ(strReportType, QStringLiteral("Detail"));
-    EXPECT_EQ(strReportPeriod, QStringLiteral("Monthly"));
+    EXPECT_EQ(dlg.request.kind, QStringLiteral("Detail"));
+    EXPECT_EQ(dlg.request.period, QStringLiteral("Monthly"));
     std::array<bool, 12> expected{};
     expected[1] = true;
-    EXPECT_EQ(bMonthSelected, expected);
+    EXPECT_EQ(dlg.request.months, expected);
     EXPECT_EQ(ui.openedPages(), QStringList{summaryPagePath()});
     dlg.unload();
 }

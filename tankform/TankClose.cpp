@@ -1,0 +1,82 @@
+// Leaving the record: the Close button, the close box, Escape and the main window's shutdown all
+// ask "Save Changes?"; No restores the snapshot, or removes a record that was never saved.
+#include "frmTank.h"
+
+#include "TankRecords.h"
+#include "rules/Messages.h"
+#include "rules/TankRows.h"
+
+#include "app/AppState.h"
+#include "platform/core/Reporting.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
+
+namespace tankform {
+
+void frmTank::dropEdits()
+{
+    for (ui::DataControl *dat : {datTank, datMixture})
+        for (ui::BoundControl *c : dat->boundControls())
+            c->setDataChanged(false);
+}
+
+void frmTank::cmdClose_Click()
+{
+    // The close box's path: the question is asked by the unload.
+    close();
+}
+
+void frmTank::Form_QueryUnload(int &cancel, int unloadMode)
+{
+    if (closeDecided || unloadMode == ui::Form::FormCode)
+        return;
+    if (!askToClose())
+        cancel = 1;
+}
+
+bool frmTank::askToClose()
+{
+    const ui::MsgResult answer =
+        ui::msgBox(msg::kSaveChanges, ui::MsgButtons::YesNoCancel, ui::MsgIcon::None, msg::kSaveTitle);
+    if (answer == ui::MsgResult::Cancel)
+        return false;
+    if (answer == ui::MsgResult::Yes)
+        return SaveTank();
+    const long id = tankId();
+    // The edits are dropped, not written, whatever follows.
+    dropEdits();
+    if (isNewRecord()) {
+        ui::setPointer(ui::Pointer::Hourglass);
+        ox::StatusMessage(QStringLiteral("Processing"), true);
+        try {
+            rules::deleteTank(*app::state().dbClient, id);
+        } catch (const std::exception &e) {
+            ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
+            return false;
+        }
+        ui::setPointer(ui::Pointer::Normal);
+        ox::StatusMessage(QString());
+        return true;
+    }
+    restoreSnapshot(id);
+    return true;
+}
+
+void frmTank::cmdAbandon_Click()
+{
+    const long id = tankId();
+    dropEdits();
+    try {
+        rules::deleteTank(*app::state().dbClient, id);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
+        return;
+    }
+    closeDecided = true;
+    unload();
+}
+
+// SEAM (copy issue): copying data from another tank.
+void frmTank::cmdCopy_Click() {}
+
+} // namespace tankform

@@ -1,0 +1,238 @@
+#include "TankRecords.h"
+
+#include "frmTank.h"
+#include "Links.h"
+#include "contents/ContentsTab.h"
+#include "physical/PhysicalTab.h"
+#include "rules/TankTypes.h"
+#include "schedule/ScheduleTab.h"
+
+#include "app/AppState.h"
+#include "platform/core/Reporting.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
+
+#include <QPointer>
+
+namespace tankform {
+
+namespace {
+QPointer<frmTank> g_form;
+rules::TankSnapshot g_snapshot;
+
+db::Database &client()
+{
+    if (!app::state().dbClient)
+        throw db::DbError(db::ErrGeneral, QStringLiteral("The client database is not open."));
+    return *app::state().dbClient;
+}
+
+// Closes a form without asking; it is deleted once its handlers have returned.
+void dispose(frmTank *f)
+{
+    if (g_form == f)
+        g_form = nullptr;
+    f->closeDecided = true;
+    f->unload();
+}
+
+// Writes the shown record's pending edits and closes the form without asking.
+void closeShownForm()
+{
+    frmTank *f = currentForm();
+    if (!f)
+        return;
+    try {
+        f->datTank->updateRecord();
+        f->datMixture->updateRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+    dispose(f);
+}
+
+frmTank *freshForm()
+{
+    auto *f = new frmTank(nullptr);
+    g_form = f;
+    f->Form_Load();
+    return f;
+}
+
+QWidget *owner() { return appMainWindow(); }
+
+// Runs one step of the load: "no current record" goes on with the next step, as the load always did.
+template <typename Fn>
+void step(Fn &&fn)
+{
+    try {
+        fn();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+}
+} // namespace
+
+frmTank *currentForm() { return g_form && !g_form->unloaded ? g_form.data() : nullptr; }
+const rules::TankSnapshot &snapshot() { return g_snapshot; }
+
+void takeSnapshot(long tankId)
+{
+    try {
+        g_snapshot = rules::takeSnapshot(client(), tankId);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("mDatabase.GetRecordCopy"), e);
+    }
+    ui::setPointer(ui::Pointer::Normal);
+    ox::StatusMessage(QString());
+}
+
+void restoreSnapshot(long tankId)
+{
+    ui::setPointer(ui::Pointer::Hourglass);
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    try {
+        // A snapshot of another tank (or none) is never written into this one.
+        rules::restoreSnapshot(client(), g_snapshot, tankId);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
+    }
+    ui::setPointer(ui::Pointer::Normal);
+    ox::StatusMessage(QString());
+}
+
+void newTank(const QString &tankType)
+{
+    const rules::TankTypeInfo *info = rules::findTankType(tankType);
+    if (!info)
+        return;
+    const QString where = QStringLiteral("MDIForm1.mnuNew%1_Click")
+                              .arg(info->toolbarKey == QLatin1String("HFRT") ? QStringLiteral("HT") : info->toolbarKey);
+    long id = 0;
+    try {
+        closeShownForm();
+        frmTank *f = freshForm();
+        f->setCaption(tankType);
+        f->switchToType(tankType);
+        id = rules::addNewTank(client(), tankType);
+        f->mbLoading = true;
+        f->datTank->setIndex(QStringLiteral("ID"));
+        f->datTank->seek(QStringLiteral("="), {qlonglong(id)});
+        f->mbLoading = false;
+        f->datMixture->setIndex(QStringLiteral("idmix"));
+        f->datMixture->seek(QStringLiteral("="), {qlonglong(id), 1});
+        for (const QString &list : info->presetNo)
+            f->physical->combo(list)->setListIndex(1);
+        f->contents->setSpecOptions(info->specOptions);
+        f->dbcboMetCTYST->setText(QString());
+        f->resetSite();
+        f->tabDataEntry->setTab(0);
+    } catch (const std::exception &e) {
+        ox::ReportError(where, e);
+        // Nothing half-made stays behind: no form, no rows.
+        if (g_form)
+            dispose(g_form);
+        if (id != 0) {
+            try {
+                rules::deleteTank(client(), id);
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    QPointer<frmTank> shown = g_form;
+    shown->showModal(owner());
+    // A reload after the first save showed it again from inside the modal showing, whose end
+    // makes it modal once more: show it again without blocking the main window.
+    if (shown && !shown->unloaded && shown->isVisible()) {
+        shown->hide();
+        shown->showModeless(owner());
+        shown->activateWindow();
+    }
+}
+
+void editRecord(long id, const QString &tankType, bool takeCopy) { reloadRecord(id, tankType, takeCopy, false); }
+
+void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
+{
+    ui::setPointer(ui::Pointer::Hourglass);
+    ox::StatusMessage(QStringLiteral("Finding data"), true);
+    try {
+        recalculateProperties(id);
+        frmTank *f = currentForm();
+        if (f && f->tankId() != id) {
+            closeShownForm();
+            f = nullptr;
+        }
+        if (!f)
+            f = freshForm();
+        f->hide();
+        if (takeCopy)
+            takeSnapshot(id);
+        f->mbLoading = true;
+        step([&] {
+            f->datTank->setIndex(QStringLiteral("ID"));
+            f->datTank->seek(QStringLiteral("="), {qlonglong(id)});
+        });
+        f->mbLoading = false;
+        if (!f->datTank->recordset() || f->datTank->recordset()->noMatch()) {
+            // Showing the row the table happened to stand on would let edits reach another tank.
+            dispose(f);
+            ui::setPointer(ui::Pointer::Normal);
+            ox::StatusMessage(QString());
+            ui::msgOk(QStringLiteral("The tank record %1 no longer exists: it cannot be opened.").arg(id));
+            return;
+        }
+        const rules::TankTypeInfo *info = rules::findTankType(tankType);
+        step([&] { f->physical->loadChoices(tankType); });
+        if (info)
+            f->contents->setSpecOptions(info->specOptions);
+        step([&] {
+            const QVariant site = f->datTank->recordset()->value(QStringLiteral("MET CTYST"));
+            f->showSite(db::isNull(site) ? QStringLiteral("no") : db::toText(site));
+        });
+        // The copy dialog sets the flag when it copied the tank's own data alone.
+        if (!app::state().gbTankDataOnly) {
+            int count = 0;
+            step([&] { count = f->schedule->loadSchedule(id); });
+            step([&] {
+                f->datMixture->setIndex(QStringLiteral("idmix"));
+                f->datMixture->seek(QStringLiteral("="), {qlonglong(id), 1});
+                f->contents->showCurrentMixture();
+            });
+            f->contents->showMixturePosition(1, std::max(count, 1));
+            f->schedule->refreshTotal();
+        }
+        app::state().gbTankDataOnly = false;
+        f->switchToType(tankType);
+        f->tabDataEntry->setTab(0);
+        f->cmdAbandon->setEnabled(keepNew);
+        f->FormatLarge();
+        f->showModeless(owner());
+        f->activateWindow();
+        if (f->dbcboMetCTYST->text().isEmpty())
+            f->resetSite();
+    } catch (const std::exception &e) {
+        if (g_form)
+            g_form->mbLoading = false;
+        ox::ReportError(QStringLiteral("mDatabase.editRecord"), e);
+    }
+    ui::setPointer(ui::Pointer::Normal);
+    ox::StatusMessage(QString());
+}
+
+void discardTankEdits()
+{
+    frmTank *f = currentForm();
+    if (!f)
+        return;
+    const long id = f->tankId();
+    // The edits are dropped, not written: the rows go back to the snapshot.
+    f->dropEdits();
+    dispose(f);
+    restoreSnapshot(id);
+}
+
+} // namespace tankform

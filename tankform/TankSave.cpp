@@ -1,0 +1,193 @@
+// Saving the record: SaveTank, the Save and Run Report buttons, writing the tank row back and
+// formatting the large quantities.
+#include "frmTank.h"
+
+#include "Links.h"
+#include "TankRecords.h"
+#include "contents/ContentsTab.h"
+#include "physical/PhysicalTab.h"
+#include "rules/Messages.h"
+#include "rules/Schedule.h"
+#include "rules/TankTypes.h"
+#include "schedule/ScheduleTab.h"
+
+#include "app/AppState.h"
+#include "platform/core/Reporting.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
+
+namespace tankform {
+
+namespace {
+void formatBox(ui::TextBox *box)
+{
+    if (box)
+        box->setText(ox::format::formatText(box->text(), ox::format::kQuantity));
+}
+
+// Marks every bound box of a data control as edited: after a failed save rolled the rows back,
+// the next write stores the form's values again.
+void markAllEdited(ui::DataControl *dat)
+{
+    for (ui::BoundControl *c : dat->boundControls())
+        c->setDataChanged(true);
+}
+
+struct Busy {
+    Busy(const QString &text)
+    {
+        ui::setPointer(ui::Pointer::Hourglass);
+        ox::StatusMessage(text, true);
+    }
+    ~Busy()
+    {
+        ui::setPointer(ui::Pointer::Normal);
+        ox::StatusMessage(QString());
+    }
+};
+} // namespace
+
+void frmTank::switchToType(const QString &type)
+{
+    const rules::TankTypeInfo *info = rules::findTankType(type);
+    if (!info)
+        return;
+    for (const QString &frame : rules::typeFrames())
+        physical->frame(frame)->setVisible(frame == info->frame);
+    setCaption(type);
+}
+
+void frmTank::UpdateTank()
+{
+    try {
+        try {
+            datTank->updateRecord();
+        } catch (const db::DbError &e) {
+            if (e.number() != db::ErrNoCurrentRecord)
+                throw;
+        }
+        const rules::TankTypeInfo *info = rules::findTankType(caption());
+        if (!info)
+            return;
+        formatBox(physical->box(info->volumeBox));
+        formatBox(physical->box(info->turnoversBox));
+        ui::TextBox *thru = physical->box(info->throughputBox);
+        formatBox(thru);
+        schedule->txtThruSpec->setText(ox::format::formatText(thru->text(), ox::format::kQuantity));
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.UpdateTank"), e);
+    }
+}
+
+void frmTank::FormatLarge()
+{
+    try {
+        for (ui::TextBox *box : schedule->txtThru)
+            formatBox(box);
+        formatBox(schedule->txtTotalMonths);
+        const rules::TankTypeInfo *info = rules::findTankType(caption());
+        if (!info)
+            return;
+        formatBox(physical->box(info->volumeBox));
+        formatBox(physical->box(info->turnoversBox));
+        ui::TextBox *thru = physical->box(info->throughputBox);
+        formatBox(thru);
+        schedule->txtThruSpec->setText(thru->text());
+        thru->setDataChanged(false);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.FormatLarge"), e);
+    }
+}
+
+bool frmTank::SaveTank()
+{
+    Busy busy(QStringLiteral("Saving"));
+    db::Database *client = app::state().dbClient;
+    if (!client) {
+        ox::ReportError(QStringLiteral("frmTank.SaveTank"), db::ErrGeneral,
+                        QStringLiteral("The client database is not open."));
+        return false;
+    }
+    // Everything the save writes is one transaction: a failure or a killed process leaves the
+    // rows as they were before it. Refusals keep what was written, as they always did.
+    std::optional<db::Transaction> tx(std::in_place, client->engine());
+    try {
+        datTank->updateRecord();
+        const long id = tankId();
+        const QString userId = txtUserID->text();
+        if (userId.isEmpty()) {
+            tx->commit();
+            ui::msgOk(msg::kNoIdentification);
+            tabDataEntry->setTab(0);
+            txtUserID->setFocus();
+            return false;
+        }
+        if (txtMixName->text().isEmpty()) {
+            tx->commit();
+            ui::msgOk(msg::kNoMixtureName);
+            tabDataEntry->setTab(3);
+            return false;
+        }
+        if (txtHeated->text() != QLatin1String("-1"))
+            contents->cmdCalcProp_Click();
+        UpdateTank();
+        datMixture->updateRecord();
+        const std::array<rules::MonthChoice, 12> months = schedule->monthChoices();
+        if (const std::optional<QString> problem = rules::scheduleProblem(months, rules::tankMixtures(*client, id))) {
+            tx->commit();
+            ui::msgOk(*problem);
+            tabDataEntry->setTab(4);
+            return false;
+        }
+        rules::writeSchedule(*client, id, months);
+        if (!rules::identificationUnique(*client, id, userId)) {
+            tx->commit();
+            ui::msgOk(msg::kNotUnique);
+            reloadRecord(id, txtTankType->text(), false, isNewRecord());
+            txtUserID->setText(userId + QLatin1Char('1'));
+            txtUserID->setFocus();
+            return false;
+        }
+        tx->commit();
+        takeSnapshot(id);
+        return true;
+    } catch (const std::exception &e) {
+        tx.reset(); // rolled back: the rows are as before the save
+        markAllEdited(datTank);
+        markAllEdited(datMixture);
+        ox::ReportError(QStringLiteral("frmTank.SaveTank"), e);
+        return false;
+    }
+}
+
+void frmTank::cmdSave_Click()
+{
+    UpdateTank();
+    if (!SaveTank())
+        return;
+    const long id = tankId();
+    const QString type = txtTankType->text();
+    editRecord(id, type, true);
+    if (frmTank *f = currentForm())
+        f->UpdateTank();
+}
+
+void frmTank::cmdRunReport_Click()
+{
+    const long id = tankId();
+    try {
+        recalculateProperties(id);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.cmdRunReport_Click"), e);
+        return;
+    }
+    const QString type = txtTankType->text();
+    UpdateTank();
+    if (!SaveTank())
+        return;
+    runReportForTank(this, id, txtUserID->text());
+    reloadRecord(id, type, false, false);
+}
+
+} // namespace tankform

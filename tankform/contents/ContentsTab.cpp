@@ -1,0 +1,422 @@
+#include "ContentsTab.h"
+
+#include "tankform/frmTank.h"
+#include "tankform/rules/TankTypes.h"
+
+#include "app/AppState.h"
+#include "platform/core/Reporting.h"
+#include "platform/ui/Twips.h"
+
+namespace tankform {
+
+namespace {
+constexpr int kLabelLeft = 120, kLabelWidth = 4200, kBoxLeft = 4440, kBoxWidth = 2000;
+
+struct RowDef {
+    const char *field;
+    int labelIndex;      // -1: lblLMW / lblVMW
+    const char *box;
+    const char *caption;
+    int top;
+};
+
+const char *const kALST = "Average Liquid Surface Temperature (F):";
+const char *const kMLST = "Minimum Liquid Surface Temperature (F):";
+const char *const kXLST = "Maximum Liquid Surface Temperature (F):";
+const char *const kBulk = "Bulk Liquid Temperature (F):";
+const char *const kLMW = "Liquid Molecular Weight:";
+const char *const kVMW = "Vapor Molecular Weight:";
+const char *const kLDens = "Liquid Density (lb/gal @ 60F):";
+
+const std::vector<RowDef> kSingleRows = {
+    {"name", 65, "dbcboChemName", "Chemical Name:", 240},  {"CAS", 66, "dbcboCAS", "CAS Number:", 600},
+    {"ALS_TEMP", 67, "txtALSTSingle", kALST, 960},        {"MLS_TEMP", 68, "txtMLSTSingle", kMLST, 1320},
+    {"XLS_TEMP", 69, "txtXLSTSingle", kXLST, 1680},       {"BULK_TEMP", 70, "txtBulkSingle", kBulk, 2040},
+    {"VP", 71, "txtVPALSTSingle", "Vapor Pressure (psia) at Liquid Surface Temperature:", 2400},
+    {"MOLWT", 72, "txtLMWSingle", kLMW, 2760},            {"VP_MOLWT", 73, "txtVMWSingle", kVMW, 3120},
+    {"L_DENS", 124, "txtLDensSingle", kLDens, 3480}};
+const std::vector<RowDef> kFullRows = {
+    {"name", 57, "dbcboMixNameFull", "Mixture Name:", 240}, {"ALS_TEMP", 58, "txtALSTFull", kALST, 600},
+    {"MLS_TEMP", 59, "txtMLSTFull", kMLST, 960},           {"XLS_TEMP", 60, "txtXLSTFull", kXLST, 1320},
+    {"BULK_TEMP", 61, "txtBulkFull", kBulk, 1680},
+    {"VP", 62, "txtVPALSTFull", "Vapor Pressure (psia) at Liquid Surface Temperature (F): ", 2040},
+    {"MOLWT", 63, "txtLMWFull", kLMW, 2400},               {"VP_MOLWT", 64, "txtVMWFull", kVMW, 2760},
+    {"L_DENS", 126, "txtLDensFull", kLDens, 3120}};
+const std::vector<RowDef> kPartialRows = {
+    {"name", 49, "dbcboMixNamePartial", "Mixture Name:", 240}, {"ALS_TEMP", 50, "txtALSTPartial", kALST, 600},
+    {"MLS_TEMP", 51, "txtMLSTPartial", kMLST, 960},           {"XLS_TEMP", 52, "txtXLSTPartial", kXLST, 1320},
+    {"BULK_TEMP", 53, "txtBulkPartial", kBulk, 1680},          {"VP", 54, "txtVPPartial", "Vapor Pressure (psia):", 2040},
+    {"VP_MIN", 55, "txtVPMPartial", "Minimum Vapor Pressure (psia):", 2400},
+    {"VP_MAX", 56, "txtVPXPartial", "Maximum Vapor Pressure (psia):", 2760},
+    {"MOLWT", -1, "txtLMWPartial", kLMW, 3120},               {"VP_MOLWT", -1, "txtVMWPartial", kVMW, 3480},
+    {"L_DENS", 125, "txtLDensPartial", kLDens, 3840}};
+
+// One arrangement step: hide, show or move the row of a field.
+enum class Op { Hide, Show, Move };
+struct Arrange {
+    Op op;
+    const char *field;
+    int top = 0;
+};
+using Arrangement = std::vector<Arrange>;
+
+const Arrangement kSingleFixed = {{Op::Hide, "L_DENS"}};
+const Arrangement kSingleFloat = {{Op::Hide, "MLS_TEMP"}, {Op::Hide, "XLS_TEMP"}, {Op::Hide, "BULK_TEMP"},
+                                  {Op::Move, "VP", 1320},  {Op::Move, "MOLWT", 1680}, {Op::Move, "VP_MOLWT", 2040},
+                                  {Op::Move, "L_DENS", 2400}};
+const Arrangement kFullFixed = {{Op::Hide, "L_DENS"}};
+const Arrangement kFullFloat = {{Op::Hide, "MLS_TEMP"}, {Op::Hide, "XLS_TEMP"}, {Op::Hide, "BULK_TEMP"},
+                                {Op::Move, "VP", 960},   {Op::Move, "MOLWT", 1320}, {Op::Move, "VP_MOLWT", 1680},
+                                {Op::Move, "L_DENS", 2040}};
+const Arrangement kPartialFixed = {{Op::Hide, "L_DENS"}, {Op::Show, "MOLWT"}, {Op::Move, "MOLWT", 3120},
+                                   {Op::Move, "VP_MOLWT", 3480}};
+const Arrangement kPartialFloat = {{Op::Hide, "MLS_TEMP"}, {Op::Hide, "XLS_TEMP"}, {Op::Hide, "BULK_TEMP"},
+                                   {Op::Move, "VP", 960},   {Op::Hide, "VP_MIN"},   {Op::Hide, "VP_MAX"},
+                                   {Op::Move, "MOLWT", 1320}, {Op::Move, "VP_MOLWT", 1680}, {Op::Move, "L_DENS", 2040},
+                                   {Op::Show, "MOLWT"}};
+const Arrangement kNoneFixed = {{Op::Hide, "L_DENS"}, {Op::Hide, "MOLWT"}, {Op::Move, "VP_MOLWT", 3120}};
+const Arrangement kNoneFloat = {{Op::Hide, "MLS_TEMP"}, {Op::Hide, "XLS_TEMP"}, {Op::Hide, "BULK_TEMP"},
+                                {Op::Move, "VP", 960},   {Op::Hide, "VP_MIN"},   {Op::Hide, "VP_MAX"},
+                                {Op::Hide, "MOLWT"},     {Op::Move, "VP_MOLWT", 1320}, {Op::Move, "L_DENS", 1680}};
+} // namespace
+
+ContentsTab::ContentsTab(frmTank &f, QWidget *page) : form(f)
+{
+    auto addList = [page](const char *name, const char *labelName, const char *caption, int top,
+                          std::initializer_list<const char *> items) {
+        auto *c = new ui::ComboBox(page, QString::fromLatin1(name));
+        for (const char *i : items)
+            c->addItem(QString::fromLatin1(i));
+        ui::Label *l = captionControl(page, QString::fromLatin1(labelName), QString::fromLatin1(caption), c);
+        ui::place(l, 240, top, 2800, 300);
+        ui::place(c, 3100, top, 3000, 300);
+        return std::pair{c, l};
+    };
+    cboChemCat = addList("cboChemCat", "lblChemCat", "Chemical Category of Liquid: ", 120,
+                         {"Organic Liquids", "Petroleum Distillates", "Crude Oils"}).first;
+    cboSingleMultiple = addList("cboSingleMultiple", "lblSingleMultiple", "Single or Multi-Component Liquid:", 480,
+                                {"Single", "Multiple"}).first;
+    std::tie(cboSpecOpt, lblSpecOption) = addList("cboSpecOpt", "lblSpecOption", "Speciation Option: ", 840, {});
+    cboSpecOpt->setVisible(false);
+    lblSpecOption->setVisible(false);
+
+    fraSingleComp = new ui::Frame(page, QStringLiteral("fraSingleComp"));
+    fraFull = new ui::Frame(page, QStringLiteral("fraFull"));
+    fraPartial = new ui::Frame(page, QStringLiteral("fraPartial"));
+    for (ui::Frame *fr : {fraSingleComp, fraFull, fraPartial}) {
+        ui::place(fr, 240, 1260, 7000, 4300);
+        fr->setVisible(false);
+    }
+    buildFrames();
+
+    auto button = [page](const char *name, const char *caption, int left, int top, int width) {
+        auto *b = new ui::CommandButton(page, QString::fromLatin1(name), QString::fromLatin1(caption));
+        ui::place(b, left, top, width, 375);
+        return b;
+    };
+    cmdCalcProp = button("cmdCalcProp", "Calculate Mixture &Properties", 7500, 1320, 3200);
+    cmdAdd = button("cmdAdd", "A&dd Mixture", 7500, 1800, 3200);
+    cmdDelete = button("cmdDelete", "&Delete Mixture", 7500, 2280, 3200);
+    cmdPrevMix = button("cmdPrevMix", "< Previous &Mixture", 7500, 2760, 3200);
+    cmdNextMix = button("cmdNextMix", "&Next Mixture >", 7500, 3240, 3200);
+    lblMixtureXofX = new ui::Label(page, QStringLiteral("lblMixtureXofX"), QStringLiteral("Mixture 1 of 1"));
+    ui::place(lblMixtureXofX, 7500, 3720, 3200, 300);
+    for (ui::CommandButton *b : {cmdAdd, cmdPrevMix, cmdNextMix})
+        b->setEnabled(false);
+
+    cboChemCat->Click = [this] { cboChemCat_Click(); };
+    cboSingleMultiple->Click = [this] { cboSingleMultiple_Click(); };
+    cboSpecOpt->Click = [this] { cboSpecOpt_Click(); };
+    cmdCalcProp->Click = [this] { cmdCalcProp_Click(); };
+    cmdAdd->Click = [this] { cmdAdd_Click(); };
+    cmdDelete->Click = [this] { cmdDelete_Click(); };
+    cmdPrevMix->Click = [this] { cmdPrevMix_Click(); };
+    cmdNextMix->Click = [this] { cmdNextMix_Click(); };
+    for (ui::CommandButton *b : {cmdSpecCompFull, cmdSpecCompPartial})
+        b->Click = [this] { cmdSpecComp_Click(); };
+    for (ui::CommandButton *b : {cmdCopySpecFull, cmdCopySpecPartial})
+        b->Click = [this] { cmdCopySpec_Click(); };
+}
+
+void ContentsTab::buildFrames()
+{
+    auto build = [this](ui::Frame *frame, const std::vector<RowDef> &defs) {
+        for (const RowDef &d : defs) {
+            const QString field = QString::fromLatin1(d.field);
+            const QString boxName = QString::fromLatin1(d.box);
+            QWidget *box = nullptr;
+            if (boxName.startsWith(QLatin1String("dbcbo"))) {
+                auto *c = new ui::DataCombo(frame, boxName);
+                c->setRowSource(boxName == QLatin1String("dbcboCAS") ? form.datCAS : form.datChemName);
+                const QString column = boxName == QLatin1String("dbcboCAS") ? QStringLiteral("CAS") : QStringLiteral("chem");
+                c->setListField(column);
+                c->setBoundColumn(column);
+                box = c;
+            } else {
+                auto *t = new ui::TextBox(frame, boxName);
+                t->setMaxLength(12);
+                t->setDataSource(form.datMixture, field);
+                box = t;
+            }
+            QString labelName = d.labelIndex >= 0 ? QStringLiteral("Label%1").arg(d.labelIndex)
+                                : boxName == QLatin1String("txtLMWPartial") ? QStringLiteral("lblLMW")
+                                                                            : QStringLiteral("lblVMW");
+            ui::Label *label = captionControl(frame, labelName, QString::fromLatin1(d.caption), box);
+            if (d.labelIndex >= 0)
+                form.Label[d.labelIndex] = label;
+            ui::place(label, kLabelLeft, d.top, kLabelWidth, 300);
+            ui::place(box, kBoxLeft, d.top, kBoxWidth, 300);
+            m_rows.push_back({frame, field, label, box, d.top});
+        }
+    };
+    build(fraSingleComp, kSingleRows);
+    build(fraFull, kFullRows);
+    build(fraPartial, kPartialRows);
+    auto find = [this](const char *name) { return form.findChild<QWidget *>(QString::fromLatin1(name)); };
+    dbcboChemName = static_cast<ui::DataCombo *>(find("dbcboChemName"));
+    dbcboCAS = static_cast<ui::DataCombo *>(find("dbcboCAS"));
+    dbcboMixNameFull = static_cast<ui::DataCombo *>(find("dbcboMixNameFull"));
+    dbcboMixNamePartial = static_cast<ui::DataCombo *>(find("dbcboMixNamePartial"));
+    auto text = [&](const char *name) { return static_cast<ui::TextBox *>(find(name)); };
+    txtALSTSingle = text("txtALSTSingle"); txtMLSTSingle = text("txtMLSTSingle"); txtXLSTSingle = text("txtXLSTSingle");
+    txtBulkSingle = text("txtBulkSingle"); txtVPALSTSingle = text("txtVPALSTSingle"); txtLMWSingle = text("txtLMWSingle");
+    txtVMWSingle = text("txtVMWSingle"); txtLDensSingle = text("txtLDensSingle");
+    txtALSTFull = text("txtALSTFull"); txtMLSTFull = text("txtMLSTFull"); txtXLSTFull = text("txtXLSTFull");
+    txtBulkFull = text("txtBulkFull"); txtVPALSTFull = text("txtVPALSTFull"); txtLMWFull = text("txtLMWFull");
+    txtVMWFull = text("txtVMWFull"); txtLDensFull = text("txtLDensFull");
+    txtALSTPartial = text("txtALSTPartial"); txtMLSTPartial = text("txtMLSTPartial"); txtXLSTPartial = text("txtXLSTPartial");
+    txtBulkPartial = text("txtBulkPartial"); txtVPPartial = text("txtVPPartial"); txtVPMPartial = text("txtVPMPartial");
+    txtVPXPartial = text("txtVPXPartial"); txtLMWPartial = text("txtLMWPartial"); txtVMWPartial = text("txtVMWPartial");
+    txtLDensPartial = text("txtLDensPartial");
+    lblLMW = form.findChild<ui::Label *>(QStringLiteral("lblLMW"));
+    lblVMW = form.findChild<ui::Label *>(QStringLiteral("lblVMW"));
+    // Computed values: the user cannot type them (the Partial option's own ones stay open).
+    for (ui::TextBox *t : {txtALSTSingle, txtMLSTSingle, txtXLSTSingle, txtBulkSingle, txtVPALSTSingle, txtLMWSingle,
+                           txtVMWSingle, txtLDensSingle, txtALSTFull, txtMLSTFull, txtXLSTFull, txtBulkFull,
+                           txtVPALSTFull, txtLMWFull, txtVMWFull, txtLDensFull, txtALSTPartial, txtMLSTPartial,
+                           txtXLSTPartial, txtBulkPartial, txtLDensPartial})
+        t->setEnabled(false);
+
+    auto button = [](ui::Frame *frame, const char *name, const char *caption, int top) {
+        auto *b = new ui::CommandButton(frame, QString::fromLatin1(name), QString::fromLatin1(caption));
+        ui::place(b, 4440 + 2000 - 2400, top, 2400, 375);
+        return b;
+    };
+    cmdSpecCompFull = button(fraFull, "cmdSpecCompFull", "&View/Add Components", 3480);
+    cmdCopySpecFull = button(fraFull, "cmdCopySpecFull", "C&opy Speciation Profile", 3900);
+    cmdSpecCompPartial = button(fraPartial, "cmdSpecCompPartial", "&View/Add Components", 3480 + 120);
+    cmdCopySpecPartial = button(fraPartial, "cmdCopySpecPartial", "C&opy Speciation Profile", 3900 + 60);
+    ui::place(cmdSpecCompPartial, 120, 3840 + 120, 2400, 375);
+    ui::place(cmdCopySpecPartial, 2640, 3840 + 120, 2400, 375);
+}
+
+ContentsTab::Row *ContentsTab::row(ui::Frame *frame, const QString &field)
+{
+    for (Row &r : m_rows)
+        if (r.frame == frame && r.field == field)
+            return &r;
+    return nullptr;
+}
+
+void ContentsTab::hideRow(ui::Frame *frame, const QString &field)
+{
+    if (Row *r = row(frame, field)) {
+        r->label->setVisible(false);
+        r->box->setVisible(false);
+    }
+}
+
+void ContentsTab::showRow(ui::Frame *frame, const QString &field)
+{
+    if (Row *r = row(frame, field)) {
+        r->label->setVisible(true);
+        r->box->setVisible(true);
+    }
+}
+
+void ContentsTab::moveRow(ui::Frame *frame, const QString &field, int top)
+{
+    if (Row *r = row(frame, field)) {
+        ui::place(r->label, kLabelLeft, top, kLabelWidth, 300);
+        ui::place(r->box, kBoxLeft, top, kBoxWidth, 300);
+    }
+}
+
+void ContentsTab::setSpecOptions(const QStringList &options)
+{
+    cboSpecOpt->clear();
+    for (const QString &o : options)
+        cboSpecOpt->addItem(o);
+    cboSpecOpt->setListIndex(-1);
+}
+
+void ContentsTab::showMixtureLayout(const QString &composition, const QString &option)
+{
+    const bool fixed = rules::isFixedRoofGroup(form.txtTankType->text());
+    auto apply = [this](ui::Frame *frame, const Arrangement &steps) {
+        for (const Arrange &a : steps) {
+            const QString field = QString::fromLatin1(a.field);
+            if (a.op == Op::Hide)
+                hideRow(frame, field);
+            else if (a.op == Op::Show)
+                showRow(frame, field);
+            else
+                moveRow(frame, field, a.top);
+        }
+    };
+    auto showOnly = [this](ui::Frame *shown) {
+        fraSingleComp->setVisible(shown == fraSingleComp);
+        fraPartial->setVisible(shown == fraPartial);
+        fraFull->setVisible(shown == fraFull);
+    };
+    if (composition == QLatin1String("Single")) {
+        lblSpecOption->setVisible(false);
+        cboSpecOpt->setVisible(false);
+        showOnly(fraSingleComp);
+        apply(fraSingleComp, fixed ? kSingleFixed : kSingleFloat);
+        return;
+    }
+    if (composition != QLatin1String("Multiple"))
+        return;
+    lblSpecOption->setVisible(true);
+    cboSpecOpt->setVisible(true);
+    if (option == QLatin1String("Vapor Weight Speciation") || option == QLatin1String("Partial Speciation")) {
+        showOnly(fraPartial);
+        cmdCopySpecPartial->setVisible(true);
+        cmdSpecCompPartial->setVisible(true);
+        apply(fraPartial, fixed ? kPartialFixed : kPartialFloat);
+    } else if (option == QLatin1String("None")) {
+        showOnly(fraPartial);
+        cmdCopySpecPartial->setVisible(false);
+        cmdSpecCompPartial->setVisible(false);
+        apply(fraPartial, fixed ? kNoneFixed : kNoneFloat);
+    } else if (option == QLatin1String("Full Speciation")) {
+        showOnly(fraFull);
+        apply(fraFull, fixed ? kFullFixed : kFullFloat);
+    }
+}
+
+void ContentsTab::showCurrentMixture()
+{
+    showingMixture = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{showingMixture};
+    const int cat = cboChemCat->findText(form.txtChemCat->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (cat >= 0)
+        cboChemCat->setListIndex(cat);
+    const QString composition = form.txtSingleMultiple->text();
+    const QString option = form.txtSpecOpt->text();
+    if (composition == QLatin1String("Single")) {
+        cboSingleMultiple->setListIndex(0);
+        showMixtureLayout(composition, option);
+        form.mbSettingChem = true;
+        dbcboCAS->setText(form.txtCAS->text());
+        dbcboChemName->setText(form.txtMixName->text());
+        form.mbSettingChem = false;
+    } else if (composition == QLatin1String("Multiple")) {
+        cboSingleMultiple->setListIndex(1);
+        const int opt = cboSpecOpt->findText(option, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (opt >= 0)
+            cboSpecOpt->setListIndex(opt);
+        showMixtureLayout(composition, option);
+        if (fraFull->isVisible() || option == QLatin1String("Full Speciation"))
+            dbcboMixNameFull->setText(form.txtMixName->text());
+        else
+            dbcboMixNamePartial->setText(form.txtMixName->text());
+    }
+}
+
+void ContentsTab::showMixturePosition(int index, int count)
+{
+    lblMixtureXofX->setText(QStringLiteral("Mixture %1 of %2").arg(index).arg(count));
+    cmdPrevMix->setEnabled(index > 1);
+    cmdNextMix->setEnabled(index < count);
+    cmdAdd->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- choices
+
+void ContentsTab::cboChemCat_Click()
+{
+    const QString category = cboChemCat->text();
+    if (!showingMixture)
+        form.txtChemCat->setText(category);
+    const bool known = category == QLatin1String("Organic Liquids") || category == QLatin1String("Petroleum Distillates")
+                       || category == QLatin1String("Crude Oils");
+    // The category is a value chosen from the list itself, so it can be part of the SQL text.
+    form.datChemName->setRecordSource(
+        known ? QStringLiteral("SELECT DISTINCTROW chemical.NAME AS chem FROM chemical WHERE chemical.CATEGORY = '%1' "
+                               "ORDER BY chemical.NAME;").arg(category)
+              : QString());
+    form.datCAS->setRecordSource(
+        known ? QStringLiteral("SELECT DISTINCT chemical.CAS FROM chemical WHERE chemical.CATEGORY = '%1' AND "
+                               "chemical.CAS Is Not Null ORDER BY chemical.CAS;").arg(category)
+              : QString());
+    if (known) {
+        form.datChemName->refresh();
+        form.datCAS->refresh();
+    }
+    for (ui::DataCombo *c : {dbcboChemName, dbcboCAS, dbcboMixNameFull, dbcboMixNamePartial})
+        c->reFill();
+}
+
+void ContentsTab::cboSingleMultiple_Click()
+{
+    const QString composition = cboSingleMultiple->text();
+    if (!showingMixture)
+        form.txtSingleMultiple->setText(composition);
+    if (composition == QLatin1String("Single")) {
+        cboSpecOpt->setListIndex(-1);
+        showMixtureLayout(composition, {});
+        if (!showingMixture) {
+            deleteCurrentComponents();
+            form.mbSettingChem = true;
+            dbcboChemName->setText(form.txtMixName->text());
+            dbcboCAS->setText(form.txtCAS->text());
+            form.mbSettingChem = false;
+        }
+    } else {
+        showMixtureLayout(composition, form.txtSpecOpt->text());
+    }
+    cmdAdd->setEnabled(fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form)
+                       || fraPartial->isVisibleTo(&form));
+}
+
+void ContentsTab::cboSpecOpt_Click()
+{
+    const QString option = cboSpecOpt->text();
+    if (option.isEmpty())
+        return;
+    if (!showingMixture)
+        form.txtSpecOpt->setText(option);
+    showMixtureLayout(QStringLiteral("Multiple"), option);
+    if (option == QLatin1String("None") && !showingMixture)
+        deleteCurrentComponents();
+    cmdAdd->setEnabled(fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form)
+                       || fraPartial->isVisibleTo(&form));
+}
+
+void ContentsTab::deleteCurrentComponents()
+{
+    db::Database *client = app::state().dbClient;
+    const long id = form.tankId();
+    const int mixId = form.txtMixID->text().toInt();
+    if (!client || id == 0 || mixId == 0)
+        return;
+    client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = ?"),
+                    {qlonglong(id), mixId});
+}
+
+// ---------------------------------------------------------------- seams of the contents issues
+
+void ContentsTab::cmdCalcProp_Click() {}
+void ContentsTab::cmdAdd_Click() {}
+void ContentsTab::cmdDelete_Click() {}
+void ContentsTab::cmdPrevMix_Click() {}
+void ContentsTab::cmdNextMix_Click() {}
+void ContentsTab::cmdSpecComp_Click() {}
+void ContentsTab::cmdCopySpec_Click() {}
+
+} // namespace tankform

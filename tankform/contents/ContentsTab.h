@@ -1,0 +1,80 @@
+#pragma once
+// Tab 3 "Tank Contents": the mixture lists, the three property frames and the mixture buttons.
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControl.h"
+
+#include <vector>
+
+namespace tankform {
+
+class frmTank;
+
+class ContentsTab {
+public:
+    ContentsTab(frmTank &form, QWidget *page);
+
+    frmTank &form;
+    ui::ComboBox *cboChemCat, *cboSingleMultiple, *cboSpecOpt;
+    ui::Label *lblSpecOption, *lblMixtureXofX, *lblLMW, *lblVMW;
+    ui::Frame *fraSingleComp, *fraFull, *fraPartial;
+    ui::DataCombo *dbcboChemName, *dbcboCAS, *dbcboMixNameFull, *dbcboMixNamePartial;
+    ui::TextBox *txtALSTSingle, *txtMLSTSingle, *txtXLSTSingle, *txtBulkSingle, *txtVPALSTSingle, *txtLMWSingle,
+        *txtVMWSingle, *txtLDensSingle;
+    ui::TextBox *txtALSTFull, *txtMLSTFull, *txtXLSTFull, *txtBulkFull, *txtVPALSTFull, *txtLMWFull, *txtVMWFull,
+        *txtLDensFull;
+    ui::TextBox *txtALSTPartial, *txtMLSTPartial, *txtXLSTPartial, *txtBulkPartial, *txtVPPartial, *txtVPMPartial,
+        *txtVPXPartial, *txtLMWPartial, *txtVMWPartial, *txtLDensPartial;
+    ui::CommandButton *cmdCalcProp, *cmdAdd, *cmdDelete, *cmdPrevMix, *cmdNextMix;
+    ui::CommandButton *cmdSpecCompFull, *cmdCopySpecFull, *cmdSpecCompPartial, *cmdCopySpecPartial;
+
+    // One row of a property frame: its caption and its box (or look-up combo).
+    struct Row {
+        ui::Frame *frame;
+        QString field;    // bound mixture column; "name" and "CAS" for the look-up rows
+        QWidget *label;
+        QWidget *box;
+        int designTop;    // twips
+    };
+    const std::vector<Row> &rows() const { return m_rows; }
+    Row *row(ui::Frame *frame, const QString &field);
+    void hideRow(ui::Frame *frame, const QString &field);
+    void showRow(ui::Frame *frame, const QString &field);
+    void moveRow(ui::Frame *frame, const QString &field, int top);
+
+    // THE CONTENTS LAYOUT FUNCTION: shows the property frame of a composition ("Single",
+    // "Multiple") and speciation option and arranges its rows for the tank's type group. The
+    // load, the composition and option choices and the mixture moves all call it. Another
+    // composition, or "Multiple" with another option, changes no frame.
+    void showMixtureLayout(const QString &composition, const QString &option);
+    // Empties the speciation list and fills it with the type's options, nothing selected.
+    void setSpecOptions(const QStringList &options);
+
+    // Shows the current mixture of datMixture: category, composition and option selected, the
+    // layout arranged, the look-up combos given the mixture's name (and CAS). Changes no row.
+    void showCurrentMixture();
+    // "Mixture i of n" and the Previous / Next / Add buttons.
+    void showMixturePosition(int index, int count);
+
+    // -- handlers (the composition, option and category choices also run when code selects)
+    void cboChemCat_Click();
+    void cboSingleMultiple_Click();
+    void cboSpecOpt_Click();
+    // SEAMS (contents and chemistry issues): the buttons of this tab.
+    void cmdCalcProp_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdPrevMix_Click();
+    void cmdNextMix_Click();
+    void cmdSpecComp_Click();
+    void cmdCopySpec_Click();
+
+    // True while code shows a mixture: choices made then show, they never change stored rows.
+    bool showingMixture = false;
+
+private:
+    std::vector<Row> m_rows;
+    void buildFrames();
+    void deleteCurrentComponents();
+};
+
+} // namespace tankform

@@ -1,0 +1,125 @@
+#pragma once
+// The tank data-entry form: one tank row and, one at a time, its mixtures, on five tabs.
+// Edits reach the client tables through the data controls datTank and datMixture.
+//
+// Code of a tab lives in its own folder (physical/, contents/, schedule/) as a class that owns
+// the tab's controls and handlers and reaches the rest of the form through `form`. The form
+// itself holds the shell: tabs, button bar, data controls, the identification and site tabs,
+// the hidden bound boxes and the form-level flags. See README.md.
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Form.h"
+
+#include <array>
+
+namespace tankform {
+
+class PhysicalTab;
+class ContentsTab;
+class ScheduleTab;
+
+class frmTank : public ui::Form {
+public:
+    explicit frmTank(QWidget *parent = nullptr);
+    ~frmTank() override;
+
+    // -- shell
+    ui::TabControl *tabDataEntry;
+    ui::Panel *picNav;
+    ui::CommandButton *cmdCopy, *cmdRunReport, *cmdSave, *cmdClose, *cmdHelp;
+    // Never shown: enabled marks a record that is new (not yet loaded by editRecord).
+    ui::CommandButton *cmdAbandon;
+
+    // -- data controls (client: tank, mixtures, companies; reference: the site and chemical lists)
+    ui::DataControl *datTank, *datMixture, *datCompany, *datCity, *datState, *datMetCity, *datChemName, *datCAS;
+
+    // -- tab 0 "Identification"
+    ui::Frame *fraTankInfo;
+    ui::TextBox *txtUserID, *txtDesc;
+    ui::DataCombo *dbcboState, *dbcboCity, *dbcboCompany;
+
+    // -- tab 2 "Site Selection"
+    ui::Frame *fraMetData;
+    ui::DataCombo *dbcboMetCTYST;
+    ui::CommandButton *cmdSortMet;
+    ui::TextBox *txtTAA, *txtMaxTAA, *txtMinTAA, *txtAvgWind, *txtSolar, *txtPA;
+
+    // -- the other tabs
+    PhysicalTab *physical;  // tab 1
+    ContentsTab *contents;  // tab 3
+    ScheduleTab *schedule;  // tab 4
+
+    // -- hidden boxes bound to the tank row (the plain combos of the type frames write into them)
+    ui::Panel *picHidden;
+    ui::TextBox *txtTankID, *txtTankType, *txtRoofType, *txtRoofCond, *txtRoofColor, *txtShellColor,
+        *txtShellCond, *txtIntShellCond, *txtHeated, *txtUnder, *txtSelfSupRoof, *txtColDiam, *txtDeckType,
+        *txtDeckConstruct, *txtDeckSeam, *txtSDIT, *txtFitCat, *txtPrimSeal, *txtSecSeal, *txtTankConstruct;
+    // -- hidden boxes bound to the current mixture row
+    ui::TextBox *txtMixTankID, *txtMixID, *txtMixName, *txtCAS, *txtChemCat, *txtSingleMultiple, *txtSpecOpt;
+
+    // The form-wide label array, by index (nullptr where no label has that index).
+    std::array<ui::Label *, 127> Label{};
+
+    // -- form-level variables
+    bool mbLoading = false;        // code is moving or refreshing datTank
+    QString mstrLastFocus;         // physical field to check when the next one is entered
+    bool mbColDiamPicked = false;
+    bool mbSettingChem = false;    // code writes the chemical look-ups
+    bool mbCheckArmed = false;
+    bool mbConeSlopeAsked = false;
+
+    // -- public procedures
+    bool SaveTank();
+    void CheckLostFocus();
+    void FormatLarge();
+    void UpdateTank();
+
+    // -- handlers of the shell
+    void Form_Load();
+    void Form_KeyDown(int &keyCode, int shift);
+    void Form_QueryUnload(int &cancel, int unloadMode);
+    void tabDataEntry_Click(int previousTab);
+    void cmdHelp_Click();
+    void cmdSortMet_Click();
+    void dbcboMetCTYST_Click(int area);
+    void dbcboSelectAll_GotFocus(ui::DataCombo *box);
+    void data_Error(int dataErr, int &response);
+    void cmdSave_Click();
+    void cmdRunReport_Click();
+    void cmdClose_Click();
+    void cmdAbandon_Click();
+    void cmdCopy_Click();
+
+    // -- helpers for every tab
+    long tankId() const;           // the key shown by txtTankID (0 when none)
+    QString tankType() const;      // the caption: the type the form is switched to
+    bool isNewRecord() const { return cmdAbandon->isEnabled(); }
+    // Forgets the bound boxes' edits, so that nothing of the form is written to the rows.
+    void dropEdits();
+    // Shows the type's frame and caption; another text changes nothing.
+    void switchToType(const QString &type);
+    // Fills the site boxes from a station; false when the key names none.
+    bool showSite(const QString &ctyst);
+    // Sets the six site boxes to "0".
+    void resetSite();
+
+    // Set by the form's own close paths so the unload asks nothing more.
+    bool closeDecided = false;
+    // The form has unloaded (it is deleted once its handlers have returned).
+    bool unloaded = false;
+
+private:
+    void buildIdentificationTab(QWidget *page);
+    void buildSiteTab(QWidget *page);
+    void buildHiddenBoxes();
+    void buildButtonBar();
+    void buildDataControls();
+    // Asks "Save Changes?" and acts on the answer; true when the form may close.
+    bool askToClose();
+};
+
+// Gives a control its caption: the label in front of it is its buddy and the caption its
+// accessible name, so users' screen readers and the tests find it by that text.
+ui::Label *captionControl(QWidget *parent, const QString &labelName, const QString &caption, QWidget *control);
+
+} // namespace tankform

@@ -1,0 +1,227 @@
+#include "PhysicalTab.h"
+
+#include "tankform/frmTank.h"
+#include "tankform/rules/Choices.h"
+
+#include "app/AppState.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Twips.h"
+
+namespace tankform {
+
+using physical::FieldDef;
+using physical::FieldKind;
+
+namespace {
+constexpr int kFrameLeft = 120, kFrameTop = 120, kFrameWidth = 11000, kFrameHeight = 5400;
+constexpr int kColumnLeft[2] = {120, 5600};
+constexpr int kLabelWidth = 2700, kFieldWidth = 2300;
+} // namespace
+
+PhysicalTab::PhysicalTab(frmTank &f, QWidget *page) : form(f)
+{
+    for (const QString &name : {QStringLiteral("fraVFRT"), QStringLiteral("fraHT"), QStringLiteral("fraIFRT"),
+                                QStringLiteral("fraEFRT")})
+        buildFrame(name, page);
+    fraVFRT = frame(QStringLiteral("fraVFRT"));
+    fraHT = frame(QStringLiteral("fraHT"));
+    fraIFRT = frame(QStringLiteral("fraIFRT"));
+    fraEFRT = frame(QStringLiteral("fraEFRT"));
+    auto *note = new ui::Label(page, QStringLiteral("lblDefaultNote"),
+                               QStringLiteral("* If blank, value will be calculated using default methodology based "
+                                              "on previously entered information."));
+    note->setWordWrap(true);
+    ui::place(note, kFrameLeft, kFrameTop + kFrameHeight + 60, kFrameWidth, 480);
+    checks.connectFields();
+}
+
+void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)
+{
+    auto *fra = new ui::Frame(page, frameName, physical::frameCaption(frameName));
+    ui::place(fra, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
+    fra->setVisible(false);
+    m_controls.insert(frameName, fra);
+    for (const FieldDef &d : physical::typeFrameFields()) {
+        if (d.frame != frameName)
+            continue;
+        const int left = kColumnLeft[d.column];
+        if (d.kind == FieldKind::Heading) {
+            auto *h = new ui::Label(fra, QStringLiteral("Label%1").arg(d.labelIndex), d.caption);
+            ui::place(h, left, d.top, kLabelWidth + kFieldWidth, 240);
+            form.Label[d.labelIndex] = h;
+            continue;
+        }
+        if (d.kind == FieldKind::Button) {
+            auto *b = new ui::CommandButton(fra, d.name, d.caption);
+            ui::place(b, left + kLabelWidth + 60, d.top, kFieldWidth, 360);
+            m_controls.insert(d.name, b);
+            continue;
+        }
+        QWidget *control = nullptr;
+        if (d.kind == FieldKind::Entry) {
+            auto *box = new ui::TextBox(fra, d.name);
+            box->setMaxLength(d.maxLength);
+            box->setAlignment(Qt::AlignRight);
+            box->setDataSource(form.datTank, d.target);
+            control = box;
+        } else {
+            auto *c = new ui::ComboBox(fra, d.name,
+                                       d.kind == FieldKind::EditableChoice ? ui::ComboBox::DropDownCombo
+                                                                            : ui::ComboBox::DropDownList);
+            for (const QString &item : d.items)
+                c->addItem(item);
+            if (d.kind == FieldKind::EditableChoice)
+                c->setText(QStringLiteral("0"));
+            const QString name = d.name;
+            c->Click = [this, name] { choice_Click(name); };
+            control = c;
+        }
+        if (d.helpContext)
+            ui::setHelpContext(control, d.helpContext);
+        const QString labelName = d.labelIndex >= 0 ? QStringLiteral("Label%1").arg(d.labelIndex) : d.labelName;
+        ui::Label *label = captionControl(fra, labelName, d.caption, control);
+        if (d.labelIndex >= 0)
+            form.Label[d.labelIndex] = label;
+        ui::place(label, left, d.top, kLabelWidth, 300);
+        ui::place(control, left + kLabelWidth + 60, d.top, kFieldWidth, 300);
+        if (d.hiddenAtStart) {
+            label->setVisible(false);
+            control->setVisible(false);
+        }
+        m_controls.insert(d.name, control);
+        m_labels.insert(d.name, label);
+    }
+}
+
+ui::TextBox *PhysicalTab::box(const QString &name) const { return dynamic_cast<ui::TextBox *>(m_controls.value(name)); }
+ui::ComboBox *PhysicalTab::combo(const QString &name) const { return dynamic_cast<ui::ComboBox *>(m_controls.value(name)); }
+ui::CommandButton *PhysicalTab::button(const QString &name) const
+{
+    return dynamic_cast<ui::CommandButton *>(m_controls.value(name));
+}
+ui::Frame *PhysicalTab::frame(const QString &name) const { return dynamic_cast<ui::Frame *>(m_controls.value(name)); }
+ui::Label *PhysicalTab::labelOf(const QString &controlName) const { return m_labels.value(controlName); }
+
+const FieldDef *PhysicalTab::fieldOf(const QString &controlName) const
+{
+    for (const FieldDef &d : physical::typeFrameFields())
+        if (d.name == controlName)
+            return &d;
+    return nullptr;
+}
+
+void PhysicalTab::choice_Click(const QString &comboName)
+{
+    ui::ComboBox *c = combo(comboName);
+    const FieldDef *d = fieldOf(comboName);
+    if (!c || !d)
+        return;
+    if (c->listIndex() >= 0 && d->kind == FieldKind::Choice) {
+        if (auto *hidden = form.findChild<ui::TextBox *>(d->target))
+            hidden->setText(rules::storedValueOfEntry(c->text()));
+    }
+    afterChoice(comboName);
+}
+
+void PhysicalTab::afterChoice(const QString &comboName)
+{
+    checks.afterChoice(comboName);
+    if (comboName == QLatin1String("cboConstructIT"))
+        cboConstructIT_Click();
+}
+
+void PhysicalTab::CheckLostFocus() { checks.CheckLostFocus(); }
+
+void PhysicalTab::SetColumnWellFittings() {}
+
+// ---------------------------------------------------------------- seals and deck seams
+
+namespace {
+struct SealFilter {
+    const char *typeFlag;  // IFLT / EFLT
+    QString construction;  // "" (internal), "Welded", "Riveted"
+};
+
+QStringList sealList(const char *column, const SealFilter &filter, const QString *primary)
+{
+    QStringList out;
+    db::Database *ref = app::state().dbTankData;
+    if (!ref)
+        return out;
+    auto rs = ref->openTable(QStringLiteral("rimseal"));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        auto flag = [&rs](const QString &field) { return db::nzDouble(rs->value(field)) != 0; };
+        if (!flag(QString::fromLatin1(filter.typeFlag)))
+            continue;
+        if (!filter.construction.isEmpty() && !flag(filter.construction.toUpper()))
+            continue;
+        if (primary && db::nzText(rs->value(QStringLiteral("PRIM_SEAL"))) != *primary)
+            continue;
+        const QString v = db::nzText(rs->value(QString::fromLatin1(column)));
+        if (!primary && out.contains(v))
+            continue;
+        out << v;
+    }
+    return out;
+}
+
+void refill(ui::ComboBox *c, const QStringList &entries, const QString &stored)
+{
+    c->clear();
+    for (const QString &e : entries)
+        c->addItem(e);
+    c->setListIndex(entries.indexOf(stored));
+}
+
+bool knownConstruction(const QString &c) { return c == QLatin1String("Welded") || c == QLatin1String("Riveted"); }
+} // namespace
+
+void PhysicalTab::cboPrimSealIT_DropDown()
+{
+    refill(combo(QStringLiteral("cboPrimSealIT")), sealList("PRIM_SEAL", {"IFLT", {}}, nullptr),
+           form.txtPrimSeal->text());
+}
+
+void PhysicalTab::cboSecSealIT_DropDown()
+{
+    const QString primary = combo(QStringLiteral("cboPrimSealIT"))->text();
+    refill(combo(QStringLiteral("cboSecSealIT")), sealList("SECND_SEAL", {"IFLT", {}}, &primary),
+           form.txtSecSeal->text());
+}
+
+void PhysicalTab::cboPrimSealET_DropDown()
+{
+    const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
+    const QStringList seals =
+        knownConstruction(construction) ? sealList("PRIM_SEAL", {"EFLT", construction}, nullptr) : QStringList();
+    refill(combo(QStringLiteral("cboPrimSealET")), seals, form.txtPrimSeal->text());
+}
+
+void PhysicalTab::cboSecSealET_DropDown()
+{
+    const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
+    const QString primary = combo(QStringLiteral("cboPrimSealET"))->text();
+    const QStringList seals =
+        knownConstruction(construction) ? sealList("SECND_SEAL", {"EFLT", construction}, &primary) : QStringList();
+    refill(combo(QStringLiteral("cboSecSealET")), seals, form.txtSecSeal->text());
+}
+
+void PhysicalTab::cboConstructIT_Click()
+{
+    const QString construction = combo(QStringLiteral("cboConstructIT"))->text();
+    ui::ComboBox *seams = combo(QStringLiteral("cboDeckSeamIT"));
+    seams->clear();
+    db::Database *ref = app::state().dbTankData;
+    if (!ref || (construction != QLatin1String("Panel") && construction != QLatin1String("Sheet")))
+        return;
+    auto rs = ref->openTable(QStringLiteral("deckseam"));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString name = db::nzText(rs->value(QStringLiteral("Name")));
+        if (name.contains(construction))
+            seams->addItem(name);
+    }
+    if (!form.mbLoading && form.isVisible())
+        form.UpdateTank();
+}
+
+} // namespace tankform

@@ -1,0 +1,65 @@
+#pragma once
+// Tab 1 "Physical Characteristics": the four type frames, built from the table in TypeFrames.cpp,
+// and their handlers. Controls are reached by name (box("txtVolumeVT"), combo("cboHeatedVT")).
+#include "PhysicalChecks.h"
+#include "TypeFrames.h"
+
+#include "platform/ui/Controls.h"
+
+#include <QHash>
+
+namespace tankform {
+
+class frmTank;
+
+class PhysicalTab {
+public:
+    PhysicalTab(frmTank &form, QWidget *page);
+
+    frmTank &form;
+    ui::Frame *fraVFRT, *fraHT, *fraIFRT, *fraEFRT;
+
+    ui::TextBox *box(const QString &name) const;
+    ui::ComboBox *combo(const QString &name) const;
+    ui::CommandButton *button(const QString &name) const;
+    ui::Frame *frame(const QString &name) const;
+    // A field's label: by its array index's control or its own name (lblConeSlope, ...).
+    ui::Label *labelOf(const QString &controlName) const;
+    // The table row of a control (nullptr for a name not in the table).
+    const physical::FieldDef *fieldOf(const QString &controlName) const;
+
+    // A plain combo's choice: copies the entry into its hidden bound box (" (D)" dropped, Yes/No
+    // as -1/0), then runs the choice's own effects. Runs also when code selects an entry.
+    void choice_Click(const QString &comboName);
+    // The choice's effects beyond the copy (dependent fields, typical fittings, ...). SEAM: the
+    // physical and fittings issues fill it; the load relies on cboConstructIT refilling the seams.
+    void afterChoice(const QString &comboName);
+
+    // The deferred field check of this tab (the field named by form.mstrLastFocus). SEAM: the
+    // physical issue fills the checks; it ends by writing the row and formatting.
+    void CheckLostFocus();
+
+    // The seal lists, filled from the reference rim seals for the type and construction, then
+    // the stored seal selected. The load calls them before it selects the stored seals.
+    void cboPrimSealIT_DropDown();
+    void cboSecSealIT_DropDown();
+    void cboPrimSealET_DropDown();
+    void cboSecSealET_DropDown();
+    // The deck construction choice refills the deck seam list.
+    void cboConstructIT_Click();
+    // SEAM (fittings issue): the column wells follow the number of columns.
+    void SetColumnWellFittings();
+
+    // The load's step for the physical choices of a type (stored values become selections).
+    void loadChoices(const QString &tankType);
+
+    // The fields' behaviour: deferred checks, offered values, vents, heated and construction.
+    PhysicalChecks checks{*this};
+
+private:
+    QHash<QString, QWidget *> m_controls;
+    QHash<QString, ui::Label *> m_labels;
+    void buildFrame(const QString &frameName, QWidget *page);
+};
+
+} // namespace tankform

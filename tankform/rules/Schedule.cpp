@@ -1,0 +1,116 @@
+#include "Schedule.h"
+
+#include <cmath>
+
+#include "platform/format/NumberFormat.h"
+
+namespace tankform::rules {
+
+const QStringList &monthNames()
+{
+    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return m;
+}
+
+const QStringList &throughputFields()
+{
+    static const QStringList f = {QStringLiteral("JAN_THRU"), QStringLiteral("FEB_THRU"), QStringLiteral("MAR_THRU"),
+                                  QStringLiteral("APR_THRU"), QStringLiteral("MAY_THRU"), QStringLiteral("JUN_THRU"),
+                                  QStringLiteral("JUL_THRU"), QStringLiteral("AUG_THRU"), QStringLiteral("SEP_THRU"),
+                                  QStringLiteral("OCT_THRU"), QStringLiteral("NOV_THRU"), QStringLiteral("DEC_THRU")};
+    return f;
+}
+
+double throughputValue(const QString &text) { return ox::format::toNumber(text).value_or(0.0); }
+
+double monthsTotal(const std::array<QString, 12> &texts)
+{
+    double total = 0;
+    for (const QString &t : texts) {
+        total += ox::format::toDouble(t);
+        if (!std::isfinite(total))
+            throw ox::format::ConversionError(6, QStringLiteral("Overflow"));
+    }
+    return total;
+}
+
+QString monthShare(const QString &annualText, int tickedMonths)
+{
+    const double annual = ox::format::toDouble(annualText);
+    return ox::format::formatNumber(annual / tickedMonths, ox::format::kQuantity);
+}
+
+MonthListRebuild rebuildMonthList(const std::vector<MixtureName> &mixtures, const QString &currentName,
+                                  int currentMixId)
+{
+    MonthListRebuild out;
+    for (const MixtureName &m : mixtures) {
+        if (m.mixId != currentMixId && m.name.compare(currentName, Qt::CaseInsensitive) == 0) {
+            out.duplicate = true;
+            out.items.clear();
+            return out;
+        }
+        if (!m.name.isEmpty())
+            out.items.push_back(m);
+    }
+    return out;
+}
+
+std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
+                                       const std::vector<MixtureName> &mixtures)
+{
+    for (size_t i = 0; i < mixtures.size(); ++i)
+        for (size_t j = i + 1; j < mixtures.size(); ++j)
+            if (!mixtures[i].name.isEmpty()
+                && mixtures[i].name.compare(mixtures[j].name, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("Two mixtures of this tank are named \"%1\".  Please give each mixture a name of "
+                                      "its own before saving.")
+                    .arg(mixtures[i].name);
+    for (int m = 0; m < 12; ++m) {
+        if (!months[m].ticked)
+            continue;
+        const bool known = std::any_of(mixtures.begin(), mixtures.end(),
+                                       [&](const MixtureName &x) { return x.mixId == months[m].mixId; });
+        if (months[m].mixId == 0 || !known)
+            return QStringLiteral("%1 is ticked but no mixture is chosen for it.  Please choose its mixture on the "
+                                  "Monthly Calculations tab, or untick the month.")
+                .arg(monthNames()[m]);
+    }
+    return std::nullopt;
+}
+
+std::vector<MixtureName> tankMixtures(db::Database &client, long tankId)
+{
+    std::vector<MixtureName> out;
+    auto rs = client.openDynaset(
+        QStringLiteral("SELECT [MIX ID], [MIX NAME] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"), {qlonglong(tankId)});
+    for (; !rs->eof(); rs->moveNext())
+        out.push_back({int(db::nzDouble(rs->value(0))), db::nzText(rs->value(1))});
+    return out;
+}
+
+void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months)
+{
+    db::Transaction tx(client.engine());
+    auto rs = client.openTable(QStringLiteral("mixtures"));
+    rs->setIndex(QStringLiteral("idmix"));
+    rs->seek(QStringLiteral("="), {qlonglong(tankId)});
+    if (!rs->noMatch()) {
+        for (; !rs->eof() && db::toLong(rs->value(QStringLiteral("ID"))) == tankId; rs->moveNext()) {
+            const int mixId = int(db::nzDouble(rs->value(QStringLiteral("MIX ID"))));
+            rs->edit();
+            for (int m = 0; m < 12; ++m) {
+                const bool here = months[m].ticked && months[m].mixId == mixId;
+                rs->setValue(monthNames()[m], db::yesNo(here));
+                rs->setValue(throughputFields()[m], here ? throughputValue(months[m].throughput) : 0.0);
+            }
+            rs->update();
+        }
+    }
+    tx.commit();
+}
+
+} // namespace tankform::rules

@@ -1,0 +1,61 @@
+#pragma once
+// The monthly schedule as the save writes it: which mixture (by number) holds each ticked month
+// and with what throughput; the checks that refuse a schedule which cannot be stored whole.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tankform::rules {
+
+struct MonthChoice {
+    bool ticked = false;
+    int mixId = 0;          // the chosen mixture's MIX ID; 0 when none is chosen
+    QString throughput;     // the box's text ("1,200.00")
+};
+
+struct MixtureName {
+    int mixId = 0;
+    QString name;
+};
+
+// The month names, January first, as the mixture rows' flag fields spell them.
+const QStringList &monthNames();
+// "JAN_THRU" .. "DEC_THRU".
+const QStringList &throughputFields();
+
+// Why the schedule cannot be saved, as the message to show; nothing when it can. A ticked month
+// needs a mixture of the tank; two mixtures of the tank may not share a name (compared ignoring
+// case, as every look-up of names does).
+std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
+                                       const std::vector<MixtureName> &mixtures);
+// The tank's mixtures (number and name) in MIX ID order.
+std::vector<MixtureName> tankMixtures(db::Database &client, long tankId);
+// Writes the month flags and throughputs into every mixture row of the tank, in one transaction:
+// a ticked month goes to its mixture, every other row gets False and 0 for it.
+void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months);
+// The number a throughput box holds (0 for an empty or non-numeric text).
+double throughputValue(const QString &text);
+
+// The total for the months: the twelve boxes' texts read as numbers under the user's settings and
+// added in calendar order. Raises ox::format::ConversionError 13 for a text that is not a number
+// and 6 when the sum leaves the double range, so the caller keeps the total it showed.
+double monthsTotal(const std::array<QString, 12> &texts);
+// One ticked month's equal share of the annual throughput, formatted "#,##0.00####". Raises
+// ConversionError 13 when the annual text is not a number.
+QString monthShare(const QString &annualText, int tickedMonths);
+
+// A month's list rebuilt from the tank's mixtures (in MIX ID order): every named mixture, unless
+// another mixture bears the current mixture's name (then `duplicate`, and the list is left as it
+// was). Names compare ignoring case, as the save's check does.
+struct MonthListRebuild {
+    bool duplicate = false;
+    std::vector<MixtureName> items;
+};
+MonthListRebuild rebuildMonthList(const std::vector<MixtureName> &mixtures, const QString &currentName,
+                                  int currentMixId);
+
+} // namespace tankform::rules

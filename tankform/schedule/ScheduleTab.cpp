@@ -1,0 +1,287 @@
+#include "ScheduleTab.h"
+
+#include "tankform/frmTank.h"
+
+#include "app/AppState.h"
+#include "platform/core/Reporting.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/Twips.h"
+#include "tankform/rules/Messages.h"
+
+namespace tankform {
+
+namespace {
+const char *const kSuffix[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+}
+
+ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
+{
+    fraMonthlyCalc = new ui::Frame(page, QStringLiteral("fraMonthlyCalc"));
+    ui::place(fraMonthlyCalc, 120, 120, 7400, 5200);
+    auto *colThru = new ui::Label(fraMonthlyCalc, QStringLiteral("lblThroughput"), QStringLiteral("Throughput"));
+    auto *colMix = new ui::Label(fraMonthlyCalc, QStringLiteral("lblMixtureName"), QStringLiteral("Mixture Name"));
+    ui::place(colThru, 1300, 120, 2000, 300);
+    ui::place(colMix, 3600, 120, 3000, 300);
+    for (int m = 0; m < 12; ++m) {
+        const QString sfx = QString::fromLatin1(kSuffix[m]);
+        const int top = 480 + m * 375;
+        chk[m] = new ui::CheckBox(fraMonthlyCalc, QStringLiteral("chk") + sfx);
+        txtThru[m] = new ui::TextBox(fraMonthlyCalc, QStringLiteral("txtThru") + sfx);
+        cboMix[m] = new ui::ComboBox(fraMonthlyCalc, QStringLiteral("cboMix") + sfx);
+        auto *caption = new ui::Label(fraMonthlyCalc, QStringLiteral("lbl") + sfx, sfx + QLatin1Char(':'));
+        caption->setBuddy(chk[m]);
+        chk[m]->setAccessibleName(sfx + QLatin1Char(':'));
+        txtThru[m]->setAccessibleName(txtThru[m]->objectName());
+        cboMix[m]->setAccessibleName(cboMix[m]->objectName());
+        ui::place(caption, 120, top, 600, 300);
+        ui::place(chk[m], 780, top, 300, 300);
+        ui::place(txtThru[m], 1300, top, 2000, 300);
+        ui::place(cboMix[m], 3600, top, 3600, 300);
+        txtThru[m]->setText(QStringLiteral("0"));
+        txtThru[m]->setAlignment(Qt::AlignRight);
+        txtThru[m]->setEnabled(false);
+        cboMix[m]->setEnabled(false);
+        chk[m]->Click = [this, m] { chk_Click(m); };
+        cboMix[m]->DropDown = [this, m] { cboMix_DropDown(m); };
+        txtThru[m]->setMaxLength(13);
+        txtThru[m]->GotFocus = [this, m] { txtThru_GotFocus(m); };
+        txtThru[m]->KeyDown = [this, m](int &, int) { txtThru_Key(m, "KeyDown"); };
+        txtThru[m]->KeyPress = [this, m](int &keyAscii) { txtThru_KeyPress(m, keyAscii); };
+        txtThru[m]->KeyUp = [this, m](int &, int) { txtThru_Key(m, "KeyUp"); };
+        txtThru[m]->LostFocus = [this, m] { txtThru_LostFocus(m); };
+    }
+    fraAnnThru = new ui::Frame(page, QStringLiteral("fraAnnThru"));
+    ui::place(fraAnnThru, 7700, 120, 3400, 900);
+    txtThruSpec = new ui::TextBox(fraAnnThru, QStringLiteral("txtThruSpec"));
+    ui::Label *l1 = captionControl(fraAnnThru, QStringLiteral("lblThruSpec"), QStringLiteral("Annual Throughput Specified"),
+                                   txtThruSpec);
+    ui::place(l1, 120, 120, 3100, 300);
+    ui::place(txtThruSpec, 120, 480, 3100, 300);
+    fraTotalForMonths = new ui::Frame(page, QStringLiteral("fraTotalForMonths"));
+    ui::place(fraTotalForMonths, 7700, 1140, 3400, 900);
+    txtTotalMonths = new ui::TextBox(fraTotalForMonths, QStringLiteral("txtTotalMonths"));
+    ui::Label *l2 = captionControl(fraTotalForMonths, QStringLiteral("lblTotalMonths"), QStringLiteral("Total for Months"),
+                                   txtTotalMonths);
+    ui::place(l2, 120, 120, 3100, 300);
+    ui::place(txtTotalMonths, 120, 480, 3100, 300);
+    txtThruSpec->setText(QStringLiteral("0"));
+    txtTotalMonths->setText(QStringLiteral("0"));
+    cmdDistribute = new ui::CommandButton(page, QStringLiteral("cmdDistribute"), QStringLiteral("&Distribute Throughtput"));
+    cmdFillMixName = new ui::CommandButton(page, QStringLiteral("cmdFillMixName"),
+                                           QStringLiteral("&Fill Mixture Names With First Mixture Name"));
+    ui::place(cmdDistribute, 7700, 2200, 3400, 375);
+    ui::place(cmdFillMixName, 7700, 2700, 3400, 600);
+    cmdDistribute->Click = [this] { cmdDistribute_Click(); };
+    cmdFillMixName->Click = [this] { cmdFillMixName_Click(); };
+}
+
+QString ScheduleTab::handlerName(const char *control, int month, const char *event)
+{
+    return QStringLiteral("frmTank.%1%2_%3")
+        .arg(QLatin1String(control), QLatin1String(kSuffix[month]), QLatin1String(event));
+}
+
+void ScheduleTab::chk_Click(int m)
+{
+    try {
+        const bool on = chk[m]->value() == 1;
+        txtThru[m]->setEnabled(on);
+        cboMix[m]->setEnabled(on);
+        if (!on) {
+            txtThru[m]->setText(QStringLiteral("0"));
+            cboMix[m]->setListIndex(-1);
+        }
+        refreshTotal();
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("chk", m, "Click"), e);
+    }
+}
+
+double ScheduleTab::monthsTotal() const
+{
+    std::array<QString, 12> texts;
+    for (int m = 0; m < 12; ++m)
+        texts[m] = txtThru[m]->text();
+    return rules::monthsTotal(texts);
+}
+
+void ScheduleTab::refreshTotal()
+{
+    txtTotalMonths->setText(ox::format::formatNumber(monthsTotal(), ox::format::kQuantity));
+}
+
+int ScheduleTab::fillMixtureLists(long tankId)
+{
+    db::Database *client = app::state().dbClient;
+    const std::vector<rules::MixtureName> mixtures = client ? rules::tankMixtures(*client, tankId)
+                                                            : std::vector<rules::MixtureName>{};
+    for (ui::ComboBox *c : cboMix) {
+        const qlonglong kept = c->listIndex() >= 0 ? c->itemData(c->listIndex()) : 0;
+        c->clear();
+        int select = -1;
+        for (const rules::MixtureName &x : mixtures) {
+            c->addItem(x.name, x.mixId);
+            if (x.mixId == kept)
+                select = c->newIndex();
+        }
+        if (select >= 0)
+            c->setListIndex(select);
+    }
+    return int(mixtures.size());
+}
+
+int ScheduleTab::loadSchedule(long tankId)
+{
+    db::Database *client = app::state().dbClient;
+    for (ui::ComboBox *c : cboMix)
+        c->clear();
+    const int count = fillMixtureLists(tankId);
+    if (!client)
+        return count;
+    auto rs = client->openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
+                                  {qlonglong(tankId)});
+    for (int index = 0; !rs->eof(); rs->moveNext(), ++index) {
+        for (int m = 0; m < 12; ++m) {
+            if (db::nzDouble(rs->value(rules::monthNames()[m])) == 0)
+                continue;
+            chk[m]->setValue(1);
+            cboMix[m]->setListIndex(index);
+            txtThru[m]->setText(ox::format::generalText(db::nzDouble(rs->value(rules::throughputFields()[m]))));
+        }
+    }
+    return count;
+}
+
+std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const
+{
+    std::array<rules::MonthChoice, 12> out;
+    for (int m = 0; m < 12; ++m) {
+        out[m].ticked = chk[m]->value() == 1;
+        out[m].mixId = cboMix[m]->listIndex() >= 0 ? int(cboMix[m]->itemData(cboMix[m]->listIndex())) : 0;
+        out[m].throughput = txtThru[m]->text();
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the commands
+
+void ScheduleTab::cmdDistribute_Click()
+{
+    ui::HourglassGuard busy;
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    try {
+        int ticked = 0;
+        for (const ui::CheckBox *c : chk)
+            ticked += c->value() == 1;
+        if (ticked > 0) {
+            // Read once, before any box changes: an annual figure that is not a number changes nothing.
+            const QString share = rules::monthShare(txtThruSpec->text(), ticked);
+            for (int m = 0; m < 12; ++m)
+                if (chk[m]->value() == 1)
+                    txtThru[m]->setText(share);
+        }
+        refreshTotal();
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.cmdDistribute_Click"), e);
+    }
+    ox::StatusMessage(QString());
+}
+
+void ScheduleTab::cmdFillMixName_Click()
+{
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    if (form.txtMixName->text().isEmpty()) {
+        ui::msgOk(msg::kMixtureNameNull);
+    } else {
+        for (int m = 0; m < 12; ++m) {
+            if (chk[m]->value() != 1)
+                continue;
+            if (cboMix_DropDown(m) && cboMix[m]->listCount() > 0)
+                cboMix[m]->setListIndex(0);
+        }
+    }
+    ox::StatusMessage(QString());
+}
+
+bool ScheduleTab::cboMix_DropDown(int m)
+{
+    ui::HourglassGuard busy;
+    if (form.txtMixName->text().isEmpty()) {
+        ui::msgOk(msg::kMixtureNameNull);
+        return false;
+    }
+    try {
+        db::Database *client = app::state().dbClient;
+        if (!client)
+            return false;
+        const int current = ox::format::toLong(form.txtMixID->text());
+        // The list shows the names as the form has them: the current mixture's row first takes
+        // what its boxes hold.
+        form.datMixture->updateRecord();
+        const rules::MonthListRebuild list =
+            rules::rebuildMonthList(rules::tankMixtures(*client, form.tankId()), form.txtMixName->text(), current);
+        if (list.duplicate) {
+            ui::msgOk(msg::kDuplicateMixtureName);
+            return false;
+        }
+        ui::ComboBox *c = cboMix[m];
+        const qlonglong kept = c->listIndex() >= 0 ? c->itemData(c->listIndex()) : 0;
+        c->clear();
+        for (const rules::MixtureName &x : list.items) {
+            c->addItem(x.name, x.mixId);
+            if (x.mixId == kept)
+                c->setListIndex(c->newIndex());
+        }
+        return true;
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("cboMix", m, "DropDown"), e);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- the throughput boxes
+
+void ScheduleTab::txtThru_GotFocus(int m)
+{
+    txtThru[m]->setSelStart(0);
+    txtThru[m]->setSelLength(int(txtThru[m]->text().size()));
+}
+
+void ScheduleTab::txtThru_Key(int m, const char *event)
+{
+    if (!ox::format::isNumeric(txtThru[m]->text()))
+        return;
+    try {
+        refreshTotal();
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("txtThru", m, event), e);
+    }
+}
+
+void ScheduleTab::txtThru_KeyPress(int m, int &keyAscii)
+{
+    if (keyAscii == 13)
+        keyAscii = 7;
+    txtThru_Key(m, "KeyPress");
+}
+
+void ScheduleTab::txtThru_LostFocus(int m)
+{
+    ui::TextBox *box = txtThru[m];
+    if (!ox::format::isNumeric(box->text())) {
+        ui::msgOk(msg::kEnterNumber);
+        box->setText(QStringLiteral("0"));
+        box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        refreshTotal();
+        box->setText(ox::format::formatText(box->text(), ox::format::kQuantity));
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("txtThru", m, "LostFocus"), e);
+    }
+}
+
+} // namespace tankform

@@ -1,0 +1,147 @@
+// Run Report from the form reports exactly this tank, by its key, and reloads the record; a tank
+// entered through the form gives the same emission rows as the same tank written directly.
+#include "TankFormFixture.h"
+
+#include "emission/properties/CalcProp.h"
+#include "exchange/frmprintrep.h"
+#include "report/RunReport.h"
+#include "report/RunReport.h"
+#include "report/forms/ReportForms.h"
+#include "tankform/TankRecords.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/physical/PhysicalTab.h"
+#include "tests/report/TankGenerator.h"
+
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using ui::MsgResult;
+using oxtest::UiDriver;
+
+namespace {
+
+// Emission rows of a tank without its key and identification, in a stable order.
+std::vector<QVariantList> emissionOf(Fixture &fx, long id)
+{
+    auto rs = fx.client->openDynaset(
+        QStringLiteral("SELECT * FROM emission WHERE ID = ? ORDER BY [MIX ID], MONTH, NAME, [PRIMARY]"), {qlonglong(id)});
+    std::vector<QVariantList> out;
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantList r;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const QString name = rs->fieldName(i);
+            if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0
+                && name.compare(QLatin1String("USER ID"), Qt::CaseInsensitive) != 0)
+                r << rs->value(i);
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+TEST(TankFormReport, RunReportReportsThisTankByItsKey)
+{
+    Fixture fx;
+    // Another tank with the same identification must not be reported instead.
+    const long twin = fx.addTank(0, QStringLiteral("Same"));
+    const long id = fx.addTank(1, QStringLiteral("Same"));
+    QString selection;
+    int outputs = 0;
+    fx.open(id);
+    fx.ui.whenModal([&](QWidget *dialog) {
+        auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
+        ASSERT_NE(d, nullptr);
+        UiDriver::select(d->cboRepType, QStringLiteral("Brief"));
+        UiDriver::select(d->cboRepTime, QStringLiteral("Annual"));
+        UiDriver::click(d->cmdOK);
+        UiDriver::click(d->cmdCancel);
+    });
+    // The run ends in the output dialog over the computed tank's rows.
+    fx.ui.whenModal([&](QWidget *dialog) {
+        auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
+        ASSERT_NE(out, nullptr);
+        ++outputs;
+        selection = out->strSelCriteria;
+        UiDriver::click(out->cmdClose);
+    });
+    // The twin shares the identification: the save warns once; a unique one goes on.
+    UiDriver::type(fx.form()->txtUserID, QStringLiteral("-2"));
+    UiDriver::click(fx.form()->cmdRunReport);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(outputs, 1);
+    EXPECT_EQ(selection, report::selectionText({id}));
+    EXPECT_GT(fx.count(QStringLiteral("emission"), id), 0);
+    EXPECT_EQ(fx.count(QStringLiteral("emission"), twin), 0);
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_TRUE(fx.form()->isVisible());
+    EXPECT_EQ(fx.form()->tabDataEntry->tab(), 0);
+    EXPECT_EQ(fx.form()->txtUserID->text(), QStringLiteral("Same-2"));
+}
+
+TEST(TankFormReport, RefusedSaveRunsNoReport)
+{
+    Fixture fx;
+    const long id = fx.addTank(1, QStringLiteral("H"));
+    fx.open(id);
+    fx.form()->txtUserID->setText(QString());
+    fx.ui.answer(MsgResult::OK);
+    UiDriver::click(fx.form()->cmdRunReport);
+    EXPECT_TRUE(fx.ui.messageTexts() == QStringList{QStringLiteral("Please enter an Identification Number for this record.")});
+    EXPECT_EQ(fx.count(QStringLiteral("emission"), id), 0);
+}
+
+TEST(TankFormReport, TankEnteredThroughTheFormComputesAsTheFixtureTank)
+{
+    Fixture fx;
+    // The calculation tests' horizontal tank with one single-chemical mixture and no schedule.
+    auto tankRs = fx.client->openTable(QStringLiteral("tank"));
+    const long fixture = db::toLong(reporttest::gen::addRow(
+        *tankRs, {{"USER ID", "fixture"}, {"TANK_TYPE", "Horizontal Tank"}, {"MET CTYST", "Gulf City, TX"},
+                  {"ATMOS_PRS", 14.7}, {"DIAMETER", 8.0}, {"HEIGHT S", 20.0}, {"VOLUME", 7520.0}, {"TURNOVER", 12.0},
+                  {"Q_NET", 90240.0}, {"SHL COLSHD", "White/White"}, {"PT_COND", "Good"}, {"HEATED", db::yesNo(false)},
+                  {"UNDER", db::yesNo(false)}, {"VENT_P", 0.03}, {"VENT_V", -0.03}}));
+    auto mixRs = fx.client->openTable(QStringLiteral("mixtures"));
+    reporttest::gen::addRow(*mixRs, {{"ID", qlonglong(fixture)}, {"MIX ID", 1}, {"MIX NAME", "toluene"},
+                                     {"C_CATEGORY", "Organic Liquids"}, {"COMPONENT", "Single"}});
+
+    long typed = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        typed = f->tankId();
+        UiDriver::type(f->txtUserID, QStringLiteral("typed"));
+        tankform::PhysicalTab *p = f->physical;
+        const std::pair<const char *, const char *> boxes[] = {
+            {"txtShellLengthHT", "20"}, {"txtShellDiamHT", "8"},      {"txtVolumeHT", "7520"},
+            {"txtTurnoversHT", "12"},   {"txtThroughputHT", "90240"}, {"txtVacuumHT", "-0.03"},
+            {"txtPressureHT", "0.03"}};
+        f->tabDataEntry->setTab(1);
+        fx.ui.answer(MsgResult::No); // the new throughput is not spread over the months
+        for (const auto &[name, text] : boxes)
+            UiDriver::type(p->box(QString::fromLatin1(name)), QString::fromLatin1(text));
+        UiDriver::select(p->combo(QStringLiteral("cboShellColorHT")), QStringLiteral("White/White (D)"));
+        UiDriver::select(p->combo(QStringLiteral("cboShellCondHT")), QStringLiteral("Good (D)"));
+        f->tabDataEntry->setTab(2);
+        UiDriver::select(f->dbcboMetCTYST, QStringLiteral("Gulf City, TX"));
+        f->tabDataEntry->setTab(3);
+        UiDriver::select(f->contents->cboChemCat, QStringLiteral("Organic Liquids"));
+        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+        f->txtMixName->setText(QStringLiteral("toluene")); // what the chemical look-up stores
+        UiDriver::click(f->cmdSave);
+    });
+    fx.menu(QStringLiteral("mnuNewHT"));
+    ASSERT_NE(typed, 0);
+    EXPECT_TRUE(fx.ui.messageTexts() == QStringList{QStringLiteral("Update monthly throughput information?")})
+        << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), typed, QStringLiteral("ATMOS_PRS")).toDouble(), 14.7);
+
+    // As opening it in the form would, the fixture tank's properties are computed first.
+    emission::CalcProp(*fx.client, *fx.tankData, fixture);
+    report::ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    request.setTanks({QStringLiteral("fixture"), QStringLiteral("typed")}, {fixture, typed});
+    report::RunReport(request, report::ReportEnv{fx.client, fx.tankData, nullptr});
+    const auto expected = emissionOf(fx, fixture);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(emissionOf(fx, typed), expected);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// Saving: the required entries with their tabs and focus, the identification unique ignoring
+// case, the schedule refusals, and a save that cannot write its row.
+#include "TankFormFixture.h"
+
+#include "tankform/TankRecords.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/physical/PhysicalTab.h"
+#include "tankform/rules/Messages.h"
+#include "tankform/schedule/ScheduleTab.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using ui::MsgResult;
+using oxtest::UiDriver;
+
+namespace {
+
+TEST(TankFormSave, RequiredEntriesShowTheirMessageAndTab)
+{
+    Fixture fx;
+    long id = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        id = f->tankId();
+        UiDriver::type(f->txtDesc, QStringLiteral("no identification yet"));
+        f->tabDataEntry->setTab(2);
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::msg::kNoIdentification);
+        EXPECT_EQ(f->tabDataEntry->tab(), 0);
+        EXPECT_EQ(UiDriver::focused(), f->txtUserID);
+        // The tank row was written all the same.
+        EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("no identification yet"));
+
+        UiDriver::type(f->txtUserID, QStringLiteral("T-7"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::msg::kNoMixtureName);
+        EXPECT_EQ(f->tabDataEntry->tab(), 3);
+        EXPECT_TRUE(f->isNewRecord());
+        EXPECT_EQ(fx.ui.messages().size(), 2u);
+        fx.ui.answer(MsgResult::No);
+        UiDriver::click(f->cmdClose);
+    });
+    fx.menu(QStringLiteral("mnuNewVFRT"));
+    EXPECT_EQ(fx.count(QStringLiteral("tank"), id), 0);
+}
+
+TEST(TankFormSave, IdentificationUsedByAnotherTankIgnoringCase)
+{
+    Fixture fx;
+    const long other = fx.addTank(1, QStringLiteral("Tank 1"));
+    const auto otherRows = fx.tankState(other);
+    long id = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        id = f->tankId();
+        UiDriver::type(f->txtUserID, QStringLiteral("tank 1"));
+        f->txtMixName->setText(QStringLiteral("Gasoline"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(f->cmdSave);
+    });
+    fx.menu(QStringLiteral("mnuNewHT"));
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
+    EXPECT_EQ(f->txtUserID->text(), QStringLiteral("tank 11"));
+    EXPECT_EQ(f->focusWidget(), f->txtUserID); // the focus there once the window is active again
+    EXPECT_EQ(f->tabDataEntry->tab(), 0);
+    // Never saved: it stays a new record, so leaving it removes it and touches no other tank.
+    EXPECT_TRUE(f->isNewRecord());
+    fx.closeWith(MsgResult::No);
+    EXPECT_EQ(fx.count(QStringLiteral("tank"), id), 0);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 0);
+    EXPECT_EQ(fx.tankState(other), otherRows);
+}
+
+TEST(TankFormSave, TrailingBlankMakesAnotherIdentification)
+{
+    Fixture fx;
+    fx.addTank(1, QStringLiteral("Tank 1"));
+    const long id = fx.addTank(1, QStringLiteral("Tank 1 "));
+    fx.open(id);
+    UiDriver::click(fx.form()->cmdSave);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+}
+
+TEST(TankFormSave, ScheduleWrittenToTheMixtureOfEachMonth)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    fx.open(id);
+    tankform::frmTank *f = fx.form();
+    tankform::ScheduleTab *s = f->schedule;
+    // March to mixture 2 with 1,200, December unticked.
+    s->cboMix[2]->setListIndex(1);
+    s->txtThru[2]->setText(QStringLiteral("1,200.00"));
+    UiDriver::click(s->chk[11]);
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    auto flag = [&](int mix, const char *month) {
+        return fx.value(QStringLiteral("mixtures"), id, QString::fromLatin1(month), QStringLiteral("AND [MIX ID] = ?"), {mix}).toInt();
+    };
+    auto thru = [&](int mix, const char *field) {
+        return fx.value(QStringLiteral("mixtures"), id, QString::fromLatin1(field), QStringLiteral("AND [MIX ID] = ?"), {mix}).toDouble();
+    };
+    EXPECT_EQ(flag(1, "March"), 0);
+    EXPECT_EQ(flag(2, "March"), -1);
+    EXPECT_EQ(thru(2, "MAR_THRU"), 1200.0);
+    EXPECT_EQ(thru(1, "MAR_THRU"), 0.0);
+    EXPECT_EQ(flag(2, "December"), 0);
+    EXPECT_EQ(thru(2, "DEC_THRU"), 0.0);
+    EXPECT_EQ(flag(1, "January"), -1);
+}
+
+TEST(TankFormSave, ScheduleThatCannotBeStoredIsRefused)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    fx.open(id);
+    tankform::frmTank *f = fx.form();
+    const auto before = fx.rows(QStringLiteral("mixtures"), id);
+    f->schedule->cboMix[4]->setListIndex(-1); // May ticked without a mixture
+    fx.ui.answer(MsgResult::OK);
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(fx.ui.lastMessage().startsWith(QStringLiteral("May is ticked"))) << fx.ui.lastMessage().toStdString();
+    EXPECT_EQ(f->tabDataEntry->tab(), 4);
+    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), before);
+
+    f->schedule->cboMix[4]->setListIndex(0);
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = 'SOLVENT BLEND A' WHERE ID = ? AND [MIX ID] = 2"),
+                       {qlonglong(id)});
+    fx.ui.answer(MsgResult::OK);
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(fx.ui.lastMessage().contains(QStringLiteral("named \"Solvent blend A\""))) << fx.ui.lastMessage().toStdString();
+}
+
+TEST(TankFormSave, SaveThatCannotWriteItsRowFails)
+{
+    Fixture fx;
+    oxtest::ReportRecorder errors;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    fx.open(id);
+    tankform::frmTank *f = fx.form();
+    UiDriver::type(f->txtDesc, QStringLiteral("x"));
+    fx.client->execute(QStringLiteral("DELETE FROM tank WHERE ID = ?"), {qlonglong(id)});
+    EXPECT_FALSE(f->SaveTank());
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(errors.errors[0].where, QStringLiteral("frmTank.SaveTank"));
+    // Leaving it restores nothing into a tank that is gone: no orphan rows appear.
+    const int mixtures = fx.count(QStringLiteral("mixtures"), id);
+    fx.closeWith(MsgResult::No);
+    EXPECT_EQ(fx.count(QStringLiteral("tank"), id), 0);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), mixtures);
+}
+
+TEST(TankFormSave, MainWindowMenusWorkWhileASavedRecordIsOpen)
+{
+    Fixture fx;
+    long first = 0, second = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        first = f->tankId();
+        UiDriver::type(f->txtUserID, QStringLiteral("first"));
+        f->txtMixName->setText(QStringLiteral("Gasoline"));
+        UiDriver::click(f->cmdSave);
+    });
+    fx.menu(QStringLiteral("mnuNewVFRT"));
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_FALSE(fx.form()->isModal());
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("typed after the save"));
+    fx.ui.whenModal([&](QWidget *) {
+        second = fx.form()->tankId();
+        fx.closeWith(MsgResult::No);
+    });
+    fx.menu(QStringLiteral("mnuNewHT"));
+    EXPECT_NE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(fx.count(QStringLiteral("tank"), second), 0);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), first, QStringLiteral("DESC")).toString(), QStringLiteral("typed after the save"));
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "TankFormFixture.h"
+
+#include "app/AppState.h"
+#include "app/Hooks.h"
+#include "platform/db/Schema.h"
+#include "report/ReportRequest.h"
+#include "tankform/TankRecords.h"
+#include "tests/report/TankGenerator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace tanktest {
+
+Fixture::Fixture()
+{
+    tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+    client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+    reporttest::gen::addReferenceData(*tankData);
+    setUp();
+}
+
+Fixture::Fixture(const QString &folder)
+{
+    tankData = engine.open(folder + QStringLiteral("/tankdata.mdb"));
+    client = engine.open(folder + QStringLiteral("/client1.mdb"));
+    setUp();
+}
+
+void Fixture::setUp()
+{
+    app::state() = app::AppState{};
+    app::AppState &s = app::state();
+    s.engine = &engine;
+    s.dbClient = client;
+    s.dbTankData = tankData;
+    s.strClientPath = client->path();
+    s.strTankDataPath = tankData->path();
+    s.programDir = dir.path();
+    QApplication::setQuitOnLastWindowClosed(false);
+    app::hooks() = app::ShellHooks{};
+    tankform::installHooks();
+    main = std::make_unique<app::MDIForm1>();
+    report::setReportFolder(dir.path());
+}
+
+Fixture::~Fixture()
+{
+    if (tankform::frmTank *f = form()) {
+        f->closeDecided = true;
+        f->unload();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.reset();
+    app::hooks() = app::ShellHooks{};
+    app::state() = app::AppState{};
+    report::setReportFolder(QString());
+}
+
+void Fixture::open(long id)
+{
+    const QString type = value(QStringLiteral("tank"), id, QStringLiteral("TANK_TYPE")).toString();
+    app::hooks().editRecord(id, type, true);
+    oxtest::UiDriver::processEvents();
+}
+
+void Fixture::closeWith(ui::MsgResult answer)
+{
+    ui.answer(answer);
+    oxtest::UiDriver::click(form()->cmdClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+tankform::frmTank *Fixture::form() const { return tankform::currentForm(); }
+
+void Fixture::menu(const QString &actionName)
+{
+    QAction *a = main->actionByName(actionName);
+    ASSERT_NE(a, nullptr) << actionName.toStdString();
+    a->trigger();
+    oxtest::UiDriver::processEvents();
+}
+
+QVariant Fixture::value(const QString &table, long id, const QString &field, const QString &extraWhere,
+                        const QVariantList &extra)
+{
+    QVariantList params{qlonglong(id)};
+    params += extra;
+    auto rs = client->openDynaset(QStringLiteral("SELECT [%1] FROM %2 WHERE ID = ? %3").arg(field, table, extraWhere),
+                                  params);
+    return rs->eof() ? QVariant() : rs->value(0);
+}
+
+int Fixture::count(const QString &table, long id)
+{
+    auto rs = id < 0 ? client->openDynaset(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))
+                     : client->openDynaset(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table),
+                                           {qlonglong(id)});
+    return int(db::toLong(rs->value(0)));
+}
+
+std::vector<QVariantList> Fixture::rows(const QString &table, long id)
+{
+    const QString order = table == QLatin1String("tank")       ? QString()
+                          : table == QLatin1String("mixtures") ? QStringLiteral(" ORDER BY [MIX ID]")
+                          : table == QLatin1String("fittings") ? QStringLiteral(" ORDER BY [FIT ID]")
+                                                               : QStringLiteral(" ORDER BY [MIX ID], [COMP ID]");
+    auto rs = client->openDynaset(QStringLiteral("SELECT * FROM %1 WHERE ID = ?%2").arg(table, order), {qlonglong(id)});
+    std::vector<QVariantList> out;
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantList r;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            r << rs->value(i);
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<std::vector<QVariantList>> Fixture::tankState(long id)
+{
+    return {rows(QStringLiteral("tank"), id), rows(QStringLiteral("mixtures"), id), rows(QStringLiteral("fittings"), id),
+            rows(QStringLiteral("components"), id)};
+}
+
+long Fixture::lastTankId()
+{
+    auto rs = client->openDynaset(QStringLiteral("SELECT MAX(ID) FROM tank"));
+    return db::isNull(rs->value(0)) ? 0 : db::toLong(rs->value(0));
+}
+
+long Fixture::addTank(int type, const QString &userId)
+{
+    static int n = 0;
+    return reporttest::gen::addTank(*client, ++n, type, userId);
+}
+
+} // namespace tanktest

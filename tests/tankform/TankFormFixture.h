@@ -1,0 +1,55 @@
+#pragma once
+// A program session for the tank form tests: both databases built from the schema (the tank
+// reference database with the calculation tests' station, chemicals, seals and fittings), the
+// application state pointing at them, the main window with the tank form's hooks installed,
+// and the window harness standing in for the user.
+#include "app/MDIForm1.h"
+#include "platform/db/Database.h"
+#include "tankform/frmTank.h"
+#include "tests/support/UiDriver.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <memory>
+
+namespace tanktest {
+
+class Fixture {
+public:
+    Fixture();
+    // Opens the databases already in `folder` (a child process of a test works on its parent's files).
+    explicit Fixture(const QString &folder);
+    ~Fixture();
+
+    db::Engine engine;
+    QTemporaryDir dir;
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+    std::unique_ptr<app::MDIForm1> main;
+    oxtest::UiDriver ui;
+
+    // The open tank form (nullptr when closed).
+    tankform::frmTank *form() const;
+    // Runs a menu item of the main window.
+    void menu(const QString &actionName);
+
+    // -- database helpers
+    QVariant value(const QString &table, long id, const QString &field, const QString &extraWhere = QString(),
+                   const QVariantList &extra = {});
+    int count(const QString &table, long id = -1);
+    // All rows of a table for a tank, each a list of values, in key order (for before/after checks).
+    std::vector<QVariantList> rows(const QString &table, long id);
+    // The tank's rows in all four tables.
+    std::vector<std::vector<QVariantList>> tankState(long id);
+    long lastTankId();
+    long addTank(int type, const QString &userId = QString()); // a complete generated tank
+    // Opens a stored tank as the record chooser does (key, type, snapshot).
+    void open(long id);
+    // Runs the Close button's question with this answer.
+    void closeWith(ui::MsgResult answer);
+
+private:
+    void setUp();
+};
+
+} // namespace tanktest
