@@ -32,6 +32,7 @@ PhysicalTab::PhysicalTab(frmTank &f, QWidget *page) : form(f)
                                               "on previously entered information."));
     note->setWordWrap(true);
     ui::place(note, kFrameLeft, kFrameTop + kFrameHeight + 60, kFrameWidth, 480);
+    checks.connectFields();
 }
 
 void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)
@@ -124,15 +125,12 @@ void PhysicalTab::choice_Click(const QString &comboName)
 
 void PhysicalTab::afterChoice(const QString &comboName)
 {
+    checks.afterChoice(comboName);
     if (comboName == QLatin1String("cboConstructIT"))
         cboConstructIT_Click();
 }
 
-void PhysicalTab::CheckLostFocus()
-{
-    form.UpdateTank();
-    form.FormatLarge();
-}
+void PhysicalTab::CheckLostFocus() { checks.CheckLostFocus(); }
 
 void PhysicalTab::SetColumnWellFittings() {}
 

@@ -1,6 +1,7 @@
 #pragma once
 // Tab 1 "Physical Characteristics": the four type frames, built from the table in TypeFrames.cpp,
 // and their handlers. Controls are reached by name (box("txtVolumeVT"), combo("cboHeatedVT")).
+#include "PhysicalChecks.h"
 #include "TypeFrames.h"
 
 #include "platform/ui/Controls.h"
@@ -51,6 +52,9 @@ public:
 
     // The load's step for the physical choices of a type (stored values become selections).
     void loadChoices(const QString &tankType);
+
+    // The fields' behaviour: deferred checks, offered values, vents, heated and construction.
+    PhysicalChecks checks{*this};
 
 private:
     QHash<QString, QWidget *> m_controls;

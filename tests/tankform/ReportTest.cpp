@@ -115,6 +115,7 @@ TEST(TankFormReport, TankEnteredThroughTheFormComputesAsTheFixtureTank)
             {"txtTurnoversHT", "12"},   {"txtThroughputHT", "90240"}, {"txtVacuumHT", "-0.03"},
             {"txtPressureHT", "0.03"}};
         f->tabDataEntry->setTab(1);
+        fx.ui.answer(MsgResult::No); // the new throughput is not spread over the months
         for (const auto &[name, text] : boxes)
             UiDriver::type(p->box(QString::fromLatin1(name)), QString::fromLatin1(text));
         UiDriver::select(p->combo(QStringLiteral("cboShellColorHT")), QStringLiteral("White/White (D)"));
@@ -129,7 +130,8 @@ TEST(TankFormReport, TankEnteredThroughTheFormComputesAsTheFixtureTank)
     });
     fx.menu(QStringLiteral("mnuNewHT"));
     ASSERT_NE(typed, 0);
-    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(fx.ui.messageTexts() == QStringList{QStringLiteral("Update monthly throughput information?")})
+        << fx.ui.messageTexts().join('|').toStdString();
     EXPECT_EQ(fx.value(QStringLiteral("tank"), typed, QStringLiteral("ATMOS_PRS")).toDouble(), 14.7);
 
     // As opening it in the form would, the fixture tank's properties are computed first.

@@ -1,0 +1,201 @@
+// The deferred validation of the physical tab: leaving a field records its name; entering the
+// next field (or clicking a tab) checks the recorded field, then writes the tank row.
+#include "PhysicalChecks.h"
+#include "PhysicalTab.h"
+
+#include "tankform/frmTank.h"
+#include "tankform/rules/PhysicalRules.h"
+#include "tankform/rules/VolumeRules.h"
+
+#include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Controls.h"
+
+namespace tankform {
+
+using rules::CheckKind;
+using rules::Entering;
+
+namespace {
+// Runs a handler the way the form's handlers end: a missing current row is passed over, any
+// other failure is reported under the handler's name.
+template <class F>
+void handled(const QString &where, F &&body)
+{
+    try {
+        body();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            ox::ReportError(where, e);
+    } catch (const std::exception &e) {
+        ox::ReportError(where, e);
+    }
+}
+} // namespace
+
+PhysicalChecks::PhysicalChecks(PhysicalTab &t) : tab(t), form(t.form) {}
+
+ui::TextBox *PhysicalChecks::box(const QString &name) const { return tab.box(name); }
+
+double PhysicalChecks::value(const char *name) const { return rules::fieldValue(box(name)->text()); }
+
+void PhysicalChecks::selectAll(ui::TextBox *b)
+{
+    b->setSelStart(0);
+    b->setSelLength(int(b->text().size()));
+}
+
+void PhysicalChecks::writeTankRow()
+{
+    try {
+        form.datTank->updateRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+}
+
+void PhysicalChecks::connectFields()
+{
+    int count = 0;
+    const rules::PhysicalField *fields = rules::physicalFields(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromLatin1(fields[i].control);
+        if (ui::TextBox *b = tab.box(name)) {
+            b->GotFocus = [this, name] { field_GotFocus(name); };
+            b->LostFocus = [this, name] { field_LostFocus(name); };
+            b->KeyPress = [this](int &k) { field_KeyPress(k); };
+        } else if (ui::ComboBox *c = tab.combo(name)) {
+            c->GotFocus = [this, name] { field_GotFocus(name); };
+            c->LostFocus = [this, name] { field_LostFocus(name); };
+        }
+    }
+    box("txtRoofHeightVT")->Change = [this] { coneSlopeInput_Change(); };
+    box("txtShellDiamVT")->Change = [this] { coneSlopeInput_Change(); };
+}
+
+void PhysicalChecks::field_GotFocus(const QString &name)
+{
+    const rules::PhysicalField *f = rules::physicalFieldOf(name);
+    if (!f)
+        return;
+    switch (f->entering) {
+    case Entering::CheckOnly:
+        CheckLostFocus();
+        return;
+    case Entering::OwnOnly:
+        txtConeSlopeVT_GotFocus();
+        return;
+    case Entering::CheckThenSelectAll:
+        CheckLostFocus();
+        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { selectAll(box(name)); });
+        return;
+    case Entering::CheckThenOwn:
+        break;
+    }
+    if (rules::operationBoxOf(name))
+        operation_GotFocus(name);
+    else if (name == QLatin1String("txtShellDiamVT"))
+        txtShellDiamVT_GotFocus();
+    else if (name == QLatin1String("txtMaxLiqHgtVT"))
+        txtMaxLiqHgtVT_GotFocus();
+    else if (name == QLatin1String("txtDomeRadiusVT"))
+        txtDomeRadiusVT_GotFocus();
+    else {
+        // The internal floating roof's diameter, columns and seam length: their own offers
+        // belong to the deck and column rules; here the check, then the text selected.
+        CheckLostFocus();
+        if (name == QLatin1String("txtDiamIT"))
+            form.mstrLastFocus = name;
+        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { selectAll(box(name)); });
+    }
+}
+
+void PhysicalChecks::field_LostFocus(const QString &name)
+{
+    const rules::PhysicalField *f = rules::physicalFieldOf(name);
+    if (!f)
+        return;
+    handled(QStringLiteral("frmTank.%1_LostFocus").arg(name), [&] {
+        // A text that is not a number becomes "0" silently and the focus goes on: the field
+        // reads as "not entered" when it is checked.
+        if (f->numeric) {
+            ui::TextBox *b = box(name);
+            if (!ui::isNumericText(b->text()))
+                b->setText(QStringLiteral("0"));
+        }
+        form.mstrLastFocus = QString::fromLatin1(f->recordedName);
+    });
+}
+
+void PhysicalChecks::field_KeyPress(int &keyAscii)
+{
+    if (keyAscii == 13)
+        keyAscii = 7;
+}
+
+void PhysicalChecks::CheckLostFocus()
+{
+    const QString recorded = form.mstrLastFocus;
+    try {
+        if (const rules::DeferredCheck *check = rules::deferredCheckOf(recorded)) {
+            switch (check->kind) {
+            case CheckKind::ShellDiameterVT:
+                shellDiameterCase();
+                break;
+            case CheckKind::MaxLiquidHeightVT:
+                maxLiquidHeightCase();
+                break;
+            case CheckKind::Volume:
+            case CheckKind::Turnovers:
+            case CheckKind::Throughput:
+                operationCase(*check);
+                break;
+            case CheckKind::Vacuum:
+                vacuumCase(check->name);
+                break;
+            case CheckKind::Pressure:
+                pressureCase(check->name);
+                break;
+            case CheckKind::ShellHeightVT:
+            case CheckKind::ShellLengthHT:
+            case CheckKind::ShellDiameterHT:
+                shellRangeCase(check->name);
+                break;
+            case CheckKind::AverageLiquidHeightVT:
+                averageHeightCase();
+                break;
+            case CheckKind::DiameterIT: // the deck and column rules of the internal floating roof
+            case CheckKind::None:
+                break;
+            }
+        }
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord) {
+            ox::ReportError(QStringLiteral("frmTank.CheckLostFocus"), e);
+            return;
+        }
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.CheckLostFocus"), e);
+        return;
+    }
+    form.UpdateTank();
+    form.FormatLarge();
+}
+
+bool PhysicalChecks::afterChoice(const QString &comboName)
+{
+    if (comboName == QLatin1String("cboRoofTypeVT"))
+        cboRoofTypeVT_Click();
+    else if (comboName == QLatin1String("cboHeatedVT") || comboName == QLatin1String("cboHeatedHT"))
+        cboHeated_Click(comboName);
+    else if (comboName == QLatin1String("cboUnderHT"))
+        cboUnderHT_Click();
+    else if (comboName == QLatin1String("cboTankConstructET"))
+        cboTankConstructET_Click();
+    else
+        return false;
+    return true;
+}
+
+} // namespace tankform
