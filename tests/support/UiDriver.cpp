@@ -206,7 +206,7 @@ void UiDriver::whenModal(std::function<void(QWidget *)> action)
 {
     // Windows already modal now are not the ones expected.
     if (QWidget *now = QApplication::activeModalWidget(); now && !m_modalsSeen.contains(now))
-        m_modalsSeen << now;
+        markModalSeen(now);
     m_modalActions.push_back(std::move(action));
     startModalWatch();
 }
@@ -222,12 +222,20 @@ void UiDriver::startModalWatch()
     m_modalTimer = timer;
 }
 
+void UiDriver::markModalSeen(QWidget *modal)
+{
+    // A later window may be built at the address of one destroyed meanwhile (a dialog on the
+    // stack opened twice): forget a window once it is gone.
+    m_modalsSeen << modal;
+    QObject::connect(modal, &QObject::destroyed, modal, [this, modal] { m_modalsSeen.removeAll(modal); });
+}
+
 void UiDriver::modalTick()
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(modal))
         return;
-    m_modalsSeen << modal;
+    markModalSeen(modal);
     auto action = std::move(m_modalActions.front());
     m_modalActions.pop_front();
     // A timer does not fire again while its own slot runs, and the action may open the next

@@ -101,6 +101,7 @@ private:
     std::vector<ui::FileDialogRequest> m_fileRequests;
     QStringList m_pages;
     void modalTick();
+    void markModalSeen(QWidget *modal);
     void startModalWatch();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
