@@ -1,6 +1,7 @@
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"
+#include "reference/Links.h"
 #include "tankform/TankRecords.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ox40"));
     ui::installErrorBox();
     tankform::installHooks();
+    reference::installHooks();
     app::MDIForm1 window;
     window.MDIForm_Load();
     if (window.endRequested())

@@ -12,6 +12,7 @@
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "report/ReportWriters.h"
+#include "report/ReportXml.h"
 #include "report/RunReport.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,10 @@ void keepOutputs(db::Database &client, const QString &folder)
     if (keep.isEmpty())
         return;
     QDir().mkpath(keep);
-    for (const QString &f : {QStringLiteral("summarydata.xml"), QStringLiteral("summarydisplay.htm")}) {
+    QStringList files = {QStringLiteral("summarydata.xml"), QStringLiteral("summarydisplay.htm")};
+    for (int part = 1; QFile::exists(report::pagePartPath(QDir(folder).filePath(files[1]), part)); ++part)
+        files << QFileInfo(report::pagePartPath(files[1], part)).fileName();
+    for (const QString &f : files) {
         QFile::remove(QDir(keep).filePath(f));
         QFile::copy(QDir(folder).filePath(f), QDir(keep).filePath(f));
     }
@@ -121,6 +125,44 @@ void keepOutputs(db::Database &client, const QString &folder)
         out.write(cells.join(QLatin1Char('\t')).toUtf8() + '\n');
         rs->moveNext();
     }
+}
+
+// The first page in headless Chromium: a copy of it with a script at its end that forces the
+// layout and notes the time since navigation began, and the number of tanks it links to.
+void firstPageInChromium(const QString &pagePath)
+{
+    const QString chromium = QStringLiteral("/usr/bin/chromium");
+    if (!QFile::exists(chromium) || !QFile::exists(pagePath))
+        return;
+    QFile in(pagePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QByteArray page = in.readAll();
+    page.replace("</body>", "<script>const h = document.body.offsetHeight; document.title = 'ms ' + "
+                            "Math.round(performance.now()) + ' links ' + document.querySelectorAll('a[href*=\"#t\"]').length;"
+                            "</script></body>");
+    const QString measured = QFileInfo(pagePath).dir().filePath(QStringLiteral("measured.htm"));
+    QFile out(measured);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(page);
+    out.close();
+    QTemporaryDir profile;
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                       QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
+                       QStringLiteral("file://") + measured});
+    p.waitForFinished(300000);
+    const double wall = t.elapsed() / 1000.0;
+    const QByteArray dom = p.readAllStandardOutput();
+    const qsizetype a = dom.indexOf("<title>ms ");
+    const QByteArray title = a < 0 ? QByteArray("(no title)") : dom.mid(a + 7, dom.indexOf('<', a + 7) - a - 7);
+    std::printf("first page in chromium: %s (in-page), %.2f s with chromium's start, page %.1f MB\n", title.constData(), wall,
+                QFileInfo(pagePath).size() / 1048576.0);
+    std::fflush(stdout);
 }
 
 // Both databases in a temporary folder, the generated tanks, and the report settings of an
@@ -192,6 +234,7 @@ int runOne(int tanks)
     // Peak memory of generation, run and report, before the floor step holds every row.
     const double peak = peakMb();
     keepOutputs(*client, b.dir.path());
+    firstPageInChromium(report::summaryPagePath());
     qint64 rows = 0;
     const double floor = insertFloorSeconds(*client, b.dir.path(), &rows);
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
@@ -259,6 +302,7 @@ int reportOnly(int tanks)
                 tanks, setup, writeS, peakMb(), QFileInfo(report::summaryDataPath()).size() / 1048576.0,
                 QFileInfo(report::summaryPagePath()).size() / 1048576.0, ok ? "ok" : "FAILED", b.errors);
     std::fflush(stdout);
+    firstPageInChromium(report::summaryPagePath());
     b.engine.closeAll();
     return ok && b.errors == 0 ? 0 : 1;
 }

@@ -3,17 +3,25 @@
      ever taken as markup. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat" indent="no"/>
+<!-- Given by the program when it makes the page: the data file does not hold them. -->
+<xsl:param name="run-date"/>
+<xsl:param name="version"/>
 
 <xsl:template match="/">
 <html lang="en">
 <head>
 <title>Emissions Report - Brief Format</title>
 <style>
-@page { size: landscape; margin: 12mm; }
+@page { size: landscape; margin: 14mm 12mm 12mm 12mm;
+  @top-left { content: "Run date: <xsl:value-of select="$run-date"/>"; font: 8pt Arial, Helvetica, sans-serif; }
+  @top-right { content: "Program version <xsl:value-of select="$version"/>"; font: 8pt Arial, Helvetica, sans-serif; } }
 body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; color: #000; margin: 1em; }
 h1 { font-size: 15pt; margin: 0 0 .3em 0; }
 h2 { font-size: 12pt; margin: 1.2em 0 .2em 0; border-bottom: 2px solid #000; }
 .meta { margin: .2em 0 .8em 0; }
+.runinfo { font-size: 8pt; margin: 0 0 .4em 0; }
+.runinfo span { margin-right: 2em; }
+@media print { .runinfo { display: none; } }
 table { border-collapse: collapse; margin: .3em 0 .8em 0; }
 th, td { border: 1px solid #666; padding: 2px 6px; vertical-align: top; }
 th { background: #e8e8e8; text-align: left; }
@@ -29,6 +37,7 @@ tr { page-break-inside: avoid; }
 </style>
 </head>
 <body>
+<p class="runinfo"><span>Run date: <xsl:value-of select="$run-date"/></span><span>Program version <xsl:value-of select="$version"/></span></p>
 <h1>Emissions Report - Brief Format</h1>
 <p class="meta">Time period: <xsl:for-each select="REPORT/TimePeriod/Value"><xsl:if test="position() &gt; 1">, </xsl:if><xsl:value-of select="."/></xsl:for-each></p>
 <main class="report"><xsl:apply-templates select="REPORT/Tank|REPORT/Summary"/></main>

@@ -6,27 +6,41 @@
      matcher, and stops at the first match. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat" indent="no"/>
+<!-- Given by the program when it makes the page: the data file does not hold them. -->
+<xsl:param name="run-date"/>
+<xsl:param name="version"/>
 
 <xsl:template match="/">
 <html lang="en">
 <head>
 <title>Emissions Report - <xsl:value-of select="(REPORT/TYPE)[1]"/> Format</title>
 <style>
-@page { size: landscape; margin: 12mm; }
+@page { size: landscape; margin: 14mm 12mm 12mm 12mm;
+  @top-left { content: "Run date: <xsl:value-of select="$run-date"/>"; font: 8pt Arial, Helvetica, sans-serif; }
+  @top-right { content: "Program version <xsl:value-of select="$version"/>"; font: 8pt Arial, Helvetica, sans-serif; } }
 body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; color: #000; margin: 1em; }
 h1 { font-size: 15pt; margin: 0 0 .3em 0; }
 h2 { font-size: 13pt; margin: 1.2em 0 .2em 0; border-bottom: 2px solid #000; }
 h3 { font-size: 11pt; margin: 1em 0 .3em 0; }
 .tank, .summary { page-break-before: always; }
-.report > .tank:first-child, .report > .summary:first-child { page-break-before: auto; }
+.report > .tank:first-child, .report > .summary:first-child, .report > nav + .tank { page-break-before: auto; }
 .page { page-break-inside: auto; margin-bottom: 1.2em; }
 .meta { margin: .2em 0; }
 .meta span { margin-right: 2em; }
+.runinfo { font-size: 8pt; margin: 0 0 .4em 0; }
+.runinfo span { margin-right: 2em; }
+.parts a { margin-right: .6em; }
+@media print { .runinfo { display: none; } }
 table { border-collapse: collapse; margin: .3em 0 .8em 0; }
 th, td { border: 1px solid #666; padding: 2px 6px; vertical-align: top; }
 th { background: #e8e8e8; text-align: left; }
-td.num, th.num { text-align: right; white-space: nowrap; }
-td.label { white-space: pre; }
+td.num, th.num { text-align: right; }
+td.num { white-space: nowrap; }
+td.label { white-space: pre-wrap; }
+table.liquid { font-size: 8.5pt; }
+table.sums { table-layout: fixed; width: 100%; margin: 0; }
+.chunk { content-visibility: auto; contain-intrinsic-size: auto 2500px; }
+.tank { content-visibility: auto; contain-intrinsic-size: auto 4000px; }
 tr.title td { font-weight: bold; }
 tr.mixture td { font-weight: bold; }
 tr.total td { font-weight: bold; border-top: 2px solid #000; }
@@ -37,6 +51,7 @@ tr { page-break-inside: avoid; }
 </style>
 </head>
 <body>
+<p class="runinfo"><span>Run date: <xsl:value-of select="$run-date"/></span><span>Program version <xsl:value-of select="$version"/></span></p>
 <h1>Emissions Report - <xsl:value-of select="(REPORT/TYPE)[1]"/> Format</h1>
 <main class="report"><xsl:apply-templates select="REPORT/Tank|REPORT/Summary"/></main>
 </body>
@@ -96,7 +111,7 @@ tr { page-break-inside: avoid; }
 <xsl:template name="liquid">
 <div class="page">
 <h3>Liquid Contents of Storage Tank</h3>
-<table>
+<table class="liquid">
 <thead>
 <tr><th rowspan="2">Mixture/Component</th><th rowspan="2">Month</th>
 <th colspan="3">Daily Liquid Surf. Temperature (deg F)</th><th rowspan="2" class="num">Liquid Bulk Temp. (deg F)</th>
@@ -134,36 +149,42 @@ tr { page-break-inside: avoid; }
 <div class="page">
 <h3>Detail Calculations (<xsl:value-of select="ReportUnit[1]"/>)</h3>
 <p class="meta"><span><xsl:value-of select="TankName[1]"/></span><span><xsl:value-of select="TankLocation[1]"/></span></p>
+<xsl:variable name="period" select="string(../TimePeriod[1])"/>
 <xsl:for-each select="Data">
 <xsl:if test="@Mixture"><h3>Mixture: <xsl:value-of select="@Mixture[1]"/></h3></xsl:if>
-<table>
-<thead><tr><th>Calculation</th>
 <xsl:choose>
-<xsl:when test="@Unit = 'Annual'"><th class="num">Annual</th></xsl:when>
-<xsl:otherwise><th class="num">Jan</th><th class="num">Feb</th><th class="num">Mar</th><th class="num">Apr</th><th class="num">May</th><th class="num">Jun</th><th class="num">Jul</th><th class="num">Aug</th><th class="num">Sep</th><th class="num">Oct</th><th class="num">Nov</th><th class="num">Dec</th></xsl:otherwise>
-</xsl:choose>
-</tr></thead>
+<xsl:when test="@Unit = 'Annual'">
+<table>
+<thead><tr><th>Calculation</th><th class="num">Annual</th></tr></thead>
 <tbody>
-<xsl:variable name="annual" select="@Unit = 'Annual'"/>
 <xsl:for-each select="Value">
 <tr>
 <xsl:if test="not(starts-with(@label, '&#160;'))"><xsl:attribute name="class">title</xsl:attribute></xsl:if>
-<td class="label"><xsl:value-of select="@label[1]"/></td>
-<xsl:choose>
-<xsl:when test="$annual"><td class="num"><xsl:value-of select="@month_0[1]"/></td></xsl:when>
-<xsl:otherwise>
-<td class="num"><xsl:value-of select="@month_1[1]"/></td><td class="num"><xsl:value-of select="@month_2[1]"/></td>
-<td class="num"><xsl:value-of select="@month_3[1]"/></td><td class="num"><xsl:value-of select="@month_4[1]"/></td>
-<td class="num"><xsl:value-of select="@month_5[1]"/></td><td class="num"><xsl:value-of select="@month_6[1]"/></td>
-<td class="num"><xsl:value-of select="@month_7[1]"/></td><td class="num"><xsl:value-of select="@month_8[1]"/></td>
-<td class="num"><xsl:value-of select="@month_9[1]"/></td><td class="num"><xsl:value-of select="@month_10[1]"/></td>
-<td class="num"><xsl:value-of select="@month_11[1]"/></td><td class="num"><xsl:value-of select="@month_12[1]"/></td>
-</xsl:otherwise>
-</xsl:choose>
+<td class="label"><xsl:value-of select="@label[1]"/></td><td class="num"><xsl:value-of select="@month_0[1]"/></td>
 </tr>
 </xsl:for-each>
 </tbody>
 </table>
+</xsl:when>
+<xsl:otherwise>
+<!-- Only the report's months (all twelve for an annual report computed month by month); more
+     than six go in two tables, January to June and July to December, to fit a landscape page. -->
+<xsl:variable name="all" select="$period = 'Annual'"/>
+<xsl:variable name="count">
+<xsl:choose><xsl:when test="$all">12</xsl:when>
+<xsl:otherwise><xsl:value-of select="string-length($period) - string-length(translate($period, ',', '')) + 1"/></xsl:otherwise></xsl:choose>
+</xsl:variable>
+<xsl:choose>
+<xsl:when test="$count &gt; 6">
+<xsl:call-template name="months"><xsl:with-param name="all" select="$all"/><xsl:with-param name="period" select="$period"/><xsl:with-param name="from" select="1"/><xsl:with-param name="to" select="6"/></xsl:call-template>
+<xsl:call-template name="months"><xsl:with-param name="all" select="$all"/><xsl:with-param name="period" select="$period"/><xsl:with-param name="from" select="7"/><xsl:with-param name="to" select="12"/></xsl:call-template>
+</xsl:when>
+<xsl:otherwise>
+<xsl:call-template name="months"><xsl:with-param name="all" select="$all"/><xsl:with-param name="period" select="$period"/><xsl:with-param name="from" select="1"/><xsl:with-param name="to" select="12"/></xsl:call-template>
+</xsl:otherwise>
+</xsl:choose>
+</xsl:otherwise>
+</xsl:choose>
 </xsl:for-each>
 <xsl:if test="RoofStatus">
 <h3>Roof Fitting Loss Detail</h3>
@@ -216,16 +237,66 @@ tr { page-break-inside: avoid; }
 <section class="summary">
 <h2>Total Emissions Summaries - All Tanks in Report</h2>
 <p class="meta">Time period: <xsl:value-of select="@months[1]"/></p>
-<table>
+<!-- A hundred tanks to a table, each laid out only when it comes into view: thousands of rows
+     would keep a browser busy for many seconds before it shows the page. -->
+<xsl:for-each select="TankSum[position() mod 100 = 1]">
+<div class="chunk"><table class="sums">
 <thead><tr><th>Tank Identification</th><th>Company</th><th>Type of Tank</th><th>Location</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
-<xsl:for-each select="TankSum">
+<xsl:for-each select=". | following-sibling::TankSum[position() &lt; 100]">
 <tr><td><xsl:value-of select="@id[1]"/></td><td><xsl:value-of select="@company[1]"/></td><td><xsl:value-of select="@type[1]"/></td><td><xsl:value-of select="@location[1]"/></td><td class="num"><xsl:value-of select="@loss[1]"/></td></tr>
 </xsl:for-each>
+</tbody>
+</table></div>
+</xsl:for-each>
+<table class="sums"><tbody>
 <tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total[1]"/></td></tr>
+</tbody></table>
+</section>
+</xsl:template>
+
+<!-- One table of the calculation lines over the shown months numbered from $from to $to. -->
+<xsl:template name="months">
+<xsl:param name="all"/>
+<xsl:param name="period"/>
+<xsl:param name="from"/>
+<xsl:param name="to"/>
+<table>
+<thead><tr><th>Calculation</th>
+<xsl:if test="$from &lt;= 1 and 1 &lt;= $to and ($all or contains($period, 'January'))"><th class="num">Jan</th></xsl:if>
+<xsl:if test="$from &lt;= 2 and 2 &lt;= $to and ($all or contains($period, 'February'))"><th class="num">Feb</th></xsl:if>
+<xsl:if test="$from &lt;= 3 and 3 &lt;= $to and ($all or contains($period, 'March'))"><th class="num">Mar</th></xsl:if>
+<xsl:if test="$from &lt;= 4 and 4 &lt;= $to and ($all or contains($period, 'April'))"><th class="num">Apr</th></xsl:if>
+<xsl:if test="$from &lt;= 5 and 5 &lt;= $to and ($all or contains($period, 'May'))"><th class="num">May</th></xsl:if>
+<xsl:if test="$from &lt;= 6 and 6 &lt;= $to and ($all or contains($period, 'June'))"><th class="num">Jun</th></xsl:if>
+<xsl:if test="$from &lt;= 7 and 7 &lt;= $to and ($all or contains($period, 'July'))"><th class="num">Jul</th></xsl:if>
+<xsl:if test="$from &lt;= 8 and 8 &lt;= $to and ($all or contains($period, 'August'))"><th class="num">Aug</th></xsl:if>
+<xsl:if test="$from &lt;= 9 and 9 &lt;= $to and ($all or contains($period, 'September'))"><th class="num">Sep</th></xsl:if>
+<xsl:if test="$from &lt;= 10 and 10 &lt;= $to and ($all or contains($period, 'October'))"><th class="num">Oct</th></xsl:if>
+<xsl:if test="$from &lt;= 11 and 11 &lt;= $to and ($all or contains($period, 'November'))"><th class="num">Nov</th></xsl:if>
+<xsl:if test="$from &lt;= 12 and 12 &lt;= $to and ($all or contains($period, 'December'))"><th class="num">Dec</th></xsl:if>
+</tr></thead>
+<tbody>
+<xsl:for-each select="Value">
+<tr>
+<xsl:if test="not(starts-with(@label, '&#160;'))"><xsl:attribute name="class">title</xsl:attribute></xsl:if>
+<td class="label"><xsl:value-of select="@label[1]"/></td>
+<xsl:if test="$from &lt;= 1 and 1 &lt;= $to and ($all or contains($period, 'January'))"><td class="num"><xsl:value-of select="@month_1[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 2 and 2 &lt;= $to and ($all or contains($period, 'February'))"><td class="num"><xsl:value-of select="@month_2[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 3 and 3 &lt;= $to and ($all or contains($period, 'March'))"><td class="num"><xsl:value-of select="@month_3[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 4 and 4 &lt;= $to and ($all or contains($period, 'April'))"><td class="num"><xsl:value-of select="@month_4[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 5 and 5 &lt;= $to and ($all or contains($period, 'May'))"><td class="num"><xsl:value-of select="@month_5[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 6 and 6 &lt;= $to and ($all or contains($period, 'June'))"><td class="num"><xsl:value-of select="@month_6[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 7 and 7 &lt;= $to and ($all or contains($period, 'July'))"><td class="num"><xsl:value-of select="@month_7[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 8 and 8 &lt;= $to and ($all or contains($period, 'August'))"><td class="num"><xsl:value-of select="@month_8[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 9 and 9 &lt;= $to and ($all or contains($period, 'September'))"><td class="num"><xsl:value-of select="@month_9[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 10 and 10 &lt;= $to and ($all or contains($period, 'October'))"><td class="num"><xsl:value-of select="@month_10[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 11 and 11 &lt;= $to and ($all or contains($period, 'November'))"><td class="num"><xsl:value-of select="@month_11[1]"/></td></xsl:if>
+<xsl:if test="$from &lt;= 12 and 12 &lt;= $to and ($all or contains($period, 'December'))"><td class="num"><xsl:value-of select="@month_12[1]"/></td></xsl:if>
+</tr>
+</xsl:for-each>
 </tbody>
 </table>
-</section>
 </xsl:template>
 
 <!-- Captions with units of page 1's containers and elements. -->

@@ -22,6 +22,7 @@ bool BriefReport(const ReportRequest &request, const ReportEnv &env)
         ReportDocument report(QStringLiteral("Brief"));
         XmlDoc doc = report.doc();
         XmlNode root = report.root();
+        report.setPageParams(pageParams());
         report.open(briefDataPath(), stylesheetPath(QStringLiteral("briefdisplay.xsl")), briefPagePath());
 
         auto addPeriod = [&](const QString &text) {

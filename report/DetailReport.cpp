@@ -5,6 +5,7 @@
 
 #include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
+#include "platform/core/Version.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <map>
 #include <tuple>
 #include <unordered_set>
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 
 namespace report {
@@ -250,6 +253,9 @@ void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database 
     ReportDocument report(request.kind);
     XmlDoc doc = report.doc();
     XmlNode root = report.root();
+    report.setPageParams(pageParams());
+    if (int(tanks.size()) > kSinglePageTanks)
+        report.splitPage(QStringLiteral("Tank"), int(tanks.size()), kTanksPerPart);
     report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
 
     for (const ChosenTank &t : tanks) {
@@ -299,6 +305,12 @@ bool DetailReport(const ReportRequest &request, const ReportEnv &env)
         ox::ReportError(QStringLiteral("frmPreview.DetailReport"), e);
         return false;
     }
+}
+
+PageParams pageParams()
+{
+    return {{"run-date", QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMMM d, yyyy"))},
+            {"version", ox::programVersion()}};
 }
 
 bool WriteReport(const ReportRequest &request, const ReportEnv &env)

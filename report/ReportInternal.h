@@ -53,6 +53,14 @@ void DetailReportPage4(PageState &ps, db::Database &client, long tankId, XmlDoc 
 void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<ChosenTank> &tanks, XmlDoc doc,
                        XmlNode summary);
 
+// -- the display pages
+// A detailed or summary page over more tanks than this is split into an index and part pages of
+// kTanksPerPart tanks: a browser shows a page of that size in a second or two.
+constexpr int kSinglePageTanks = 200;
+constexpr int kTanksPerPart = 50;
+// The stylesheets' parameters: the run date (today) and the program version.
+PageParams pageParams();
+
 // -- helpers of the pages
 // The vapour-pressure basis text of a chemical at a liquid temperature (deg F). A failure is
 // reported and gives the empty text (and sets *failed when given).

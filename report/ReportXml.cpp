@@ -2,7 +2,9 @@
 
 #include "platform/db/DbError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -107,6 +109,28 @@ void serializeInto(QByteArray &out, xmlNodePtr n)
 }
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\"?>\r\n";
+
+// The parameters as libxslt takes them: name, quoted string value, ..., null.
+class XsltParams {
+public:
+    explicit XsltParams(const PageParams &params)
+    {
+        for (const auto &[name, value] : params) {
+            m_texts.push_back(name);
+            QString v = value;
+            v.remove(QLatin1Char('\'')); // our own texts; a quote would end the string
+            m_texts.push_back("'" + v.toUtf8() + "'");
+        }
+        for (const QByteArray &t : m_texts)
+            m_pointers.push_back(t.constData());
+        m_pointers.push_back(nullptr);
+    }
+    const char **get() { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_texts;
+    std::vector<const char *> m_pointers;
+};
 const QByteArray kMainOpen = "<main class=\"report\">";
 const QByteArray kMainClose = "</main>";
 
@@ -286,10 +310,10 @@ public:
     bool renders() const { return m_style != nullptr; }
 
     // Renders a chunk doc on the calling (owning) thread and returns the whole HTML text.
-    QByteArray render(xmlDocPtr doc) const { return render(m_style, doc); }
-    static QByteArray render(xsltStylesheetPtr style, xmlDocPtr doc)
+    QByteArray render(xmlDocPtr doc, const char **params = nullptr) const { return render(m_style, doc, params); }
+    static QByteArray render(xsltStylesheetPtr style, xmlDocPtr doc, const char **params = nullptr)
     {
-        xmlDocPtr res = xsltApplyStylesheet(style, doc, nullptr);
+        xmlDocPtr res = xsltApplyStylesheet(style, doc, params);
         if (!res)
             fileError(QStringLiteral("the page could not be made from the stylesheet"));
         xmlChar *buf = nullptr;
@@ -473,19 +497,20 @@ private:
 // and is thrown by the next add() or by finish().
 class FileWriter {
 public:
-    using Write = std::function<void(const QByteArray &data, const QByteArray &page)>;
+    // `part` is the part page the page text goes to, or -1 for the page itself.
+    using Write = std::function<void(const QByteArray &data, const QByteArray &page, int part)>;
 
     explicit FileWriter(Write write) : m_write(std::move(write)), m_thread([this] { run(); }) {}
     ~FileWriter() { stop(); }
 
     // Waits while many texts are queued, so that a slow disk cannot make the report's texts
     // pile up in memory.
-    void add(const QByteArray &data, const QByteArray &page)
+    void add(const QByteArray &data, const QByteArray &page, int part)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_cond.wait(lock, [this] { return m_queue.size() < kMaxQueued || m_error; });
         throwError();
-        m_queue.emplace_back(data, page);
+        m_queue.push_back({data, page, part});
         m_cond.notify_all();
     }
 
@@ -517,7 +542,7 @@ private:
     void run()
     {
         for (;;) {
-            std::pair<QByteArray, QByteArray> item;
+            Item item;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_cond.wait(lock, [this] { return !m_queue.empty() || m_stop; });
@@ -531,7 +556,7 @@ private:
             }
             std::unique_ptr<db::DbError> error;
             try {
-                m_write(item.first, item.second);
+                m_write(item.data, item.page, item.part);
             } catch (const db::DbError &e) {
                 error = std::make_unique<db::DbError>(e);
             } catch (const std::exception &) {
@@ -545,11 +570,16 @@ private:
         }
     }
 
+    struct Item {
+        QByteArray data;
+        QByteArray page;
+        int part = -1;
+    };
     static constexpr size_t kMaxQueued = 64; // a few tanks' texts
     Write m_write;
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    std::deque<std::pair<QByteArray, QByteArray>> m_queue;
+    std::deque<Item> m_queue;
     std::unique_ptr<db::DbError> m_error;
     bool m_stop = false;
     std::thread m_thread; // last: starts once the rest is ready
@@ -561,7 +591,7 @@ struct PageFrame {
     QByteArray tail;
 };
 
-PageFrame splitPage(const QByteArray &html)
+PageFrame splitFrame(const QByteArray &html)
 {
     const qsizetype a = html.indexOf(kMainOpen);
     const qsizetype b = html.lastIndexOf(kMainClose);
@@ -586,6 +616,23 @@ struct ReportDocument::Impl {
     xmlDocPtr contextDoc = nullptr;
     ChunkPipeline::Sink sink;
     std::unique_ptr<FileWriter> writer;
+    PageParams params;
+
+    // A split page: the part pages, where each chunk's page text goes (in chunk order), and the
+    // index's links.
+    QByteArray partElement;
+    int perPart = 0;
+    std::vector<std::unique_ptr<QSaveFile>> parts; // sized before the writer starts
+    struct Route {
+        int part = -1;    // -1: the page (index) itself
+        int ordinal = -1; // of a part element, from 1
+    };
+    std::deque<Route> routes;
+    int partElements = 0;
+    QByteArray links; // the index's links, by part
+    int linksPart = -1;
+
+    bool split() const { return perPart > 0; }
 
     ~Impl()
     {
@@ -599,6 +646,9 @@ struct ReportDocument::Impl {
             data->cancelWriting();
         if (page)
             page->cancelWriting();
+        for (auto &p : parts)
+            if (p)
+                p->cancelWriting();
     }
 
     void write(const QByteArray &b)
@@ -612,14 +662,15 @@ struct ReportDocument::Impl {
     {
         xmlDocPtr d = ChunkPipeline::chunkDoc(context, nullptr);
         QByteArray html;
+        XsltParams p(params);
         try {
-            html = pipeline->render(d);
+            html = pipeline->render(d, p.get());
         } catch (...) {
             xmlFreeDoc(d);
             throw;
         }
         xmlFreeDoc(d);
-        return splitPage(html);
+        return splitFrame(html);
     }
 
     // Opens the page and writes the head of the context so far (the writers add their context
@@ -645,10 +696,76 @@ struct ReportDocument::Impl {
 
     // An empty text does not look at the page: the writer thread may be at it while the page is
     // being opened.
-    void writePage(const QByteArray &b)
+    void writePage(const QByteArray &b, int part = -1)
     {
-        if (!b.isEmpty() && page && page->write(b) != b.size())
+        if (b.isEmpty())
+            return;
+        if (part >= 0) {
+            QSaveFile *f = parts[size_t(part)].get();
+            if (f && f->write(b) != b.size())
+                fileError(f->fileName());
+            return;
+        }
+        if (page && page->write(b) != b.size())
             fileError(pagePath);
+    }
+
+    QByteArray partName(int part) const { return QFileInfo(pagePartPath(pagePath, part + 1)).fileName().toUtf8(); }
+
+    // The links between the index and the part pages.
+    QByteArray partNavigation(int part) const
+    {
+        return "<nav class=\"parts\"><a href=\"" + QFileInfo(pagePath).fileName().toUtf8().toPercentEncoding("/") +
+               "\">Index and totals</a> Page " + QByteArray::number(part + 1) + " of " +
+               QByteArray::number(int(parts.size())) + "</nav>";
+    }
+
+    // Opens part page `part` on the thread that adds the chunks, before its first body goes
+    // to the writer; a part that cannot be opened is reported at the end.
+    void preparePart(int part)
+    {
+        if (parts[size_t(part)] || pageError)
+            return;
+        auto f = std::make_unique<QSaveFile>(pagePartPath(pagePath, part + 1));
+        if (!f->open(QIODevice::WriteOnly)) {
+            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + f->fileName());
+            return;
+        }
+        const QByteArray start = pageHead + partNavigation(part);
+        if (f->write(start) != start.size())
+            fileError(f->fileName());
+        parts[size_t(part)] = std::move(f);
+    }
+
+    // The index's link to a part element, by the text of its `TankName` child (or its number).
+    void addLink(xmlNodePtr element, int ordinal, int part)
+    {
+        QString name;
+        for (xmlNodePtr c = element->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(c->name), "TankName") == 0) {
+                xmlChar *t = xmlNodeGetContent(c);
+                name = QString::fromUtf8(reinterpret_cast<const char *>(t));
+                xmlFree(t);
+                break;
+            }
+        if (name.trimmed().isEmpty())
+            name = QString::number(ordinal);
+        if (part != linksPart) {
+            if (linksPart >= 0)
+                links += "</p></div>\n";
+            // Laid out only when in view (class "chunk"), so the index shows at once.
+            links += "<div class=\"chunk\"><h3>Page " + QByteArray::number(part + 1) + "</h3>\n<p class=\"parts\">";
+            linksPart = part;
+        }
+        links += "<a href=\"" + partName(part).toPercentEncoding("/") + "#t" + QByteArray::number(ordinal) + "\">" +
+                 name.toHtmlEscaped().toUtf8() + "</a> ";
+    }
+
+    // Part pages left by an earlier, larger report would be stale: ours by name, they go.
+    void removeStaleParts() const
+    {
+        for (int k = int(parts.size()) + 1; QFile::exists(pagePartPath(pagePath, k)); ++k)
+            QFile::remove(pagePartPath(pagePath, k));
     }
 
     // The tail after the bodies. Should the context have changed after the head was written,
@@ -659,6 +776,28 @@ struct ReportDocument::Impl {
         if (pageError)
             throw *pageError;
         const PageFrame now = frame();
+        if (split()) {
+            // The index: the totals written so far, then the links; each part gets its tail.
+            if (linksPart >= 0)
+                links += "</p></div>\n";
+            writePage("<section class=\"index\"><h2>Tanks in this report</h2>\n" + links + "</section>" + now.tail);
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (!parts[k])
+                    preparePart(int(k));
+                if (pageError)
+                    throw *pageError;
+                writePage(partNavigation(int(k)) + now.tail, int(k));
+                if (!parts[k]->commit())
+                    fileError(parts[k]->fileName());
+                parts[k].reset();
+            }
+            if (!page->commit())
+                fileError(pagePath);
+            page.reset();
+            removeStaleParts();
+            return;
+        }
+        removeStaleParts();
         if (now.head == pageHead) {
             writePage(now.tail);
             if (!page->commit())
@@ -668,7 +807,7 @@ struct ReportDocument::Impl {
         }
         page->cancelWriting();
         page.reset();
-        const QByteArray html = transformFile(stylesheetPath, dataPath);
+        const QByteArray html = transformFile(stylesheetPath, dataPath, params);
         QSaveFile out(pagePath);
         if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit())
             fileError(pagePath);
@@ -687,6 +826,23 @@ ReportDocument::ReportDocument(const QString &kind) : d(std::make_unique<Impl>()
 ReportDocument::~ReportDocument() = default;
 
 XmlDoc ReportDocument::doc() const { return d->doc; }
+
+void ReportDocument::setPageParams(const PageParams &params) { d->params = params; }
+
+void ReportDocument::splitPage(const QString &element, int count, int perPart)
+{
+    if (perPart <= 0 || count <= 0)
+        return;
+    d->partElement = element.toUtf8();
+    d->perPart = perPart;
+    d->parts.resize(size_t((count + perPart - 1) / perPart));
+}
+
+QString pagePartPath(const QString &pagePath, int part)
+{
+    const QFileInfo fi(pagePath);
+    return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('_') + QString::number(part) + QLatin1Char('.') + fi.suffix());
+}
 XmlNode ReportDocument::root() const { return d->root; }
 
 void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath, const QString &pagePath)
@@ -710,14 +866,25 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     if (!d->data->open(QIODevice::WriteOnly))
         fileError(dataPath);
     d->write(kDeclaration + "<REPORT>");
-    d->writer = std::make_unique<FileWriter>([this](const QByteArray &data, const QByteArray &page) {
+    d->writer = std::make_unique<FileWriter>([this](const QByteArray &data, const QByteArray &page, int part) {
         d->write(data);
-        d->writePage(page);
+        d->writePage(page, part);
     });
     d->sink = [this](const QByteArray &data, const QByteArray &page) {
-        if (!page.isEmpty())
-            d->preparePage();
-        d->writer->add(data, page);
+        Impl::Route route;
+        if (!d->routes.empty()) {
+            route = d->routes.front();
+            d->routes.pop_front();
+        }
+        if (page.isEmpty() || route.part < 0) {
+            if (!page.isEmpty())
+                d->preparePage();
+            d->writer->add(data, page, -1);
+            return;
+        }
+        d->preparePage();
+        d->preparePart(route.part);
+        d->writer->add(data, "<a id=\"t" + QByteArray::number(route.ordinal) + "\"></a>" + page, route.part);
     };
 }
 
@@ -732,8 +899,16 @@ void ReportDocument::flush()
         xmlNodePtr next = n->next;
         xmlUnlinkNode(n);
         if (n->type == XML_ELEMENT_NODE && !(page && isContextElement(n))) {
+            Impl::Route route;
+            if (page && d->split() && d->partElement == reinterpret_cast<const char *>(n->name)) {
+                route.ordinal = ++d->partElements;
+                route.part = std::min((route.ordinal - 1) / d->perPart, int(d->parts.size()) - 1);
+                d->addLink(n, route.ordinal, route.part);
+            }
+            d->routes.push_back(route);
             d->pipeline->addChunk(d->context, n, d->sink); // takes the node over
         } else {
+            d->routes.push_back(Impl::Route());
             out.clear();
             serializeInto(out, n);
             d->pipeline->addReady(out);
@@ -772,8 +947,9 @@ QByteArray ReportDocument::toBytes() const
     return out;
 }
 
-QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath)
+QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath, const PageParams &params)
 {
+    XsltParams p(params);
     xsltStylesheetPtr style = xsltParseStylesheetFile(x(QFile::encodeName(stylesheetPath)));
     if (!style)
         fileError(stylesheetPath);
@@ -782,7 +958,7 @@ QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath)
         xsltFreeStylesheet(style);
         fileError(dataPath);
     }
-    xmlDocPtr res = xsltApplyStylesheet(style, doc, nullptr);
+    xmlDocPtr res = xsltApplyStylesheet(style, doc, p.get());
     xmlChar *buf = nullptr;
     int len = 0;
     if (res)

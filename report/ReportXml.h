@@ -4,8 +4,11 @@
 // page. Large reports are streamed: a writer flushes each finished top-level element, which goes
 // to the data file and through the page's stylesheet and is then freed, so memory stays bounded
 // by one tank whatever the number of tanks.
+#include <QByteArray>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 typedef struct _xmlDoc *xmlDocPtr;
 typedef struct _xmlNode *xmlNodePtr;
@@ -40,6 +43,10 @@ XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QS
 // Serializes a node and its subtree as the data files hold it.
 QByteArray serializeNode(XmlNode node);
 
+// Values the page's stylesheet takes as string parameters (name, value), e.g. the run date: what
+// the page shows that the data file does not hold.
+using PageParams = std::vector<std::pair<QByteArray, QString>>;
+
 class ReportDocument {
 public:
     // Creates the document with its declaration, "REPORT", a line break, "TYPE" with `kind` and
@@ -51,6 +58,14 @@ public:
 
     XmlDoc doc() const;
     XmlNode root() const;
+
+    // Before open(): the stylesheet's parameters.
+    void setPageParams(const PageParams &params);
+    // Before open(): the page becomes an index page (what is not an `element`, e.g. the totals,
+    // then a link to every `element`) and part pages of at most `perPart` of the `count` top-level
+    // elements of that name each, named like the page with "_1", "_2", ... A browser shows each
+    // of them quickly whatever the size of the report.
+    void splitPage(const QString &element, int count, int perPart);
 
     // Starts writing: the data file and, when a stylesheet is given, the page. Nothing replaces
     // an earlier file until finish() succeeds. Throws on failure.
@@ -72,6 +87,8 @@ private:
 };
 
 // Transforms a whole data file with a stylesheet into a page (used for small files and checks).
-QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath);
+QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath, const PageParams &params = {});
+// The path of part page `part` (from 1) of a page.
+QString pagePartPath(const QString &pagePath, int part);
 
 } // namespace report

@@ -8,10 +8,12 @@
 #include "emission/floatroof/FloatRoof.h"
 #include "emission/properties/CalcProp.h"
 #include "emission/speciation/Speciate.h"
+#include "emission/validation/CalcInputs.h"
 #include "emission/validation/Validate.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
+#include <set>
 
 namespace report {
 
@@ -40,6 +42,49 @@ std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
         rs->moveNext();
     }
     return out;
+}
+
+// The unit a tank is computed in and the months computed: an annual report of a tank with several
+// mixtures, or one not stored all year, is computed month by month over the twelve months.
+struct TankPeriods {
+    QString unit;
+    std::array<bool, 12> months{};
+    QStringList list() const
+    {
+        if (unit != QStringLiteral("Monthly"))
+            return {QStringLiteral("Annual")};
+        QStringList out;
+        for (int m = 0; m < 12; ++m)
+            if (months[size_t(m)])
+                out << monthNames()[m];
+        return out;
+    }
+};
+
+TankPeriods periodsFor(const ReportRequest &request, int mixtureCount, bool everyMixtureAllYear)
+{
+    TankPeriods p;
+    p.unit = reportUnit(request.period, mixtureCount, everyMixtureAllYear);
+    p.months = request.months;
+    if (p.unit != request.period)
+        p.months.fill(true);
+    return p;
+}
+
+TankPeriods periodsOf(const ReportRequest &request, const std::vector<MixtureRow> &mixtures)
+{
+    bool allYear = true;
+    for (const MixtureRow &m : mixtures)
+        if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
+            allYear = false;
+    return periodsFor(request, int(mixtures.size()), allYear);
+}
+
+bool errorTableEmpty(db::Database &client)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT Count(*) FROM error"));
+    rs->moveFirst();
+    return db::toLong(rs->value(0)) == 0;
 }
 
 void endBusy(ReportUi &ui)
@@ -87,34 +132,42 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
 
         // Validation pass: no emission row is touched.
-        bool anyInvalid = false;
+        std::set<long> invalid;
+        emission::CalcInputCheck inputs(ctx);
+        const auto periods = [&request](int mixtureCount, bool allYear) {
+            return periodsFor(request, mixtureCount, allYear).list();
+        };
         for (long key : keys) {
             emission::Validate(ctx, key, request.period, monthFlags);
+            // What the calculation will read, once the validation has completed the schedule.
+            if (!ctx.bTankErrors)
+                inputs.check(key, periods);
             if (ctx.bTankErrors)
-                anyInvalid = true;
+                invalid.insert(key);
         }
+        const bool anyInvalid = !invalid.empty();
+        const int errorsAfterValidation = ox::reportedErrorCount();
 
+        // Calculation pass: a tank with a recorded problem keeps its earlier results; the others
+        // are computed, so that one tank's data problem does not hold the rest back.
         bool anyFailed = false;
-        if (!anyInvalid) {
+        std::set<long> computed;
+        {
             auto tank = client.openTable(QStringLiteral("tank"));
             tank->setIndex(QStringLiteral("ID"));
             for (long key : keys) {
+                if (invalid.count(key))
+                    continue;
+                computed.insert(key);
                 emission::CalcProp(ctx, key);
                 tank->seek(QStringLiteral("="), {qlonglong(key)});
                 const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
                 ctx.bTankErrors = false;
 
                 const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-                bool allYear = true;
-                for (const MixtureRow &m : mixtures)
-                    if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
-                        allYear = false;
-                // An annual report of a tank with several mixtures, or one not stored all year,
-                // is computed month by month over the twelve months.
-                const QString unit = reportUnit(request.period, int(mixtures.size()), allYear);
-                std::array<bool, 12> months = request.months;
-                if (unit != request.period)
-                    months.fill(true);
+                const TankPeriods tankPeriods = periodsOf(request, mixtures);
+                const QString &unit = tankPeriods.unit;
+                const std::array<bool, 12> &months = tankPeriods.months;
 
                 ctx.deleteEmissionRows(key);
 
@@ -147,10 +200,17 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
                     anyFailed = true;
             }
         }
+        // A loss that came out negative is no result.
+        if (!emission::CheckComputedLosses(ctx, computed).empty())
+            anyFailed = true;
         // A calculation that failed unexpectedly has already shown its error and left its mixture
         // without rows: a report now would show totals that silently miss them. Keep the previous
         // results whole instead and show no report.
-        if (!anyInvalid && ox::reportedErrorCount() != errorsBefore) {
+        // Likewise a validation stopped by an unexpected failure: it has been shown, and when no
+        // problem was recorded there is nothing to offer as the run's errors.
+        const bool unexpectedCalculation = ox::reportedErrorCount() != errorsAfterValidation;
+        const bool unexpectedValidation = errorsAfterValidation != errorsBefore;
+        if (unexpectedCalculation || (unexpectedValidation && errorTableEmpty(client))) {
             endBusy(ui);
             return {}; // the transaction guard rolls the run back
 

@@ -1,5 +1,6 @@
 #include "Arith.h"
 
+#include "BadValue.h"
 #include "platform/db/Database.h"
 
 namespace emission {
@@ -54,10 +55,15 @@ double number(const std::optional<double> &v)
 
 double fieldNumber(const db::Recordset &rs, const QString &field)
 {
-    auto n = optNumber(rs.value(field));
+    const QVariant v = rs.value(field);
+    std::optional<double> n;
+    try {
+        n = optNumber(v);
+    } catch (const db::DbError &e) {
+        throw BadValue(BadValueKind::NotNumber, recordLabel(rs), field, v.toString(), e.description());
+    }
     if (!n)
-        throw db::DbError(db::ErrInvalidNull,
-                          QStringLiteral("Invalid use of Null: the field %1 of %2 is empty").arg(field, rs.tableName()));
+        raiseEmpty(rs, field);
     return *n;
 }
 

@@ -1,6 +1,7 @@
 #include "Validate.h"
 
 #include "emission/common/Arith.h"
+#include "emission/common/BadValue.h"
 #include "emission/common/Periods.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/FixedRoofFormulas.h"
@@ -8,8 +9,10 @@
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
+#include "CalcInputs.h"
 #include "platform/core/Reporting.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -129,17 +132,18 @@ bool numberIs(const QVariant &v, double value)
     return n && *n == value;
 }
 
-QString requireText(const QVariant &v)
+QString requireText(const db::Recordset &rs, const QString &field)
 {
+    const QVariant v = rs.value(field);
     if (isNullValue(v))
-        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+        raiseEmpty(rs, field);
     return v.toString();
 }
-bool requireFlag(const QVariant &v)
+bool requireFlag(const db::Recordset &rs, const QString &field)
 {
-    auto f = optFlag(v);
+    auto f = optFlag(rs.value(field));
     if (!f)
-        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+        raiseEmpty(rs, field);
     return *f;
 }
 
@@ -182,7 +186,17 @@ double cylinderGallons(double diameter, double length)
 // One component row of the mixture being checked.
 struct ComponentValues {
     QVariant name, wtFract, vpFract, weight, molwt, vpMolwt;
+    QString label; // names the row in an error row about one of its values
 };
+
+// A component value the checks need: an empty one is a data problem of that row.
+double need(const ComponentValues &c, const QVariant &v, const char *field)
+{
+    if (isNullValue(v))
+        throw BadValue(BadValueKind::Empty, c.label, QString::fromLatin1(field), QString(),
+                       QStringLiteral("Invalid use of Null"));
+    return number(v);
+}
 
 class ValidationRun {
 public:
@@ -193,6 +207,8 @@ public:
 
     // Runs every check; returns the problem flag. Throws on a failure that stops the validation.
     bool run();
+    // Records a data problem that stopped the validation part way.
+    void recordStop(const QString &message) { record(message); }
     // Abandons edits left open by a failure (nothing half-written is saved).
     void dropPendingEdits();
 
@@ -239,6 +255,7 @@ private:
     double m_atmosPrs = 0.0;
     double m_insolAnn = 0.0;
     double m_qNet = 0.0;
+    QHash<QString, bool> m_chemicalUsable; // by name, folded as the chemical index folds names
 };
 
 void ValidationRun::openTables()
@@ -291,9 +308,9 @@ bool ValidationRun::run()
     m_solarInputsOk = true;
 
     positionTank();
-    m_tankType = requireText(tv("TANK_TYPE"));
-    m_userId = requireText(tv("USER ID"));
-    m_heated = requireFlag(tv("HEATED"));
+    m_userId = requireText(*m_tank, QStringLiteral("USER ID"));
+    m_tankType = requireText(*m_tank, QStringLiteral("TANK_TYPE"));
+    m_heated = requireFlag(*m_tank, QStringLiteral("HEATED"));
 
     findStation();
 
@@ -510,15 +527,22 @@ void ValidationRun::bandCheck(double expected, const QString &message)
 void ValidationRun::volumeAgreement()
 {
     if (!isZero(tv("TURNOVER"))) {
-        double expected = displayRounded(fdiv(fieldNumber(*m_tank, QStringLiteral("Q_NET")), fieldNumber(*m_tank, QStringLiteral("TURNOVER"))));
+        // Read in the order written, so that an empty field is named the same way every time.
+        const double qNet = fieldNumber(*m_tank, QStringLiteral("Q_NET"));
+        const double turnover = fieldNumber(*m_tank, QStringLiteral("TURNOVER"));
+        double expected = displayRounded(fdiv(qNet, turnover));
         bandCheck(expected, QStringLiteral("The throughput, volume and turnovers must agree within 10%."));
     }
     if (m_tankType == kVerticalFixedRoofTank) {
-        double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"))));
+        const double diameter = fieldNumber(*m_tank, QStringLiteral("DIAMETER"));
+        const double length = fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"));
+        double expected = displayRounded(cylinderGallons(diameter, length));
         bandCheck(expected, QStringLiteral("The volume, maximum shell height and diameter must agree within 10%."));
     }
     if (m_tankType == kHorizontalTank) {
-        double expected = displayRounded(cylinderGallons(fieldNumber(*m_tank, QStringLiteral("DIAMETER")), fieldNumber(*m_tank, QStringLiteral("HEIGHT S"))));
+        const double diameter = fieldNumber(*m_tank, QStringLiteral("DIAMETER"));
+        const double length = fieldNumber(*m_tank, QStringLiteral("HEIGHT S"));
+        double expected = displayRounded(cylinderGallons(diameter, length));
         auto volume = optNumber(tv("VOLUME"));
         if (volume && *volume > expected * 1.1)
             record(QStringLiteral("The volume does not agree with the shell length and diameter."));
@@ -535,21 +559,20 @@ bool ValidationRun::chemicalExists(const QVariant &name)
 }
 
 // A mixture that is not a chemical of the reference table can be reported by month only when
-// its composition allows it; the running count decides which of the tank's mixtures are looked at.
+// its composition allows it. Only a mixture stored in more than one of the report's months is
+// looked at: each mixture's own months count, so one mixture's schedule never decides another's.
 void ValidationRun::monthlyChecks()
 {
     const auto &monthList = months();
-    int count = 0; // a 16-bit count in the stored program: keep its limit
     walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
+        int count = 0;
         for (int m = 0; m < 12; ++m) {
-            if (flagIs(m_mixtures->value(monthList[m].name), true) && m_monthSelected[m]) {
-                if (++count > 32767)
-                    raiseCalc(ErrOverflow);
-            }
+            if (flagIs(m_mixtures->value(monthList[m].name), true) && m_monthSelected[m])
+                ++count;
         }
-        if (count == 1)
+        if (count <= 1)
             return;
         QVariant name = m_mixtures->value(QStringLiteral("MIX NAME"));
         if (chemicalExists(name))
@@ -649,7 +672,7 @@ std::vector<ComponentValues> ValidationRun::componentsOf(long mixId)
         auto &rs = *m_components;
         rows.push_back({rs.value(QStringLiteral("NAME")), rs.value(QStringLiteral("WT_FRACT")),
                         rs.value(QStringLiteral("VP_FRACT")), rs.value(QStringLiteral("WEIGHT")),
-                        rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT"))});
+                        rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT")), recordLabel(rs)});
     });
     return rows;
 }
@@ -667,7 +690,7 @@ void ValidationRun::checkMixture()
     auto &mix = *m_mixtures;
     auto field = [&](const char *name) { return mix.value(QString::fromLatin1(name)); };
 
-    const long mixId = long(std::nearbyint(number(field("MIX ID"))));
+    const long mixId = long(std::nearbyint(fieldNumber(mix, QStringLiteral("MIX ID"))));
     // A mixture without a name still gets readable messages.
     const QString name = textOr(field("MIX NAME"));
     QSet<QString> recorded;
@@ -715,6 +738,23 @@ void ValidationRun::checkMixture()
     }
 
     const std::vector<ComponentValues> components = componentsOf(mixId);
+    // The vapour pressures below come from the chemical data of the components: text in one of
+    // its number fields is recorded here, once per chemical, instead of failing on the way.
+    bool unusableChemical = false;
+    for (const auto &c : components) {
+        if (isNullValue(c.name))
+            continue;
+        const QString key = c.name.toString().toCaseFolded();
+        if (!m_chemicalUsable.contains(key)) {
+            const QStringList problems = chemicalTextInNumberFields(m_ctx, c.name.toString());
+            for (const QString &m : problems)
+                record(m);
+            m_chemicalUsable.insert(key, problems.isEmpty());
+        }
+        unusableChemical = unusableChemical || !m_chemicalUsable.value(key);
+    }
+    if (unusableChemical)
+        return;
     const bool full = textIs(specOpt, kFull);
     if (full) {
         double s = 0.0;
@@ -729,12 +769,12 @@ void ValidationRun::checkMixture()
             fail(kMixWeightsNot100);
     }
 
-    const double mv = number(field("VP_MOLWT"));
-    const double ml = number(field("MOLWT"));
-    const double tla = FtoR(number(field("ALS_TEMP")));
-    const double tln = FtoR(number(field("MLS_TEMP")));
-    const double tlx = FtoR(number(field("XLS_TEMP")));
-    const double p = full ? MixturePVA(m_ctx, m_tankId, mixId, tla) : number(field("VP"));
+    const double mv = fieldNumber(mix, QStringLiteral("VP_MOLWT"));
+    const double ml = fieldNumber(mix, QStringLiteral("MOLWT"));
+    const double tla = FtoR(fieldNumber(mix, QStringLiteral("ALS_TEMP")));
+    const double tln = FtoR(fieldNumber(mix, QStringLiteral("MLS_TEMP")));
+    const double tlx = FtoR(fieldNumber(mix, QStringLiteral("XLS_TEMP")));
+    const double p = full ? MixturePVA(m_ctx, m_tankId, mixId, tla) : fieldNumber(mix, QStringLiteral("VP"));
 
     // The remaining checks divide by these. When one is unusable the rest of this mixture is
     // skipped, but it is recorded (unless a check above already did) and later mixtures are
@@ -773,18 +813,21 @@ void ValidationRun::checkMixture()
             break;
         }
         if (vaporWeight) {
-            z += number(c.vpFract) / 100.0;
+            z += need(c, c.vpFract, "VP_FRACT") / 100.0;
             continue;
         }
         auto wt = optNumber(c.wtFract);
         double x;
         if (wt && *wt > 0.0)
-            x = fdiv((*wt / 100.0) * ml, number(c.molwt));
+            x = fdiv((*wt / 100.0) * ml, need(c, c.molwt, "MOLWT"));
         else
-            x = fdiv(fdiv(number(c.weight), w) * ml, number(c.molwt));
-        double pv = PVA(m_ctx, requireText(c.name), tla);
+            x = fdiv(fdiv(need(c, c.weight, "WEIGHT"), w) * ml, need(c, c.molwt, "MOLWT"));
+        if (isNullValue(c.name))
+            throw BadValue(BadValueKind::Empty, c.label, QStringLiteral("NAME"), QString(),
+                           QStringLiteral("Invalid use of Null"));
+        double pv = PVA(m_ctx, c.name.toString(), tla);
         double q = pv * x;
-        z = checked(z + fdiv(fdiv(q, p) * number(c.vpMolwt), mv));
+        z = checked(z + fdiv(fdiv(q, p) * need(c, c.vpMolwt, "VP_MOLWT"), mv));
         y = checked(y + fdiv(q, p));
     }
     if (z > 1.01 || y > 1.01)
@@ -798,9 +841,9 @@ void ValidationRun::checkMixture()
     const double ventV = numberOr(tv("VENT_V"));
     const double alpha = Solar(textOr(tv("SHL COLSHD")), textOr(tv("PT_COND")), textOr(tv("RF_COLSHD")),
                                textOr(tv("RF_COND")));
-    const double pva = number(field("VP"));
-    const double pvx = number(field("VP_MAX"));
-    const double pvn = number(field("VP_MIN"));
+    const double pva = fieldNumber(mix, QStringLiteral("VP"));
+    const double pvx = fieldNumber(mix, QStringLiteral("VP_MAX"));
+    const double pvn = fieldNumber(mix, QStringLiteral("VP_MIN"));
     // Either case has been recorded above (a temperature below zero, a vapour pressure at the
     // atmospheric pressure); the factor cannot be formed, so only this mixture's check is skipped.
     if (!(tla != 0.0 && m_atmosPrs - pva != 0.0))
@@ -811,6 +854,18 @@ void ValidationRun::checkMixture()
         fail(kMixExpansionNegative);
 }
 
+// Records the row of a problem that stopped the validation; false when even that fails.
+bool recordStop(ValidationRun &run, const QString &message)
+{
+    try {
+        run.recordStop(message);
+        return true;
+    } catch (const std::exception &) {
+        run.dropPendingEdits();
+        return false;
+    }
+}
+
 } // namespace
 
 void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const MonthFlags &monthSelected)
@@ -818,6 +873,20 @@ void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const 
     ValidationRun run(ctx, TankID, reportPeriod, monthSelected);
     try {
         ctx.bTankErrors = run.run();
+    } catch (const BadValue &e) {
+        // An empty or unreadable value is a data problem of its record: a row naming the record
+        // and the field, and the run goes on with the next tank.
+        run.dropPendingEdits();
+        if (!recordStop(run, e.rowText()))
+            ox::ReportError(kWhere, e);
+        ctx.bTankErrors = true;
+    } catch (const db::DbError &e) {
+        run.dropPendingEdits();
+        // Text in a number field: name every such value of the tank's records.
+        if (e.number() != db::ErrTypeMismatch ||
+            recordTextInNumberFields(ctx, TankID, [&](const QString &m) { recordStop(run, m); }) == 0)
+            ox::ReportError(kWhere, e);
+        ctx.bTankErrors = true;
     } catch (const std::exception &e) {
         run.dropPendingEdits();
         ox::ReportError(kWhere, e);

@@ -11,5 +11,10 @@ inline const QString kNotUnique = QStringLiteral(
     "errors. Please change this ID.");
 inline const QString kSaveChanges = QStringLiteral("Save Changes?");
 inline const QString kSaveTitle = QStringLiteral("Save?");
+inline const QString kMixtureNameNull = QStringLiteral(
+    "Mixture name cannot be null.  Please correct this error on the previous tab.  Delete this mixture if you do "
+    "not wish to save it.");
+inline const QString kDuplicateMixtureName = QStringLiteral("Duplicate Mixture Name");
+inline const QString kEnterNumber = QStringLiteral("Please enter a number.");
 
 } // namespace tankform::msg

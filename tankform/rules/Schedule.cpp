@@ -1,5 +1,7 @@
 #include "Schedule.h"
 
+#include <cmath>
+
 #include "platform/format/NumberFormat.h"
 
 namespace tankform::rules {
@@ -23,6 +25,39 @@ const QStringList &throughputFields()
 }
 
 double throughputValue(const QString &text) { return ox::format::toNumber(text).value_or(0.0); }
+
+double monthsTotal(const std::array<QString, 12> &texts)
+{
+    double total = 0;
+    for (const QString &t : texts) {
+        total += ox::format::toDouble(t);
+        if (!std::isfinite(total))
+            throw ox::format::ConversionError(6, QStringLiteral("Overflow"));
+    }
+    return total;
+}
+
+QString monthShare(const QString &annualText, int tickedMonths)
+{
+    const double annual = ox::format::toDouble(annualText);
+    return ox::format::formatNumber(annual / tickedMonths, ox::format::kQuantity);
+}
+
+MonthListRebuild rebuildMonthList(const std::vector<MixtureName> &mixtures, const QString &currentName,
+                                  int currentMixId)
+{
+    MonthListRebuild out;
+    for (const MixtureName &m : mixtures) {
+        if (m.mixId != currentMixId && m.name.compare(currentName, Qt::CaseInsensitive) == 0) {
+            out.duplicate = true;
+            out.items.clear();
+            return out;
+        }
+        if (!m.name.isEmpty())
+            out.items.push_back(m);
+    }
+    return out;
+}
 
 std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
                                        const std::vector<MixtureName> &mixtures)

@@ -40,4 +40,22 @@ void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoi
 // The number a throughput box holds (0 for an empty or non-numeric text).
 double throughputValue(const QString &text);
 
+// The total for the months: the twelve boxes' texts read as numbers under the user's settings and
+// added in calendar order. Raises ox::format::ConversionError 13 for a text that is not a number
+// and 6 when the sum leaves the double range, so the caller keeps the total it showed.
+double monthsTotal(const std::array<QString, 12> &texts);
+// One ticked month's equal share of the annual throughput, formatted "#,##0.00####". Raises
+// ConversionError 13 when the annual text is not a number.
+QString monthShare(const QString &annualText, int tickedMonths);
+
+// A month's list rebuilt from the tank's mixtures (in MIX ID order): every named mixture, unless
+// another mixture bears the current mixture's name (then `duplicate`, and the list is left as it
+// was). Names compare ignoring case, as the save's check does.
+struct MonthListRebuild {
+    bool duplicate = false;
+    std::vector<MixtureName> items;
+};
+MonthListRebuild rebuildMonthList(const std::vector<MixtureName> &mixtures, const QString &currentName,
+                                  int currentMixId);
+
 } // namespace tankform::rules

@@ -5,7 +5,10 @@
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/Twips.h"
+#include "tankform/rules/Messages.h"
 
 namespace tankform {
 
@@ -42,6 +45,11 @@ ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
         cboMix[m]->setEnabled(false);
         chk[m]->Click = [this, m] { chk_Click(m); };
         cboMix[m]->DropDown = [this, m] { cboMix_DropDown(m); };
+        txtThru[m]->setMaxLength(13);
+        txtThru[m]->GotFocus = [this, m] { txtThru_GotFocus(m); };
+        txtThru[m]->KeyDown = [this, m](int &, int) { txtThru_Key(m, "KeyDown"); };
+        txtThru[m]->KeyPress = [this, m](int &keyAscii) { txtThru_KeyPress(m, keyAscii); };
+        txtThru[m]->KeyUp = [this, m](int &, int) { txtThru_Key(m, "KeyUp"); };
         txtThru[m]->LostFocus = [this, m] { txtThru_LostFocus(m); };
     }
     fraAnnThru = new ui::Frame(page, QStringLiteral("fraAnnThru"));
@@ -69,6 +77,12 @@ ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
     cmdFillMixName->Click = [this] { cmdFillMixName_Click(); };
 }
 
+QString ScheduleTab::handlerName(const char *control, int month, const char *event)
+{
+    return QStringLiteral("frmTank.%1%2_%3")
+        .arg(QLatin1String(control), QLatin1String(kSuffix[month]), QLatin1String(event));
+}
+
 void ScheduleTab::chk_Click(int m)
 {
     try {
@@ -80,18 +94,17 @@ void ScheduleTab::chk_Click(int m)
             cboMix[m]->setListIndex(-1);
         }
         refreshTotal();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(QStringLiteral("frmTank.chk%1_Click").arg(QString::fromLatin1(kSuffix[m])), e);
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("chk", m, "Click"), e);
     }
 }
 
 double ScheduleTab::monthsTotal() const
 {
-    double total = 0;
-    for (const ui::TextBox *t : txtThru)
-        total += rules::throughputValue(t->text());
-    return total;
+    std::array<QString, 12> texts;
+    for (int m = 0; m < 12; ++m)
+        texts[m] = txtThru[m]->text();
+    return rules::monthsTotal(texts);
 }
 
 void ScheduleTab::refreshTotal()
@@ -152,11 +165,123 @@ std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const
     return out;
 }
 
-// ---------------------------------------------------------------- seams of the schedule issue
+// ---------------------------------------------------------------- the commands
 
-void ScheduleTab::cmdDistribute_Click() {}
-void ScheduleTab::cmdFillMixName_Click() {}
-void ScheduleTab::cboMix_DropDown(int) {}
-void ScheduleTab::txtThru_LostFocus(int) {}
+void ScheduleTab::cmdDistribute_Click()
+{
+    ui::HourglassGuard busy;
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    try {
+        int ticked = 0;
+        for (const ui::CheckBox *c : chk)
+            ticked += c->value() == 1;
+        if (ticked > 0) {
+            // Read once, before any box changes: an annual figure that is not a number changes nothing.
+            const QString share = rules::monthShare(txtThruSpec->text(), ticked);
+            for (int m = 0; m < 12; ++m)
+                if (chk[m]->value() == 1)
+                    txtThru[m]->setText(share);
+        }
+        refreshTotal();
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.cmdDistribute_Click"), e);
+    }
+    ox::StatusMessage(QString());
+}
+
+void ScheduleTab::cmdFillMixName_Click()
+{
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    if (form.txtMixName->text().isEmpty()) {
+        ui::msgOk(msg::kMixtureNameNull);
+    } else {
+        for (int m = 0; m < 12; ++m) {
+            if (chk[m]->value() != 1)
+                continue;
+            if (cboMix_DropDown(m) && cboMix[m]->listCount() > 0)
+                cboMix[m]->setListIndex(0);
+        }
+    }
+    ox::StatusMessage(QString());
+}
+
+bool ScheduleTab::cboMix_DropDown(int m)
+{
+    ui::HourglassGuard busy;
+    if (form.txtMixName->text().isEmpty()) {
+        ui::msgOk(msg::kMixtureNameNull);
+        return false;
+    }
+    try {
+        db::Database *client = app::state().dbClient;
+        if (!client)
+            return false;
+        const int current = ox::format::toLong(form.txtMixID->text());
+        // The list shows the names as the form has them: the current mixture's row first takes
+        // what its boxes hold.
+        form.datMixture->updateRecord();
+        const rules::MonthListRebuild list =
+            rules::rebuildMonthList(rules::tankMixtures(*client, form.tankId()), form.txtMixName->text(), current);
+        if (list.duplicate) {
+            ui::msgOk(msg::kDuplicateMixtureName);
+            return false;
+        }
+        ui::ComboBox *c = cboMix[m];
+        const qlonglong kept = c->listIndex() >= 0 ? c->itemData(c->listIndex()) : 0;
+        c->clear();
+        for (const rules::MixtureName &x : list.items) {
+            c->addItem(x.name, x.mixId);
+            if (x.mixId == kept)
+                c->setListIndex(c->newIndex());
+        }
+        return true;
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("cboMix", m, "DropDown"), e);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- the throughput boxes
+
+void ScheduleTab::txtThru_GotFocus(int m)
+{
+    txtThru[m]->setSelStart(0);
+    txtThru[m]->setSelLength(int(txtThru[m]->text().size()));
+}
+
+void ScheduleTab::txtThru_Key(int m, const char *event)
+{
+    if (!ox::format::isNumeric(txtThru[m]->text()))
+        return;
+    try {
+        refreshTotal();
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("txtThru", m, event), e);
+    }
+}
+
+void ScheduleTab::txtThru_KeyPress(int m, int &keyAscii)
+{
+    if (keyAscii == 13)
+        keyAscii = 7;
+    txtThru_Key(m, "KeyPress");
+}
+
+void ScheduleTab::txtThru_LostFocus(int m)
+{
+    ui::TextBox *box = txtThru[m];
+    if (!ox::format::isNumeric(box->text())) {
+        ui::msgOk(msg::kEnterNumber);
+        box->setText(QStringLiteral("0"));
+        box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        refreshTotal();
+        box->setText(ox::format::formatText(box->text(), ox::format::kQuantity));
+    } catch (const std::exception &e) {
+        ox::ReportError(handlerName("txtThru", m, "LostFocus"), e);
+    }
+}
 
 } // namespace tankform

@@ -40,11 +40,26 @@ public:
     // What the tab says, for the save.
     std::array<rules::MonthChoice, 12> monthChoices() const;
 
-    // SEAMS (schedule issue).
+    // Equal shares of the annual throughput into the ticked months; then the total.
     void cmdDistribute_Click();
+    // Each ticked month's list rebuilt and set to its first entry (the tank's first mixture).
     void cmdFillMixName_Click();
-    void cboMix_DropDown(int month);
+    // Rebuilds the month's list from the tank's mixtures (the current one saved first); refuses
+    // an unnamed or duplicated current mixture, leaving the list and its choice as they were.
+    // False when it refused or failed.
+    bool cboMix_DropDown(int month);
+
+    // The throughput boxes: whole text selected on entry; the total refreshed on every key while
+    // the box holds a number; Enter swallowed; on leaving a number is formatted, anything else
+    // refused with a message, "0" and the focus back.
+    void txtThru_GotFocus(int month);
+    void txtThru_Key(int month, const char *event);
+    void txtThru_KeyPress(int month, int &keyAscii);
     void txtThru_LostFocus(int month);
+
+private:
+    // "frmTank.txtThruJAN_KeyUp"
+    static QString handlerName(const char *control, int month, const char *event);
 };
 
 } // namespace tankform

@@ -310,3 +310,131 @@ TEST(ReportFormat, PatternsAndPlainNumbers)
     EXPECT_EQ(plainDecimal(14), QStringLiteral("14"));
     EXPECT_EQ(plainDecimal(1.5), QStringLiteral("1.5"));
 }
+
+// Over more tanks than a browser shows quickly on one page, the page is an index (the totals and
+// a link to every tank) and part pages of a bounded number of tanks; the data file is as ever.
+TEST_F(ReportWriters, LargeDetailedReportIsAnIndexAndLinkedPartPages)
+{
+    const int n = kSinglePageTanks + 5;
+    QStringList ids;
+    std::vector<long> keys;
+    {
+        db::Transaction t(f.engine());
+        for (int i = 1; i <= n; ++i) {
+            const QString id = QStringLiteral("T-%1 <&>").arg(i, 3, 10, QLatin1Char('0'));
+            keys.push_back(db::toLong(f.add(f.client(), QStringLiteral("tank"),
+                {{"USER ID", id}, {"TANK_TYPE", "Vertical Fixed Roof Tank"}, {"CITY", "Houston"}, {"STATE", "TX"}})));
+            ids << id;
+            f.addEmission(keys.back(), 1, true, QStringLiteral("Benzene"), QStringLiteral("Annual"),
+                          {{"S_LOSS", 1.0}, {"W_LOSS", 2.0}, {"TANK_TYPE", "Vertical Fixed Roof Tank"}});
+        }
+        t.commit();
+    }
+    request = choose(QStringLiteral("Summary"), QStringLiteral("Annual"), keys, ids);
+    ASSERT_TRUE(DetailReport(request, env));
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(opened.pages, QStringList{summaryPagePath()});
+    EXPECT_EQ(readAll(summaryDataPath()).count("<Tank>"), n);
+
+    const QString index = QString::fromUtf8(readAll(summaryPagePath()));
+    EXPECT_TRUE(index.contains(QStringLiteral("Total Emissions for all Tanks (lb)</td><td class=\"num\">%1").arg(fmt2(3.0 * n))));
+    EXPECT_EQ(index.count(QStringLiteral("<section class=\"tank\">")), 0);
+    const int parts = (n + kTanksPerPart - 1) / kTanksPerPart;
+    int linked = 0;
+    for (int p = 1; p <= parts; ++p) {
+        const QString part = QString::fromUtf8(readAll(pagePartPath(summaryPagePath(), p)));
+        const int tanks = int(part.count(QStringLiteral("<section class=\"tank\">")));
+        EXPECT_EQ(tanks, p < parts ? kTanksPerPart : n - (parts - 1) * kTanksPerPart) << p;
+        EXPECT_TRUE(part.contains(QStringLiteral("<a href=\"summarydisplay.htm\">Index and totals</a>")));
+        EXPECT_TRUE(part.trimmed().endsWith(QStringLiteral("</html>")));
+        // Every tank on this part is linked from the index, to its anchor, by its escaped name.
+        for (int i = (p - 1) * kTanksPerPart + 1; i <= std::min(n, p * kTanksPerPart); ++i) {
+            const QString anchor = QStringLiteral("t%1").arg(i);
+            EXPECT_TRUE(part.contains(QStringLiteral("<a id=\"%1\"></a>").arg(anchor))) << i;
+            const QString link = QStringLiteral("<a href=\"summarydisplay_%1.htm#%2\">T-%3 &lt;&amp;&gt;   -   Vertical Fixed Roof Tank</a>")
+                                     .arg(p).arg(anchor).arg(i, 3, 10, QLatin1Char('0'));
+            linked += index.contains(link) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(linked, n);
+    EXPECT_FALSE(QFile::exists(pagePartPath(summaryPagePath(), parts + 1)));
+
+    // A later small report leaves no stale part pages behind.
+    request = choose(QStringLiteral("Summary"), QStringLiteral("Annual"), {f.hor}, {QStringLiteral("H-2")});
+    ASSERT_TRUE(DetailReport(request, env));
+    EXPECT_FALSE(QFile::exists(pagePartPath(summaryPagePath(), 1)));
+}
+
+// The calculation tables show the report's months only, at most six to a table, and every page
+// carries the run date and the program version.
+TEST_F(ReportWriters, DetailPageShowsTheReportsMonthsAndTheRunInformation)
+{
+    struct Case {
+        std::array<bool, 12> months;
+        QStringList headers; // of the first table of the domed tank
+        int tables;          // calculation tables of that mixture
+    };
+    std::array<bool, 12> all;
+    all.fill(true);
+    const Case cases[] = {
+        {monthsOf({1}), {"Feb"}, 1},
+        {monthsOf({0, 2, 6}), {"Jan", "Mar", "Jul"}, 1},
+        {monthsOf({0, 1, 2, 3, 4, 5, 6}), {"Jan", "Feb", "Mar", "Apr", "May", "Jun"}, 2},
+        {all, {"Jan", "Feb", "Mar", "Apr", "May", "Jun"}, 2},
+    };
+    for (const Case &c : cases) {
+        request = choose(QStringLiteral("Detail"), QStringLiteral("Monthly"), {f.hor}, {QStringLiteral("H-2")}, c.months);
+        ASSERT_TRUE(DetailReport(request, env));
+        const QString page = QString::fromUtf8(readAll(summaryPagePath()));
+        const qsizetype start = page.indexOf(QStringLiteral("<th>Calculation</th>"));
+        ASSERT_GE(start, 0);
+        const QString head = page.mid(start, page.indexOf(QStringLiteral("</tr>"), start) - start);
+        QStringList headers;
+        for (qsizetype at = head.indexOf(QStringLiteral("<th class=\"num\">")); at >= 0;
+             at = head.indexOf(QStringLiteral("<th class=\"num\">"), at + 1)) {
+            const qsizetype from = at + 16;
+            headers << head.mid(from, head.indexOf(QLatin1Char('<'), from) - from);
+        }
+        EXPECT_EQ(headers, c.headers) << c.headers.join(' ').toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("<th>Calculation</th>")), c.tables) << c.headers.join(' ').toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Program version 4.0.9d")));
+        EXPECT_TRUE(page.contains(QStringLiteral("@top-left { content: \"Run date: ")));
+    }
+}
+
+// The detailed page fits the printable width of a landscape Letter page (11 in less two 12 mm
+// margins: 965 CSS pixels), measured by headless Chromium, at twelve months.
+TEST_F(ReportWriters, DetailPageFitsALandscapePageInChromium)
+{
+    const QString chromium = QStringLiteral("/usr/bin/chromium");
+    if (!QFile::exists(chromium))
+        GTEST_SKIP() << "headless Chromium (/usr/bin/chromium) is not installed";
+    std::array<bool, 12> all;
+    all.fill(true);
+    request = choose(QStringLiteral("Detail"), QStringLiteral("Monthly"), allKeys(), allIds(), all);
+    ASSERT_TRUE(DetailReport(request, env));
+    // The page with a script that puts the widest extent of the page into its title.
+    QByteArray page = readAll(summaryPagePath());
+    // Every tank laid out, not only those in view.
+    page.replace("content-visibility: auto", "content-visibility: visible");
+    page.replace("</body>", "<script>document.title = 'width ' + document.documentElement.scrollWidth;</script></body>");
+    const QString measured = QDir(f.folder()).filePath(QStringLiteral("measured.htm"));
+    QFile out(measured);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(page);
+    out.close();
+    QProcess p;
+    QTemporaryDir profile;
+    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                       QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+                       QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=965,800"),
+                       QStringLiteral("--dump-dom"), QStringLiteral("file://") + measured});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype at = dom.indexOf(QStringLiteral("<title>width "));
+    ASSERT_GE(at, 0) << dom.left(300).toStdString();
+    const int width = dom.mid(at + 13, dom.indexOf(QLatin1Char('<'), at + 13) - at - 13).toInt();
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 965);
+}

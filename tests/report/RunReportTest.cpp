@@ -165,8 +165,9 @@ TEST_F(RunReportTest, UnexpectedCalculationFailureShowsNoReportAndKeepsEveryEarl
     run();
     ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
     const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
-    // A fitting factor left empty passes validation but fails inside the fitting loss.
-    client->execute(QStringLiteral("UPDATE fittings SET K_FA = NULL"));
+    // An emission table that refuses every row, as a full disk would.
+    client->execute(QStringLiteral("CREATE TRIGGER %1.no_rows BEFORE INSERT ON emission BEGIN SELECT RAISE(ABORT, "
+                                   "'disk full'); END").arg(client->alias()));
     outputs.clear();
     run();
     EXPECT_TRUE(outputs.isEmpty()); // no report that silently misses the failed losses

@@ -232,6 +232,9 @@ void UiDriver::markModalSeen(QWidget *modal)
 
 void UiDriver::modalTick()
 {
+    // A window that has closed since is served again when it (or a new window at its address)
+    // is shown again.
+    m_modalsSeen.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || m_modalActions.empty() || m_modalsSeen.contains(modal))
         return;

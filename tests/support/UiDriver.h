@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -105,7 +106,7 @@ private:
     void startModalWatch();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
-    QList<QObject *> m_modalsSeen;
+    QList<QPointer<QWidget>> m_modalsSeen; // modal windows already served (or there before)
 };
 
 } // namespace oxtest

@@ -147,8 +147,9 @@ ChildRun runChild(const QString &base, const QString &dir, const QString &op, lo
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TankFormKillChild.RunOperation")});
     EXPECT_TRUE(child.waitForFinished(120000));
     const bool crashed = child.exitStatus() == QProcess::CrashExit;
-    if (!crashed)
+    if (!crashed) {
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    }
     return {crashed, readFile(dir + QStringLiteral("/before.txt")), readFile(dir + QStringLiteral("/after.txt")),
             readFile(dir + QStringLiteral("/steps.txt")).toLong()};
 }
@@ -164,7 +165,7 @@ TEST(TankFormKill, OperationsAreWholeOrNothing)
         for (const char *name : {"tankdata.mdb", "client1.mdb"})
             QFile::copy(fx.dir.filePath(QLatin1String(name)), base.filePath(QLatin1String(name)));
     }
-    for (const QString op : {QStringLiteral("save"), QStringLiteral("undo"), QStringLiteral("abandon")}) {
+    for (const QString &op : {QStringLiteral("save"), QStringLiteral("undo"), QStringLiteral("abandon")}) {
         SCOPED_TRACE(op.toStdString());
         QTemporaryDir refDir;
         const ChildRun reference = runChild(base.path(), refDir.path(), op, 0);

@@ -117,3 +117,46 @@ TEST(TankFormUndo, SnapshotIsRestoredOnlyIntoItsOwnTank)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TankFormUndo, ShutdownAsksTheSameQuestion)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    const QString clientPath = fx.client->path();
+    fx.open(id);
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" dropped"));
+    fx.ui.answer(MsgResult::No); // no backup
+    fx.ui.answer(MsgResult::No); // Save Changes? No
+    fx.main->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(fx.ui.messageTexts().contains(tankform::msg::kSaveChanges)) << fx.ui.messageTexts().join('|').toStdString();
+    db::Engine engine;
+    db::Database *client = engine.open(clientPath);
+    auto rs = client->openDynaset(QStringLiteral("SELECT DESC FROM tank WHERE ID = ?"), {qlonglong(id)});
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("Generated tank"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TankFormUndo, CloseYesWithADuplicateIdentificationKeepsTheFormOpen)
+{
+    Fixture fx;
+    fx.addTank(0, QStringLiteral("Same"));
+    const long id = fx.addTank(1, QStringLiteral("Other"));
+    fx.open(id);
+    fx.form()->txtUserID->setText(QStringLiteral("SAME"));
+    fx.ui.answer(MsgResult::Yes);
+    fx.ui.answer(MsgResult::OK); // the duplicate warning
+    UiDriver::click(fx.form()->cmdClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_TRUE(fx.form()->isVisible());
+    EXPECT_EQ(fx.form()->txtUserID->text(), QStringLiteral("SAME1"));
+    EXPECT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
+}
+
+} // namespace

@@ -122,23 +122,27 @@ TEST_F(ValidateMixture, MonthlyCheckOnlyForTheMonthlyPeriod)
     EXPECT_TRUE(messages().isEmpty()) << "one counted month passes";
 }
 
-TEST_F(ValidateMixture, MonthlyRunningCountPicksTheLaterMixture)
+// Each mixture counts its own months of the report: two mixtures stored in one chosen month each
+// both pass, whichever comes first, and only a mixture stored in two chosen months is checked.
+TEST_F(ValidateMixture, MonthlyCountIsEachMixturesOwn)
 {
     long id = quietTank();
-    addMixture(id, 1, with(storedIn({0}, 6000.0), {{"MIX NAME", "A"}}));
-    addMixture(id, 2, with(storedIn({1}, 6000.0), {{"MIX NAME", "B"}}));
+    addMixture(id, 1, with(storedIn({0}, 4000.0), {{"MIX NAME", "A"}}));
+    addMixture(id, 2, with(storedIn({1}, 4000.0), {{"MIX NAME", "B"}}));
+    addMixture(id, 3, with(storedIn({0, 1}, 2000.0), {{"MIX NAME", "C"}}));
     validate(id, "Monthly", selected({0, 1}));
-    EXPECT_EQ(messages(), QStringList({"Mixture: B" + kMonthlyText}));
+    EXPECT_EQ(messages(), QStringList({"Mixture: C" + kMonthlyText}));
 }
 
-TEST_F(ValidateMixture, MonthlyCountZeroIsCheckedToo)
+TEST_F(ValidateMixture, MonthlyCheckLeavesAMixtureStoredInNoneOfTheReportsMonths)
 {
     long id = quietTank();
-    addMixture(id, 1, with(storedIn({5}, 12000.0), {{"MIX NAME", "A"}, {"SPEC_OPT", "Partial Speciation"}, {"VP", 2.0},
+    addMixture(id, 1, with(storedIn({4}, 12000.0), {{"MIX NAME", "A"}, {"SPEC_OPT", "Partial Speciation"}, {"VP", 2.0},
                                                    {"VP_MIN", 1.9}, {"VP_MAX", 2.1}, {"MOLWT", 78.0}, {"VP_MOLWT", 78.0}}));
     addComponent(id, 1, 1, {{"NAME", "Benzene"}, {"WT_FRACT", 100.0}, {"MOLWT", 78.0}, {"VP_MOLWT", 78.0}});
-    validate(id, "Monthly", selected({0}));
-    EXPECT_EQ(messages(), QStringList({"Mixture: A" + kMonthlyText}));
+    validate(id, "Monthly", selected({1}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    EXPECT_FALSE(bTankErrors);
 }
 
 TEST_F(ValidateMixture, MonthlyRowsComeBeforeTheGate)
@@ -439,7 +443,8 @@ TEST_F(ValidateMixture, GuardWithNothingRecordedBeforeLeavesTheFlagSet)
     EXPECT_TRUE(bTankErrors);
 }
 
-// -- bad data ends in rows or a reported stop, never a crash, and never lets the run compute
+// -- bad data ends in rows naming the record and the field, never a crash or an error box, and
+// never lets the run compute
 
 TEST_F(ValidateMixture, EveryNumericFieldEmpty)
 {
@@ -453,29 +458,27 @@ TEST_F(ValidateMixture, EveryNumericFieldEmpty)
         long id = addTank(type, empty);
         addMixture(id, 1);
         bTankErrors = false;
+        client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
-        ASSERT_EQ(reports.errors.size(), 1u);
-        EXPECT_EQ(reports.errors[0].where, QStringLiteral("modEmission.Validate"));
-        EXPECT_EQ(reports.errors[0].number, 94);
+        EXPECT_TRUE(reports.errors.empty());
         EXPECT_TRUE(bTankErrors);
-        EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+        EXPECT_EQ(messages(), QStringList({"Tank: " + tankValue(id, "USER ID").toString() + "  The field Q_NET must be specified."}));
     }
 }
 
-TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithAReport)
+TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithARow)
 {
     for (const char *field : {"HEATED", "Q_NET"}) {
         SCOPED_TRACE(field);
-        reports.errors.clear();
         long id = addTank(kEFRT, {{"TURNOVER", 0.0}, {"RF_TYPE", Null}, {QString::fromLatin1(field), Null}});
         addMixture(id, 1);
         client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
-        ASSERT_EQ(reports.errors.size(), 1u);
-        EXPECT_EQ(reports.errors[0].number, 94);
+        EXPECT_TRUE(reports.errors.empty());
         EXPECT_TRUE(bTankErrors);
+        const QString row = "Tank: " + tankValue(id, "USER ID").toString() + "  The field " + field + " must be specified.";
         // The roof type check comes after the tank is read, before the annual throughput is.
-        EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified."}) : QStringList());
+        EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified.", row}) : QStringList({row}));
     }
 }
 
@@ -500,7 +503,7 @@ TEST_F(ValidateMixture, EveryNumericFieldNegative)
     EXPECT_DOUBLE_EQ(mixtureValue(id, 1, "MAR_THRU").toDouble(), -117500.0 / 12.0);
 }
 
-TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithAReport)
+TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithARow)
 {
     long id = quietTank();
     QVariantMap empty;
@@ -508,10 +511,9 @@ TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithAReport)
         empty.insert(QString::fromLatin1(f), Null);
     addMixture(id, 1, empty);
     validate(id);
-    ASSERT_EQ(reports.errors.size(), 1u);
-    EXPECT_EQ(reports.errors[0].number, 94);
+    EXPECT_TRUE(reports.errors.empty());
     EXPECT_TRUE(bTankErrors);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1  The field VP_MOLWT must be specified."}));
 }
 
 TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTable)

@@ -1,0 +1,66 @@
+#pragma once
+// The speciation profile editor: a profile of `profile names` with its rows of
+// `profile components`, shown one component at a time, and an undo copy that puts the stored
+// profile back when the user declines to save changes.
+#include "EditorFrame.h"
+
+#include "rules/ProfileRules.h"
+#include "rules/ProfileStore.h"
+
+namespace reference {
+
+class frmProfile : public EditorFrame {
+public:
+    frmProfile(QWidget *parent, const RefDb &refDb);
+    void Form_Load() override;
+    bool SaveProfile();
+
+    ui::DataControl *datProfComps, *datProfileName, *datChemName, *datCAS;
+    ui::DataCombo *dbcboProfName, *dbcboChemName, *dbcboCAS;
+    ui::ComboBox *cboProfType;
+    ui::TextBox *txtProfName, *txtProfType, *txtSpecID, *txtChemName, *txtCAS;
+    ui::TextBox *txtLiqWeight, *txtVapWeight, *txtRelWeight, *txtLMW, *txtVMW;
+    ui::Panel *picChem;
+    ui::CommandButton *cmdAdd, *cmdPrevComp, *cmdNextComp, *cmdDeleteComp, *cmdRelLiq;
+    ui::Label *lblCompXofX;
+    QWidget *fieldFrame() const override { return picChem; }
+
+protected:
+    bool save() override { return SaveProfile(); }
+    void showRecord() override { showProfile(); }
+    void requeryLists() override { datProfileName->refresh(); }
+    void applyOwnership() override;
+    void cmdAddNew_Click() override;
+    void cmdSave_Click() override;
+    void cmdDelete_Click() override;
+    void cmdClose_Click() override;
+
+private:
+    void showProfile();
+    void setComponentSource(long specId);
+    void selectType(const QString &type);
+    void setEntryMode(const QString &type, bool relative);
+    ShareMode mode() const;
+    double activeShare() const;
+    bool componentCheck();
+    void positionRefresh();
+    void chemicalPickersFromRow();
+    // Answers "Save changes to <name>?": true to go on (saved, or put back as it was).
+    bool saveOrRestore();
+    void closeForm();
+
+    void cboProfType_Click();
+    void dbcboProfName_Click();
+    void cmdPrevComp_Click();
+    void cmdNextComp_Click();
+    void cmdAdd_Click();
+    void cmdDeleteComp_Click();
+    void cmdRelLiq_Click();
+    void pickChemical(bool byCas);
+
+    ProfileCopy m_copy;
+    bool m_relative = false;
+    bool m_selectingType = false;
+};
+
+} // namespace reference

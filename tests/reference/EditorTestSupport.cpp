@@ -1,0 +1,123 @@
+#include "EditorTestSupport.h"
+
+#include "platform/db/Schema.h"
+#include "reference/Links.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace reftest {
+
+Session::Session(bool emptyTables)
+{
+    app::state() = app::AppState{};
+    app::state().engine = &engine;
+    app::state().programDir = dir.path();
+    path = dir.filePath(QStringLiteral("tankdata.mdb"));
+    if (emptyTables) {
+        tankData = engine.create(path, db::tankDataSchema());
+    } else {
+        EXPECT_TRUE(QFile::copy(QDir(oxtest::programDir()).filePath(QStringLiteral("tankdata.mdb")), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        tankData = engine.open(path);
+    }
+    app::state().dbTankData = tankData;
+    app::state().strTankDataPath = path;
+    QApplication::setQuitOnLastWindowClosed(false);
+    reference::installHooks();
+    window = std::make_unique<app::MDIForm1>();
+}
+
+Session::Session(const QString &existingFile)
+{
+    app::state() = app::AppState{};
+    app::state().engine = &engine;
+    app::state().programDir = dir.path();
+    path = existingFile;
+    tankData = engine.open(path);
+    app::state().dbTankData = tankData;
+    app::state().strTankDataPath = path;
+    QApplication::setQuitOnLastWindowClosed(false);
+    reference::installHooks();
+    window = std::make_unique<app::MDIForm1>();
+}
+
+Session::~Session()
+{
+    window.reset();
+    engine.closeAll();
+    app::state() = app::AppState{};
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << "reported: " << e.where.toStdString() << ": " << e.description.toStdString();
+}
+
+void Session::open(const char *menuItem, const std::function<void(QWidget *)> &user)
+{
+    bool ran = false;
+    ui.whenModal([&](QWidget *d) {
+        ran = true;
+        user(d);
+    });
+    QAction *a = window->actionByName(QString::fromLatin1(menuItem));
+    ASSERT_NE(a, nullptr) << menuItem;
+    a->trigger();
+    EXPECT_TRUE(ran) << menuItem;
+}
+
+int Session::count(const QString &table, const QString &where, const QVariantList &params)
+{
+    auto rs = tankData->openDynaset(QStringLiteral("SELECT Count(*) FROM [%1]%2")
+                                        .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                                    params);
+    rs->moveFirst();
+    return int(db::toLong(rs->value(0)));
+}
+
+QString Session::dump(const QString &table)
+{
+    QStringList out;
+    auto rs = tankData->openTable(table);
+    if (rs->bof() && rs->eof())
+        return {};
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row << rs->value(i).toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QVariant Session::value(const QString &table, const QString &column, const QString &where, const QVariantList &params)
+{
+    auto rs = tankData->openDynaset(QStringLiteral("SELECT [%1] FROM [%2] WHERE %3").arg(column, table, where), params);
+    if (rs->bof() && rs->eof())
+        return {};
+    rs->moveFirst();
+    return rs->value(0);
+}
+
+QVariant Session::add(const QString &table, const QVariantMap &values)
+{
+    auto rs = tankData->openTable(table);
+    rs->addNew();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+    rs->setBookmark(rs->lastModified());
+    return rs->value(0);
+}
+
+void Session::retype(QWidget *w, const QString &text)
+{
+    oxtest::UiDriver::focus(w);
+    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier);
+    oxtest::UiDriver::key(Qt::Key_Delete);
+    if (!text.isEmpty())
+        oxtest::UiDriver::type(w, text);
+}
+
+} // namespace reftest

@@ -1,0 +1,47 @@
+#pragma once
+// A program session for the reference editors' tests: a tank reference database of the test's
+// own (a copy of the built one, or one with empty tables), the main window whose Data menu opens
+// the editors, and a user at the keyboard.
+#include "app/AppState.h"
+#include "app/MDIForm1.h"
+#include "platform/db/Database.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UiDriver.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace reftest {
+
+class Session {
+public:
+    explicit Session(bool emptyTables = false);
+    // A session on an existing tank reference database file.
+    explicit Session(const QString &existingFile);
+    ~Session();
+
+    // Opens an editor through its Data menu item and runs `user` while it is open; `user` ends
+    // by closing it.
+    void open(const char *menuItem, const std::function<void(QWidget *)> &user);
+
+    int count(const QString &table, const QString &where = QString(), const QVariantList &params = {});
+    // Every row of a table as text, for "nothing changed" checks.
+    QString dump(const QString &table);
+    QVariant value(const QString &table, const QString &column, const QString &where, const QVariantList &params);
+    QVariant add(const QString &table, const QVariantMap &values);
+
+    // Replaces a box's or an editable combo's text as a user does: select all, type.
+    static void retype(QWidget *w, const QString &text);
+
+    QTemporaryDir dir;
+    db::Engine engine;
+    QString path;
+    db::Database *tankData = nullptr;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    std::unique_ptr<app::MDIForm1> window;
+};
+
+} // namespace reftest

@@ -1,0 +1,356 @@
+// Stored values that no form would accept, through a report run: each ends as an error row that
+// names the tank, the record and the field, never as an error box, a zero or a negative loss; the
+// other tanks of the run are computed as before.
+#include "TankGenerator.h"
+
+#include "emission/common/CalcContext.h"
+#include "emission/properties/CalcProp.h"
+#include "emission/validation/CalcInputs.h"
+#include "platform/db/Schema.h"
+#include "report/ReportRequest.h"
+#include "report/ReportWriters.h"
+#include "report/RunReport.h"
+#include "tests/support/TestEnv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <set>
+
+using namespace report;
+namespace gen = reporttest::gen;
+
+namespace {
+
+const QVariant Null;
+
+struct Row {
+    QString userId, text;
+    bool operator==(const Row &o) const { return userId == o.userId && text == o.text; }
+};
+void PrintTo(const Row &r, std::ostream *os) { *os << r.userId.toStdString() << ": " << r.text.toStdString(); }
+
+// A change of one stored value: `table` is "tank", "mixtures", "components", "fittings", "met",
+// "rimseal" or "chemical"; the change applies to the bad tank's rows (or its own station, rim seals
+// and the chemical "Badane").
+struct Change {
+    QString table, field;
+    QVariant value;
+};
+
+// Five sound tanks (one of each type) and one more of a chosen type whose data a test breaks.
+class ReportRun {
+public:
+    explicit ReportRun(int badType)
+    {
+        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+        db::Transaction t(engine);
+        gen::addReferenceData(*tankData);
+        for (int type = 0; type < 5; ++type)
+            sound.push_back(gen::addTank(*client, type + 1, type));
+        bad = gen::addTank(*client, 6, badType, QStringLiteral("BAD"));
+        // The bad tank has a station and rim seals of its own, so that breaking them leaves the
+        // other tanks alone.
+        copyRow(*tankData, QStringLiteral("met"), {{"CTYST", "Bad City, TX"}});
+        copyRow(*tankData, QStringLiteral("chemical"), {{"NAME", "Badane"}});
+        for (bool welded : {true, false})
+            copyRow(*tankData, QStringLiteral("rimseal"),
+                    {{"PRIM_SEAL", "Bad Shoe"}, {"WELDED", db::yesNo(welded)}, {"RIVETED", db::yesNo(!welded)}});
+        client->execute(QStringLiteral("UPDATE tank SET [MET CTYST] = 'Bad City, TX' WHERE ID = ?"), {qlonglong(bad)});
+        if (badType >= 3)
+            client->execute(QStringLiteral("UPDATE tank SET RIM_PRIM = 'Bad Shoe' WHERE ID = ?"), {qlonglong(bad)});
+        t.commit();
+        for (long k : sound)
+            emission::CalcProp(*client, *tankData, k);
+        emission::CalcProp(*client, *tankData, bad);
+        setReportFolder(dir.path());
+    }
+    ~ReportRun()
+    {
+        setReportFolder(QString());
+        engine.closeAll();
+    }
+
+    void copyRow(db::Database &database, const QString &table, const QVariantMap &changes)
+    {
+        auto rs = database.openTable(table);
+        rs->moveFirst();
+        QVariantMap values;
+        for (const db::FieldInfo &f : database.fields(table))
+            if (f.type != db::FieldType::Counter)
+                values[f.name] = rs->value(f.name);
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            values[it.key()] = it.value();
+        gen::addRow(*rs, values);
+    }
+
+    void apply(const Change &c)
+    {
+        const QString set = QStringLiteral("UPDATE %1 SET [%2] = ? WHERE ").arg(c.table, c.field);
+        if (c.table == QLatin1String("met"))
+            tankData->execute(set + QStringLiteral("CTYST = 'Bad City, TX'"), {c.value});
+        else if (c.table == QLatin1String("chemical"))
+            tankData->execute(set + QStringLiteral("NAME = 'Badane'"), {c.value});
+        else if (c.table == QLatin1String("rimseal"))
+            tankData->execute(set + QStringLiteral("PRIM_SEAL = 'Bad Shoe'"), {c.value});
+        else if (c.table == QLatin1String("mixtures") || c.table == QLatin1String("components"))
+            client->execute(set + QStringLiteral("ID = ? AND [MIX ID] = 1"), {c.value, qlonglong(bad)});
+        else if (c.table == QLatin1String("fittings"))
+            client->execute(set + QStringLiteral("ID = ? AND [FIT ID] = 1"), {c.value, qlonglong(bad)});
+        else
+            client->execute(set + QStringLiteral("ID = ?"), {c.value, qlonglong(bad)});
+    }
+
+    // Runs a brief annual report; a run that ends in the output dialog notes what it would show.
+    void run()
+    {
+        ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
+        std::vector<long> keys = sound;
+        QStringList names;
+        for (int i = 0; i < 5; ++i)
+            names << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        if (withBad) {
+            keys.push_back(bad);
+            names << QStringLiteral("BAD");
+        }
+        request.setTanks(names, keys);
+        outputs.clear();
+        const RunResult result = RunReport(request, ReportEnv{client, tankData, nullptr});
+        if (!result.printWhat.isEmpty())
+            outputs << result.printWhat;
+    }
+
+    std::vector<Row> errors()
+    {
+        std::vector<Row> out;
+        auto rs = client->openDynaset(QStringLiteral("SELECT * FROM error"));
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out.push_back({db::nzText(rs->value(1)), db::nzText(rs->value(2))});
+        return out;
+    }
+
+    // Every loss of a tank's emission rows, keyed by row: what a report would show of it.
+    std::map<QString, double> losses(long key)
+    {
+        std::map<QString, double> out;
+        auto rs = client->openDynaset(QStringLiteral("SELECT * FROM emission WHERE ID = ?"), {qlonglong(key)});
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const QString row = db::nzText(rs->value(QStringLiteral("NAME"))) + QLatin1Char('/') +
+                                db::nzText(rs->value(QStringLiteral("MONTH")));
+            for (const char *f : {"S_LOSS", "W_LOSS", "RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
+                out[row + QLatin1Char('/') + QLatin1String(f)] = db::nzDouble(rs->value(QString::fromLatin1(f)));
+        }
+        return out;
+    }
+
+    int rowsOf(long key)
+    {
+        auto rs = client->openDynaset(QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ?"), {qlonglong(key)});
+        rs->moveFirst();
+        return int(db::toLong(rs->value(0)));
+    }
+
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+    std::vector<long> sound;
+    long bad = 0;
+    bool withBad = true;
+    QStringList outputs;
+};
+
+struct Case {
+    const char *name;
+    int type; // of the bad tank, as gen::typeNames()
+    std::vector<Change> changes;
+    std::vector<QString> expected; // the bad tank's error rows
+};
+
+// Runs the sound tanks alone, then with the broken one: the broken tank gives exactly its rows,
+// no box, no emission row; the sound tanks' results stay what they were.
+void expectRows(const Case &c)
+{
+    SCOPED_TRACE(c.name);
+    oxtest::ReportRecorder rec;
+    ReportRun r(c.type);
+    r.withBad = false;
+    r.run();
+    ASSERT_EQ(r.outputs, QStringList{QStringLiteral("Report")});
+    std::vector<std::map<QString, double>> before;
+    for (long k : r.sound)
+        before.push_back(r.losses(k));
+
+    for (const Change &ch : c.changes)
+        r.apply(ch);
+    r.withBad = true;
+    r.run();
+    std::vector<Row> expected;
+    for (const QString &t : c.expected)
+        expected.push_back({QStringLiteral("BAD"), t});
+    EXPECT_EQ(r.errors(), expected);
+    EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Error")});
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << "error box: " << e.where.toStdString() << ": " << e.description.toStdString();
+    EXPECT_EQ(r.rowsOf(r.bad), 0);
+    for (size_t i = 0; i < r.sound.size(); ++i) {
+        EXPECT_FALSE(before[i].empty());
+        EXPECT_EQ(r.losses(r.sound[i]), before[i]) << "tank " << i + 1;
+    }
+}
+
+const int VFRT = 0, HT = 1, IFRT = 2, EFRT = 3, DEFRT = 4;
+const QString kBlendA = QStringLiteral("Mixture: Solvent blend A");
+const QString kComposition = kBlendA + QStringLiteral("  Single or Multi-Component Liquid must be specified.");
+const QString kSpeciation = kBlendA + QStringLiteral("  Speciation Option must be specified.");
+
+TEST(RunReportData, CompositionSpeciationOptionAndTankTypeTheCalculationCannotPlace)
+{
+    const std::vector<Case> cases{
+        {"ComponentEmpty", VFRT, {{"mixtures", "COMPONENT", Null}}, {kComposition}},
+        {"ComponentEmptyText", HT, {{"mixtures", "COMPONENT", ""}}, {kComposition}},
+        {"ComponentBlank", IFRT, {{"mixtures", "COMPONENT", "  "}}, {kComposition}},
+        {"ComponentUnknown", EFRT, {{"mixtures", "COMPONENT", "single"}}, {kComposition}},
+        {"SpeciationEmptyFixedRoof", VFRT, {{"mixtures", "SPEC_OPT", Null}}, {kSpeciation}},
+        {"SpeciationUnknownFixedRoof", HT, {{"mixtures", "SPEC_OPT", "Total Speciation"}}, {kSpeciation}},
+        {"SpeciationEmptyFloatingRoof", IFRT, {{"mixtures", "SPEC_OPT", Null}}, {kSpeciation}},
+        {"SpeciationEmptyTextFloatingRoof", DEFRT, {{"mixtures", "SPEC_OPT", ""}}, {kSpeciation}},
+        {"SpeciationUnknownFloatingRoof", EFRT, {{"mixtures", "SPEC_OPT", "full speciation"}}, {kSpeciation}},
+        {"TankTypeUnknown", EFRT, {{"tank", "TANK_TYPE", "Floating Roof Tank"}}, {QStringLiteral("Tank type is not valid.")}},
+        {"TankTypeOtherCase", HT, {{"tank", "TANK_TYPE", "horizontal tank"}}, {QStringLiteral("Tank type is not valid.")}},
+    };
+    for (const Case &c : cases)
+        expectRows(c);
+}
+
+TEST(RunReportData, StoredValuesNoFormAccepts)
+{
+    const QString fitting = QStringLiteral("Fitting: Access Hatch (Bolted Cover, Gasketed)");
+    const QString station = QStringLiteral("Station: Bad City, TX");
+    const std::vector<Case> cases{
+        {"FittingQuantityNegative", IFRT, {{"fittings", "QUANTITY", -5.0}},
+         {fitting + "  The field QUANTITY (-5) must not be negative."}},
+        {"FittingFactorHuge", EFRT, {{"fittings", "K_FA", -1e308}},
+         {fitting + "  The field K_FA (-1e+308) must not be negative."}},
+        {"RimSealFactorNegative", EFRT, {{"rimseal", "K_RA", -5.0}},
+         {"Rim seal: Bad Shoe / Rim-mounted (welded)  The field K_RA (-5) must not be negative.",
+          "Rim seal: Bad Shoe / Rim-mounted (riveted)  The field K_RA (-5) must not be negative."}},
+        {"LiquidDensityNegative", DEFRT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "L_DENS", -5.0}},
+         {kBlendA + "  Liquid Density must be greater than zero."}},
+        {"SingleLiquidDensityNegative", EFRT,
+         {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "toluene"}, {"mixtures", "L_DENS", -5.0}},
+         {"Mixture: toluene  The field L_DENS (-5) must be greater than zero."}},
+        {"AtmosphericPressureHuge", VFRT, {{"met", "ATMOS_PRS", 1e308}},
+         {station + "  The field ATMOS_PRS (1e+308) must not be greater than 100 psia."}},
+        {"AtmosphericPressureNegative", IFRT, {{"met", "ATMOS_PRS", -14.7}},
+         // the validation's own check of the vapour pressures against it
+         {kBlendA + "  Vapor pressures must not be greater than -14.7 psia. (The atmospheric pressure of the nearest city.)",
+          "Mixture: Solvent blend B  Vapor pressures must not be greater than -14.7 psia. (The atmospheric pressure of "
+          "the nearest city.)"}},
+
+        {"VapourMolecularWeightHuge", HT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "VP_MOLWT", 1e308}},
+         {kBlendA + "  The field VP_MOLWT (1e+308) must not be greater than 2000 lb/lb-mole."}},
+        {"LiquidMolecularWeightNegative", DEFRT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "MOLWT", -5.0}},
+         {kBlendA + "  The field MOLWT (-5) must not be negative."}},
+        {"DiameterNegative", EFRT, {{"tank", "DIAMETER", -40.0}},
+         {"Tank: BAD  The field DIAMETER (-40) must be greater than zero."}},
+        {"ThroughputNegative", VFRT, {{"mixtures", "JAN_THRU", -5.0}, {"mixtures", "FEB_THRU", 317265.0}},
+         {kBlendA + "  The field JAN_THRU (-5) must not be negative."}},
+        {"TurnoversNotANumber", IFRT, {{"tank", "TURNOVER", "eight"}},
+         {"Tank: BAD  The field TURNOVER holds \"eight\", which is not a number."}},
+        {"FittingFactorNotANumber", EFRT, {{"fittings", "K_M", "1,2x"}},
+         {fitting + "  The field K_M holds \"1,2x\", which is not a number."}},
+        {"ChemicalDataNotANumber", EFRT,
+         {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "VP_COEF_A", "six"}},
+         {"Chemical: Badane  The field VP_COEF_A holds \"six\", which is not a number."}},
+        {"ChemicalVapourPressureNegative", VFRT,
+         {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "VP_60", -1.0}},
+         {"Chemical: Badane  The field VP_60 (-1) must not be negative."}},
+        {"ComponentChemicalDataNotANumber", IFRT, {{"components", "NAME", "Badane"}, {"chemical", "VP_70", "x"}},
+         {"Chemical: Badane  The field VP_70 holds \"x\", which is not a number."}},
+        {"ThroughputNotANumber", HT, {{"mixtures", "MAR_THRU", "lots"}},
+         {kBlendA + "  The field MAR_THRU holds \"lots\", which is not a number."}},
+    };
+    for (const Case &c : cases)
+        expectRows(c);
+}
+
+TEST(RunReportData, EmptyValuesTheCalculationNeeds)
+{
+    const std::vector<Case> cases{
+        {"StationPressure", VFRT, {{"met", "ATMOS_PRS", Null}},
+         {"Station: Bad City, TX  The field ATMOS_PRS must be specified."}},
+        {"StationMonthWind", EFRT, {{"met", "WIND_MAR", Null}},
+         {"Station: Bad City, TX  The field WIND_MAR must be specified."}},
+        {"Turnovers", HT, {{"tank", "TURNOVER", Null}}, {"Tank: BAD  The field TURNOVER must be specified."}},
+        {"FittingFactor", IFRT, {{"fittings", "K_FA", Null}},
+         {"Fitting: Access Hatch (Bolted Cover, Gasketed)  The field K_FA must be specified."}},
+        {"MonthThroughput", DEFRT, {{"mixtures", "NOV_THRU", Null}},
+         {kBlendA + "  The field NOV_THRU must be specified."}},
+        {"FloatingRoofDiameter", IFRT, {{"tank", "DIAMETER", Null}}, {"Tank: BAD  The field DIAMETER must be specified."}},
+    };
+    for (const Case &c : cases)
+        expectRows(c);
+}
+
+// Several tanks with problems in one run: one row each, no box, and the sound tanks computed.
+TEST(RunReportData, OneRowPerProblemAndTheOtherTanksComputed)
+{
+    oxtest::ReportRecorder rec;
+    ReportRun r(IFRT);
+    r.withBad = false;
+    r.apply({"fittings", "K_FB", Null});
+    r.client->execute(QStringLiteral("UPDATE tank SET TURNOVER = NULL WHERE ID = ?"), {qlonglong(r.sound[1])});
+    r.client->execute(QStringLiteral("DELETE FROM emission"));
+    r.run();
+    r.withBad = true;
+    r.run();
+    const std::vector<Row> expected{
+        {QStringLiteral("T-00002"), QStringLiteral("Tank: T-00002  The field TURNOVER must be specified.")},
+        {QStringLiteral("BAD"), QStringLiteral("Fitting: Access Hatch (Bolted Cover, Gasketed)  The field K_FB must be specified.")}};
+    EXPECT_EQ(r.errors(), expected);
+    EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Error")});
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(r.rowsOf(r.bad), 0);
+    EXPECT_EQ(r.rowsOf(r.sound[1]), 0);
+    for (long k : {r.sound[0], r.sound[2], r.sound[3], r.sound[4]})
+        EXPECT_EQ(r.rowsOf(k), 60) << k; // twelve months, mixture and four components each
+}
+
+// A loss that still comes out negative is recorded, and none of the tank's rows is kept.
+TEST(RunReportData, NegativeComputedLossIsAnErrorRowNotAResult)
+{
+    ReportRun r(EFRT);
+    r.withBad = false;
+    r.run();
+    ASSERT_GT(r.rowsOf(r.sound[3]), 0);
+    r.client->execute(QStringLiteral("UPDATE emission SET RIM_LOSS = -2.5 WHERE ID = ? AND MONTH = 'May' AND [PRIMARY] <> 0"),
+                      {qlonglong(r.sound[3])});
+    emission::CalcContext ctx(*r.client, *r.tankData);
+    EXPECT_EQ(emission::CheckComputedLosses(ctx, {r.sound[2], r.sound[3]}), std::set<long>{r.sound[3]});
+    EXPECT_TRUE(ctx.bTankErrors);
+    EXPECT_EQ(r.errors(), (std::vector<Row>{{QStringLiteral("T-00004"),
+                                             QStringLiteral("Mixture: Solvent blend A  The computed RIM_LOSS for May is "
+                                                            "negative (-2.5 lb); no result is stored for this tank.")}}));
+    EXPECT_EQ(r.rowsOf(r.sound[3]), 0);
+    EXPECT_EQ(r.rowsOf(r.sound[2]), 60);
+}
+
+// A validation stopped by an unexpected failure shows its box once; no error output with an
+// empty message is offered.
+TEST(RunReportData, UnexpectedFailureOffersNoEmptyErrorOutput)
+{
+    oxtest::ReportRecorder rec;
+    ReportRun r(VFRT);
+    // An error table that refuses every row, as a full disk would.
+    r.client->execute(QStringLiteral("CREATE TRIGGER %1.no_errors BEFORE INSERT ON error BEGIN SELECT RAISE(ABORT, "
+                                     "'disk full'); END").arg(r.client->alias()));
+    r.apply({"tank", "TURNOVER", Null});
+    r.run();
+    EXPECT_TRUE(r.outputs.isEmpty());
+    EXPECT_FALSE(rec.errors.empty());
+}
+
+} // namespace
