@@ -2,6 +2,8 @@
 
 #include "TankRecords.h"
 #include "frmTank.h"
+#include "records/frmeditrec.h"
+#include "records/frmrecdelete.h"
 
 #include "app/AppState.h"
 #include "app/Hooks.h"
@@ -55,6 +57,8 @@ void installHooks()
     h.newTank = [](const QString &type) { newTank(type); };
     h.editRecord = [](long id, const QString &type, bool takeCopy) { editRecord(id, type, takeCopy); };
     h.discardTankEdits = [] { discardTankEdits(); };
+    h.editTank = [] { showTankChooser(); };
+    h.deleteTank = [] { showDeleteDialog(); };
     installCalculationHooks();
 }
 

@@ -76,7 +76,6 @@ void frmTank::cmdAbandon_Click()
     unload();
 }
 
-// SEAM (copy issue): copying data from another tank.
-void frmTank::cmdCopy_Click() {}
+// The Copy button lives with its dialog, in records/FrmCopyData.cpp.
 
 } // namespace tankform

@@ -1,0 +1,23 @@
+#include "RecordErrors.h"
+
+#include "app/AppState.h"
+#include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
+
+namespace tankform {
+
+void handleRecordError(const QString &where, const std::exception &e)
+{
+    if (auto *dbe = dynamic_cast<const db::DbError *>(&e); dbe && dbe->number() == db::ErrNoCurrentRecord)
+        return;
+    ox::ReportError(where, e);
+}
+
+db::Database *clientDatabase()
+{
+    if (!app::state().dbClient)
+        throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
+    return app::state().dbClient;
+}
+
+} // namespace tankform
