@@ -2,6 +2,9 @@
 
 #include "tankform/frmTank.h"
 #include "tankform/rules/TankTypes.h"
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/components/Frmspecpro.h"
+#include "platform/format/NumberFormat.h"
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
@@ -416,7 +419,15 @@ void ContentsTab::cmdAdd_Click() {}
 void ContentsTab::cmdDelete_Click() {}
 void ContentsTab::cmdPrevMix_Click() {}
 void ContentsTab::cmdNextMix_Click() {}
-void ContentsTab::cmdSpecComp_Click() {}
-void ContentsTab::cmdCopySpec_Click() {}
+void ContentsTab::cmdSpecComp_Click()
+{
+    Frmcomponent editor(form);
+    editor.openFor(form.tankId(), ox::format::toLong(form.txtMixID->text()));
+}
+
+void ContentsTab::cmdCopySpec_Click()
+{
+    copySpeciationProfile(&form, cboSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
+}
 
 } // namespace tankform
