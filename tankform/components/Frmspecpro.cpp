@@ -7,6 +7,8 @@
 #include "platform/ui/Twips.h"
 #include "tankform/rules/Components.h"
 
+#include <memory>
+
 namespace tankform {
 
 Frmspecpro::Frmspecpro(QWidget *owner, const QStringList &profiles, long tankId, long mixId)
@@ -77,9 +79,11 @@ void copySpeciationProfile(QWidget *owner, const QString &specOption, long tankI
         ui::msgOk(QStringLiteral("There are no %1 Profiles").arg(specOption));
         return;
     }
-    Frmspecpro picker(owner, names, tankId, mixId);
-    picker.centerOnScreen();
-    picker.showModal(owner);
+    // Released once the event loop runs again: each use starts from an empty picker.
+    std::unique_ptr<Frmspecpro, void (*)(QObject *)> picker(new Frmspecpro(owner, names, tankId, mixId),
+                                                            [](QObject *o) { o->deleteLater(); });
+    picker->centerOnScreen();
+    picker->showModal(owner);
 }
 
 } // namespace tankform

@@ -5,6 +5,7 @@
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/components/Frmspecpro.h"
 #include "platform/format/NumberFormat.h"
+#include <memory>
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
@@ -421,8 +422,10 @@ void ContentsTab::cmdPrevMix_Click() {}
 void ContentsTab::cmdNextMix_Click() {}
 void ContentsTab::cmdSpecComp_Click()
 {
-    Frmcomponent editor(form);
-    editor.openFor(form.tankId(), ox::format::toLong(form.txtMixID->text()));
+    // Released once the event loop runs again: each opening is a fresh editor.
+    std::unique_ptr<Frmcomponent, void (*)(QObject *)> editor(new Frmcomponent(form),
+                                                              [](QObject *o) { o->deleteLater(); });
+    editor->openFor(form.tankId(), ox::format::toLong(form.txtMixID->text()));
 }
 
 void ContentsTab::cmdCopySpec_Click()
