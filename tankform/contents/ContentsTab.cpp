@@ -3,6 +3,10 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
 #include "tankform/rules/TankTypes.h"
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/components/Frmspecpro.h"
+#include "platform/format/NumberFormat.h"
+#include <memory>
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
@@ -426,7 +430,17 @@ void ContentsTab::deleteCurrentComponents()
 
 // ---------------------------------------------------------------- seams of the contents issues
 
-void ContentsTab::cmdSpecComp_Click() {}
-void ContentsTab::cmdCopySpec_Click() {}
+void ContentsTab::cmdSpecComp_Click()
+{
+    // Released once the event loop runs again: each opening is a fresh editor.
+    std::unique_ptr<Frmcomponent, void (*)(QObject *)> editor(new Frmcomponent(form),
+                                                              [](QObject *o) { o->deleteLater(); });
+    editor->openFor(form.tankId(), ox::format::toLong(form.txtMixID->text()));
+}
+
+void ContentsTab::cmdCopySpec_Click()
+{
+    copySpeciationProfile(&form, cboSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
+}
 
 } // namespace tankform

@@ -1,0 +1,367 @@
+#include "Frmcomponent.h"
+
+#include "app/AppState.h"
+#include "emission/properties/Temperatures.h"
+#include "emission/properties/VaporPressure.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Twips.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/frmTank.h"
+
+namespace tankform {
+
+using rules::EntryMode;
+
+namespace {
+const QString kEntryMessage = QStringLiteral(
+    "This component must have a name, and a percent or weight.  Delete this component if you do not wish to save it.");
+const QString kChemNames =
+    QStringLiteral("SELECT DISTINCTROW chemical.NAME FROM chemical WHERE ((chemical.NAME Is Not Null)) ORDER BY "
+                   "chemical.NAME;");
+const QString kChemCas = QStringLiteral("SELECT DISTINCTROW chemical.CAS FROM chemical GROUP BY chemical.CAS HAVING "
+                                        "((chemical.CAS Is Not Null)) ORDER BY chemical.CAS;");
+
+QString plainValue(const QVariant &v) { return db::isNull(v) ? QString() : ox::format::generalText(db::toDouble(v)); }
+} // namespace
+
+Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmcomponent")), tankForm(tank)
+{
+    setCaption(QStringLiteral("Specify Components"));
+    setClientSizeTwips(7200, 5160);
+
+    auto data = [this](const char *name, const QString &source, db::Database *database) {
+        auto *d = new ui::DataControl(this, QString::fromLatin1(name));
+        d->setDatabase(database);
+        d->setRecordSource(source);
+        return d;
+    };
+    datComp = data("datComp", QStringLiteral("components"), app::state().dbClient);
+    datChemName = data("datChemName", kChemNames, app::state().dbTankData);
+    datCAS = data("datCAS", kChemCas, app::state().dbTankData);
+    for (ui::DataControl *d : {datChemName, datCAS}) {
+        d->setReadOnly(true);
+        d->Error = [](int err, int &response) {
+            if (err == ui::DataControl::ErrCannotOpen)
+                response = ui::DataControl::DataErrContinue;
+        };
+    }
+    datComp->Error = [](int, int &response) { response = ui::DataControl::DataErrContinue; };
+
+    auto label = [this](const char *name, const char *caption, int left, int top, int width) {
+        auto *l = new ui::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption));
+        ui::place(l, left, top, width, 285);
+        return l;
+    };
+    auto box = [this](const char *name, ui::Label *caption, int left, int top, int width) {
+        auto *b = new ui::TextBox(this, QString::fromLatin1(name));
+        b->setAlignment(Qt::AlignRight);
+        ui::place(b, left, top, width, 315);
+        if (caption)
+            caption->setBuddy(b);
+        b->setAccessibleName(caption ? caption->text().remove(QLatin1Char('&')) : b->objectName());
+        return b;
+    };
+    auto combo = [this](const char *name, ui::Label *caption, ui::DataControl *source, const char *field, int top) {
+        auto *c = new ui::DataCombo(this, QString::fromLatin1(name));
+        c->setRowSource(source);
+        c->setListField(QString::fromLatin1(field));
+        ui::place(c, 2400, top, 4560, 315);
+        caption->setBuddy(c);
+        c->setAccessibleName(caption->text());
+        return c;
+    };
+
+    lblChemName = label("lblChemName", "Chemical Name:", 120, 150, 2200);
+    dbcboChemName = combo("dbcboChemName", lblChemName, datChemName, "NAME", 120);
+    lblCAS = label("lblCAS", "CAS Number:", 120, 540, 2200);
+    dbcboCAS = combo("dbcboCAS", lblCAS, datCAS, "CAS", 510);
+    lblWeight = label("lblWeight", "Percent of Total Vapor Weight:", 120, 930, 4000);
+    txtPercent = box("txtPercent", nullptr, 4200, 900, 1200);
+    txtPercent->setAccessibleName(QStringLiteral("txtPercent")); // its caption changes with the mode
+    txtPercent->setMaxLength(10);
+    txtPercent->setNumericEntry(ui::TextBox::Numeric::Checked);
+    lblLMW = label("lblLMW", "Liquid Molecular Weight:", 120, 1320, 4000);
+    txtLMW = box("txtLMW", lblLMW, 4200, 1290, 1200);
+    lblVMW = label("lblVMW", "Vapor Molecular Weight:", 120, 1710, 4000);
+    txtVMW = box("txtVMW", lblVMW, 4200, 1680, 1200);
+    lblALST = label("lblALST", "Average Liquid Surface Temperature (F):", 120, 2100, 4000);
+    txtALST = box("txtALST", lblALST, 4200, 2070, 1200);
+    lblVPALST = label("lblVPALST", "Vapor Pressure at Average Liquid Surface Temperature (psia):", 120, 2490, 4000);
+    txtVPALST = box("txtVPALST", lblVPALST, 4200, 2460, 1200);
+    for (ui::TextBox *b : {txtLMW, txtVMW, txtALST, txtVPALST})
+        b->setEnabled(false);
+    lblPercent = label("lblPercent", "Percent Specified:", 120, 2930, 1800);
+    lblLiquid = label("lblLiquid", "Liquid:", 1920, 2930, 900);
+    txtTotPercent = box("txtTotPercent", lblPercent, 2880, 2900, 1200);
+    txtTotPercent->setFocusPolicy(Qt::ClickFocus);
+    txtTotPercent->setText(QStringLiteral("0"));
+    lblCompXofX = label("lblCompXofX", "Component 1 of 1", 120, 3420, 3000);
+
+    auto button = [this](const char *name, const char *caption, int left, int top, int width) {
+        auto *b = new ui::CommandButton(this, QString::fromLatin1(name), QString::fromLatin1(caption));
+        ui::place(b, left, top, width, 375);
+        return b;
+    };
+    cmdRelative = button("cmdRelative", "Use &Relative Weight", 4200, 2880, 2760);
+    cmdPrevious = button("cmdPrevious", "<&Previous", 3240, 3360, 1095);
+    cmdNext = button("cmdNext", "&Next>", 4440, 3360, 1095);
+    cmdAdd = button("cmdAdd", "&Add", 120, 4200, 1095);
+    cmdDelete = button("cmdDelete", "&Delete", 1320, 4200, 1095);
+    cmdDeleteAll = button("cmdDeleteAll", "Delete All", 2520, 4200, 1095);
+    cmdHelp = button("cmdHelp", "&Help", 3720, 4200, 1095);
+    cmdClose = button("cmdClose", "Close", 4920, 4200, 1095);
+    cmdNext->setEnabled(false);
+    cmdPrevious->setEnabled(false);
+    setCancelButton(cmdClose);
+
+    // The bound boxes of the row that the user does not see.
+    m_hidden = new ui::Panel(this, QStringLiteral("picHidden"));
+    m_hidden->setVisible(false);
+    auto hidden = [this](const char *name, const char *field) {
+        auto *b = new ui::TextBox(m_hidden, QString::fromLatin1(name));
+        b->setDataSource(datComp, QString::fromLatin1(field));
+        return b;
+    };
+    txtTankID = hidden("txtTankID", "ID");
+    txtMixID = hidden("txtMixID", "MIX ID");
+    txtCompID = hidden("txtCompID", "COMP ID");
+    txtChemName = hidden("txtChemName", "NAME");
+    txtCAS = hidden("txtCAS", "CAS");
+    txtLDens = hidden("txtLDens", "L_DENS");
+    txtLMW->setDataSource(datComp, QStringLiteral("MOLWT"));
+    txtVMW->setDataSource(datComp, QStringLiteral("VP_MOLWT"));
+    txtALST->setDataSource(datComp, QStringLiteral("ALS_TEMP"));
+    txtVPALST->setDataSource(datComp, QStringLiteral("VP"));
+
+    cmdAdd->Click = [this] { cmdAdd_Click(); };
+    cmdNext->Click = [this] { cmdNext_Click(); };
+    cmdPrevious->Click = [this] { cmdPrevious_Click(); };
+    cmdDelete->Click = [this] { cmdDelete_Click(); };
+    cmdDeleteAll->Click = [this] { cmdDeleteAll_Click(); };
+    cmdClose->Click = [this] { cmdClose_Click(); };
+    cmdRelative->Click = [this] { cmdRelative_Click(); };
+    cmdHelp->Click = [this] { ui::pressF1(this); };
+    dbcboChemName->Click = [this](int) { dbcboChemName_Click(); };
+    dbcboChemName->KeyUp = [this](int &, int) { dbcboChemName_Click(); };
+    dbcboCAS->Click = [this](int) { dbcboCAS_Click(); };
+    dbcboCAS->LostFocus = [this] { dbcboCAS_Click(); };
+    // The close box and Esc go through the same check as Close.
+    QueryUnload = [this](int &cancel, int) {
+        if (!m_closeUnchecked && !componentAccepted())
+            cancel = 1;
+    };
+
+    datCAS->refresh();
+    datChemName->refresh();
+    datComp->refresh();
+    mbSettingChem = false;
+}
+
+void Frmcomponent::openFor(long tankId, long mixId)
+{
+    m_tankId = tankId;
+    m_mixId = mixId;
+    m_option = tankForm.txtSpecOpt->text();
+    if (!goTo(1)) {
+        addRow(1);
+        goTo(1);
+    }
+    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    applyMode(rules::chooseMode(m_option, rows));
+    showCombos(txtChemName->text(), txtCAS->text());
+    showPosition(int(rows.size()), rules::totalOf(rows, m_mode));
+    copyMixtureTemperature();
+    centerOnScreen();
+    showModal(&tankForm);
+}
+
+// -- records and navigation
+
+long Frmcomponent::currentCompId() const { return ox::format::toLong(txtCompID->text()); }
+
+bool Frmcomponent::componentAccepted()
+{
+    if (!rules::entryAccepted(txtPercent->text(), dbcboChemName->text())) {
+        ui::msgOk(kEntryMessage);
+        return false;
+    }
+    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    if (rules::duplicateName(rows, txtChemName->text(), currentCompId())) {
+        ui::msgOk(QStringLiteral("Duplicate Component Name"));
+        return false;
+    }
+    return true;
+}
+
+bool Frmcomponent::goTo(long compId)
+{
+    datComp->refresh();
+    datComp->setIndex(QStringLiteral("IDMIX"));
+    datComp->seek(QStringLiteral("="), {qlonglong(m_tankId), qlonglong(m_mixId), qlonglong(compId)});
+    return !datComp->recordset()->noMatch();
+}
+
+long Frmcomponent::addRow(long compId)
+{
+    rules::addComponent(*app::state().dbClient, m_tankId, m_mixId, compId);
+    return compId;
+}
+
+void Frmcomponent::showCombos(const QString &name, const QString &cas)
+{
+    mbSettingChem = true;
+    dbcboChemName->setText(name);
+    dbcboCAS->setText(cas);
+    mbSettingChem = false;
+}
+
+void Frmcomponent::showPosition(int count, double total)
+{
+    const QString current = txtCompID->text();
+    cmdPrevious->setEnabled(current != QLatin1String("1"));
+    cmdNext->setEnabled(current != QString::number(count));
+    lblCompXofX->setText(QStringLiteral("Component %1 of %2").arg(current).arg(count));
+    txtTotPercent->setText(rules::plainNumber(total));
+}
+
+void Frmcomponent::copyMixtureTemperature()
+{
+    if (m_option == QLatin1String("Partial Speciation") || m_option == QLatin1String("Vapor Weight Speciation"))
+        txtALST->setText(tankForm.contents->txtALSTPartial->text());
+    else if (m_option == QLatin1String("Full Speciation"))
+        txtALST->setText(tankForm.contents->txtALSTFull->text());
+}
+
+void Frmcomponent::move(Move how)
+{
+    if (!componentAccepted())
+        return;
+    datComp->updateRecord();
+    const long current = currentCompId();
+    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    int count = int(rows.size());
+    const double total = rules::totalOf(rows, m_mode);
+    const long target = how == Move::Add ? count + 1 : how == Move::Next ? current + 1 : current - 1;
+    if (goTo(target)) {
+        showCombos(txtChemName->text(), txtCAS->text());
+        if (how != Move::Add)
+            copyMixtureTemperature();
+    } else if (how == Move::Previous) {
+        goTo(current); // a gap in the numbering: stay where we were
+        showCombos(txtChemName->text(), txtCAS->text());
+    } else {
+        addRow(target);
+        goTo(target);
+        showCombos(QString(), QString());
+        ++count;
+    }
+    showPosition(count, total);
+}
+
+void Frmcomponent::cmdAdd_Click() { move(Move::Add); }
+void Frmcomponent::cmdNext_Click() { move(Move::Next); }
+void Frmcomponent::cmdPrevious_Click() { move(Move::Previous); }
+
+void Frmcomponent::cmdDelete_Click()
+{
+    const long current = currentCompId();
+    db::Database &client = *app::state().dbClient;
+    if (rules::mixtureComponents(client, m_tankId, m_mixId).size() <= 1) {
+        rules::deleteComponent(client, m_tankId, m_mixId, current);
+        datComp->refresh(); // drops the deleted row's pending edits
+        m_closeUnchecked = true;
+        unload();
+        return;
+    }
+    rules::deleteComponent(client, m_tankId, m_mixId, current);
+    const auto rows = rules::mixtureComponents(client, m_tankId, m_mixId);
+    if (goTo(current == 1 ? 1 : current - 1))
+        showCombos(txtChemName->text(), txtCAS->text());
+    showPosition(int(rows.size()), rules::totalOf(rows, m_mode));
+}
+
+void Frmcomponent::cmdDeleteAll_Click()
+{
+    rules::deleteAllComponents(*app::state().dbClient, m_tankId, m_mixId);
+    goTo(1);
+    showCombos(QString(), QString());
+    showPosition(1, 0);
+}
+
+void Frmcomponent::cmdClose_Click() { unload(); }
+
+// -- entry mode
+
+void Frmcomponent::applyMode(EntryMode mode)
+{
+    m_mode = mode;
+    const rules::ModeCaptions c = rules::captionsOf(mode, m_option);
+    lblWeight->setText(c.weight);
+    const QString field = rules::amountField(mode);
+    txtPercent->setDataSource(datComp, field);
+    if (datComp->recordset() && datComp->recordset()->hasCurrent())
+        txtPercent->loadFieldValue(datComp->recordset()->value(field));
+    lblPercent->setText(c.percent);
+    lblLiquid->setText(c.liquid);
+    cmdRelative->setEnabled(!c.relativeCaption.isEmpty());
+    if (!c.relativeCaption.isEmpty())
+        cmdRelative->setText(c.relativeCaption);
+}
+
+void Frmcomponent::cmdRelative_Click()
+{
+    // One unit per mixture: the shares of the mode left are cleared on every component, so
+    // percents and pounds never mix. The row on screen is written first so nothing typed is lost.
+    datComp->updateRecord();
+    const long current = currentCompId();
+    const EntryMode leaving = m_mode;
+    rules::clearModeField(*app::state().dbClient, m_tankId, m_mixId, leaving);
+    goTo(current);
+    applyMode(leaving == EntryMode::RelativeWeight ? EntryMode::LiquidPercent : EntryMode::RelativeWeight);
+    showCombos(txtChemName->text(), txtCAS->text());
+    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    txtTotPercent->setText(rules::plainNumber(rules::totalOf(rows, m_mode)));
+}
+
+// -- chemical look-up
+
+void Frmcomponent::dbcboChemName_Click() { lookUp(true); }
+void Frmcomponent::dbcboCAS_Click() { lookUp(false); }
+
+void Frmcomponent::lookUp(bool byName)
+{
+    if (!visible() || mbSettingChem)
+        return;
+    db::Database &tankData = *app::state().dbTankData;
+    auto chemical = tankData.openTable(QStringLiteral("chemical"));
+    chemical->setIndex(byName ? QStringLiteral("chemname") : QStringLiteral("zCAS"));
+    chemical->seek(QStringLiteral("="), {byName ? dbcboChemName->text() : dbcboCAS->text()});
+    if (chemical->noMatch())
+        return;
+    mbSettingChem = true;
+    if (byName)
+        dbcboCAS->setText(db::nzText(chemical->value(QStringLiteral("CAS"))));
+    else
+        dbcboChemName->setText(db::nzText(chemical->value(QStringLiteral("NAME"))));
+    mbSettingChem = false;
+    txtLMW->setText(plainValue(chemical->value(QStringLiteral("MOLWT"))));
+    txtVMW->setText(plainValue(chemical->value(QStringLiteral("VP_MOLWT"))));
+    txtLDens->setText(plainValue(chemical->value(QStringLiteral("L_DENS"))));
+    if (byName) {
+        txtChemName->setText(dbcboChemName->text());
+        txtCAS->setText(dbcboCAS->text());
+    } else {
+        txtCAS->setText(dbcboCAS->text());
+        txtChemName->setText(dbcboChemName->text());
+    }
+    copyMixtureTemperature();
+    // The vapour pressure at the mixture's temperature, only where that temperature is above 0 F.
+    const std::optional<double> temperature = ox::format::toNumber(txtALST->text());
+    if (temperature && *temperature > 0)
+        txtVPALST->setText(ox::format::formatNumber(
+            emission::PVA(tankData, txtChemName->text(), emission::FtoR(*temperature)), QStringLiteral("Fixed")));
+}
+
+} // namespace tankform

@@ -1,0 +1,64 @@
+#pragma once
+// "Specify Components": the modal editor of one mixture's components, over the tank form. One
+// component row at a time through `datComp`; every change is stored at once.
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Form.h"
+#include "tankform/rules/Components.h"
+
+namespace tankform {
+
+class frmTank;
+
+class Frmcomponent : public ui::Form {
+public:
+    explicit Frmcomponent(frmTank &tank);
+
+    // Puts the editor on the mixture's component 1 (adding it when missing), in the entry mode of
+    // its option and stored amounts, and shows it modally until it closes. Opening writes no amount.
+    void openFor(long tankId, long mixId);
+
+    frmTank &tankForm;
+    ui::DataControl *datComp, *datChemName, *datCAS;
+    ui::DataCombo *dbcboChemName, *dbcboCAS;
+    ui::TextBox *txtChemName, *txtCAS, *txtTankID, *txtMixID, *txtCompID, *txtLDens; // hidden, bound
+    ui::TextBox *txtPercent, *txtTotPercent, *txtLMW, *txtVMW, *txtALST, *txtVPALST;
+    ui::Label *lblChemName, *lblCAS, *lblLMW, *lblVMW, *lblALST, *lblVPALST, *lblWeight, *lblPercent, *lblLiquid,
+        *lblCompXofX;
+    ui::CommandButton *cmdRelative, *cmdNext, *cmdPrevious, *cmdAdd, *cmdDelete, *cmdDeleteAll, *cmdHelp, *cmdClose;
+    bool mbSettingChem = false;
+
+    // -- handlers
+    void cmdAdd_Click();
+    void cmdNext_Click();
+    void cmdPrevious_Click();
+    void cmdDelete_Click();
+    void cmdDeleteAll_Click();
+    void cmdClose_Click();
+    void cmdRelative_Click();
+    void dbcboChemName_Click();
+    void dbcboCAS_Click();
+
+private:
+    enum class Move { Add, Next, Previous };
+    void move(Move how);
+    // The entry check and the duplicate test (Add, Next, Previous and every way of closing).
+    bool componentAccepted();
+    // Re-reads the table and stands on a component of the mixture; false when it is not there.
+    bool goTo(long compId);
+    long addRow(long compId);
+    void showCombos(const QString &name, const QString &cas);
+    void showPosition(int count, double total);
+    void applyMode(rules::EntryMode mode);
+    void copyMixtureTemperature();
+    void lookUp(bool byName);
+    long currentCompId() const;
+
+    long m_tankId = 0, m_mixId = 0;
+    QString m_option;
+    rules::EntryMode m_mode = rules::EntryMode::LiquidPercent;
+    bool m_closeUnchecked = false; // Delete of the only component closes without the check
+    ui::Panel *m_hidden;
+};
+
+} // namespace tankform
