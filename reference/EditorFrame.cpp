@@ -18,13 +18,13 @@ namespace {
 const QString kNotUserDefined = QStringLiteral("Record is not user defined.  It cannot be deleted.");
 }
 
-EditorFrame::EditorFrame(QWidget *parent, const RefDb &refDb, const EditorSpec &spec)
-    : ui::Form(parent, spec.formName), m_db(refDb), m_spec(spec)
+EditorFrame::EditorFrame(QWidget *parent, const RefDb &refDb, const EditorTable &table)
+    : ui::Form(parent, table.formName), m_db(refDb), m_table(table)
 {
-    setCaption(spec.caption);
-    ui::setHelpContext(this, spec.helpTopic);
-    datTable = new ui::DataControl(this, QStringLiteral("dat") + spec.formName.mid(3));
-    datTable->setRecordSource(spec.table);
+    setCaption(table.caption);
+    ui::setHelpContext(this, table.helpTopic);
+    datTable = new ui::DataControl(this, QStringLiteral("dat") + table.formName.mid(3));
+    datTable->setRecordSource(table.table);
     datTable->setRecordsetType(ui::DataControl::RecordsetType::Table);
     attach(datTable);
 
@@ -47,8 +47,8 @@ EditorFrame::EditorFrame(QWidget *parent, const RefDb &refDb, const EditorSpec &
     layout->addWidget(picNav);
     setCancelButton(cmdClose);
 
-    txtCounter = hiddenBox(QStringLiteral("txtCounter"), spec.counterColumn);
-    txtUserDef = hiddenBox(QStringLiteral("txtUserDef"), spec.ownerColumn);
+    txtCounter = hiddenBox(QStringLiteral("txtCounter"), table.counterColumn);
+    txtUserDef = hiddenBox(QStringLiteral("txtUserDef"), table.ownerColumn);
 
     cmdAddNew->Click = [this] { cmdAddNew_Click(); };
     cmdSave->Click = [this] { cmdSave_Click(); };
@@ -163,7 +163,7 @@ void EditorFrame::handle(const std::exception &e)
 {
     if (auto *dbe = dynamic_cast<const db::DbError *>(&e); dbe && dbe->number() == db::ErrNoCurrentRecord)
         return;
-    ox::ReportError(m_spec.reportName, e);
+    ox::ReportError(m_table.reportName, e);
 }
 
 void EditorFrame::dataError(int dataErr, int &response)
@@ -175,7 +175,7 @@ void EditorFrame::dataError(int dataErr, int &response)
 int EditorFrame::countOthers(const std::function<bool(db::Recordset &)> &matches)
 {
     const QVariant except = txtCounter->text().isEmpty() ? QVariant() : QVariant(qlonglong(shownCounter()));
-    return countOtherRows(*datTable->database(), m_spec.table, m_spec.counterColumn, except, matches);
+    return countOtherRows(*datTable->database(), m_table.table, m_table.counterColumn, except, matches);
 }
 
 void EditorFrame::store(ui::DataControl *dc)
@@ -191,7 +191,7 @@ long EditorFrame::shownCounter() const { return long(boxNumber(txtCounter->text(
 
 void EditorFrame::seekCounter(long counter)
 {
-    datTable->setIndex(m_spec.counterColumn);
+    datTable->setIndex(m_table.counterColumn);
     datTable->seek(QStringLiteral("="), {qlonglong(counter)});
 }
 

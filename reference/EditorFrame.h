@@ -24,7 +24,7 @@ struct RefDb {
 };
 
 // What an editor tells the frame about its table.
-struct EditorSpec {
+struct EditorTable {
     QString formName;   // "frmchemical"
     QString caption;    // "Chemical"
     QString reportName; // "frmChemical." (the error reporter's name)
@@ -36,7 +36,7 @@ struct EditorSpec {
 
 class EditorFrame : public ui::Form {
 public:
-    EditorFrame(QWidget *parent, const RefDb &refDb, const EditorSpec &spec);
+    EditorFrame(QWidget *parent, const RefDb &refDb, const EditorTable &table);
 
     // Opens the table and shows its first row (the form's load); then shows the form modally.
     void showEditor(QWidget *owner);
@@ -123,7 +123,7 @@ protected:
     void dataError(int dataErr, int &response);
 
     RefDb m_db;
-    EditorSpec m_spec;
+    EditorTable m_table;
 
 private:
     QGridLayout *m_fieldGrid;

@@ -4,7 +4,7 @@
 #include "tankform/rules/Contents.h"
 #include "tankform/rules/TankTypes.h"
 #include "tankform/components/Frmcomponent.h"
-#include "tankform/components/Frmspecpro.h"
+#include "tankform/components/ProfilePicker.h"
 #include "platform/format/NumberFormat.h"
 #include <memory>
 

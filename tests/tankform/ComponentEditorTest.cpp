@@ -3,7 +3,7 @@
 #include "TankFormFixture.h"
 
 #include "tankform/components/Frmcomponent.h"
-#include "tankform/components/Frmspecpro.h"
+#include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
 
 #include <QLocale>

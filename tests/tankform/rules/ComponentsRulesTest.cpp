@@ -38,11 +38,11 @@ struct Dbs {
                                         {name});
         return db::toLong(rs->value(0));
     }
-    void profileRow(long spec, const QVariant &name, const QVariant &cas, const QVariant &wt)
+    void profileRow(long specId, const QVariant &name, const QVariant &cas, const QVariant &wt)
     {
         tankData->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, CAS, WT_FRACT, VP_FRACT, "
                                          "Weight, MOLWT, VP_MOLWT) VALUES (?, ?, ?, ?, NULL, NULL, NULL, NULL)"),
-                          {qlonglong(spec), name, cas, wt});
+                          {qlonglong(specId), name, cas, wt});
     }
     // "compId:name" of a mixture, in component order.
     QStringList names(long tank, long mix)

@@ -1,4 +1,4 @@
-#include "Frmspecpro.h"
+#include "ProfilePicker.h"
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
