@@ -87,20 +87,6 @@ frmrepselect::frmrepselect(QWidget *parent, const QString &printWhat, const Choo
     Form_Load();
 }
 
-void frmrepselect::addSorted(ui::ListBox *list, const QString &text, qlonglong line)
-{
-    // After every line that sorts before it or equal, ignoring letter case, as a sorted list does.
-    int lo = 0, hi = list->listCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (QString::compare(list->list(mid), text, Qt::CaseInsensitive) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    list->insertItem(lo, text, line);
-}
-
 void frmrepselect::Form_Load()
 {
     centerOnScreen();
@@ -113,7 +99,7 @@ void frmrepselect::Form_Load()
             return;
         m_lines = rules::chooserLines(*m_env.tankData, *m_subject);
         for (size_t i = 0; i < m_lines.size(); ++i)
-            addSorted(lstItems, m_lines[i].text, qlonglong(i));
+            lstItems->insertSorted(m_lines[i].text, qlonglong(i));
     });
     lblTable->setText(m_subject->title);
     lblField->setText(m_subject->fieldLabel);
@@ -137,7 +123,7 @@ void frmrepselect::cmdSelect_Click()
     guarded([&] {
         for (int i = 0; i < lstItems->listCount(); ++i)
             if (lstItems->selected(i) && !chosen(lstItems->list(i)))
-                addSorted(lstSelectItems, lstItems->list(i), lstItems->itemData(i));
+                lstSelectItems->insertSorted(lstItems->list(i), lstItems->itemData(i));
         updatePrint();
     });
 }

@@ -49,7 +49,6 @@ public:
 private:
     void updatePrint();
     bool chosen(const QString &text) const;
-    static void addSorted(ui::ListBox *list, const QString &text, qlonglong line);
 
     QString m_printWhat;
     ChooserEnv m_env;

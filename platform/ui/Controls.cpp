@@ -564,14 +564,20 @@ void ComboBox::raiseClick()
 }
 
 namespace {
-// Where a text goes in a list kept in alphabetical order, ignoring case.
+// Where a text goes in a list kept in alphabetical order, ignoring case: after every entry that
+// sorts before it or equal. A binary search, since choosers fill lists of thousands of tanks.
 template <typename TextAt>
 int sortedPosition(int count, const QString &text, TextAt textAt)
 {
-    int pos = 0;
-    while (pos < count && textAt(pos).compare(text, Qt::CaseInsensitive) <= 0)
-        ++pos;
-    return pos;
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (textAt(mid).compare(text, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 } // namespace
 
@@ -694,8 +700,15 @@ ListBox::ListBox(QWidget *parent, const QString &name) : QListWidget(parent), Co
 
 void ListBox::addItem(const QString &text, qlonglong data)
 {
-    const int at = m_sorted ? sortedPosition(count(), text, [this](int i) { return item(i)->text(); }) : count();
-    insertItem(at, text, data);
+    if (m_sorted)
+        insertSorted(text, data);
+    else
+        insertItem(count(), text, data);
+}
+
+void ListBox::insertSorted(const QString &text, qlonglong data)
+{
+    insertItem(sortedPosition(count(), text, [this](int i) { return item(i)->text(); }), text, data);
 }
 
 void ListBox::insertItem(int index, const QString &text, qlonglong data)

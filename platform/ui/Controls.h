@@ -226,6 +226,8 @@ public:
     // Adds at the end, or at its place in alphabetical order (ignoring case) when sorted.
     void addItem(const QString &text, qlonglong itemData = 0);
     void insertItem(int index, const QString &text, qlonglong itemData = 0);
+    // Inserts at its place in alphabetical order (ignoring case) in a list kept in that order.
+    void insertSorted(const QString &text, qlonglong itemData = 0);
     void removeItem(int index);
     void clear(); // runs no Click
     void setSorted(bool sorted) { m_sorted = sorted; }

@@ -224,20 +224,6 @@ Frmtankrep::Frmtankrep(QWidget *parent, const ReportRequest &request, const Repo
     Form_Load();
 }
 
-void Frmtankrep::addSorted(ui::ListBox *list, const QString &text, qlonglong key)
-{
-    // After every entry that sorts before it or equal, ignoring letter case (binary search).
-    int lo = 0, hi = list->listCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (QString::compare(list->list(mid), text, Qt::CaseInsensitive) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    list->insertItem(lo, text, key);
-}
-
 void Frmtankrep::Form_Load()
 {
     centerOnScreen();
@@ -250,7 +236,7 @@ void Frmtankrep::Form_Load()
             return;
         rs->moveFirst();
         while (!rs->eof()) {
-            addSorted(lstTanks, db::toText(rs->value(1)), qlonglong(db::toLong(rs->value(0))));
+            lstTanks->insertSorted(db::toText(rs->value(1)), qlonglong(db::toLong(rs->value(0))));
             rs->moveNext();
         }
     } catch (const std::exception &e) {
@@ -290,7 +276,7 @@ void Frmtankrep::cmdSelect_Click()
         for (int j = 0; j < lstChosenTanks->listCount() && !chosen; ++j)
             chosen = lstChosenTanks->itemData(j) == key;
         if (!chosen)
-            addSorted(lstChosenTanks, lstTanks->list(i), key);
+            lstChosenTanks->insertSorted(lstTanks->list(i), key);
     }
     updateRunReport();
 }
@@ -301,7 +287,7 @@ void Frmtankrep::cmdSelectAll_Click()
     ox::StatusMessage(QStringLiteral("Processing"), true);
     lstChosenTanks->clear();
     for (int i = 0; i < lstTanks->listCount(); ++i)
-        addSorted(lstChosenTanks, lstTanks->list(i), lstTanks->itemData(i));
+        lstChosenTanks->insertSorted(lstTanks->list(i), lstTanks->itemData(i));
     updateRunReport();
     env.window().setBusyPointer(false);
     ox::StatusMessage(QString(), false);

@@ -88,7 +88,6 @@ public:
 
 private:
     void updateRunReport();
-    static void addSorted(ui::ListBox *list, const QString &text, qlonglong key);
 };
 
 // "Report Type": the opener gives the tanks in the request; the dialog sets kind, period and months.

@@ -267,12 +267,15 @@ TEST_F(ShippedReferenceData, EverySealTheChoosersOfferHasItsFactors)
         SCOPED_TRACE((s.prim + QStringLiteral(" / ") + s.sec).toStdString());
         // External and domed choosers: by the construction flags; the calculation looks the
         // construction up as chosen. Internal choosers: IFLT; the calculation looks up welded.
-        if (s.eflt && s.welded)
+        if (s.eflt && s.welded) {
             EXPECT_TRUE(lookUp(s, true));
-        if (s.eflt && s.riveted)
+        }
+        if (s.eflt && s.riveted) {
             EXPECT_TRUE(lookUp(s, false));
-        if (s.iflt)
+        }
+        if (s.iflt) {
             EXPECT_TRUE(lookUp(s, true));
+        }
         EXPECT_TRUE(s.eflt || s.iflt) << "offered by no chooser";
         const Seal none{s.prim, QStringLiteral("None"), s.welded, s.riveted, s.eflt, s.iflt};
         EXPECT_TRUE(lookUp(none, s.welded)) << "no \"None\" secondary seal";

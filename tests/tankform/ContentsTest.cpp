@@ -232,9 +232,11 @@ TEST_F(ContentsFixture, DeletingTheMiddleMixtureKeepsEachMixtureItsOwnComponents
     // The months that named it are cleared; the others keep their mixture by its new number.
     EXPECT_EQ(f->schedule->cboMix[6]->listIndex(), -1);
     EXPECT_EQ(f->schedule->cboMix[0]->text(), QStringLiteral("Solvent blend A"));
-    for (int i = 0; i < f->schedule->cboMix[0]->count(); ++i)
-        if (f->schedule->cboMix[0]->itemText(i) == QLatin1String("Blend C"))
+    for (int i = 0; i < f->schedule->cboMix[0]->count(); ++i) {
+        if (f->schedule->cboMix[0]->itemText(i) == QLatin1String("Blend C")) {
             EXPECT_EQ(f->schedule->cboMix[0]->itemData(i), 2);
+        }
+    }
 
     UiDriver::click(c->cmdNextMix);
     EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 2"));
