@@ -285,6 +285,28 @@ TEST_F(ContentsFixture, AddingShowsAnEmptyLastMixtureThatNeedsAName)
     EXPECT_EQ(fx.ui.lastMessage(),
               QStringLiteral("Mixture name cannot be null.  Delete this mixture if you do not wish to save it."));
     EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    // Named but without a composition: shown again later, nothing of mixture 2's layout stays.
+    f->txtMixName->setText(QStringLiteral("Later"));
+    const QString noOption = QStringLiteral("Speciation Option must be selected before properties are calculated.");
+    fx.ui.answer(ui::MsgResult::OK); // leaving calculates, and there is nothing to calculate with
+    UiDriver::click(c->cmdPrevMix);
+    EXPECT_EQ(fx.ui.lastMessage(), noOption);
+    EXPECT_FALSE(c->fraFull->isHidden());
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    EXPECT_EQ(c->cboSingleMultiple->listIndex(), -1);
+    EXPECT_TRUE(c->fraFull->isHidden());
+    EXPECT_TRUE(c->cboSpecOpt->isHidden());
+    // "Multiple" without an option: the option list waits, still no frame, and Add stays enabled.
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Multiple"));
+    fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::click(c->cmdPrevMix);
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_FALSE(c->cboSpecOpt->isHidden());
+    EXPECT_EQ(c->cboSpecOpt->listIndex(), -1);
+    EXPECT_TRUE(c->fraFull->isHidden());
+    EXPECT_TRUE(c->fraPartial->isHidden());
+    EXPECT_TRUE(c->cmdAdd->isEnabled());
     // Next stays reachable past twelve mixtures.
     for (int i = 3; i < 13; ++i) {
         UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
