@@ -243,6 +243,47 @@ TEST(ComponentEditor, LookUpByCasOnLeavingAndThePressureOnlyAboveZeroDegrees)
     EXPECT_DOUBLE_EQ(db::nzDouble(rs->value(4)), 70.0);
 }
 
+TEST(ComponentEditor, SwitchingTheUnitClearsTheOtherUnitOfTheMixtureOnly)
+{
+    EditorFixture fx;
+    fx.openTank();
+    const QStringList other = fx.comps(2);
+    fx.editComponents([&fx](tankform::Frmcomponent &e) {
+        // A negative share is refused like an empty one.
+        UiDriver::type(e.txtPercent, QStringLiteral("-5"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(fx.ui.lastMessage(), kEntryMessage);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 1 of 4"));
+        UiDriver::type(e.txtPercent, QStringLiteral("25"));
+
+        UiDriver::click(e.cmdRelative);
+        EXPECT_EQ(e.cmdRelative->text(), QStringLiteral("Use Percent of Weight"));
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Weight (lbs)"));
+        EXPECT_EQ(e.lblPercent->text(), QStringLiteral("Pounds Specified:"));
+        EXPECT_TRUE(e.lblLiquid->text().isEmpty());
+        EXPECT_EQ(e.txtPercent->text(), QStringLiteral("25"));
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("100")); // the pounds, never pounds and percents
+        EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:0:25"), QStringLiteral("2:ethylbenzene:0:25"),
+                                            QStringLiteral("3:hexane:0:25"), QStringLiteral("4:heptane:0:25")}));
+        UiDriver::type(e.txtPercent, QStringLiteral("40"));
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("115"));
+
+        UiDriver::click(e.cmdRelative);
+        EXPECT_EQ(e.cmdRelative->text(), QStringLiteral("Use Relative Weight"));
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Percent of Total Liquid Weight"));
+        EXPECT_EQ(e.lblLiquid->text(), QStringLiteral("Liquid"));
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("0"));
+        EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:0:0"), QStringLiteral("2:ethylbenzene:0:0"),
+                                            QStringLiteral("3:hexane:0:0"), QStringLiteral("4:heptane:0:0")}));
+        UiDriver::type(e.txtPercent, QStringLiteral("50"));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.comps(1).at(1), QStringLiteral("2:ethylbenzene:50:0"));
+    EXPECT_EQ(fx.comps(2), other);
+}
+
 TEST(ComponentEditor, PartialAndVapourMixturesOpenInTheirModeAndNeverSwitch)
 {
     EditorFixture fx;
