@@ -450,7 +450,9 @@ void ContentsTab::cmdSpecComp_Click()
 
 void ContentsTab::cmdCopySpec_Click()
 {
-    copySpeciationProfile(&form, cboSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
+    // The mixture's stored option: a floating-roof mixture kept as "Vapor Weight Speciation" has
+    // no item of its own in the option list, yet takes vapour profiles.
+    copySpeciationProfile(&form, form.txtSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
 }
 
 } // namespace tankform

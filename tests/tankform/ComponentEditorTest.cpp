@@ -548,3 +548,22 @@ TEST(ProfileCopy, AFailurePartWayLeavesTheOldComponentsWhole)
     ox::setErrorHandler(oldHandler);
     EXPECT_EQ(fx.copied(1), before);
 }
+
+TEST(ProfileCopy, AFloatingRoofVapourMixtureTakesVapourProfiles)
+{
+    ProfileFixture fx;
+    fx.id = fx.addTank(2, QStringLiteral("IF-1"));
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Vapor Weight Speciation' WHERE ID = ?"),
+                       {qlonglong(fx.id)});
+    fx.profile(QStringLiteral("Gasoline"), QStringLiteral("Full"));
+    const qlonglong vapour = fx.profile(QStringLiteral("Vapours"), QStringLiteral("Vapor"));
+    fx.profileRow(vapour, QStringLiteral("hexane"), QVariant(), QVariant(), QVariant(), 86.2);
+    fx.openTank();
+    EXPECT_EQ(fx.form()->contents->cboSpecOpt->listIndex(), -1); // not in the floating-roof list
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        EXPECT_EQ(ProfileFixture::listed(p), QStringList{QStringLiteral("Vapours")});
+        UiDriver::select(p.cboProfile, 0);
+        UiDriver::click(p.cmdOK);
+    });
+    EXPECT_EQ(fx.copied(1), QStringList{QStringLiteral("1|hexane||0|0|0|86.2|86.2|0")});
+}
