@@ -105,8 +105,8 @@ ContentsTab::ContentsTab(frmTank &f, QWidget *page) : form(f)
         for (const char *i : items)
             c->addItem(QString::fromLatin1(i));
         ui::Label *l = captionControl(page, QString::fromLatin1(labelName), QString::fromLatin1(caption), c);
-        ui::place(l, 240, top, 2800, 300);
-        ui::place(c, 3100, top, 3000, 300);
+        ui::place(l, 360, top, 3200, 300);
+        ui::place(c, 3600, top, 3000, 300);
         return std::pair{c, l};
     };
     cboChemCat = addList("cboChemCat", "lblChemCat", "Chemical Category of Liquid: ", 120,
@@ -408,6 +408,8 @@ void ContentsTab::cboSingleMultiple_Click()
         }
     } else {
         showMixtureLayout(composition, form.txtSpecOpt->text());
+        if (!showingMixture)
+            showNameInFrame();
     }
     if (fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form) || fraPartial->isVisibleTo(&form))
         cmdAdd->setEnabled(true); // never disabled here: a mixture without a frame can still be left
@@ -422,10 +424,26 @@ void ContentsTab::cboSpecOpt_Click()
     if (option.isEmpty())
         return;
     showMixtureLayout(QStringLiteral("Multiple"), option);
+    if (!showingMixture)
+        showNameInFrame();
     if (option == QLatin1String("None") && !showingMixture)
         deleteCurrentComponents();
     if (fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form) || fraPartial->isVisibleTo(&form))
         cmdAdd->setEnabled(true); // never disabled here: a mixture without a frame can still be left
+}
+
+void ContentsTab::showNameInFrame()
+{
+    // Leaving a name box stores what it shows: it must show this mixture's name, never the
+    // text it kept from a mixture shown in that frame before.
+    ui::DataCombo *box = fraFull->isVisibleTo(&form)      ? dbcboMixNameFull
+                         : fraPartial->isVisibleTo(&form) ? dbcboMixNamePartial
+                                                          : nullptr;
+    if (!box)
+        return;
+    form.mbSettingChem = true;
+    box->setText(form.txtMixName->text());
+    form.mbSettingChem = false;
 }
 
 void ContentsTab::deleteCurrentComponents()

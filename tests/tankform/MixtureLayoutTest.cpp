@@ -137,12 +137,21 @@ TEST_P(MixtureLayout, FramesRowsAndPositionsFollowTypeCompositionAndOption)
             EXPECT_EQ(r.label->y(), ui::twips(it->second));
             EXPECT_EQ(r.box->y(), ui::twips(it->second));
         }
+        // The name box of the frame shown names this mixture (leaving it stores what it shows).
+        if (shown) {
+            auto *name = static_cast<ui::DataCombo *>(c->row(shown, QStringLiteral("name"))->box);
+            EXPECT_EQ(name->text(), QStringLiteral("Solvent blend A"));
+        }
         if (shown == c->fraPartial) {
             EXPECT_EQ(c->cmdCopySpecPartial->isVisibleTo(shown), want->partialButtons);
             EXPECT_EQ(c->cmdSpecCompPartial->isVisibleTo(shown), want->partialButtons);
         }
         EXPECT_TRUE(c->cmdAdd->isEnabled());
     }
+    // Passing through the name box keeps the name.
+    UiDriver::focus(c->dbcboMixNamePartial);
+    UiDriver::pressTab();
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
     // The buttons of both speciation frames stand below the rows, side by side.
     for (QWidget *b : {static_cast<QWidget *>(c->cmdCopySpecFull), static_cast<QWidget *>(c->cmdSpecCompFull),
                        static_cast<QWidget *>(c->cmdCopySpecPartial), static_cast<QWidget *>(c->cmdSpecCompPartial)})
