@@ -220,6 +220,16 @@ TEST(FloatingRoofTypicalSet, InternalRebuiltByEachInputAndLeftUnderDetail)
     EXPECT_EQ(fx.ui.messageTexts(),
               QStringList{QStringLiteral("The suggested deck seam length is 565.4862(ft). Use This Value?")});
 
+    // The internal roof's seals are no input of its set: another primary seal rebuilds nothing,
+    // clears the secondary choice and is written.
+    addStrayFitting(fx, id);
+    const auto withStray = fittingsOf(fx, id);
+    openList(combo(f, "cboPrimSealIT"));
+    UiDriver::select(combo(f, "cboPrimSealIT"), QStringLiteral("Liquid-mounted"));
+    EXPECT_EQ(fittingsOf(fx, id), withStray);
+    EXPECT_EQ(combo(f, "cboSecSealIT")->listIndex(), -1);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("RIM_PRIM")).toString(), QStringLiteral("Liquid-mounted"));
+
     // "Detail": the user's rows stay, whatever input changes.
     UiDriver::select(combo(f, "cboFitCatIT"), QStringLiteral("Detail"));
     addStrayFitting(fx, id);
@@ -412,6 +422,8 @@ TEST(FloatingRoofColumns, EstimateTypeAndColumnWell)
     });
     fx.menu(QStringLiteral("mnuNewIFRT"));
     EXPECT_NE(id, 0);
+    // The abandoned new record takes its typical fittings with it.
+    EXPECT_EQ(fx.count(QStringLiteral("fittings"), id), 0);
 }
 
 TEST(FloatingRoofDeck, SeamListsAndSuggestedLength)
