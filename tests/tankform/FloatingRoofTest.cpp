@@ -514,7 +514,7 @@ TEST(FloatingRoofLoad, OpeningChangesNoStoredValue)
         return lines.join(QLatin1Char('\n')).toStdString();
     };
     const std::string before = state();
-    for (long id : {internal, 7L, internal, long(floattest::kExternal), internal}) {
+    for (long id : {internal, 7L, internal, long(floattest::kExternal), internal, internal}) {
         fx.open(id);
         ASSERT_NE(fx.form(), nullptr);
         EXPECT_EQ(fx.form()->tankId(), id);
