@@ -1,6 +1,7 @@
 #include "DbfWriter.h"
 
 #include "platform/format/Cp1252.h"
+#include "platform/format/FixedDecimals.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -124,15 +125,13 @@ struct DbfWriter::Impl {
         return h;
     }
 
-    void appendNumber(const QVariant &v, const DbfField &field, int column)
+    void appendNumber(double x, const DbfField &field, int column)
     {
         char text[64];
-        const double x = v.toDouble();
         int length = 0;
         if (std::isfinite(x)) {
             for (int decimals = field.decimals; decimals >= 0; --decimals) {
-                auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
-                length = int(r.ptr - text);
+                length = int(ox::format::fixedDecimals(text, text + sizeof text, x, decimals) - text);
                 if (length <= field.length)
                     break;
             }
@@ -142,6 +141,18 @@ struct DbfWriter::Impl {
         }
         buffer.append(field.length - length, ' ');
         buffer.append(text, length);
+    }
+
+    // Plain ASCII text: the same bytes in code page 1252.
+    void appendAscii(QByteArrayView text, const DbfField &field, int column)
+    {
+        if (text.size() > field.length) {
+            buffer.append(text.first(field.length));
+            ++notes.cutTexts[size_t(column)];
+        } else {
+            buffer.append(text);
+            buffer.append(field.length - text.size(), ' ');
+        }
     }
 
     void appendText(const QVariant &v, const DbfField &field, int column)
@@ -160,6 +171,60 @@ struct DbfWriter::Impl {
         } else {
             buffer.append(field.length - written, ' ');
         }
+    }
+
+    // One field of a record; an invalid QVariant is Null.
+    void appendValue(const QVariant &v, const DbfField &field, int column)
+    {
+        const bool null = !v.isValid() || v.isNull();
+        if (null) {
+            // Blanks, also in a logical field: readers take them as no value ("?" reads as false).
+            buffer.append(field.length, ' ');
+            return;
+        }
+        switch (field.type) {
+        case 'C':
+            appendText(v, field, column);
+            break;
+        case 'N':
+            appendNumber(v.toDouble(), field, column);
+            break;
+        case 'L':
+            buffer.append(v.toDouble() != 0 || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ? 'T' : 'F');
+            break;
+        case 'D': {
+            const QDate date = v.toDate();
+            if (date.isValid())
+                buffer.append(date.toString(QStringLiteral("yyyyMMdd")).toLatin1());
+            else
+                buffer.append(8, ' ');
+            break;
+        }
+        }
+    }
+
+    // The same field from a cell: numbers and plain text as stored, the rest as its value.
+    void appendCell(const ox::format::Cell &cell, const DbfField &field, int column)
+    {
+        using ox::format::Cell;
+        if (cell.kind == Cell::Null) {
+            buffer.append(field.length, ' ');
+        } else if (cell.isNumber() && field.type == 'N') {
+            appendNumber(cell.number(), field, column);
+        } else if (cell.isNumber() && field.type == 'L') {
+            buffer.append(cell.number() != 0 ? 'T' : 'F');
+        } else if (cell.kind == Cell::Text && field.type == 'C' && ox::format::isAscii(cell.bytes)) {
+            appendAscii(cell.bytes, field, column);
+        } else {
+            appendValue(cell.toVariant(), field, column);
+        }
+    }
+
+    void endRecord()
+    {
+        ++rows;
+        if (buffer.size() >= kFlushAt)
+            flush();
     }
 };
 
@@ -223,41 +288,20 @@ const DbfNotes &DbfWriter::notes() const { return d->notes; }
 
 void DbfWriter::addRow(const QVariantList &values)
 {
-    QByteArray &out = d->buffer;
-    out.append(' '); // not deleted
+    d->buffer.append(' '); // not deleted
     const int n = int(d->fields.size());
-    for (int i = 0; i < n; ++i) {
-        const DbfField &field = d->fields[size_t(i)];
-        const QVariant &v = i < values.size() ? values[i] : QVariant();
-        const bool null = !v.isValid() || v.isNull();
-        if (null) {
-            // Blanks, also in a logical field: readers take them as no value ("?" reads as false).
-            out.append(field.length, ' ');
-            continue;
-        }
-        switch (field.type) {
-        case 'C':
-            d->appendText(v, field, i);
-            break;
-        case 'N':
-            d->appendNumber(v, field, i);
-            break;
-        case 'L':
-            out.append(v.toDouble() != 0 || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ? 'T' : 'F');
-            break;
-        case 'D': {
-            const QDate date = v.toDate();
-            if (date.isValid())
-                out.append(date.toString(QStringLiteral("yyyyMMdd")).toLatin1());
-            else
-                out.append(8, ' ');
-            break;
-        }
-        }
-    }
-    ++d->rows;
-    if (out.size() >= kFlushAt)
-        d->flush();
+    for (int i = 0; i < n; ++i)
+        d->appendValue(i < values.size() ? values[i] : QVariant(), d->fields[size_t(i)], i);
+    d->endRecord();
+}
+
+void DbfWriter::addRow(std::span<const ox::format::Cell> cells)
+{
+    d->buffer.append(' '); // not deleted
+    const int n = int(d->fields.size());
+    for (int i = 0; i < n; ++i)
+        d->appendCell(size_t(i) < cells.size() ? cells[size_t(i)] : ox::format::Cell(), d->fields[size_t(i)], i);
+    d->endRecord();
 }
 
 void DbfWriter::commit()

@@ -61,6 +61,12 @@ void le16(QByteArray &out, unsigned v)
     out.append(char((v >> 8) & 0xFF));
 }
 
+void put16(char *p, unsigned v)
+{
+    p[0] = char(v & 0xFF);
+    p[1] = char((v >> 8) & 0xFF);
+}
+
 void le32(QByteArray &out, quint32 v)
 {
     for (int i = 0; i < 4; ++i)
@@ -305,40 +311,105 @@ struct Biff5Workbook::Impl {
         cells = QByteArray();
     }
 
-    void cellHead(quint16 type, int length, int column)
+    // A cell record's first 10 bytes (type, length, row, column, format) into `p`.
+    void cellHead(char *p, quint16 type, int length, int column) const
     {
-        header(cells, type, length);
-        le16(cells, unsigned(row));
-        le16(cells, unsigned(column));
-        le16(cells, kCellXf);
+        put16(p, type);
+        put16(p + 2, unsigned(length));
+        put16(p + 4, unsigned(row));
+        put16(p + 6, unsigned(column));
+        put16(p + 8, kCellXf);
+    }
+
+    // A label of code page 1252 bytes, cut to what a cell holds.
+    void labelBytes(int column, QByteArrayView bytes)
+    {
+        if (bytes.size() > kMaxCellText) {
+            bytes.truncate(kMaxCellText);
+            ++notes.cutTexts;
+        }
+        char head[12];
+        cellHead(head, rLabel, 8 + int(bytes.size()), column);
+        put16(head + 10, unsigned(bytes.size()));
+        cells.append(head, sizeof head);
+        cells.append(bytes);
     }
 
     void label(int column, QStringView text)
     {
         QByteArray bytes;
         notes.replacedChars += ox::format::appendCp1252(bytes, text);
-        if (bytes.size() > kMaxCellText) {
-            bytes.truncate(kMaxCellText);
-            ++notes.cutTexts;
-        }
-        cellHead(rLabel, 8 + int(bytes.size()), column);
-        le16(cells, unsigned(bytes.size()));
-        cells.append(bytes);
+        labelBytes(column, bytes);
     }
 
     void number(int column, double v)
     {
-        cellHead(rNumber, 14, column);
-        char raw[8];
-        std::memcpy(raw, &v, 8); // IEEE 754, little-endian on every machine we build for
-        cells.append(raw, 8);
+        char rec[18];
+        cellHead(rec, rNumber, 14, column);
+        std::memcpy(rec + 10, &v, 8); // IEEE 754, little-endian on every machine we build for
+        cells.append(rec, sizeof rec);
     }
 
     void boolean(int column, bool v)
     {
-        cellHead(rBoolErr, 8, column);
-        cells.append(char(v ? 1 : 0));
-        cells.append(char(0));
+        char rec[12];
+        cellHead(rec, rBoolErr, 8, column);
+        rec[10] = char(v ? 1 : 0);
+        rec[11] = char(0);
+        cells.append(rec, sizeof rec);
+    }
+
+    // Starts the next sheet when this one is full.
+    void beginRow()
+    {
+        if (row >= kMaxSheetRows) {
+            finishSheet();
+            tableSheetNames = sheetNamesFor(tableSheetNames.front(), qint64(sheetIndex + 2) * kDataRowsPerSheet);
+            startSheet();
+        }
+    }
+
+    void addValue(int c, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull())
+            return;
+        switch (columns[size_t(c)].kind) {
+        case SheetColumn::Number: {
+            const double x = v.toDouble();
+            if (std::isfinite(x))
+                number(c, x);
+            break;
+        }
+        case SheetColumn::Boolean:
+            boolean(c, v.toDouble() != 0);
+            break;
+        case SheetColumn::Text:
+            if (v.userType() == QMetaType::QString)
+                label(c, *static_cast<const QString *>(v.constData()));
+            else
+                label(c, v.toString());
+            break;
+        }
+    }
+
+    // The same cell from a stored value: numbers and plain text as they are, the rest as a value.
+    void addCell(int c, const ox::format::Cell &cell)
+    {
+        using ox::format::Cell;
+        const SheetColumn::Kind kind = columns[size_t(c)].kind;
+        if (cell.kind == Cell::Null)
+            return;
+        if (cell.isNumber() && kind == SheetColumn::Number) {
+            const double x = cell.number();
+            if (std::isfinite(x))
+                number(c, x);
+        } else if (cell.isNumber() && kind == SheetColumn::Boolean) {
+            boolean(c, cell.number() != 0);
+        } else if (cell.kind == Cell::Text && kind == SheetColumn::Text && ox::format::isAscii(cell.bytes)) {
+            labelBytes(c, cell.bytes); // plain ASCII: the same bytes in code page 1252
+        } else {
+            addValue(c, cell.toVariant());
+        }
     }
 
     QByteArray book() const
@@ -427,34 +498,19 @@ void Biff5Workbook::beginTable(const QString &name, const std::vector<SheetColum
 
 void Biff5Workbook::addRow(const QVariantList &values)
 {
-    if (d->row >= kMaxSheetRows) {
-        d->finishSheet();
-        d->tableSheetNames = sheetNamesFor(d->tableSheetNames.front(), qint64(d->sheetIndex + 2) * kDataRowsPerSheet);
-        d->startSheet();
-    }
+    d->beginRow();
     const int n = int(d->columns.size());
-    for (int c = 0; c < n && c < values.size(); ++c) {
-        const QVariant &v = values[c];
-        if (!v.isValid() || v.isNull())
-            continue;
-        switch (d->columns[size_t(c)].kind) {
-        case SheetColumn::Number: {
-            const double x = v.toDouble();
-            if (std::isfinite(x))
-                d->number(c, x);
-            break;
-        }
-        case SheetColumn::Boolean:
-            d->boolean(c, v.toDouble() != 0);
-            break;
-        case SheetColumn::Text:
-            if (v.userType() == QMetaType::QString)
-                d->label(c, *static_cast<const QString *>(v.constData()));
-            else
-                d->label(c, v.toString());
-            break;
-        }
-    }
+    for (int c = 0; c < n && c < values.size(); ++c)
+        d->addValue(c, values[c]);
+    ++d->row;
+}
+
+void Biff5Workbook::addRow(std::span<const ox::format::Cell> cells)
+{
+    d->beginRow();
+    const int n = int(std::min(d->columns.size(), cells.size()));
+    for (int c = 0; c < n; ++c)
+        d->addCell(c, cells[size_t(c)]);
     ++d->row;
 }
 
