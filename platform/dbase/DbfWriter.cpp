@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QSaveFile>
 #include <QSet>
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -86,13 +86,24 @@ struct DbfWriter::Impl {
     int recordLength = 1;
     bool committed = false;
 
+    // Room for `n` more bytes at the end of the buffer, to be filled by the caller: fields go in
+    // this way rather than by appends, a table takes millions of them.
+    char *room(qsizetype n)
+    {
+        const qsizetype at = buffer.size();
+        if (buffer.capacity() - at < n)
+            buffer.reserve(std::max(2 * at, at + n));
+        buffer.resize(at + n);
+        return buffer.data() + at;
+    }
+
     void flush()
     {
         if (buffer.isEmpty())
             return;
         if (file.write(buffer) != buffer.size())
             throw DbfError(QStringLiteral("Could not write '%1': %2").arg(file.fileName(), file.errorString()));
-        buffer.clear();
+        buffer.resize(0); // keeps the allocation for the next records
     }
 
     QByteArray header() const
@@ -139,20 +150,21 @@ struct DbfWriter::Impl {
                 throw DbfError(QStringLiteral("The value %1 of the column '%2' in row %3 is too large for a dBASE number field.")
                                    .arg(x).arg(columns[size_t(column)].name).arg(rows + 1));
         }
-        buffer.append(field.length - length, ' ');
-        buffer.append(text, length);
+        char *p = room(field.length);
+        std::memset(p, ' ', size_t(field.length - length));
+        std::memcpy(p + field.length - length, text, size_t(length));
     }
 
     // Plain ASCII text: the same bytes in code page 1252.
     void appendAscii(QByteArrayView text, const DbfField &field, int column)
     {
-        if (text.size() > field.length) {
-            buffer.append(text.first(field.length));
+        const qsizetype kept = std::min<qsizetype>(text.size(), field.length);
+        if (kept < text.size())
             ++notes.cutTexts[size_t(column)];
-        } else {
-            buffer.append(text);
-            buffer.append(field.length - text.size(), ' ');
-        }
+        char *p = room(field.length);
+        if (kept)
+            std::memcpy(p, text.data(), size_t(kept));
+        std::memset(p + kept, ' ', size_t(field.length - kept));
     }
 
     void appendText(const QVariant &v, const DbfField &field, int column)
@@ -208,7 +220,7 @@ struct DbfWriter::Impl {
     {
         using ox::format::Cell;
         if (cell.kind == Cell::Null) {
-            buffer.append(field.length, ' ');
+            std::memset(room(field.length), ' ', size_t(field.length));
         } else if (cell.isNumber() && field.type == 'N') {
             appendNumber(cell.number(), field, column);
         } else if (cell.isNumber() && field.type == 'L') {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,8 +145,19 @@ QByteArray window2(bool selected)
 
 struct Sheet {
     QString name;
-    QByteArray bytes; // BOF to EOF
+    std::vector<QByteArray> parts; // BOF to EOF, in pieces that follow one another
+    qsizetype size() const
+    {
+        qsizetype n = 0;
+        for (const QByteArray &p : parts)
+            n += p.size();
+        return n;
+    }
 };
+
+// A sheet is built in pieces of this size: a growing single block would be copied over and
+// over, and a long table fills tens of megabytes.
+constexpr qsizetype kPartSize = qsizetype(1) << 20;
 
 } // namespace
 
@@ -191,7 +203,7 @@ struct Biff5Workbook::Impl {
     int sheetIndex = -1;
     int row = 0;
     int lastColumn = 0;
-    QByteArray cells;
+    std::vector<QByteArray> cells; // the sheet being written (see Sheet::parts)
     bool open = false;
 
     void read()
@@ -276,7 +288,7 @@ struct Biff5Workbook::Impl {
                 if (type == rEOF)
                     break;
             }
-            sheets.push_back({name, QByteArray(p + offset, at - offset)});
+            sheets.push_back({name, {QByteArray(p + offset, at - offset)}});
         }
         return true;
     }
@@ -285,7 +297,9 @@ struct Biff5Workbook::Impl {
     {
         ++sheetIndex;
         row = 0;
-        cells = QByteArray(kSheetHead, '\0'); // BOF and DIMENSIONS go here when the sheet is done
+        cells.clear();
+        cells.emplace_back(kSheetHead, '\0'); // BOF and DIMENSIONS go here when the sheet is done
+        cells.back().reserve(kPartSize);
         for (size_t c = 0; c < columns.size(); ++c)
             label(int(c), columns[c].name);
         row = 1;
@@ -304,11 +318,26 @@ struct Biff5Workbook::Impl {
         le16(dim, 0);
         record(head, rDimensions, dim);
         Q_ASSERT(head.size() == kSheetHead);
-        std::memcpy(cells.data(), head.constData(), size_t(kSheetHead));
-        record(cells, rWindow2, window2(sheets.empty()));
-        record(cells, rEOF, QByteArray());
+        std::memcpy(cells.front().data(), head.constData(), size_t(kSheetHead));
+        record(cells.back(), rWindow2, window2(sheets.empty()));
+        record(cells.back(), rEOF, QByteArray());
         sheets.push_back({tableSheetNames.value(sheetIndex), std::move(cells)});
-        cells = QByteArray();
+        cells.clear();
+    }
+
+    // Room for `n` more bytes at the end of the cells, to be filled by the caller (in a new
+    // piece when the last one is full). Records go in this way rather than by appends: a sheet
+    // takes millions of them.
+    char *room(qsizetype n)
+    {
+        if (cells.back().capacity() - cells.back().size() < n) {
+            cells.emplace_back();
+            cells.back().reserve(std::max(kPartSize, n));
+        }
+        QByteArray &part = cells.back();
+        const qsizetype at = part.size();
+        part.resize(at + n);
+        return part.data() + at;
     }
 
     // A cell record's first 10 bytes (type, length, row, column, format) into `p`.
@@ -328,11 +357,11 @@ struct Biff5Workbook::Impl {
             bytes.truncate(kMaxCellText);
             ++notes.cutTexts;
         }
-        char head[12];
-        cellHead(head, rLabel, 8 + int(bytes.size()), column);
-        put16(head + 10, unsigned(bytes.size()));
-        cells.append(head, sizeof head);
-        cells.append(bytes);
+        char *p = room(12 + bytes.size());
+        cellHead(p, rLabel, 8 + int(bytes.size()), column);
+        put16(p + 10, unsigned(bytes.size()));
+        if (!bytes.isEmpty())
+            std::memcpy(p + 12, bytes.data(), size_t(bytes.size()));
     }
 
     void label(int column, QStringView text)
@@ -344,19 +373,17 @@ struct Biff5Workbook::Impl {
 
     void number(int column, double v)
     {
-        char rec[18];
-        cellHead(rec, rNumber, 14, column);
-        std::memcpy(rec + 10, &v, 8); // IEEE 754, little-endian on every machine we build for
-        cells.append(rec, sizeof rec);
+        char *p = room(18);
+        cellHead(p, rNumber, 14, column);
+        std::memcpy(p + 10, &v, 8); // IEEE 754, little-endian on every machine we build for
     }
 
     void boolean(int column, bool v)
     {
-        char rec[12];
-        cellHead(rec, rBoolErr, 8, column);
-        rec[10] = char(v ? 1 : 0);
-        rec[11] = char(0);
-        cells.append(rec, sizeof rec);
+        char *p = room(12);
+        cellHead(p, rBoolErr, 8, column);
+        p[10] = char(v ? 1 : 0);
+        p[11] = char(0);
     }
 
     // Starts the next sheet when this one is full.
@@ -446,7 +473,7 @@ struct Biff5Workbook::Impl {
             b.append(char(names[i].size()));
             b.append(names[i]);
             record(g, rBoundSheet, b);
-            offset += quint32(sheets[i].bytes.size());
+            offset += quint32(sheets[i].size());
         }
         record(g, rEOF, QByteArray());
         return g; // the sheets follow, as they are
@@ -558,7 +585,8 @@ void Biff5Workbook::save()
     if (ok) {
         std::vector<const QByteArray *> book{&globals};
         for (const Sheet &sheet : d->sheets)
-            book.push_back(&sheet.bytes);
+            for (const QByteArray &part : sheet.parts)
+                book.push_back(&part);
         const QByteArray mark(kMarkText);
         ok = writeStream(kBookStream, book) && writeStream(kMarkStream, {&mark});
     }

@@ -126,7 +126,7 @@ void CsvWriter::flush()
 {
     if (m_file.write(m_buffer) != m_buffer.size())
         throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(m_file.fileName(), m_file.errorString()));
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the allocation for the next rows
 }
 
 void CsvWriter::commit()
