@@ -407,7 +407,15 @@ void ContentsTab::cboSingleMultiple_Click()
             form.mbSettingChem = false;
         }
     } else {
-        showMixtureLayout(composition, form.txtSpecOpt->text());
+        const QString option = form.txtSpecOpt->text();
+        if (composition == QLatin1String("Multiple") && !showingMixture) {
+            // The list shows the stored option (none when there is none), never the item left from
+            // the mixture shown before; selecting it writes and deletes nothing, it is stored already.
+            showingMixture = true;
+            cboSpecOpt->setListIndex(cboSpecOpt->findText(option, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            showingMixture = false;
+        }
+        showMixtureLayout(composition, option);
         if (!showingMixture)
             showNameInFrame();
     }
