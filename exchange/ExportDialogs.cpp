@@ -1,6 +1,7 @@
 #include "ExportDialogs.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/ui/Handled.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -29,21 +30,6 @@ QWidget *addNav(ui::Form &form, QBoxLayout *top, ui::CommandButton *&ok, ui::Com
     form.setCancelButton(cancel);
     return nav;
 }
-
-// The dialogs' handlers report any error but "no current record" under the form's name.
-template <class F>
-void guarded(const QString &where, F &&f)
-{
-    try {
-        f();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(where, e);
-    } catch (const std::exception &e) {
-        ox::ReportError(where, e);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- format
@@ -79,7 +65,7 @@ void Frmexformat::Form_Load()
 
 void Frmexformat::cmdOK_Click()
 {
-    guarded(QStringLiteral("frmExFormat."), [&] {
+    ui::handled(QStringLiteral("frmExFormat."), [&] {
         const int i = lstFormats->listIndex();
         strExportFormat = (i >= 0 && i < int(m_offered.size())) ? m_offered[size_t(i)] : rules::ExportFormat::None;
         unload();
@@ -124,7 +110,7 @@ void frmexname::Form_Load() { centerOnScreen(); }
 
 void frmexname::cmdBrowse_Click()
 {
-    guarded(QStringLiteral("frmExName."), [&] {
+    ui::handled(QStringLiteral("frmExName."), [&] {
         const rules::ExportFormatInfo *info = rules::formatInfo(m_format);
         if (!info)
             return;
@@ -142,7 +128,7 @@ void frmexname::cmdBrowse_Click()
 
 void frmexname::cmdOK_Click()
 {
-    guarded(QStringLiteral("frmExName."), [&] {
+    ui::handled(QStringLiteral("frmExName."), [&] {
         if (txtExportFileName->text().isEmpty()) {
             ui::msgOk(QStringLiteral("Please specify a path!"));
             return;
@@ -197,5 +183,4 @@ void frmexptbl::cmdCancel_Click()
 }
 
 void frmexptbl::txtTable_GotFocus() { txtTable->selectAll(); }
-
 } // namespace exchange

@@ -2,6 +2,7 @@
 
 #include "exchange/frmprintrep.h"
 #include "platform/core/Reporting.h"
+#include "platform/ui/Handled.h"
 #include "platform/ui/Shell.h"
 
 #include <QApplication>
@@ -13,20 +14,6 @@ namespace exchange {
 namespace {
 
 const QString kWhere = QStringLiteral("frmRepSelect.");
-
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(kWhere, e);
-    } catch (const std::exception &e) {
-        ox::ReportError(kWhere, e);
-    }
-}
-
 } // namespace
 
 frmrepselect::frmrepselect(QWidget *parent, const QString &printWhat, const ChooserEnv &env)
@@ -94,7 +81,7 @@ void frmrepselect::Form_Load()
     m_subject = rules::chooserSubject(m_printWhat);
     if (!m_subject)
         return;
-    guarded([&] {
+    ui::handled(kWhere, [&] {
         if (!m_env.tankData)
             return;
         m_lines = rules::chooserLines(*m_env.tankData, *m_subject);
@@ -120,7 +107,7 @@ void frmrepselect::updatePrint() { cmdPrint->setEnabled(lstSelectItems->listCoun
 
 void frmrepselect::cmdSelect_Click()
 {
-    guarded([&] {
+    ui::handled(kWhere, [&] {
         for (int i = 0; i < lstItems->listCount(); ++i)
             if (lstItems->selected(i) && !chosen(lstItems->list(i)))
                 lstSelectItems->insertSorted(lstItems->list(i), lstItems->itemData(i));
@@ -132,7 +119,7 @@ void frmrepselect::cmdSelectAll_Click()
 {
     ui::HourglassGuard busy;
     ox::StatusMessage(QStringLiteral("Processing"), true);
-    guarded([&] {
+    ui::handled(kWhere, [&] {
         lstSelectItems->clear();
         for (int i = 0; i < lstItems->listCount(); ++i)
             lstSelectItems->addItem(lstItems->list(i), lstItems->itemData(i));
@@ -143,7 +130,7 @@ void frmrepselect::cmdSelectAll_Click()
 
 void frmrepselect::cmdRemove_Click()
 {
-    guarded([&] {
+    ui::handled(kWhere, [&] {
         int i = 0;
         while (i < lstSelectItems->listCount()) {
             if (lstSelectItems->selected(i))
@@ -170,7 +157,7 @@ void frmrepselect::cmdPrint_Click()
     {
         ui::HourglassGuard busy;
         ox::StatusMessage(QStringLiteral("Processing"), true);
-        guarded([&] {
+        ui::handled(kWhere, [&] {
             std::vector<const rules::ChooserLine *> lines;
             for (int i = 0; i < lstSelectItems->listCount(); ++i)
                 lines.push_back(&m_lines.at(size_t(lstSelectItems->itemData(i))));
@@ -205,5 +192,4 @@ void showRecordChooser(const QString &printWhat, const ChooserEnv &env, QWidget 
     frmrepselect chooser(owner, printWhat, env);
     chooser.showModal(owner);
 }
-
 } // namespace exchange

@@ -10,28 +10,13 @@
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Handled.h"
 
 namespace tankform {
 
 using rules::CheckKind;
 using rules::Entering;
-
-namespace {
-// Runs a handler the way the form's handlers end: a missing current row is passed over, any
-// other failure is reported under the handler's name.
-template <class F>
-void handled(const QString &where, F &&body)
-{
-    try {
-        body();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(where, e);
-    } catch (const std::exception &e) {
-        ox::ReportError(where, e);
-    }
-}
-} // namespace
+using ui::handled;
 
 PhysicalChecks::PhysicalChecks(PhysicalTab &t) : tab(t), form(t.form) {}
 
@@ -199,5 +184,4 @@ bool PhysicalChecks::afterChoice(const QString &comboName)
         return false;
     return true;
 }
-
 } // namespace tankform

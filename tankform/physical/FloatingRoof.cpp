@@ -12,25 +12,14 @@
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Handled.h"
 #include "platform/ui/MessageBox.h"
 
 namespace tankform {
 
+using ui::handled;
+
 namespace {
-// The form's handler ending: a missing current row is passed over, any other failure is
-// reported under the handler's name and ends the handler.
-template <class F>
-void handled(const QString &where, F &&body)
-{
-    try {
-        body();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(where, e);
-    } catch (const std::exception &e) {
-        ox::ReportError(where, e);
-    }
-}
 
 // A form opened without databases (never in the program) lists nothing and writes nothing.
 bool haveDatabases() { return app::state().dbClient && app::state().dbTankData; }
@@ -414,5 +403,4 @@ void FloatingRoof::diameterCase()
 
 void PhysicalTab::cboConstructIT_Click() { floating.cboConstructIT_Click(); }
 void PhysicalTab::SetColumnWellFittings() { floating.SetColumnWellFittings(); }
-
 } // namespace tankform

@@ -11,27 +11,17 @@
 #include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Handled.h"
 #include "platform/ui/MessageBox.h"
 
 namespace tankform {
+
+using ui::handled;
 
 namespace {
 bool askRecalculate(const QString &prompt, const QString &title)
 {
     return ui::msgBox(prompt, ui::MsgButtons::YesNo, ui::MsgIcon::Exclamation, title) == ui::MsgResult::Yes;
-}
-
-template <class F>
-void handled(const char *where, F &&body)
-{
-    try {
-        body();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(QString::fromLatin1(where), e);
-    } catch (const std::exception &e) {
-        ox::ReportError(QString::fromLatin1(where), e);
-    }
 }
 } // namespace
 
@@ -186,5 +176,4 @@ void PhysicalChecks::averageHeightCase()
         form.mbCheckArmed = true;
     }
 }
-
 } // namespace tankform

@@ -10,6 +10,7 @@
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Handled.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -17,19 +18,9 @@
 
 namespace tankform {
 
+using ui::handled;
+
 namespace {
-template <class F>
-void handled(const QString &where, F &&body)
-{
-    try {
-        body();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            ox::ReportError(where, e);
-    } catch (const std::exception &e) {
-        ox::ReportError(where, e);
-    }
-}
 
 // The label indexes of the temperature captions of the three mixture frames.
 constexpr int kTemperatureLabels[] = {67, 68, 69, 70, 58, 59, 60, 61, 50, 51, 52, 53};
@@ -128,5 +119,4 @@ void PhysicalChecks::cboTankConstructET_Click()
             form.UpdateTank();
     });
 }
-
 } // namespace tankform
