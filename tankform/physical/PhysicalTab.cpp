@@ -33,6 +33,8 @@ PhysicalTab::PhysicalTab(frmTank &f, QWidget *page) : form(f)
     note->setWordWrap(true);
     ui::place(note, kFrameLeft, kFrameTop + kFrameHeight + 60, kFrameWidth, 480);
     checks.connectFields();
+    button(QStringLiteral("cmdSpecFitIT"))->Click = [this] { cmdSpecFitIT_Click(); };
+    button(QStringLiteral("cmdSpecFitET"))->Click = [this] { cmdSpecFitET_Click(); };
 }
 
 void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)
