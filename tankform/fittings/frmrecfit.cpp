@@ -194,7 +194,7 @@ void frmrecfit::openFor(long tankId)
         datTankFit->seek(QStringLiteral("="), {qlonglong(tankId)});
         if (datTankFit->recordset()->noMatch()) {
             rules::addFittingRow(client(), tankId, 1);
-            goToRow(1);
+            seekRow(1);
             lblRecord->setText(QStringLiteral("Record 1 of 1"));
         } else {
             count = int(rules::tankFittingRows(client(), tankId).size());
@@ -374,7 +374,7 @@ void frmrecfit::cmdAdd_Click()
             showRow(); // the numbering had a gap: that row is shown instead
         } else {
             rules::addFittingRow(client(), m_tankId, *n + 1);
-            goToRow(*n + 1);
+            seekRow(*n + 1);
             showType(QString());
             cboStatus->clear();
             ++*n;

@@ -27,14 +27,14 @@ PhysicalTab::PhysicalTab(frmTank &f, QWidget *page) : form(f)
     fraHT = frame(QStringLiteral("fraHT"));
     fraIFRT = frame(QStringLiteral("fraIFRT"));
     fraEFRT = frame(QStringLiteral("fraEFRT"));
+    button(QStringLiteral("cmdSpecFitIT"))->Click = [this] { cmdSpecFitIT_Click(); };
+    button(QStringLiteral("cmdSpecFitET"))->Click = [this] { cmdSpecFitET_Click(); };
     auto *note = new ui::Label(page, QStringLiteral("lblDefaultNote"),
                                QStringLiteral("* If blank, value will be calculated using default methodology based "
                                               "on previously entered information."));
     note->setWordWrap(true);
     ui::place(note, kFrameLeft, kFrameTop + kFrameHeight + 60, kFrameWidth, 480);
     checks.connectFields();
-    button(QStringLiteral("cmdSpecFitIT"))->Click = [this] { cmdSpecFitIT_Click(); };
-    button(QStringLiteral("cmdSpecFitET"))->Click = [this] { cmdSpecFitET_Click(); };
 }
 
 void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)

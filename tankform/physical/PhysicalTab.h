@@ -49,12 +49,13 @@ public:
     void cboConstructIT_Click();
     // SEAM (fittings issue): the column wells follow the number of columns.
     void SetColumnWellFittings();
-    // "View/Add Fittings": the fittings editor on the tank's rows (tankform/fittings/).
-    void cmdSpecFitIT_Click();
-    void cmdSpecFitET_Click();
 
     // The load's step for the physical choices of a type (stored values become selections).
     void loadChoices(const QString &tankType);
+
+    // "View/Add Fittings": the fittings editor on the tank's rows (tankform/fittings/).
+    void cmdSpecFitIT_Click();
+    void cmdSpecFitET_Click();
 
     // The fields' behaviour: deferred checks, offered values, vents, heated and construction.
     PhysicalChecks checks{*this};

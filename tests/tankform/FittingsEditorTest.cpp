@@ -315,6 +315,35 @@ TEST(FittingsEditor, EstimateQuantityAsksAndCancelLeavesTheBox)
         UiDriver::click(e.cmdClose);
     });
     EXPECT_EQ(fx.fits(internal).value(0), QStringLiteral("1:%1:Round pipe, ungasketed sliding cover:7").arg(kColumnWell));
+
+    // A type without statuses is found by its type alone; a stub drain counts on the bolted deck.
+    fx.editFittings(internal, [&](frmrecfit &e) {
+        UiDriver::click(e.cmdNext);
+        pick(e.dbcboFitType, QStringLiteral("Stub Drain (1-in. Diam.)"));
+        ASSERT_EQ(e.cboStatus->listCount(), 0);
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(e.cmdQuantity);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::estimateQuestion(long(emission::StubDrains(100.5, "Bolted"))));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.fits(internal).value(1), QStringLiteral("2:Stub Drain (1-in. Diam.):Unbolted Cover, Ungasketed:%1")
+                                              .arg(emission::StubDrains(100.5, "Bolted")));
+
+    // A diameter that is no number is reported under the editor's name; the quantity stays.
+    fx.open(id);
+    fx.form()->physical->box(QStringLiteral("txtDiamET"))->setText(QStringLiteral("abc"));
+    fx.ui.whenModal([&](QWidget *w) {
+        auto &e = *static_cast<frmrecfit *>(w);
+        UiDriver::click(e.cmdQuantity);
+        ASSERT_EQ(fx.rec.errors.size(), 1u);
+        EXPECT_EQ(fx.rec.errors[0].where, QStringLiteral("frmRecFit."));
+        EXPECT_EQ(e.txtQuantity->text(), QStringLiteral("1"));
+        fx.rec.errors.clear();
+        UiDriver::click(e.cmdClose);
+    });
+    UiDriver::click(fx.form()->physical->button(QStringLiteral("cmdSpecFitET")));
+    EXPECT_FALSE(tankform::frmrecfit::openEditor());
+    fx.form()->physical->box(QStringLiteral("txtDiamET"))->setText(QStringLiteral("100"));
 }
 
 TEST(FittingsEditor, TheCalculationsCloseAnOpenEditorKeepingItsRow)
