@@ -15,10 +15,7 @@ bool BriefReport(const ReportRequest &request, const ReportEnv &env)
         if (!env.client)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Database &client = *env.client;
-        static const QStringList months = {
-            QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"), QStringLiteral("April"),
-            QStringLiteral("May"), QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
-            QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+        const QStringList &months = monthNames();
 
         ReportDocument report(QStringLiteral("Brief"));
         XmlDoc doc = report.doc();

@@ -1,4 +1,5 @@
 #include "ReportRequest.h"
+#include "platform/core/Months.h"
 
 #include "ReportFolder.h"
 
@@ -6,14 +7,7 @@
 
 namespace report {
 
-const QStringList &monthNames()
-{
-    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
-                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
-                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-    return m;
-}
+const QStringList &monthNames() { return ox::monthNames(); }
 
 void ReportRequest::setTanks(const QStringList &ids, const std::vector<long> &keys)
 {

@@ -187,7 +187,7 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
                     if (ctx.bTankErrors)
                         return false;
                     emission::Speciate(ctx, key, mixId, period);
-                    return true;
+                    return !ctx.bTankErrors;
                 };
                 bool ok = true;
                 if (unit == QStringLiteral("Monthly")) {
@@ -203,8 +203,10 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
                         if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
                             break;
                 }
-                if (!ok)
+                if (!ok) {
                     anyFailed = true;
+                    ctx.deleteEmissionRows(key); // a tank with an error row has no results, not some
+                }
             }
         }
         // A loss that came out negative is no result.

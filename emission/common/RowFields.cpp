@@ -1,6 +1,9 @@
 #include "RowFields.h"
 
 #include "Arith.h"
+#include "NonFiniteResult.h"
+
+#include <cmath>
 
 #include <unordered_map>
 
@@ -52,6 +55,11 @@ void RowFields::set(const char *name, const QVariant &value)
         m_rs.setValue(QLatin1String(name), value); // raises 3265
 }
 
-void RowFields::number(const char *name, double value) { set(name, checked(value)); }
+void RowFields::number(const char *name, double value)
+{
+    if (!std::isfinite(value))
+        throw NonFiniteResult(QLatin1String(name));
+    set(name, value);
+}
 
 } // namespace emission

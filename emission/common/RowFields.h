@@ -13,7 +13,7 @@ public:
     // `name` must be a string literal: its address keys the lookup.
     QVariant value(const char *name) const;
     void set(const char *name, const QVariant &value);
-    // No infinity or NaN is ever stored: such a value is an overflow of the calculation.
+    // No infinity or NaN is ever stored: such a value raises a NonFiniteResult naming the field.
     void number(const char *name, double value);
 
 private:

@@ -4,6 +4,7 @@
 #include "FixedRoofFormulas.h"
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
+#include "emission/common/NonFiniteResult.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
 #include "emission/properties/MixtureProps.h"
@@ -400,7 +401,12 @@ void writeFixedRoofRow(CalcContext &ctx, long tankId, long mixId, const QString 
 FixOutcome EmissFix(CalcContext &ctx, long tankId, long mixId, const QString &period)
 {
     try {
+        NonFiniteAsErrorRow overflowIsErrorRow;
         return runFix(ctx, tankId, mixId, period);
+    } catch (const NonFiniteResult &e) {
+        ctx.cancelPendingEdits();
+        recordNonFiniteResult(ctx, tankId, mixId, period, e);
+        return FixOutcome::ErrorRow;
     } catch (const std::exception &e) {
         ctx.cancelPendingEdits();
         ox::ReportError(kWhere, e);

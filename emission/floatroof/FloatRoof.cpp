@@ -7,6 +7,7 @@
 #include "emission/common/EmissionRow.h"
 #include "emission/common/ErrorTexts.h"
 #include "emission/common/Guarded.h"
+#include "emission/common/NonFiniteResult.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
 #include "emission/properties/MixtureProps.h"
@@ -436,7 +437,12 @@ QString floatRimSealErrorText(const QString &primarySeal, const QString &seconda
 FloatOutcome EmissFloat(CalcContext &ctx, long TankID, long MixID, const QString &Period)
 {
     try {
+        NonFiniteAsErrorRow overflowIsErrorRow;
         return runFloat(ctx, TankID, MixID, Period);
+    } catch (const NonFiniteResult &e) {
+        ctx.cancelPendingEdits();
+        recordNonFiniteResult(ctx, TankID, MixID, Period, e);
+        return FloatOutcome::ErrorRow;
     } catch (const std::exception &e) {
         ctx.cancelPendingEdits();
         ox::ReportError(kWhere, e);

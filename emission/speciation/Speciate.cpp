@@ -2,6 +2,7 @@
 
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
+#include "emission/common/NonFiniteResult.h"
 #include "emission/common/RowFields.h"
 #include "emission/common/TankTypes.h"
 #include "emission/properties/MixtureProps.h"
@@ -428,7 +429,11 @@ bool percentsIncomplete(double sum) { return !(std::fabs(sum - 100.0) <= kPercen
 void Speciate(CalcContext &ctx, long TankID, long MixID, const QString &Period)
 {
     try {
+        NonFiniteAsErrorRow overflowIsErrorRow;
         runSpeciate(ctx, TankID, MixID, Period);
+    } catch (const NonFiniteResult &e) {
+        ctx.cancelPendingEdits();
+        recordNonFiniteResult(ctx, TankID, MixID, Period, e);
     } catch (const std::exception &e) {
         ctx.cancelPendingEdits();
         ox::ReportError(kWhere, e);

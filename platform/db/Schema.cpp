@@ -1,4 +1,5 @@
 #include "Schema.h"
+#include "platform/core/Months.h"
 
 #include <initializer_list>
 
@@ -50,14 +51,6 @@ IndexSchema primaryKey(const QString &name, const QString &column)
     i.unique = true;
     i.primary = true;
     return i;
-}
-
-QStringList months()
-{
-    return {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-            QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-            QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-            QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 }
 
 QStringList monthSuffixes()
@@ -147,7 +140,7 @@ TableSchema mixturesTable()
         dbl(QStringLiteral("L_DENS")),
     };
     // A new mixture is stored in no month and has no throughput until the tank is saved.
-    for (const QString &m : months())
+    for (const QString &m : ox::monthNames())
         t.columns.push_back(yesNo(m, no()));
     for (const QString &s : monthSuffixes())
         t.columns.push_back(dbl(s + QStringLiteral("_THRU"), zero()));

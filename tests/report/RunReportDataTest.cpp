@@ -338,6 +338,15 @@ TEST(RunReportData, NegativeComputedLossIsAnErrorRowNotAResult)
     EXPECT_EQ(r.rowsOf(r.sound[2]), 60);
 }
 
+// A loss too large for a number (a diameter no tank has, squared by the deck-seam loss) is an
+// error row naming the tank, the mixture and the loss, never a box or a stored result.
+TEST(RunReportData, NonFiniteComputedLossIsAnErrorRowNotAResult)
+{
+    expectRows({"DeckSeamLossOverflows", IFRT, {{"tank", "DIAMETER", 1e200}, {"tank", "DECK_SEAM_LENGTH", 0.0}},
+                {kBlendA + "  The computed result of DeckSeamLoss for January is not a finite number; no result is stored "
+                           "for this tank."}});
+}
+
 // A validation stopped by an unexpected failure shows its box once; no error output with an
 // empty message is offered.
 TEST(RunReportData, UnexpectedFailureOffersNoEmptyErrorOutput)

@@ -1,0 +1,36 @@
+#pragma once
+// A loss or factor of an emission run that comes out infinite or not a number. Within a run it
+// is no result to store and no reason for an error box: the run records it as an error row of the
+// tank and leaves the tank without results, as it does for a negative loss.
+#include "Arith.h"
+#include "CalcContext.h"
+
+namespace emission {
+
+class NonFiniteResult : public CalcError {
+public:
+    // `what` names the stored field or the formula that overflowed.
+    explicit NonFiniteResult(const QString &what);
+    const QString &subject() const { return m_what; }
+
+private:
+    QString m_what;
+};
+
+// While one lives (the loss calculations of a run), a formula's overflow is raised as a
+// NonFiniteResult instead of being reported in a box and taken as 0.
+class NonFiniteAsErrorRow {
+public:
+    NonFiniteAsErrorRow();
+    ~NonFiniteAsErrorRow();
+    NonFiniteAsErrorRow(const NonFiniteAsErrorRow &) = delete;
+    NonFiniteAsErrorRow &operator=(const NonFiniteAsErrorRow &) = delete;
+    static bool active();
+};
+
+// The error row of the tank for the mixture and period, naming what overflowed.
+void recordNonFiniteResult(CalcContext &ctx, long tankId, long mixId, const QString &period, const NonFiniteResult &e);
+
+QString nonFiniteResultErrorText(const QString &mixName, const QString &what, const QString &period);
+
+} // namespace emission
