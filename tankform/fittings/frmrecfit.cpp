@@ -152,9 +152,10 @@ frmrecfit::frmrecfit(frmTank &tank) : ui::Form(&tank, QStringLiteral("frmrecfit"
     cmdClose->Click = [this] { cmdClose_Click(); };
     cmdHelp->Click = [this] { ui::pressF1(this); };
     // The close box runs the same row check as Close: an incomplete row left behind would stop
-    // the next report on its missing factors.
+    // the next report on its missing factors. Closing by code (Close once checked, Delete of the
+    // only row, the calculations) checks nothing more.
     QueryUnload = [this](int &cancel, int unloadMode) {
-        if (unloadMode == FormControlMenu && !m_closeUnchecked && !rowAccepted())
+        if (unloadMode == FormControlMenu && !rowAccepted())
             cancel = 1;
     };
 
@@ -415,7 +416,6 @@ void frmrecfit::cmdDelete_Click()
         if (n == 0) {
             // The tank's only row: the editor closes with it, leaving the tank without fittings.
             datTankFit->refresh();
-            m_closeUnchecked = true;
             unload();
             return;
         }

@@ -69,7 +69,6 @@ private:
     long shownFitId() const;
 
     long m_tankId = 0;
-    bool m_closeUnchecked = false; // Delete of the only row closes without the row check
     ui::Panel *m_hidden;
 };
 

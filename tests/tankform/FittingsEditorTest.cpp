@@ -8,8 +8,12 @@
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/FittingEstimate.h"
 #include "tankform/rules/FittingRows.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Shell.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -53,8 +57,21 @@ TEST(FittingsEditor, TankWithoutFittingsOpensOnRowOneAndEveryWayOfClosingChecksI
         EXPECT_FALSE(e.cmdNext->isEnabled());
         EXPECT_TRUE(e.dbcboFitType->text().isEmpty());
         EXPECT_EQ(e.cboStatus->listCount(), 0);
-        EXPECT_EQ(e.focusWidget(), e.cmdDelete); // the focus it holds when it becomes active
+        EXPECT_EQ(UiDriver::focused(), e.cmdDelete);
         EXPECT_EQ(fx.fits(id), QStringList{QStringLiteral("1:::0")});
+        EXPECT_EQ(ui::pointer(), ui::Pointer::Normal);
+        ASSERT_FALSE(fx.rec.statuses.empty());
+        EXPECT_EQ(fx.rec.statuses.back(), QStringLiteral("Ready"));
+
+        // Help opens the topic of the control holding the focus, the editor's own on its button.
+        ui::setHelpFolder(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/help")));
+        UiDriver::focus(e.txtQuantity);
+        UiDriver::pressF1();
+        UiDriver::click(e.cmdHelp);
+        QStringList topics;
+        for (const QString &page : fx.ui.openedPages())
+            topics << QFileInfo(page).fileName();
+        EXPECT_EQ(topics, (QStringList{QStringLiteral("topic30.html"), QStringLiteral("topic119.html")})) << fx.ui.openedPages().join(" ").toStdString();
 
         // Enter in the type box or the quantity box presses no button.
         UiDriver::focus(e.dbcboFitType);

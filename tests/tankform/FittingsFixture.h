@@ -79,6 +79,7 @@ struct EditorFixture : Fixture {
             });
             ASSERT_NE(e, nullptr);
             shown = true;
+            oxtest::UiDriver::show(e); // the active window, as the user sees it
             action(*e);
         });
         oxtest::UiDriver::click(form()->physical->button(internal ? QStringLiteral("cmdSpecFitIT") : QStringLiteral("cmdSpecFitET")));
