@@ -284,6 +284,24 @@ TEST(FittingsEditor, ChangedTypeOrStatusSwitchesTheCategoryAndColumnWellsLockUnd
         UiDriver::click(e.cmdClose);
     });
     EXPECT_EQ(fx.fits(ext), QStringList{QStringLiteral("1:Stub Drain (1-in. Diam.)::3")});
+    fx.closeWith(MsgResult::Yes);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), ext, QStringLiteral("FITTING")).toString(), QStringLiteral("Detail"));
+}
+
+TEST(FittingsEditor, AbandoningTheTanksEditsRestoresItsFittings)
+{
+    EditorFixture fx;
+    const long id = fx.addTank(4);
+    const QStringList before = fx.fits(id);
+    fx.editFittings(id, [&](frmrecfit &e) {
+        UiDriver::click(e.cmdDeleteAll);
+        pick(e.dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
+        pick(e.cboStatus, QStringLiteral("Sliding cover, gasketed"));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.fits(id), QStringList{QStringLiteral("1:Ladder Well (36-in. Diam.):Sliding cover, gasketed:1")});
+    fx.closeWith(MsgResult::No);
+    EXPECT_EQ(fx.fits(id), before);
 }
 
 TEST(FittingsEditor, EstimateQuantityAsksAndCancelLeavesTheBox)
