@@ -101,9 +101,8 @@ void PhysicalChecks::field_GotFocus(const QString &name)
         txtMaxLiqHgtVT_GotFocus();
     else if (name == QLatin1String("txtDomeRadiusVT"))
         txtDomeRadiusVT_GotFocus();
-    else {
-        // The internal floating roof's diameter, columns and seam length: their own offers
-        // belong to the deck and column rules; here the check, then the text selected.
+    else if (!tab.floating.enteringWork(name)) {
+        // The internal floating roof's diameter: the check, the name recorded, the text selected.
         CheckLostFocus();
         if (name == QLatin1String("txtDiamIT"))
             form.mstrLastFocus = name;
@@ -124,6 +123,7 @@ void PhysicalChecks::field_LostFocus(const QString &name)
             if (!ui::isNumericText(b->text()))
                 b->setText(QStringLiteral("0"));
         }
+        tab.floating.leavingWork(name);
         form.mstrLastFocus = QString::fromLatin1(f->recordedName);
     });
 }
@@ -165,7 +165,9 @@ void PhysicalChecks::CheckLostFocus()
             case CheckKind::AverageLiquidHeightVT:
                 averageHeightCase();
                 break;
-            case CheckKind::DiameterIT: // the deck and column rules of the internal floating roof
+            case CheckKind::DiameterIT:
+                tab.floating.diameterCase();
+                break;
             case CheckKind::None:
                 break;
             }

@@ -35,6 +35,7 @@ PhysicalTab::PhysicalTab(frmTank &f, QWidget *page) : form(f)
     note->setWordWrap(true);
     ui::place(note, kFrameLeft, kFrameTop + kFrameHeight + 60, kFrameWidth, 480);
     checks.connectFields();
+    floating.connectFields();
 }
 
 void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)
@@ -127,103 +128,10 @@ void PhysicalTab::choice_Click(const QString &comboName)
 
 void PhysicalTab::afterChoice(const QString &comboName)
 {
-    checks.afterChoice(comboName);
-    if (comboName == QLatin1String("cboConstructIT"))
-        cboConstructIT_Click();
+    if (!checks.afterChoice(comboName))
+        floating.afterChoice(comboName);
 }
 
 void PhysicalTab::CheckLostFocus() { checks.CheckLostFocus(); }
-
-void PhysicalTab::SetColumnWellFittings() {}
-
-// ---------------------------------------------------------------- seals and deck seams
-
-namespace {
-struct SealFilter {
-    const char *typeFlag;  // IFLT / EFLT
-    QString construction;  // "" (internal), "Welded", "Riveted"
-};
-
-QStringList sealList(const char *column, const SealFilter &filter, const QString *primary)
-{
-    QStringList out;
-    db::Database *ref = app::state().dbTankData;
-    if (!ref)
-        return out;
-    auto rs = ref->openTable(QStringLiteral("rimseal"));
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        auto flag = [&rs](const QString &field) { return db::nzDouble(rs->value(field)) != 0; };
-        if (!flag(QString::fromLatin1(filter.typeFlag)))
-            continue;
-        if (!filter.construction.isEmpty() && !flag(filter.construction.toUpper()))
-            continue;
-        if (primary && db::nzText(rs->value(QStringLiteral("PRIM_SEAL"))) != *primary)
-            continue;
-        const QString v = db::nzText(rs->value(QString::fromLatin1(column)));
-        if (!primary && out.contains(v))
-            continue;
-        out << v;
-    }
-    return out;
-}
-
-void refill(ui::ComboBox *c, const QStringList &entries, const QString &stored)
-{
-    c->clear();
-    for (const QString &e : entries)
-        c->addItem(e);
-    c->setListIndex(entries.indexOf(stored));
-}
-
-bool knownConstruction(const QString &c) { return c == QLatin1String("Welded") || c == QLatin1String("Riveted"); }
-} // namespace
-
-void PhysicalTab::cboPrimSealIT_DropDown()
-{
-    refill(combo(QStringLiteral("cboPrimSealIT")), sealList("PRIM_SEAL", {"IFLT", {}}, nullptr),
-           form.txtPrimSeal->text());
-}
-
-void PhysicalTab::cboSecSealIT_DropDown()
-{
-    const QString primary = combo(QStringLiteral("cboPrimSealIT"))->text();
-    refill(combo(QStringLiteral("cboSecSealIT")), sealList("SECND_SEAL", {"IFLT", {}}, &primary),
-           form.txtSecSeal->text());
-}
-
-void PhysicalTab::cboPrimSealET_DropDown()
-{
-    const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
-    const QStringList seals =
-        knownConstruction(construction) ? sealList("PRIM_SEAL", {"EFLT", construction}, nullptr) : QStringList();
-    refill(combo(QStringLiteral("cboPrimSealET")), seals, form.txtPrimSeal->text());
-}
-
-void PhysicalTab::cboSecSealET_DropDown()
-{
-    const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
-    const QString primary = combo(QStringLiteral("cboPrimSealET"))->text();
-    const QStringList seals =
-        knownConstruction(construction) ? sealList("SECND_SEAL", {"EFLT", construction}, &primary) : QStringList();
-    refill(combo(QStringLiteral("cboSecSealET")), seals, form.txtSecSeal->text());
-}
-
-void PhysicalTab::cboConstructIT_Click()
-{
-    const QString construction = combo(QStringLiteral("cboConstructIT"))->text();
-    ui::ComboBox *seams = combo(QStringLiteral("cboDeckSeamIT"));
-    seams->clear();
-    db::Database *ref = app::state().dbTankData;
-    if (!ref || (construction != QLatin1String("Panel") && construction != QLatin1String("Sheet")))
-        return;
-    auto rs = ref->openTable(QStringLiteral("deckseam"));
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const QString name = db::nzText(rs->value(QStringLiteral("Name")));
-        if (name.contains(construction))
-            seams->addItem(name);
-    }
-    if (!form.mbLoading && form.isVisible())
-        form.UpdateTank();
-}
 
 } // namespace tankform

@@ -1,6 +1,7 @@
 #pragma once
 // Tab 1 "Physical Characteristics": the four type frames, built from the table in TypeFrames.cpp,
 // and their handlers. Controls are reached by name (box("txtVolumeVT"), combo("cboHeatedVT")).
+#include "FloatingRoof.h"
 #include "PhysicalChecks.h"
 #include "TypeFrames.h"
 
@@ -31,8 +32,8 @@ public:
     // A plain combo's choice: copies the entry into its hidden bound box (" (D)" dropped, Yes/No
     // as -1/0), then runs the choice's own effects. Runs also when code selects an entry.
     void choice_Click(const QString &comboName);
-    // The choice's effects beyond the copy (dependent fields, typical fittings, ...). SEAM: the
-    // physical and fittings issues fill it; the load relies on cboConstructIT refilling the seams.
+    // The choice's effects beyond the copy (dependent fields, typical fittings, ...); the load
+    // relies on cboConstructIT refilling the seams.
     void afterChoice(const QString &comboName);
 
     // The deferred field check of this tab (the field named by form.mstrLastFocus). SEAM: the
@@ -47,7 +48,7 @@ public:
     void cboSecSealET_DropDown();
     // The deck construction choice refills the deck seam list.
     void cboConstructIT_Click();
-    // SEAM (fittings issue): the column wells follow the number of columns.
+    // The tank's (first) column-well fitting takes the number of columns.
     void SetColumnWellFittings();
 
     // The load's step for the physical choices of a type (stored values become selections).
@@ -59,6 +60,8 @@ public:
 
     // The fields' behaviour: deferred checks, offered values, vents, heated and construction.
     PhysicalChecks checks{*this};
+    // Seals, deck, columns and the typical fitting set of the floating-roof frames.
+    FloatingRoof floating{*this};
 
 private:
     QHash<QString, QWidget *> m_controls;

@@ -1,0 +1,418 @@
+#include "FloatingRoof.h"
+
+#include "PhysicalTab.h"
+
+#include "tankform/frmTank.h"
+#include "tankform/rules/FloatingRoof.h"
+#include "tankform/rules/PhysicalRules.h"
+
+#include "app/AppState.h"
+#include "emission/floatroof/FittingCounts.h"
+#include "emission/floatroof/TypicalFittings.h"
+#include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/MessageBox.h"
+
+namespace tankform {
+
+namespace {
+// The form's handler ending: a missing current row is passed over, any other failure is
+// reported under the handler's name and ends the handler.
+template <class F>
+void handled(const QString &where, F &&body)
+{
+    try {
+        body();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            ox::ReportError(where, e);
+    } catch (const std::exception &e) {
+        ox::ReportError(where, e);
+    }
+}
+
+// A form opened without databases (never in the program) lists nothing and writes nothing.
+bool haveDatabases() { return app::state().dbClient && app::state().dbTankData; }
+db::Database &clientDb() { return *app::state().dbClient; }
+db::Database &referenceDb() { return *app::state().dbTankData; }
+
+void selectAll(ui::TextBox *b)
+{
+    b->setSelStart(0);
+    b->setSelLength(int(b->text().size()));
+}
+
+std::vector<rules::RimSealRow> rimSeals()
+{
+    std::vector<rules::RimSealRow> rows;
+    if (!haveDatabases())
+        return rows;
+    auto rs = referenceDb().openTable(QStringLiteral("rimseal"));
+    auto flag = [&rs](const char *field) { return db::nzDouble(rs->value(QLatin1String(field))) != 0; };
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        rows.push_back({db::nzText(rs->value(QStringLiteral("PRIM_SEAL"))),
+                        db::nzText(rs->value(QStringLiteral("SECND_SEAL"))), flag("IFLT"), flag("EFLT"),
+                        flag("WELDED"), flag("RIVETED")});
+    return rows;
+}
+
+// A rebuilt list, then the stored entry selected again (which runs the box's Click).
+void refill(ui::ComboBox *c, const QStringList &entries, int storedIndex)
+{
+    c->clear();
+    for (const QString &e : entries)
+        c->addItem(e);
+    c->setListIndex(storedIndex);
+}
+} // namespace
+
+FloatingRoof::FloatingRoof(PhysicalTab &t) : tab(t), form(t.form) {}
+
+ui::TextBox *FloatingRoof::box(const char *name) const { return tab.box(QString::fromLatin1(name)); }
+ui::ComboBox *FloatingRoof::combo(const char *name) const { return tab.combo(QString::fromLatin1(name)); }
+double FloatingRoof::value(const char *name) const { return rules::fieldValue(box(name)->text()); }
+
+bool FloatingRoof::ready() const { return form.isVisible() && !form.mbLoading; }
+
+void FloatingRoof::writeTankRow()
+{
+    try {
+        form.datTank->updateRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+}
+
+void FloatingRoof::connectFields()
+{
+    combo("cboPrimSealIT")->DropDown = [this] { tab.cboPrimSealIT_DropDown(); };
+    combo("cboSecSealIT")->DropDown = [this] { tab.cboSecSealIT_DropDown(); };
+    combo("cboPrimSealET")->DropDown = [this] { tab.cboPrimSealET_DropDown(); };
+    combo("cboSecSealET")->DropDown = [this] { tab.cboSecSealET_DropDown(); };
+    box("txtNumColIT")->DblClick = [this] { txtNumColIT_DblClick(); };
+}
+
+bool FloatingRoof::afterChoice(const QString &name)
+{
+    if (name == QLatin1String("cboFitCatIT"))
+        handled(QStringLiteral("frmTank.cboFitCatIT_Click."), [&] { rebuildInternal(); });
+    else if (name == QLatin1String("cboFitCatET"))
+        handled(QStringLiteral("frmTank.cboFitCatET_Click"), [&] { rebuildExternal(); });
+    else if (name == QLatin1String("cboRfTypET"))
+        handled(QStringLiteral("frmTank.cboRfTypET_Click"), [&] { rebuildExternal(); });
+    else if (name == QLatin1String("cboSelfSupRoofIT"))
+        cboSelfSupRoofIT_Click();
+    else if (name == QLatin1String("cboDeckTypeIT"))
+        cboDeckTypeIT_Click();
+    else if (name == QLatin1String("cboConstructIT"))
+        cboConstructIT_Click();
+    else if (name == QLatin1String("cboDeckSeamIT"))
+        cboDeckSeamIT_Click();
+    else if (name == QLatin1String("cboColDiamIT"))
+        cboColDiamIT_Click();
+    else if (name == QLatin1String("cboPrimSealIT"))
+        cboPrimSealIT_Click();
+    else if (name == QLatin1String("cboPrimSealET"))
+        cboPrimSealET_Click();
+    else
+        return false; // the secondary seals: the copy into txtSecSeal is all
+    return true;
+}
+
+bool FloatingRoof::enteringWork(const QString &name)
+{
+    if (name == QLatin1String("txtNumColIT"))
+        txtNumColIT_GotFocus();
+    else if (name == QLatin1String("txtDeckSeamLengthIT"))
+        txtDeckSeamLengthIT_GotFocus();
+    else
+        return false;
+    return true;
+}
+
+void FloatingRoof::leavingWork(const QString &name)
+{
+    if (name == QLatin1String("txtDiamIT"))
+        rebuildInternal();
+    else if (name == QLatin1String("txtDiamET"))
+        rebuildExternal();
+    else if (name == QLatin1String("txtNumColIT"))
+        SetColumnWellFittings();
+    else if (name == QLatin1String("cboColDiamIT"))
+        cboColDiamIT_LostFocus();
+}
+
+// ---------------------------------------------------------------- typical sets
+
+void FloatingRoof::rebuildInternal()
+{
+    if (!ready() || !haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
+        return;
+    emission::TypicalFitIFRT(clientDb(), referenceDb(), form.tankId(), combo("cboDeckTypeIT")->text(),
+                             rules::selfSupporting(form.txtSelfSupRoof->text()), value("txtDiamIT"));
+}
+
+void FloatingRoof::rebuildExternal()
+{
+    if (!ready() || !haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
+        return;
+    emission::TypicalFitEFRT(clientDb(), referenceDb(), form.tankId(), combo("cboRfTypET")->text(),
+                             combo("cboPrimSealET")->text(), value("txtDiamET"));
+}
+
+// ---------------------------------------------------------------- rim seals
+
+void PhysicalTab::cboPrimSealIT_DropDown()
+{
+    handled(QStringLiteral("frmTank.cboPrimSealIT_DropDown"), [&] {
+        const QStringList seals = rules::primarySeals(rimSeals(), rules::SealFrame::Internal, {});
+        refill(combo(QStringLiteral("cboPrimSealIT")), seals, int(seals.indexOf(form.txtPrimSeal->text())));
+    });
+}
+
+void PhysicalTab::cboSecSealIT_DropDown()
+{
+    handled(QStringLiteral("frmTank.cboSecSealIT_DropDown"), [&] {
+        const QString primary = combo(QStringLiteral("cboPrimSealIT"))->text();
+        const QStringList seals = rules::secondarySeals(rimSeals(), rules::SealFrame::Internal, {}, primary);
+        refill(combo(QStringLiteral("cboSecSealIT")), seals, int(seals.lastIndexOf(form.txtSecSeal->text())));
+    });
+}
+
+void PhysicalTab::cboPrimSealET_DropDown()
+{
+    handled(QStringLiteral("frmTank.cboPrimSealET_DropDown"), [&] {
+        const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
+        const QStringList seals = rules::primarySeals(rimSeals(), rules::SealFrame::External, construction);
+        refill(combo(QStringLiteral("cboPrimSealET")), seals, int(seals.indexOf(form.txtPrimSeal->text())));
+    });
+}
+
+void PhysicalTab::cboSecSealET_DropDown()
+{
+    handled(QStringLiteral("frmTank.cboSecSealET_DropDown"), [&] {
+        const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
+        const QString primary = combo(QStringLiteral("cboPrimSealET"))->text();
+        const QStringList seals = rules::secondarySeals(rimSeals(), rules::SealFrame::External, construction, primary);
+        refill(combo(QStringLiteral("cboSecSealET")), seals, int(seals.lastIndexOf(form.txtSecSeal->text())));
+    });
+}
+
+void FloatingRoof::cboPrimSealIT_Click()
+{
+    if (combo("cboPrimSealIT")->listIndex() < 0 || !ready())
+        return;
+    handled(QStringLiteral("frmTank.cboPrimSealIT_Click"), [&] {
+        // Another primary seal: the secondary chosen for the old one no longer applies.
+        if (form.txtPrimSeal->dataChanged())
+            combo("cboSecSealIT")->setListIndex(-1);
+        writeTankRow();
+    });
+}
+
+void FloatingRoof::cboPrimSealET_Click()
+{
+    if (combo("cboPrimSealET")->listIndex() < 0 || !ready())
+        return;
+    handled(QStringLiteral("frmTank.cboPrimSealET_Click"), [&] {
+        rebuildExternal();
+        if (form.txtPrimSeal->dataChanged())
+            combo("cboSecSealET")->setListIndex(-1);
+        form.UpdateTank();
+    });
+}
+
+// ---------------------------------------------------------------- roof, columns and deck
+
+void FloatingRoof::cboSelfSupRoofIT_Click()
+{
+    handled(QStringLiteral("frmTank.cboSelfSupRoofIT_Click"), [&] {
+        const bool self = rules::selfSupporting(form.txtSelfSupRoof->text());
+        ui::ComboBox *diameter = combo("cboColDiamIT");
+        // A self-supporting roof has no columns; the stored column diameter stays.
+        if (self) {
+            if (ready())
+                box("txtNumColIT")->setText(QStringLiteral("0"));
+            diameter->setListIndex(-1);
+            diameter->setText(QString());
+        }
+        box("txtNumColIT")->setEnabled(!self);
+        diameter->setEnabled(!self);
+        rebuildInternal();
+    });
+}
+
+void FloatingRoof::cboDeckTypeIT_Click()
+{
+    handled(QStringLiteral("frmTank.cboDeckTypeIT_Click"), [&] {
+        // Only a bolted deck has seams; hidden fields keep their values.
+        const bool bolted = combo("cboDeckTypeIT")->text() == QLatin1String("Bolted");
+        combo("cboConstructIT")->setVisible(bolted);
+        combo("cboDeckSeamIT")->setVisible(bolted);
+        box("txtDeckSeamLengthIT")->setVisible(bolted);
+        for (const char *name : {"cboConstructIT", "cboDeckSeamIT", "txtDeckSeamLengthIT"})
+            tab.labelOf(QString::fromLatin1(name))->setVisible(bolted);
+        rebuildInternal();
+    });
+}
+
+void FloatingRoof::cboConstructIT_Click()
+{
+    handled(QStringLiteral("frmTank.cboConstructIT_Click"), [&] {
+        QStringList names;
+        if (haveDatabases()) {
+            auto rs = referenceDb().openTable(QStringLiteral("deckseam"));
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                names << db::nzText(rs->value(QStringLiteral("Name")));
+        }
+        // Emptying the list runs no Click: the stored seam and its factor stay until a seam is picked.
+        ui::ComboBox *seams = combo("cboDeckSeamIT");
+        seams->clear();
+        for (const QString &n : rules::deckSeamsFor(names, combo("cboConstructIT")->text()))
+            seams->addItem(n);
+        if (ready())
+            form.UpdateTank();
+    });
+}
+
+void FloatingRoof::cboDeckSeamIT_Click()
+{
+    // The load selects the stored seam: its stored factor stays as it is.
+    if (combo("cboDeckSeamIT")->listIndex() < 0 || !ready() || !haveDatabases())
+        return;
+    handled(QStringLiteral("frmTank.cboDeckSeamIT_Click"), [&] {
+        auto rs = referenceDb().openTable(QStringLiteral("deckseam"));
+        rs->setIndex(QStringLiteral("name"));
+        rs->seek(QStringLiteral("="), {combo("cboDeckSeamIT")->text()});
+        if (rs->noMatch()) {
+            form.txtSDIT->setText(QStringLiteral("0"));
+            return;
+        }
+        const double sd = db::nzDouble(rs->value(QStringLiteral("SD")));
+        form.txtSDIT->setText(rules::plainText(sd));
+        if (!form.txtDeckSeam->dataChanged())
+            return;
+        const double length = rules::seamLengthOnChoice(sd, value("txtDiamIT"));
+        if (ui::askYesNo(rules::seamLengthQuestion(length), rules::kSeamLengthTitle))
+            box("txtDeckSeamLengthIT")->setText(rules::plainText(length));
+        form.UpdateTank();
+    });
+}
+
+void FloatingRoof::txtDeckSeamLengthIT_GotFocus()
+{
+    form.CheckLostFocus();
+    handled(QStringLiteral("frmTank.txtDeckseamlengthIT_GotFocus"), [&] {
+        ui::TextBox *length = box("txtDeckSeamLengthIT");
+        const double sd = rules::fieldValue(form.txtSDIT->text());
+        const double D = value("txtDiamIT");
+        if (rules::offersSeamLengthOnEntry(value("txtDeckSeamLengthIT"), form.txtDeckSeam->dataChanged(), sd, D)) {
+            const double suggested = rules::seamLengthOnEntry(sd, D);
+            if (ui::askYesNo(rules::seamLengthQuestion(suggested), rules::kSeamLengthTitle))
+                length->setText(rules::plainText(suggested));
+        }
+        selectAll(length);
+        form.UpdateTank();
+    });
+}
+
+bool FloatingRoof::offerColumns(bool okCancel)
+{
+    const long estimate = emission::Columns(value("txtDiamIT"));
+    const QString question = rules::columnsQuestion(estimate);
+    const bool taken = okCancel ? ui::msgBox(question, ui::MsgButtons::OKCancel, ui::MsgIcon::None,
+                                             rules::kColumnsTitle) == ui::MsgResult::OK
+                                : ui::askYesNo(question, rules::kColumnsTitle);
+    if (taken)
+        box("txtNumColIT")->setText(rules::plainText(double(estimate)));
+    return taken;
+}
+
+void FloatingRoof::txtNumColIT_GotFocus()
+{
+    form.CheckLostFocus();
+    handled(QStringLiteral("frmTank.txtNumColIT_GotFocus"), [&] {
+        ui::TextBox *count = box("txtNumColIT");
+        selectAll(count);
+        if (rules::offersColumnEstimate(value("txtNumColIT"), value("txtDiamIT")))
+            offerColumns(true);
+        selectAll(count);
+    });
+}
+
+void FloatingRoof::txtNumColIT_DblClick()
+{
+    handled(QStringLiteral("frmTank.txtNumColIT_DblClick"), [&] {
+        offerColumns(true);
+        selectAll(box("txtNumColIT"));
+    });
+}
+
+void FloatingRoof::cboColDiamIT_Click()
+{
+    if (combo("cboColDiamIT")->listIndex() < 0 || !ready())
+        return;
+    handled(QStringLiteral("frmTank.cboColDiamIT"), [&] {
+        form.mbColDiamPicked = true;
+        // The pick becomes a diameter when the combo is left and is written by the check that
+        // entering it again runs. A hidden box takes no focus, so both run here directly.
+        tab.checks.field_LostFocus(QStringLiteral("cboColDiamIT"));
+        tab.checks.field_GotFocus(QStringLiteral("cboColDiamIT"));
+    });
+}
+
+void FloatingRoof::cboColDiamIT_LostFocus()
+{
+    ui::ComboBox *c = combo("cboColDiamIT");
+    if (form.mbColDiamPicked) {
+        const QString diameter = rules::columnDiameterOfPick(c->listIndex());
+        if (!diameter.isEmpty()) {
+            form.txtColDiam->setText(diameter);
+            c->setText(diameter); // the combo shows the number instead of the column type
+        }
+        form.mbColDiamPicked = false;
+    }
+    // A number typed into the combo is a diameter too; other text keeps the stored one.
+    if (ui::isNumericText(c->text()))
+        form.txtColDiam->setText(c->text());
+}
+
+void FloatingRoof::SetColumnWellFittings()
+{
+    if (!haveDatabases())
+        return;
+    handled(QStringLiteral("frmTank.SetColumnWellFittings"), [&] {
+        auto rs = clientDb().openDynaset(
+            QStringLiteral("SELECT * FROM fittings WHERE FIT_TYPE Like 'Column Well*' AND ID = ?"),
+            {qlonglong(form.tankId())});
+        if (rs->eof())
+            return;
+        rs->edit();
+        rs->setValue(QStringLiteral("QUANTITY"), value("txtNumColIT"));
+        rs->update();
+    });
+}
+
+void FloatingRoof::diameterCase()
+{
+    if (!box("txtDiamIT")->dataChanged())
+        return;
+    const double D = value("txtDiamIT");
+    if (rules::asksColumnEstimate(value("txtNumColIT"), emission::Columns(D)) && offerColumns(false))
+        SetColumnWellFittings();
+    const double sd = rules::fieldValue(form.txtSDIT->text());
+    const QString suggested = rules::seamLengthText(sd, D);
+    ui::TextBox *length = box("txtDeckSeamLengthIT");
+    if (rules::asksSeamLengthAfterDiameter(length->text(), value("txtDeckSeamLengthIT"), sd, suggested)
+        && ui::askYesNo(rules::seamLengthAfterDiameterQuestion(suggested), rules::kSeamLengthTitle))
+        length->setText(suggested);
+}
+
+// ---------------------------------------------------------------- the tab's entry points
+
+void PhysicalTab::cboConstructIT_Click() { floating.cboConstructIT_Click(); }
+void PhysicalTab::SetColumnWellFittings() { floating.SetColumnWellFittings(); }
+
+} // namespace tankform
