@@ -115,6 +115,10 @@ TEST(FittingsEditor, RowChecksAndDuplicatesOnAddNextAndPrevious)
         EXPECT_TRUE(e.cmdNext->isEnabled());
         EXPECT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
         EXPECT_EQ(e.cboStatus->text(), QStringLiteral("Bolted Cover, Gasketed"));
+        UiDriver::focus(e.dbcboFitType); // Enter on a shown type picks nothing and presses nothing
+        UiDriver::pressEnter();
+        EXPECT_EQ(e.cboStatus->text(), QStringLiteral("Bolted Cover, Gasketed"));
+        EXPECT_EQ(e.lblRecord->text(), QStringLiteral("Record 1 of 3"));
         UiDriver::click(e.cmdNext);
         EXPECT_EQ(e.lblRecord->text(), QStringLiteral("Record 2 of 3"));
 
