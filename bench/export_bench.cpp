@@ -3,9 +3,11 @@
 // the source to the finished file. Target: under 2 s per format.
 #include "exchange/ExportSource.h"
 #include "exchange/ExportWriters.h"
+#include "platform/db/RowCells.h"
 #include "platform/db/Schema.h"
 #include "report/RunReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -85,10 +87,33 @@ void exportTo(benchmark::State &state, exchange::rules::ExportFormat format, con
     }
     state.counters["rows"] = double(rows);
     state.counters["MB"] = double(QFile(path).size()) / 1e6;
+    // With OX_BENCH_KEEP set to a folder, the file is copied there, so that two builds can be
+    // compared byte for byte.
+    const QString keep = qEnvironmentVariable("OX_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::remove(QDir(keep).filePath(QString::fromLatin1(file)));
+        QFile::copy(path, QDir(keep).filePath(QString::fromLatin1(file)));
+    }
 }
 
-// Reading the rows alone, the part every format shares.
+// Reading the rows alone, the part every format shares: as exports read them (each cell as stored,
+// in place), and as values (a QVariant per cell), for comparison.
 void BM_ReadRows(benchmark::State &state)
+{
+    BenchDb &b = bench();
+    for (auto _ : state) {
+        exchange::ExportSource source = exchange::openExportSource(*b.client, QStringLiteral("emission"), b.selection, false);
+        qint64 n = 0;
+        db::readCells(*source.database, source.statement, {}, {}, [&](const db::RowCells &row) {
+            for (int i = 0; i < row.count(); ++i)
+                n += row.kind(i);
+        });
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_ReadRowsAsValues(benchmark::State &state)
 {
     BenchDb &b = bench();
     for (auto _ : state) {
@@ -108,6 +133,7 @@ void BM_ExportText(benchmark::State &s) { exportTo(s, exchange::rules::ExportFor
 } // namespace
 
 BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadRowsAsValues)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportAccess)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportDBaseIV)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportFoxPro)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -16,6 +16,7 @@ ExportSource openExportSource(db::Database &source, const QString &tableName, co
     s.database = &source;
     const rules::ExportStatement st = rules::exportStatement(tableName, selection, profile);
     s.statement = st.text();
+    s.from = st.from;
     const bool joined = profile && !selection.isEmpty();
     if (joined) {
         // The profile statement's columns: the profile's name and type, then the component's.
@@ -24,33 +25,41 @@ ExportSource openExportSource(db::Database &source, const QString &tableName, co
         auto find = [](const std::vector<db::FieldInfo> &fields, const QString &name) {
             for (const db::FieldInfo &f : fields)
                 if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-                    return ExportColumn{f.name, f.type, 0};
-            return ExportColumn{name, db::FieldType::Text, 0};
+                    return ExportColumn{f.name, f.type, QString()};
+            return ExportColumn{name, db::FieldType::Text, QString()};
         };
         s.columns = {find(names, QStringLiteral("Profile Name")), find(names, QStringLiteral("Type"))};
         for (const char *c : {"NAME", "CAS", "WT_FRACT", "VP_FRACT", "WEIGHT", "MOLWT", "VP_MOLWT"})
             s.columns.push_back(find(parts, QString::fromLatin1(c)));
+        for (size_t i = 0; i < s.columns.size(); ++i)
+            s.columns[i].expression = st.columns.value(int(i));
     } else {
         for (const db::FieldInfo &f : source.fields(tableName))
-            s.columns.push_back({f.name, f.type, 0});
+            s.columns.push_back({f.name, f.type, db::quoteName(f.name)});
     }
-    // One pass in the database for the row count and the widest text of each text column.
-    QStringList measures{QStringLiteral("count(*)")};
+    source.readRows(QStringLiteral("SELECT count(*)") + s.from, {}, {},
+                    [&](const QVariantList &v) { s.rowCount = qint64(db::nzDouble(v.value(0))); });
+    return s;
+}
+
+void measureTextWidths(ExportSource &s)
+{
+    // One pass in the database for the widest text of every text column.
+    QStringList measures;
     std::vector<size_t> measured;
     for (size_t i = 0; i < s.columns.size(); ++i) {
         if (isText(s.columns[i].type)) {
-            const QString column = joined ? st.columns.value(int(i)) : db::quoteName(s.columns[i].name);
-            measures.append(QStringLiteral("max(length(") + column + QStringLiteral("))"));
+            measures.append(QStringLiteral("max(length(") + s.columns[i].expression + QStringLiteral("))"));
             measured.push_back(i);
         }
     }
-    source.readRows(QStringLiteral("SELECT ") + measures.join(QStringLiteral(", ")) + st.from, {}, {},
-                    [&](const QVariantList &v) {
-                        s.rowCount = qint64(db::nzDouble(v.value(0)));
-                        for (size_t k = 0; k < measured.size(); ++k)
-                            s.columns[measured[k]].textWidth = int(db::nzDouble(v.value(int(k) + 1)));
-                    });
-    return s;
+    if (measured.empty())
+        return;
+    s.database->readRows(QStringLiteral("SELECT ") + measures.join(QStringLiteral(", ")) + s.from, {}, {},
+                         [&](const QVariantList &v) {
+                             for (size_t k = 0; k < measured.size(); ++k)
+                                 s.columns[measured[k]].textWidth = int(db::nzDouble(v.value(int(k))));
+                         });
 }
 
 } // namespace exchange

@@ -1,5 +1,6 @@
 #include "ExportWriters.h"
 
+#include "platform/db/RowCells.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/excel/Biff5Workbook.h"
 #include "platform/tablefile/CsvWriter.h"
@@ -11,18 +12,46 @@ namespace exchange {
 
 namespace {
 
-// Calls `row` for every row of the source, in order; a row with other columns than the source
-// said is an error, never a shifted table.
+// Calls `row` for every row of the source, in order, as cells read in place (no value is built
+// per cell); a row with other columns than the source said is an error, never a shifted table.
 template <class F>
 void eachRow(ExportSource &source, F &&row)
 {
-    source.database->readRows(
-        source.statement, {},
+    using ox::format::Cell;
+    std::vector<Cell> cells(source.columns.size());
+    db::readCells(
+        *source.database, source.statement, {},
         [&](const QStringList &names) {
             if (names.size() != int(source.columns.size()))
                 throw std::runtime_error("The export's source has other columns than its table.");
         },
-        row);
+        [&](const db::RowCells &r) {
+            for (int i = 0; i < int(cells.size()); ++i) {
+                Cell &c = cells[size_t(i)];
+                switch (r.kind(i)) {
+                case db::RowCells::Null:
+                    c.kind = Cell::Null;
+                    break;
+                case db::RowCells::Integer:
+                    c.kind = Cell::Integer;
+                    c.integer = r.integer(i);
+                    break;
+                case db::RowCells::Real:
+                    c.kind = Cell::Real;
+                    c.real = r.real(i);
+                    break;
+                case db::RowCells::Text:
+                    c.kind = Cell::Text;
+                    c.bytes = r.text(i);
+                    break;
+                case db::RowCells::Blob:
+                    c.kind = Cell::Blob;
+                    c.bytes = r.blob(i);
+                    break;
+                }
+            }
+            row(std::span<const Cell>(cells));
+        });
 }
 
 tablefile::ValueKind valueKind(db::FieldType t)
@@ -69,6 +98,7 @@ QString dbfNotes(const ExportSource &s, const dbase::DbfNotes &notes)
 
 QString writeDbf(ExportSource &s, const ExportDestination &to)
 {
+    measureTextWidths(s); // character fields are as wide as their longest text
     std::vector<dbase::DbfColumn> columns;
     for (const ExportColumn &e : s.columns) {
         dbase::DbfColumn c;
@@ -95,7 +125,7 @@ QString writeDbf(ExportSource &s, const ExportDestination &to)
     }
     dbase::DbfWriter w(to.file, to.format == rules::ExportFormat::FoxPro26 ? dbase::DbfFlavor::FoxPro26 : dbase::DbfFlavor::DBaseIV,
                        columns);
-    eachRow(s, [&](const QVariantList &r) { w.addRow(r); });
+    eachRow(s, [&](std::span<const ox::format::Cell> r) { w.addRow(r); });
     w.commit();
     return dbfNotes(s, w.notes());
 }
@@ -111,7 +141,7 @@ QString writeExcel(ExportSource &s, const ExportDestination &to)
     }
     excel::Biff5Workbook book(to.file);
     book.beginTable(to.name, columns);
-    eachRow(s, [&](const QVariantList &r) { book.addRow(r); });
+    eachRow(s, [&](std::span<const ox::format::Cell> r) { book.addRow(r); });
     book.endTable();
     book.save();
     QStringList lines;
@@ -131,7 +161,7 @@ QString writeExport(ExportSource &source, const ExportDestination &to)
     case rules::ExportFormat::Jet: {
         tablefile::SqliteTableWriter w(to.file);
         w.beginTable(to.name, tableColumns(source), to.replace);
-        eachRow(source, [&](const QVariantList &r) { w.addRow(r); });
+        eachRow(source, [&](std::span<const ox::format::Cell> r) { w.addRow(r); });
         w.commit();
         return QString();
     }
@@ -142,7 +172,7 @@ QString writeExport(ExportSource &source, const ExportDestination &to)
         return writeExcel(source, to);
     case rules::ExportFormat::Text: {
         tablefile::CsvWriter w(to.file, tableColumns(source));
-        eachRow(source, [&](const QVariantList &r) { w.addRow(r); });
+        eachRow(source, [&](std::span<const ox::format::Cell> r) { w.addRow(r); });
         w.commit();
         return QString();
     }

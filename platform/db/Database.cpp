@@ -1,6 +1,7 @@
 // Database: one open file inside the shared connection; its tables, queries and definitions.
 #include "DbInternal.h"
 #include "JetSql.h"
+#include "RowCells.h"
 #include "Schema.h"
 
 #include <QRegularExpression>
@@ -130,30 +131,76 @@ std::unique_ptr<Recordset> Database::openDynaset(const QString &jetSql, const QV
     return std::unique_ptr<Recordset>(new Recordset(detail::makeDynaset(c.connPtr, c.stPtr, sql, params)));
 }
 
-void Database::readRows(const QString &jetSql, const QVariantList &params,
-                        const std::function<void(const QStringList &columns)> &columns,
-                        const std::function<void(const QVariantList &values)> &row)
+RowCells::Kind RowCells::kind(int col) const
 {
-    Ctx c = ctx(this);
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return Integer;
+    case SQLITE_FLOAT:
+        return Real;
+    case SQLITE_TEXT:
+        return Text;
+    case SQLITE_BLOB:
+        return Blob;
+    default:
+        return Null;
+    }
+}
+
+qint64 RowCells::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+double RowCells::real(int col) const { return sqlite3_column_double(m_stmt, col); }
+
+// The pointer first, then its length: asked in this order, nothing is converted.
+QByteArrayView RowCells::text(int col) const
+{
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return QByteArrayView(p, sqlite3_column_bytes(m_stmt, col));
+}
+
+QByteArrayView RowCells::blob(int col) const
+{
+    const char *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+    return QByteArrayView(p, sqlite3_column_bytes(m_stmt, col));
+}
+
+QVariant RowCells::value(int col) const { return detail::columnValue(m_stmt, col); }
+
+void readCells(Database &database, const QString &jetSql, const QVariantList &params,
+               const std::function<void(const QStringList &columns)> &columns,
+               const std::function<void(const RowCells &row)> &row)
+{
+    Ctx c = ctx(&database);
     const detail::TranslatedSql sql = detail::translateFor(c.conn, c.st, jetSql, false);
     Query q(c.conn, sql.sql);
     detail::bindParams(q, sql, params);
     const int n = q.columnCount();
-    QStringList names;
-    for (int i = 0; i < n; ++i)
-        names.append(q.columnName(i));
-    if (columns)
-        columns(names);
-    QVariantList values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values.append(QVariant());
-    while (q.next()) {
+    if (columns) {
+        QStringList names;
         for (int i = 0; i < n; ++i)
-            values[i] = detail::columnValue(q.stmt(), i);
+            names.append(q.columnName(i));
+        columns(names);
+    }
+    const RowCells cells(q.stmt(), n);
+    while (q.next()) {
+        if (row)
+            row(cells);
+    }
+}
+
+void Database::readRows(const QString &jetSql, const QVariantList &params,
+                        const std::function<void(const QStringList &columns)> &columns,
+                        const std::function<void(const QVariantList &values)> &row)
+{
+    QVariantList values;
+    readCells(*this, jetSql, params, columns, [&](const RowCells &cells) {
+        const int n = cells.count();
+        if (values.size() != n)
+            values.resize(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = cells.value(i);
         if (row)
             row(values);
-    }
+    });
 }
 
 int Database::execute(const QString &jetSql, const QVariantList &params)

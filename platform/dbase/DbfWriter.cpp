@@ -1,12 +1,13 @@
 #include "DbfWriter.h"
 
 #include "platform/format/Cp1252.h"
+#include "platform/format/FixedDecimals.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSaveFile>
 #include <QSet>
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -85,13 +86,24 @@ struct DbfWriter::Impl {
     int recordLength = 1;
     bool committed = false;
 
+    // Room for `n` more bytes at the end of the buffer, to be filled by the caller: fields go in
+    // this way rather than by appends, a table takes millions of them.
+    char *room(qsizetype n)
+    {
+        const qsizetype at = buffer.size();
+        if (buffer.capacity() - at < n)
+            buffer.reserve(std::max(2 * at, at + n));
+        buffer.resize(at + n);
+        return buffer.data() + at;
+    }
+
     void flush()
     {
         if (buffer.isEmpty())
             return;
         if (file.write(buffer) != buffer.size())
             throw DbfError(QStringLiteral("Could not write '%1': %2").arg(file.fileName(), file.errorString()));
-        buffer.clear();
+        buffer.resize(0); // keeps the allocation for the next records
     }
 
     QByteArray header() const
@@ -124,15 +136,13 @@ struct DbfWriter::Impl {
         return h;
     }
 
-    void appendNumber(const QVariant &v, const DbfField &field, int column)
+    void appendNumber(double x, const DbfField &field, int column)
     {
         char text[64];
-        const double x = v.toDouble();
         int length = 0;
         if (std::isfinite(x)) {
             for (int decimals = field.decimals; decimals >= 0; --decimals) {
-                auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
-                length = int(r.ptr - text);
+                length = int(ox::format::fixedDecimals(text, text + sizeof text, x, decimals) - text);
                 if (length <= field.length)
                     break;
             }
@@ -140,8 +150,21 @@ struct DbfWriter::Impl {
                 throw DbfError(QStringLiteral("The value %1 of the column '%2' in row %3 is too large for a dBASE number field.")
                                    .arg(x).arg(columns[size_t(column)].name).arg(rows + 1));
         }
-        buffer.append(field.length - length, ' ');
-        buffer.append(text, length);
+        char *p = room(field.length);
+        std::memset(p, ' ', size_t(field.length - length));
+        std::memcpy(p + field.length - length, text, size_t(length));
+    }
+
+    // Plain ASCII text: the same bytes in code page 1252.
+    void appendAscii(QByteArrayView text, const DbfField &field, int column)
+    {
+        const qsizetype kept = std::min<qsizetype>(text.size(), field.length);
+        if (kept < text.size())
+            ++notes.cutTexts[size_t(column)];
+        char *p = room(field.length);
+        if (kept)
+            std::memcpy(p, text.data(), size_t(kept));
+        std::memset(p + kept, ' ', size_t(field.length - kept));
     }
 
     void appendText(const QVariant &v, const DbfField &field, int column)
@@ -160,6 +183,60 @@ struct DbfWriter::Impl {
         } else {
             buffer.append(field.length - written, ' ');
         }
+    }
+
+    // One field of a record; an invalid QVariant is Null.
+    void appendValue(const QVariant &v, const DbfField &field, int column)
+    {
+        const bool null = !v.isValid() || v.isNull();
+        if (null) {
+            // Blanks, also in a logical field: readers take them as no value ("?" reads as false).
+            buffer.append(field.length, ' ');
+            return;
+        }
+        switch (field.type) {
+        case 'C':
+            appendText(v, field, column);
+            break;
+        case 'N':
+            appendNumber(v.toDouble(), field, column);
+            break;
+        case 'L':
+            buffer.append(v.toDouble() != 0 || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ? 'T' : 'F');
+            break;
+        case 'D': {
+            const QDate date = v.toDate();
+            if (date.isValid())
+                buffer.append(date.toString(QStringLiteral("yyyyMMdd")).toLatin1());
+            else
+                buffer.append(8, ' ');
+            break;
+        }
+        }
+    }
+
+    // The same field from a cell: numbers and plain text as stored, the rest as its value.
+    void appendCell(const ox::format::Cell &cell, const DbfField &field, int column)
+    {
+        using ox::format::Cell;
+        if (cell.kind == Cell::Null) {
+            std::memset(room(field.length), ' ', size_t(field.length));
+        } else if (cell.isNumber() && field.type == 'N') {
+            appendNumber(cell.number(), field, column);
+        } else if (cell.isNumber() && field.type == 'L') {
+            buffer.append(cell.number() != 0 ? 'T' : 'F');
+        } else if (cell.kind == Cell::Text && field.type == 'C' && ox::format::isAscii(cell.bytes)) {
+            appendAscii(cell.bytes, field, column);
+        } else {
+            appendValue(cell.toVariant(), field, column);
+        }
+    }
+
+    void endRecord()
+    {
+        ++rows;
+        if (buffer.size() >= kFlushAt)
+            flush();
     }
 };
 
@@ -223,41 +300,20 @@ const DbfNotes &DbfWriter::notes() const { return d->notes; }
 
 void DbfWriter::addRow(const QVariantList &values)
 {
-    QByteArray &out = d->buffer;
-    out.append(' '); // not deleted
+    d->buffer.append(' '); // not deleted
     const int n = int(d->fields.size());
-    for (int i = 0; i < n; ++i) {
-        const DbfField &field = d->fields[size_t(i)];
-        const QVariant &v = i < values.size() ? values[i] : QVariant();
-        const bool null = !v.isValid() || v.isNull();
-        if (null) {
-            // Blanks, also in a logical field: readers take them as no value ("?" reads as false).
-            out.append(field.length, ' ');
-            continue;
-        }
-        switch (field.type) {
-        case 'C':
-            d->appendText(v, field, i);
-            break;
-        case 'N':
-            d->appendNumber(v, field, i);
-            break;
-        case 'L':
-            out.append(v.toDouble() != 0 || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ? 'T' : 'F');
-            break;
-        case 'D': {
-            const QDate date = v.toDate();
-            if (date.isValid())
-                out.append(date.toString(QStringLiteral("yyyyMMdd")).toLatin1());
-            else
-                out.append(8, ' ');
-            break;
-        }
-        }
-    }
-    ++d->rows;
-    if (out.size() >= kFlushAt)
-        d->flush();
+    for (int i = 0; i < n; ++i)
+        d->appendValue(i < values.size() ? values[i] : QVariant(), d->fields[size_t(i)], i);
+    d->endRecord();
+}
+
+void DbfWriter::addRow(std::span<const ox::format::Cell> cells)
+{
+    d->buffer.append(' '); // not deleted
+    const int n = int(d->fields.size());
+    for (int i = 0; i < n; ++i)
+        d->appendCell(size_t(i) < cells.size() ? cells[size_t(i)] : ox::format::Cell(), d->fields[size_t(i)], i);
+    d->endRecord();
 }
 
 void DbfWriter::commit()

@@ -14,12 +14,15 @@
 // - Text is written in code page 1252; a character it lacks becomes "?" and is counted.
 // - Numbers are N fields 20 wide: whole numbers with no decimals, others with up to 10 decimals
 //   (fewer when a large value needs the room). A value too large for 20 characters is an error.
+#include "platform/format/Cell.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -73,6 +76,8 @@ public:
     const std::vector<DbfField> &fields() const;
     // One record; values in column order, an invalid QVariant is Null.
     void addRow(const QVariantList &values);
+    // The same record from cells (the same bytes as the values they hold).
+    void addRow(std::span<const ox::format::Cell> cells);
     // Finishes the header and replaces `path`; throws DbfError on failure.
     void commit();
 

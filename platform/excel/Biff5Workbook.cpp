@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,12 @@ void le16(QByteArray &out, unsigned v)
 {
     out.append(char(v & 0xFF));
     out.append(char((v >> 8) & 0xFF));
+}
+
+void put16(char *p, unsigned v)
+{
+    p[0] = char(v & 0xFF);
+    p[1] = char((v >> 8) & 0xFF);
 }
 
 void le32(QByteArray &out, quint32 v)
@@ -138,8 +145,19 @@ QByteArray window2(bool selected)
 
 struct Sheet {
     QString name;
-    QByteArray bytes; // BOF to EOF
+    std::vector<QByteArray> parts; // BOF to EOF, in pieces that follow one another
+    qsizetype size() const
+    {
+        qsizetype n = 0;
+        for (const QByteArray &p : parts)
+            n += p.size();
+        return n;
+    }
 };
+
+// A sheet is built in pieces of this size: a growing single block would be copied over and
+// over, and a long table fills tens of megabytes.
+constexpr qsizetype kPartSize = qsizetype(1) << 20;
 
 } // namespace
 
@@ -185,7 +203,7 @@ struct Biff5Workbook::Impl {
     int sheetIndex = -1;
     int row = 0;
     int lastColumn = 0;
-    QByteArray cells;
+    std::vector<QByteArray> cells; // the sheet being written (see Sheet::parts)
     bool open = false;
 
     void read()
@@ -270,7 +288,7 @@ struct Biff5Workbook::Impl {
                 if (type == rEOF)
                     break;
             }
-            sheets.push_back({name, QByteArray(p + offset, at - offset)});
+            sheets.push_back({name, {QByteArray(p + offset, at - offset)}});
         }
         return true;
     }
@@ -279,7 +297,9 @@ struct Biff5Workbook::Impl {
     {
         ++sheetIndex;
         row = 0;
-        cells = QByteArray(kSheetHead, '\0'); // BOF and DIMENSIONS go here when the sheet is done
+        cells.clear();
+        cells.emplace_back(kSheetHead, '\0'); // BOF and DIMENSIONS go here when the sheet is done
+        cells.back().reserve(kPartSize);
         for (size_t c = 0; c < columns.size(); ++c)
             label(int(c), columns[c].name);
         row = 1;
@@ -298,47 +318,125 @@ struct Biff5Workbook::Impl {
         le16(dim, 0);
         record(head, rDimensions, dim);
         Q_ASSERT(head.size() == kSheetHead);
-        std::memcpy(cells.data(), head.constData(), size_t(kSheetHead));
-        record(cells, rWindow2, window2(sheets.empty()));
-        record(cells, rEOF, QByteArray());
+        std::memcpy(cells.front().data(), head.constData(), size_t(kSheetHead));
+        record(cells.back(), rWindow2, window2(sheets.empty()));
+        record(cells.back(), rEOF, QByteArray());
         sheets.push_back({tableSheetNames.value(sheetIndex), std::move(cells)});
-        cells = QByteArray();
+        cells.clear();
     }
 
-    void cellHead(quint16 type, int length, int column)
+    // Room for `n` more bytes at the end of the cells, to be filled by the caller (in a new
+    // piece when the last one is full). Records go in this way rather than by appends: a sheet
+    // takes millions of them.
+    char *room(qsizetype n)
     {
-        header(cells, type, length);
-        le16(cells, unsigned(row));
-        le16(cells, unsigned(column));
-        le16(cells, kCellXf);
+        if (cells.back().capacity() - cells.back().size() < n) {
+            cells.emplace_back();
+            cells.back().reserve(std::max(kPartSize, n));
+        }
+        QByteArray &part = cells.back();
+        const qsizetype at = part.size();
+        part.resize(at + n);
+        return part.data() + at;
+    }
+
+    // A cell record's first 10 bytes (type, length, row, column, format) into `p`.
+    void cellHead(char *p, quint16 type, int length, int column) const
+    {
+        put16(p, type);
+        put16(p + 2, unsigned(length));
+        put16(p + 4, unsigned(row));
+        put16(p + 6, unsigned(column));
+        put16(p + 8, kCellXf);
+    }
+
+    // A label of code page 1252 bytes, cut to what a cell holds.
+    void labelBytes(int column, QByteArrayView bytes)
+    {
+        if (bytes.size() > kMaxCellText) {
+            bytes.truncate(kMaxCellText);
+            ++notes.cutTexts;
+        }
+        char *p = room(12 + bytes.size());
+        cellHead(p, rLabel, 8 + int(bytes.size()), column);
+        put16(p + 10, unsigned(bytes.size()));
+        if (!bytes.isEmpty())
+            std::memcpy(p + 12, bytes.data(), size_t(bytes.size()));
     }
 
     void label(int column, QStringView text)
     {
         QByteArray bytes;
         notes.replacedChars += ox::format::appendCp1252(bytes, text);
-        if (bytes.size() > kMaxCellText) {
-            bytes.truncate(kMaxCellText);
-            ++notes.cutTexts;
-        }
-        cellHead(rLabel, 8 + int(bytes.size()), column);
-        le16(cells, unsigned(bytes.size()));
-        cells.append(bytes);
+        labelBytes(column, bytes);
     }
 
     void number(int column, double v)
     {
-        cellHead(rNumber, 14, column);
-        char raw[8];
-        std::memcpy(raw, &v, 8); // IEEE 754, little-endian on every machine we build for
-        cells.append(raw, 8);
+        char *p = room(18);
+        cellHead(p, rNumber, 14, column);
+        std::memcpy(p + 10, &v, 8); // IEEE 754, little-endian on every machine we build for
     }
 
     void boolean(int column, bool v)
     {
-        cellHead(rBoolErr, 8, column);
-        cells.append(char(v ? 1 : 0));
-        cells.append(char(0));
+        char *p = room(12);
+        cellHead(p, rBoolErr, 8, column);
+        p[10] = char(v ? 1 : 0);
+        p[11] = char(0);
+    }
+
+    // Starts the next sheet when this one is full.
+    void beginRow()
+    {
+        if (row >= kMaxSheetRows) {
+            finishSheet();
+            tableSheetNames = sheetNamesFor(tableSheetNames.front(), qint64(sheetIndex + 2) * kDataRowsPerSheet);
+            startSheet();
+        }
+    }
+
+    void addValue(int c, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull())
+            return;
+        switch (columns[size_t(c)].kind) {
+        case SheetColumn::Number: {
+            const double x = v.toDouble();
+            if (std::isfinite(x))
+                number(c, x);
+            break;
+        }
+        case SheetColumn::Boolean:
+            boolean(c, v.toDouble() != 0);
+            break;
+        case SheetColumn::Text:
+            if (v.userType() == QMetaType::QString)
+                label(c, *static_cast<const QString *>(v.constData()));
+            else
+                label(c, v.toString());
+            break;
+        }
+    }
+
+    // The same cell from a stored value: numbers and plain text as they are, the rest as a value.
+    void addCell(int c, const ox::format::Cell &cell)
+    {
+        using ox::format::Cell;
+        const SheetColumn::Kind kind = columns[size_t(c)].kind;
+        if (cell.kind == Cell::Null)
+            return;
+        if (cell.isNumber() && kind == SheetColumn::Number) {
+            const double x = cell.number();
+            if (std::isfinite(x))
+                number(c, x);
+        } else if (cell.isNumber() && kind == SheetColumn::Boolean) {
+            boolean(c, cell.number() != 0);
+        } else if (cell.kind == Cell::Text && kind == SheetColumn::Text && ox::format::isAscii(cell.bytes)) {
+            labelBytes(c, cell.bytes); // plain ASCII: the same bytes in code page 1252
+        } else {
+            addValue(c, cell.toVariant());
+        }
     }
 
     QByteArray book() const
@@ -375,7 +473,7 @@ struct Biff5Workbook::Impl {
             b.append(char(names[i].size()));
             b.append(names[i]);
             record(g, rBoundSheet, b);
-            offset += quint32(sheets[i].bytes.size());
+            offset += quint32(sheets[i].size());
         }
         record(g, rEOF, QByteArray());
         return g; // the sheets follow, as they are
@@ -427,34 +525,19 @@ void Biff5Workbook::beginTable(const QString &name, const std::vector<SheetColum
 
 void Biff5Workbook::addRow(const QVariantList &values)
 {
-    if (d->row >= kMaxSheetRows) {
-        d->finishSheet();
-        d->tableSheetNames = sheetNamesFor(d->tableSheetNames.front(), qint64(d->sheetIndex + 2) * kDataRowsPerSheet);
-        d->startSheet();
-    }
+    d->beginRow();
     const int n = int(d->columns.size());
-    for (int c = 0; c < n && c < values.size(); ++c) {
-        const QVariant &v = values[c];
-        if (!v.isValid() || v.isNull())
-            continue;
-        switch (d->columns[size_t(c)].kind) {
-        case SheetColumn::Number: {
-            const double x = v.toDouble();
-            if (std::isfinite(x))
-                d->number(c, x);
-            break;
-        }
-        case SheetColumn::Boolean:
-            d->boolean(c, v.toDouble() != 0);
-            break;
-        case SheetColumn::Text:
-            if (v.userType() == QMetaType::QString)
-                d->label(c, *static_cast<const QString *>(v.constData()));
-            else
-                d->label(c, v.toString());
-            break;
-        }
-    }
+    for (int c = 0; c < n && c < values.size(); ++c)
+        d->addValue(c, values[c]);
+    ++d->row;
+}
+
+void Biff5Workbook::addRow(std::span<const ox::format::Cell> cells)
+{
+    d->beginRow();
+    const int n = int(std::min(d->columns.size(), cells.size()));
+    for (int c = 0; c < n; ++c)
+        d->addCell(c, cells[size_t(c)]);
     ++d->row;
 }
 
@@ -502,7 +585,8 @@ void Biff5Workbook::save()
     if (ok) {
         std::vector<const QByteArray *> book{&globals};
         for (const Sheet &sheet : d->sheets)
-            book.push_back(&sheet.bytes);
+            for (const QByteArray &part : sheet.parts)
+                book.push_back(&part);
         const QByteArray mark(kMarkText);
         ok = writeStream(kBookStream, book) && writeStream(kMarkStream, {&mark});
     }

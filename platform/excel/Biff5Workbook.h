@@ -9,11 +9,14 @@
 // sheets, "Name (2)", "Name (3)", ..., each with the header row; nothing is cut.
 // Cell texts hold at most 255 characters (a longer text is cut and counted) and are written in
 // code page 1252 (a character it lacks becomes "?" and is counted).
+#include "platform/format/Cell.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -65,6 +68,7 @@ public:
     // Adds a table as one or more sheets (see sheetNamesFor); rows are given by addRow.
     void beginTable(const QString &name, const std::vector<SheetColumn> &columns);
     void addRow(const QVariantList &values);
+    void addRow(std::span<const ox::format::Cell> cells); // the same cells as the values they hold
     void endTable();
 
     // Writes the workbook beside its path and renames it over it; throws ExcelError on failure.

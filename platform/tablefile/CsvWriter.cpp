@@ -9,16 +9,37 @@ namespace {
 
 constexpr qsizetype kFlushAt = 1 << 20;
 
-void appendQuoted(QByteArray &out, const QString &text)
+void appendQuoted(QByteArray &out, QByteArrayView utf8)
 {
     out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (char c : utf8) {
-        if (c == '"')
-            out.append('"');
-        out.append(c);
+    // Runs between quotes go in whole; each quote is doubled.
+    for (qsizetype at = 0;;) {
+        const qsizetype quote = utf8.indexOf('"', at);
+        if (quote < 0) {
+            out.append(utf8.sliced(at));
+            break;
+        }
+        out.append(utf8.sliced(at, quote + 1 - at));
+        out.append('"');
+        at = quote + 1;
     }
     out.append('"');
+}
+
+void appendQuoted(QByteArray &out, const QString &text) { appendQuoted(out, QByteArrayView(text.toUtf8())); }
+
+void appendNumber(QByteArray &out, double x, ValueKind kind)
+{
+    if (kind == ValueKind::Boolean) {
+        out.append(x != 0 ? "True" : "False");
+        return;
+    }
+    if (!std::isfinite(x))
+        return;
+    char text[400];
+    // The shortest plain decimal that reads back as the same number (no exponent).
+    auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    out.append(text, r.ptr - text);
 }
 
 } // namespace
@@ -32,20 +53,28 @@ void appendCsvField(QByteArray &out, const QVariant &value, ValueKind kind)
         appendQuoted(out, value.toString());
         return;
     case ValueKind::Boolean:
-        out.append(value.toDouble() != 0 ? "True" : "False");
-        return;
     case ValueKind::Integer:
-    case ValueKind::Number: {
-        const double x = value.toDouble();
-        if (!std::isfinite(x))
-            return;
-        char text[400];
-        // The shortest plain decimal that reads back as the same number (no exponent).
-        auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
-        out.append(text, r.ptr - text);
+    case ValueKind::Number:
+        appendNumber(out, value.toDouble(), kind);
         return;
     }
+}
+
+void appendCsvField(QByteArray &out, const ox::format::Cell &cell, ValueKind kind)
+{
+    using ox::format::Cell;
+    // The common cases straight from the stored value; the others as the value would be written.
+    if (cell.kind == Cell::Null)
+        return;
+    if (cell.isNumber() && kind != ValueKind::Text) {
+        appendNumber(out, cell.number(), kind);
+        return;
     }
+    if (cell.kind == Cell::Text && kind == ValueKind::Text && ox::format::isAscii(cell.bytes)) {
+        appendQuoted(out, cell.bytes);
+        return;
+    }
+    appendCsvField(out, cell.toVariant(), kind);
 }
 
 CsvWriter::CsvWriter(const QString &path, const std::vector<TableColumn> &columns) : m_columns(columns)
@@ -80,11 +109,24 @@ void CsvWriter::addRow(const QVariantList &values)
         flush();
 }
 
+void CsvWriter::addRow(std::span<const ox::format::Cell> cells)
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (i)
+            m_buffer.append(',');
+        if (i < cells.size())
+            appendCsvField(m_buffer, cells[i], m_columns[i].kind);
+    }
+    m_buffer.append("\r\n");
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+}
+
 void CsvWriter::flush()
 {
     if (m_file.write(m_buffer) != m_buffer.size())
         throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(m_file.fileName(), m_file.errorString()));
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the allocation for the next rows
 }
 
 void CsvWriter::commit()

@@ -4,10 +4,13 @@
 // with a point and as many digits as the value needs; Yes/No values are True or False; Null is
 // an empty field. UTF-8 without byte-order mark, lines ended by CR LF.
 // The file is written beside its path and renamed over it only when complete.
+#include "platform/format/Cell.h"
+
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -35,6 +38,7 @@ public:
     CsvWriter(const QString &path, const std::vector<TableColumn> &columns); // throws TableFileError
     ~CsvWriter(); // without commit() the earlier file stays as it was
     void addRow(const QVariantList &values);
+    void addRow(std::span<const ox::format::Cell> cells); // the same bytes as the values they hold
     void commit(); // throws TableFileError
 
 private:
@@ -47,5 +51,6 @@ private:
 
 // One field as the writer puts it (exposed for tests).
 void appendCsvField(QByteArray &out, const QVariant &value, ValueKind kind);
+void appendCsvField(QByteArray &out, const ox::format::Cell &cell, ValueKind kind);
 
 } // namespace tablefile

@@ -33,6 +33,42 @@ struct SqliteTableWriter::Impl {
         throw TableFileError(QStringLiteral("%1 '%2': %3").arg(what, path, msg));
     }
 
+    void bindValue(int i, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(insert, i + 1);
+            return;
+        }
+        switch (v.userType()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(insert, i + 1, v.toDouble());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::ULongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(insert, i + 1, v.toLongLong());
+            break;
+        default: {
+            const QString s = v.toString();
+            sqlite3_bind_text16(insert, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    // Adds the bound row. The bindings are cleared whatever happens: texts may be bound in place.
+    void insertRow()
+    {
+        const int rc = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Could not write"));
+    }
+
     void exec(const QString &sql, const QString &what)
     {
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -108,37 +144,40 @@ void SqliteTableWriter::beginTable(const QString &name, const std::vector<TableC
 
 void SqliteTableWriter::addRow(const QVariantList &values)
 {
+    for (int i = 0; i < d->columnCount; ++i)
+        d->bindValue(i, i < values.size() ? values[i] : QVariant());
+    d->insertRow();
+}
+
+void SqliteTableWriter::addRow(std::span<const ox::format::Cell> cells)
+{
+    using ox::format::Cell;
     sqlite3_stmt *st = d->insert;
     for (int i = 0; i < d->columnCount; ++i) {
-        const QVariant v = i < values.size() ? values[i] : QVariant();
-        if (!v.isValid() || v.isNull()) {
+        const Cell cell = size_t(i) < cells.size() ? cells[size_t(i)] : Cell();
+        switch (cell.kind) {
+        case Cell::Null:
             sqlite3_bind_null(st, i + 1);
-            continue;
-        }
-        switch (v.userType()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(st, i + 1, v.toDouble());
             break;
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::ULongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        case Cell::Integer:
+            sqlite3_bind_int64(st, i + 1, cell.integer);
             break;
-        default: {
-            const QString s = v.toString();
-            sqlite3_bind_text16(st, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-        }
+        case Cell::Real:
+            sqlite3_bind_double(st, i + 1, cell.real);
+            break;
+        case Cell::Text:
+            // Plain ASCII is stored as the same bytes; bound in place, it lives until insertRow.
+            if (ox::format::isAscii(cell.bytes)) {
+                sqlite3_bind_text(st, i + 1, cell.bytes.data() ? cell.bytes.data() : "", int(cell.bytes.size()), SQLITE_STATIC);
+                break;
+            }
+            [[fallthrough]];
+        case Cell::Blob:
+            d->bindValue(i, cell.toVariant());
+            break;
         }
     }
-    if (sqlite3_step(st) != SQLITE_DONE) {
-        sqlite3_reset(st);
-        d->fail(QStringLiteral("Could not write"));
-    }
-    sqlite3_reset(st);
+    d->insertRow();
 }
 
 void SqliteTableWriter::commit()

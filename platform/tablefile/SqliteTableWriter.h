@@ -28,6 +28,7 @@ public:
     // Begins the transaction; drops an existing table of that name when `replace`.
     void beginTable(const QString &name, const std::vector<TableColumn> &columns, bool replace);
     void addRow(const QVariantList &values);
+    void addRow(std::span<const ox::format::Cell> cells); // the same row as the values they hold
     void commit();
 
 private:

@@ -45,6 +45,9 @@ long addNewTank(db::Database &client, const QString &tankType)
     auto tank = client.openTable(kTank);
     tank->addNew();
     tank->setValue(QStringLiteral("TANK_TYPE"), tankType);
+    // Not heated until the user says so: the floating-roof frames never ask, and the report's
+    // validation and the property calculation need the answer.
+    tank->setValue(QStringLiteral("HEATED"), db::yesNo(false));
     tank->update();
     tank->setBookmark(tank->lastModified());
     const long id = db::toLong(tank->value(QStringLiteral("ID")));

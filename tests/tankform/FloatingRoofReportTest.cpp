@@ -190,10 +190,8 @@ TEST(FloatingRoofReport, TypedTanksComputeAsTheCalculationTestsTanks)
         fx.closeWith(MsgResult::No);
         EXPECT_EQ(fx.ui.pendingAnswers(), 0);
         copyMixture(*fx.client, ty.fixture, ty.id);
-        // The floating-roof frames do not ask whether the tank is heated, and a new record leaves
-        // HEATED empty, which the report's validation refuses: given here as for the fixture.
-        EXPECT_TRUE(fx.value(QStringLiteral("tank"), ty.id, QStringLiteral("HEATED")).isNull());
-        fx.client->execute(QStringLiteral("UPDATE tank SET HEATED = False WHERE ID = ?"), {qlonglong(ty.id)});
+        // The floating-roof frames do not ask whether the tank is heated: a new record says No.
+        EXPECT_EQ(fx.value(QStringLiteral("tank"), ty.id, QStringLiteral("HEATED")), QVariant(db::yesNo(false)));
         // The fixture tank takes the values a tank made on the form has in the columns that the
         // type's frame does not show (the internal frame has no tank construction, the external
         // one no columns and no roof paint).

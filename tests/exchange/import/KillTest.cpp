@@ -159,6 +159,8 @@ TEST(TankImportKill, AProcessKilledAtARandomPointLeavesBothDatabasesAsTheyWere)
         EXPECT_EQ(now.integrity, QStringLiteral("ok/ok"));
         if (finished) {
             EXPECT_TRUE(now == after);
+        } else if (now == after) {
+            // Killed after the commit, before the process could say so: the run is whole.
         } else {
             ++killed;
             EXPECT_TRUE(now == before);
