@@ -210,6 +210,8 @@ void frmTank::buildSiteTab(QWidget *page)
     txtPA->setText(QStringLiteral("0"));
 
     dbcboMetCTYST->Click = [this](int area) { dbcboMetCTYST_Click(area); };
+    // Arrowing through the list picks nothing until the box is left: leaving takes what it shows.
+    dbcboMetCTYST->LostFocus = [this] { dbcboMetCTYST_Click(ui::DataCombo::AreaButton); };
     cmdSortMet->Click = [this] { cmdSortMet_Click(); };
 }
 

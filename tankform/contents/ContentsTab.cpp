@@ -105,8 +105,8 @@ ContentsTab::ContentsTab(frmTank &f, QWidget *page) : form(f)
         for (const char *i : items)
             c->addItem(QString::fromLatin1(i));
         ui::Label *l = captionControl(page, QString::fromLatin1(labelName), QString::fromLatin1(caption), c);
-        ui::place(l, 240, top, 2800, 300);
-        ui::place(c, 3100, top, 3000, 300);
+        ui::place(l, 360, top, 3200, 300);
+        ui::place(c, 3600, top, 3000, 300);
         return std::pair{c, l};
     };
     cboChemCat = addList("cboChemCat", "lblChemCat", "Chemical Category of Liquid: ", 120,
@@ -220,17 +220,17 @@ void ContentsTab::buildFrames()
                            txtXLSTPartial, txtBulkPartial, txtLDensPartial})
         t->setEnabled(false);
 
-    auto button = [](ui::Frame *frame, const char *name, const char *caption, int top) {
+    // Side by side below the rows; in fraPartial the density row's design place is theirs, and
+    // every layout that shows them hides that row or moves it up.
+    auto button = [](ui::Frame *frame, const char *name, const char *caption, int left) {
         auto *b = new ui::CommandButton(frame, QString::fromLatin1(name), QString::fromLatin1(caption));
-        ui::place(b, 4440 + 2000 - 2400, top, 2400, 375);
+        ui::place(b, left, 3840, 2400, 375);
         return b;
     };
-    cmdSpecCompFull = button(fraFull, "cmdSpecCompFull", "&View/Add Components", 3480);
-    cmdCopySpecFull = button(fraFull, "cmdCopySpecFull", "C&opy Speciation Profile", 3900);
-    cmdSpecCompPartial = button(fraPartial, "cmdSpecCompPartial", "&View/Add Components", 3480 + 120);
-    cmdCopySpecPartial = button(fraPartial, "cmdCopySpecPartial", "C&opy Speciation Profile", 3900 + 60);
-    ui::place(cmdSpecCompPartial, 120, 3840 + 120, 2400, 375);
-    ui::place(cmdCopySpecPartial, 2640, 3840 + 120, 2400, 375);
+    cmdCopySpecFull = button(fraFull, "cmdCopySpecFull", "C&opy Speciation Profile", 960);
+    cmdSpecCompFull = button(fraFull, "cmdSpecCompFull", "&View/Add Components", 3360);
+    cmdCopySpecPartial = button(fraPartial, "cmdCopySpecPartial", "C&opy Speciation Profile", 1080);
+    cmdSpecCompPartial = button(fraPartial, "cmdSpecCompPartial", "&View/Add Components", 3480);
 }
 
 ContentsTab::Row *ContentsTab::row(ui::Frame *frame, const QString &field)
@@ -316,6 +316,9 @@ void ContentsTab::showMixtureLayout(const QString &composition, const QString &o
     } else if (option == QLatin1String("Full Speciation")) {
         showOnly(fraFull);
         apply(fraFull, fixed ? kFullFixed : kFullFloat);
+    } else {
+        // No option yet: no frame until one is chosen.
+        showOnly(nullptr);
     }
 }
 
@@ -353,6 +356,12 @@ void ContentsTab::showCurrentMixture()
             db::Database *tankData = app::state().dbTankData;
             setPartialPropertiesEnabled(!tankData || !rules::chemicalByName(*tankData, form.txtMixName->text()));
         }
+    } else {
+        // No composition yet (a mixture just added): nothing of the mixture shown before stays.
+        cboSingleMultiple->setListIndex(-1);
+        cboSpecOpt->setListIndex(-1);
+        for (QWidget *w : std::initializer_list<QWidget *>{fraSingleComp, fraFull, fraPartial, lblSpecOption, cboSpecOpt})
+            w->setVisible(false);
     }
 }
 
@@ -398,24 +407,51 @@ void ContentsTab::cboSingleMultiple_Click()
             form.mbSettingChem = false;
         }
     } else {
-        showMixtureLayout(composition, form.txtSpecOpt->text());
+        const QString option = form.txtSpecOpt->text();
+        if (composition == QLatin1String("Multiple") && !showingMixture) {
+            // The list shows the stored option (none when there is none), never the item left from
+            // the mixture shown before; selecting it writes and deletes nothing, it is stored already.
+            showingMixture = true;
+            cboSpecOpt->setListIndex(cboSpecOpt->findText(option, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            showingMixture = false;
+        }
+        showMixtureLayout(composition, option);
+        if (!showingMixture)
+            showNameInFrame();
     }
-    cmdAdd->setEnabled(fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form)
-                       || fraPartial->isVisibleTo(&form));
+    if (fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form) || fraPartial->isVisibleTo(&form))
+        cmdAdd->setEnabled(true); // never disabled here: a mixture without a frame can still be left
 }
 
 void ContentsTab::cboSpecOpt_Click()
 {
     const QString option = cboSpecOpt->text();
-    if (option.isEmpty())
-        return;
+    // Emptied too: choosing "Single" clears the option, and "Multiple" then waits for a new one.
     if (!showingMixture)
         form.txtSpecOpt->setText(option);
+    if (option.isEmpty())
+        return;
     showMixtureLayout(QStringLiteral("Multiple"), option);
+    if (!showingMixture)
+        showNameInFrame();
     if (option == QLatin1String("None") && !showingMixture)
         deleteCurrentComponents();
-    cmdAdd->setEnabled(fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form)
-                       || fraPartial->isVisibleTo(&form));
+    if (fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form) || fraPartial->isVisibleTo(&form))
+        cmdAdd->setEnabled(true); // never disabled here: a mixture without a frame can still be left
+}
+
+void ContentsTab::showNameInFrame()
+{
+    // Leaving a name box stores what it shows: it must show this mixture's name, never the
+    // text it kept from a mixture shown in that frame before.
+    ui::DataCombo *box = fraFull->isVisibleTo(&form)      ? dbcboMixNameFull
+                         : fraPartial->isVisibleTo(&form) ? dbcboMixNamePartial
+                                                          : nullptr;
+    if (!box)
+        return;
+    form.mbSettingChem = true;
+    box->setText(form.txtMixName->text());
+    form.mbSettingChem = false;
 }
 
 void ContentsTab::deleteCurrentComponents()
@@ -440,7 +476,9 @@ void ContentsTab::cmdSpecComp_Click()
 
 void ContentsTab::cmdCopySpec_Click()
 {
-    copySpeciationProfile(&form, cboSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
+    // The mixture's stored option: a floating-roof mixture kept as "Vapor Weight Speciation" has
+    // no item of its own in the option list, yet takes vapour profiles.
+    copySpeciationProfile(&form, form.txtSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
 }
 
 } // namespace tankform

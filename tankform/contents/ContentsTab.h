@@ -93,6 +93,8 @@ private:
     // The name look-up of a speciated mixture: the name into txtMixName, then the chemical if any.
     std::optional<rules::ChemicalFacts> lookUpMixtureName(ui::DataCombo *combo);
     void deleteCurrentComponents();
+    // Puts the mixture's name into the name box of the speciation frame shown.
+    void showNameInFrame();
     // The single-chemical look-up of a found chemical: false when a value could not be copied.
     void fillSingleChemical(const QString &where, bool byName);
     // Refuses an empty or duplicate mixture name before anything is written; true when it may go on.

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace oxtest {
 
@@ -50,12 +53,18 @@ UiDriver::UiDriver()
         return true;
     });
     m_oldSettings = ui::setSettingsFile(m_dir.filePath(QStringLiteral("settings.ini")));
+    auto *guard = new QTimer;
+    guard->setInterval(50);
+    QObject::connect(guard, &QTimer::timeout, guard, [this] { unattendedTick(); });
+    guard->start();
+    m_unattendedTimer = guard;
 }
 
 UiDriver::~UiDriver()
 {
     processEvents();
     delete m_modalTimer;
+    delete m_unattendedTimer;
     ui::setMessageHandler(std::move(m_oldMessages));
     ui::setFileDialogHandler(std::move(m_oldFiles));
     ui::setBrowserHandler(std::move(m_oldBrowser));
@@ -241,7 +250,33 @@ void UiDriver::modalTick()
     m_modalTimer->deleteLater();
     m_modalTimer = nullptr;
     startModalWatch();
+    m_driven.push_back(modal);
     action(modal);
+    m_driven.pop_back();
+}
+
+void UiDriver::unattendedTick()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool driven = std::find(m_driven.begin(), m_driven.end(), modal) != m_driven.end();
+    // A window the modal watch is about to hand an action to is not left alone.
+    const bool awaited = modal && !m_modalActions.empty() && !seen(modal);
+    if (!modal || !modal->isVisible() || driven || awaited) {
+        m_unattended = nullptr;
+        return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_unattended != modal) {
+        m_unattended = modal;
+        m_unattendedSince = now;
+        return;
+    }
+    if (now - m_unattendedSince < m_unattendedMs)
+        return;
+    ADD_FAILURE() << "Modal window " << modal->objectName().toStdString()
+                  << " is open with nobody to answer it (no whenModal action, or its action left it open); hidden";
+    m_unattended = nullptr;
+    modal->hide(); // ends its modal loop
 }
 
 } // namespace oxtest

@@ -89,6 +89,10 @@ public:
     // they open, also a window opened from inside an earlier action. The test fails when an
     // expected modal window never appears.
     void whenModal(std::function<void(QWidget *dialog)> action);
+    // A modal window that nobody drives (no action was queued for it, or its action returned
+    // and left it open) fails the test and is hidden after this long, so that the test ends
+    // instead of waiting for a person.
+    void setUnattendedModalTimeout(int ms) { m_unattendedMs = ms; }
 
 private:
     ui::MessageHandler m_oldMessages;
@@ -103,8 +107,14 @@ private:
     QStringList m_pages;
     void modalTick();
     void startModalWatch();
+    void unattendedTick();
     QObject *m_modalTimer = nullptr;
     std::deque<std::function<void(QWidget *)>> m_modalActions;
+    QObject *m_unattendedTimer = nullptr;
+    std::vector<QPointer<QWidget>> m_driven;  // modal windows whose action is running
+    QPointer<QWidget> m_unattended;           // the modal window left alone, and since when
+    qint64 m_unattendedSince = 0;
+    int m_unattendedMs = 10000;
 };
 
 } // namespace oxtest

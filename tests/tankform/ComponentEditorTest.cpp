@@ -5,7 +5,12 @@
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
+#include "platform/core/Reporting.h"
+#include "emission/properties/Temperatures.h"
+#include "emission/properties/VaporPressure.h"
+#include "platform/format/NumberFormat.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -174,44 +179,391 @@ TEST(ComponentEditor, LookUpByNameFillsTheComponentWithoutACas)
     });
 }
 
-TEST(ProfileCopy, PickerListsOnlyTheTypeAndCancelChangesNothing)
+namespace {
+
+// A chemical of the reference table with its vapour-pressure table; `cas` may be empty (none).
+void addChemical(db::Database &tankData, const QString &name, const QVariant &cas, double molwt)
+{
+    tankData.execute(QStringLiteral("INSERT INTO chemical (NAME, CATEGORY, CAS, MOLWT, VP_MOLWT, L_DENS, VP_40, VP_50, "
+                                    "VP_60, VP_70, VP_80, VP_90, VP_100) VALUES (?, 'Organic Liquids', ?, ?, ?, 7.2, "
+                                    "0.05, 0.07, 0.1, 0.14, 0.2, 0.27, 0.36)"),
+                     {name, cas, molwt, molwt});
+}
+
+} // namespace
+
+TEST(ComponentEditor, LookUpByCasOnLeavingAndThePressureOnlyAboveZeroDegrees)
+{
+    EditorFixture fx;
+    addChemical(*fx.tankData, QStringLiteral("xylene"), QStringLiteral("1330-20-7"), 106.17);
+    addChemical(*fx.tankData, QStringLiteral("decane"), QVariant(), 142.28);
+    fx.openTank();
+    tankform::ContentsTab *c = fx.form()->contents;
+    c->txtALSTFull->setText(QStringLiteral("0")); // the mixture's temperature: not above 0 F
+    fx.editComponents([&fx, c](tankform::Frmcomponent &e) {
+        UiDriver::click(e.cmdAdd);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 5 of 5"));
+        UiDriver::type(e.dbcboCAS, QStringLiteral("1330-20-7"));
+        EXPECT_TRUE(e.txtChemName->text().isEmpty()); // typing a CAS number looks nothing up yet
+        UiDriver::pressTab();
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("xylene"));
+        EXPECT_EQ(e.txtChemName->text(), QStringLiteral("xylene"));
+        EXPECT_EQ(e.txtCAS->text(), QStringLiteral("1330-20-7"));
+        EXPECT_EQ(e.txtLMW->text(), QStringLiteral("106.17"));
+        EXPECT_EQ(e.txtALST->text(), QStringLiteral("0"));
+        EXPECT_TRUE(e.txtVPALST->text().isEmpty());
+
+        // Above 0 F: the chemical's vapour pressure at the mixture's temperature.
+        c->txtALSTFull->setText(QStringLiteral("70"));
+        e.dbcboChemName->setText(QStringLiteral("xylen"));
+        UiDriver::type(e.dbcboChemName, QStringLiteral("e"));
+        EXPECT_EQ(e.txtALST->text(), QStringLiteral("70"));
+        const QString vp = ox::format::formatNumber(
+            emission::PVA(*fx.tankData, QStringLiteral("xylene"), emission::FtoR(70)), QStringLiteral("Fixed"));
+        EXPECT_EQ(e.txtVPALST->text(), vp);
+        EXPECT_NE(vp, QStringLiteral("0.00"));
+
+        // A chemical without a CAS number leaves the CAS empty, not the previous one.
+        e.dbcboChemName->setText(QStringLiteral("decan"));
+        UiDriver::type(e.dbcboChemName, QStringLiteral("e"));
+        EXPECT_TRUE(e.dbcboCAS->text().isEmpty());
+        EXPECT_TRUE(e.txtCAS->text().isEmpty());
+        EXPECT_EQ(e.txtLMW->text(), QStringLiteral("142.28"));
+        UiDriver::type(e.txtPercent, QStringLiteral("10"));
+        UiDriver::click(e.cmdClose);
+    });
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT NAME, CAS, WT_FRACT, MOLWT, ALS_TEMP FROM components "
+                                                    "WHERE ID = ? AND [MIX ID] = 1 AND [COMP ID] = 5"),
+                                     {qlonglong(fx.id)});
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(db::nzText(rs->value(0)), QStringLiteral("decane"));
+    EXPECT_EQ(db::nzText(rs->value(1)), QString());
+    EXPECT_DOUBLE_EQ(db::nzDouble(rs->value(2)), 10.0);
+    EXPECT_DOUBLE_EQ(db::nzDouble(rs->value(3)), 142.28);
+    EXPECT_DOUBLE_EQ(db::nzDouble(rs->value(4)), 70.0);
+}
+
+TEST(ComponentEditor, SwitchingTheUnitClearsTheOtherUnitOfTheMixtureOnly)
 {
     EditorFixture fx;
     fx.openTank();
+    const QStringList other = fx.comps(2);
+    fx.editComponents([&fx](tankform::Frmcomponent &e) {
+        // A negative share is refused like an empty one.
+        UiDriver::type(e.txtPercent, QStringLiteral("-5"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(fx.ui.lastMessage(), kEntryMessage);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 1 of 4"));
+        UiDriver::type(e.txtPercent, QStringLiteral("25"));
+
+        UiDriver::click(e.cmdRelative);
+        EXPECT_EQ(e.cmdRelative->text(), QStringLiteral("Use Percent of Weight"));
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Weight (lbs)"));
+        EXPECT_EQ(e.lblPercent->text(), QStringLiteral("Pounds Specified:"));
+        EXPECT_TRUE(e.lblLiquid->text().isEmpty());
+        EXPECT_EQ(e.txtPercent->text(), QStringLiteral("25"));
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("100")); // the pounds, never pounds and percents
+        EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:0:25"), QStringLiteral("2:ethylbenzene:0:25"),
+                                            QStringLiteral("3:hexane:0:25"), QStringLiteral("4:heptane:0:25")}));
+        UiDriver::type(e.txtPercent, QStringLiteral("40"));
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("115"));
+
+        UiDriver::click(e.cmdRelative);
+        EXPECT_EQ(e.cmdRelative->text(), QStringLiteral("Use Relative Weight"));
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Percent of Total Liquid Weight"));
+        EXPECT_EQ(e.lblLiquid->text(), QStringLiteral("Liquid"));
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("0"));
+        EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:0:0"), QStringLiteral("2:ethylbenzene:0:0"),
+                                            QStringLiteral("3:hexane:0:0"), QStringLiteral("4:heptane:0:0")}));
+        UiDriver::type(e.txtPercent, QStringLiteral("50"));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.comps(1).at(1), QStringLiteral("2:ethylbenzene:50:0"));
+    EXPECT_EQ(fx.comps(2), other);
+}
+
+TEST(ComponentEditor, PartialAndVapourMixturesOpenInTheirModeAndNeverSwitch)
+{
+    EditorFixture fx;
+    const qlonglong id = fx.id;
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Vapor Weight Speciation' WHERE ID = ? AND [MIX ID] = 1"),
+                       {id});
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Partial Speciation' WHERE ID = ? AND [MIX ID] = 2"),
+                       {id});
+    fx.client->execute(QStringLiteral("UPDATE components SET VP_FRACT = 20 WHERE ID = ? AND [MIX ID] = 1"), {id});
+    fx.client->execute(QStringLiteral("UPDATE components SET VP_FRACT = 5 WHERE ID = ? AND [MIX ID] = 2"), {id});
+    fx.openTank();
+    tankform::ContentsTab *c = fx.form()->contents;
+    auto sums = [&fx, id](int mix) {
+        auto rs = fx.client->openDynaset(QStringLiteral("SELECT SUM(WT_FRACT), SUM(VP_FRACT) FROM components "
+                                                        "WHERE ID = ? AND [MIX ID] = ?"),
+                                         {id, mix});
+        return QStringLiteral("%1/%2").arg(db::nzDouble(rs->value(0))).arg(db::nzDouble(rs->value(1)));
+    };
+
+    fx.ui.whenModal([](QWidget *w) {
+        auto &e = *static_cast<tankform::Frmcomponent *>(w);
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Percent of Total Vapor Weight"));
+        EXPECT_EQ(e.lblPercent->text(), QStringLiteral("Percent Specified:"));
+        EXPECT_EQ(e.lblLiquid->text(), QStringLiteral("Vapor"));
+        EXPECT_FALSE(e.cmdRelative->isEnabled());
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("80"));
+        EXPECT_EQ(e.txtPercent->text(), QStringLiteral("20"));
+        UiDriver::type(e.txtPercent, QStringLiteral("30")); // the whole text is selected on entry
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 2 of 4"));
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("90"));
+        UiDriver::click(e.cmdClose);
+    });
+    UiDriver::click(c->cmdSpecCompPartial);
+    // The vapour share went into VP_FRACT; opening erased no liquid percent.
+    EXPECT_EQ(sums(1), QStringLiteral("100/90"));
+
+    UiDriver::click(c->cmdNextMix);
+    fx.ui.whenModal([](QWidget *w) {
+        auto &e = *static_cast<tankform::Frmcomponent *>(w);
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Percent of Total Liquid Weight"));
+        EXPECT_EQ(e.lblLiquid->text(), QStringLiteral("Liquid"));
+        EXPECT_FALSE(e.cmdRelative->isEnabled());
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("100"));
+        EXPECT_EQ(e.txtPercent->text(), QStringLiteral("25"));
+        UiDriver::click(e.cmdClose);
+    });
+    UiDriver::click(c->cmdSpecCompPartial);
+    EXPECT_EQ(sums(2), QStringLiteral("100/20"));
+}
+
+TEST(ComponentEditor, NextAndPreviousAcrossGapsInTheNumbering)
+{
+    EditorFixture fx;
+    fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 1 AND [COMP ID] IN (2, 4)"),
+                       {qlonglong(fx.id)});
+    fx.openTank();
+    const QString temperature = fx.form()->contents->txtALSTFull->text();
+    ASSERT_FALSE(temperature.isEmpty());
+    fx.editComponents([&fx, temperature](tankform::Frmcomponent &e) {
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 1 of 2"));
+        EXPECT_TRUE(e.cmdNext->isEnabled());
+        // No component 2: Next adds it.
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 2 of 3"));
+        EXPECT_TRUE(e.cmdNext->isEnabled());
+        EXPECT_TRUE(e.cmdPrevious->isEnabled());
+        EXPECT_TRUE(e.dbcboChemName->text().isEmpty());
+        EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:25:25"), QStringLiteral("2::0:0"),
+                                            QStringLiteral("3:hexane:25:25")}));
+        UiDriver::type(e.dbcboChemName, QStringLiteral("heptane"));
+        UiDriver::type(e.txtPercent, QStringLiteral("10"));
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
+        EXPECT_FALSE(e.cmdNext->isEnabled());
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("hexane"));
+        EXPECT_EQ(e.txtALST->text(), temperature); // the mixture's temperature comes along
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("60"));
+        UiDriver::click(e.cmdPrevious);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 2 of 3"));
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("heptane"));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:25:25"), QStringLiteral("2:heptane:10:0"),
+                                        QStringLiteral("3:hexane:25:25")}));
+
+    // Components 1, 2 and 4: Add lands on the stored 4; Previous finds no 3 and stays there.
+    fx.client->execute(QStringLiteral("UPDATE components SET [COMP ID] = 4 WHERE ID = ? AND [MIX ID] = 1 AND [COMP ID] = 3"),
+                       {qlonglong(fx.id)});
+    fx.editComponents([&fx](tankform::Frmcomponent &e) {
+        UiDriver::click(e.cmdAdd);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 4 of 3"));
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("hexane"));
+        UiDriver::click(e.cmdPrevious);
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 4 of 3"));
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("hexane"));
+        EXPECT_EQ(fx.comps(1).size(), 3);
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:25:25"), QStringLiteral("2:heptane:10:0"),
+                                        QStringLiteral("4:hexane:25:25")}));
+}
+
+namespace {
+
+// Profiles of the reference database, added in stored order.
+struct ProfileFixture : EditorFixture {
+    qlonglong profile(const QString &name, const QString &type)
+    {
+        tankData->execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES (?, ?)"), {name, type});
+        auto rs = tankData->openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = ?"),
+                                        {name});
+        return rs->value(0).toLongLong();
+    }
+    void profileRow(qlonglong spec, const QVariant &name, const QVariant &cas, const QVariant &wt, const QVariant &weight,
+                    const QVariant &molwt)
+    {
+        tankData->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, CAS, WT_FRACT, Weight, "
+                                         "MOLWT, VP_MOLWT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                          {spec, name, cas, wt, weight, molwt, molwt});
+    }
+    // Presses "Copy Speciation Profile" of the frame shown; `action` drives the picker.
+    void copyProfile(std::function<void(tankform::Frmspecpro &)> action)
+    {
+        ui.whenModal([action](QWidget *w) { action(*static_cast<tankform::Frmspecpro *>(w)); });
+        pressCopy();
+    }
+    void pressCopy()
+    {
+        tankform::ContentsTab *c = form()->contents;
+        UiDriver::click(c->fraFull->isVisible() ? c->cmdCopySpecFull : c->cmdCopySpecPartial);
+    }
+    static QStringList listed(const tankform::Frmspecpro &p)
+    {
+        QStringList out;
+        for (int i = 0; i < p.cboProfile->listCount(); ++i)
+            out << p.cboProfile->list(i);
+        return out;
+    }
+    // Every column a copy writes, per component of a mixture.
+    QStringList copied(long mix)
+    {
+        QStringList out;
+        auto rs = client->openDynaset(QStringLiteral("SELECT [COMP ID], NAME, CAS, WT_FRACT, VP_FRACT, WEIGHT, MOLWT, "
+                                                     "VP_MOLWT, L_DENS FROM components WHERE ID = ? AND [MIX ID] = ? "
+                                                     "ORDER BY [COMP ID]"),
+                                      {qlonglong(id), qlonglong(mix)});
+        for (; !rs->eof(); rs->moveNext()) {
+            QStringList r;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                r << (db::isNull(rs->value(i)) ? QStringLiteral("null") : rs->value(i).toString());
+            out << r.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(ProfileCopy, ThePickerListsOnlyTheOptionsTypeAndCancelChangesNothing)
+{
+    ProfileFixture fx;
+    fx.openTank();
     fx.ui.answer(MsgResult::OK);
-    fx.form()->contents->cmdCopySpec_Click();
+    fx.pressCopy();
     EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("There are no Full Speciation Profiles"));
 
-    auto profile = [&fx](const QString &name, const QString &type) {
-        fx.tankData->execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES (?, ?)"),
-                             {name, type});
-        auto rs = fx.tankData->openDynaset(
-            QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = ?"), {name});
-        return rs->value(0).toLongLong();
-    };
-    const qlonglong gasoline = profile(QStringLiteral("Gasoline"), QStringLiteral("Full"));
-    profile(QStringLiteral("Crude"), QStringLiteral("Partial"));
-    for (const char *name : {"hexane", "heptane", "toluene"})
-        fx.tankData->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT) VALUES (?, ?, 10)"),
-                             {gasoline, QString::fromLatin1(name)});
+    fx.profile(QStringLiteral("Gasoline"), QStringLiteral("Full"));
+    fx.profile(QStringLiteral("lower case"), QStringLiteral("full"));
+    fx.profile(QStringLiteral("Crude"), QStringLiteral("Partial"));
+    fx.profile(QStringLiteral("Diesel"), QStringLiteral("Full"));
     const QStringList before = fx.comps(1);
 
-    // Cancel and Escape change nothing; OK is disabled until a pick.
-    fx.ui.whenModal([](QWidget *w) {
-        auto &p = *static_cast<tankform::Frmspecpro *>(w);
-        EXPECT_EQ(p.cboProfile->listCount(), 1);
-        EXPECT_EQ(p.cboProfile->list(0), QStringLiteral("Gasoline"));
+    // Stored order, this type only; OK waits for a pick; Cancel and Escape change nothing.
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        EXPECT_EQ(ProfileFixture::listed(p), (QStringList{QStringLiteral("Gasoline"), QStringLiteral("Diesel")}));
+        EXPECT_EQ(p.cboProfile->listIndex(), -1);
         EXPECT_FALSE(p.cmdOK->isEnabled());
+        UiDriver::pressEnter();
+        EXPECT_TRUE(p.isVisible());
         UiDriver::click(p.cmdCancel);
     });
-    fx.form()->contents->cmdCopySpec_Click();
-    fx.ui.whenModal([](QWidget *w) {
-        UiDriver::key(Qt::Key_Escape, Qt::NoModifier, static_cast<tankform::Frmspecpro *>(w)->cboProfile);
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        UiDriver::select(p.cboProfile, 0);
+        EXPECT_TRUE(p.cmdOK->isEnabled());
+        UiDriver::key(Qt::Key_Escape, Qt::NoModifier, p.cboProfile);
     });
-    fx.form()->contents->cmdCopySpec_Click();
     EXPECT_EQ(fx.comps(1), before);
 
-    // OK through the window is not driven here: under the harness it did not return (under
-    // investigation); the copy itself is tested in ComponentRules.ProfileListAndCopy.
-    EXPECT_EQ(fx.comps(2).size(), 4);
+    tankform::ContentsTab *c = fx.form()->contents;
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        EXPECT_EQ(ProfileFixture::listed(p), QStringList{QStringLiteral("Crude")});
+        p.close(); // the close box copies nothing either
+    });
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Vapor Weight Speciation"));
+    fx.ui.answer(MsgResult::OK);
+    fx.pressCopy();
+    EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("There are no Vapor Weight Speciation Profiles"));
+    EXPECT_EQ(fx.comps(1), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ProfileCopy, FiveComponentsReplacedByThreeNumberedFromOne)
+{
+    ProfileFixture fx;
+    const qlonglong gasoline = fx.profile(QStringLiteral("Gasoline"), QStringLiteral("Full"));
+    const qlonglong other = fx.profile(QStringLiteral("Other"), QStringLiteral("Full"));
+    fx.profileRow(gasoline, QStringLiteral("hexane"), QStringLiteral("110-54-3"), 40.0, 2.0, 86.2);
+    fx.profileRow(other, QStringLiteral("not this"), QVariant(), 100.0, QVariant(), QVariant());
+    fx.profileRow(gasoline, QVariant(), QVariant(), 35.0, QVariant(), QVariant());
+    fx.profileRow(gasoline, QStringLiteral("toluene"), QVariant(), 25.0, QVariant(), QVariant());
+    fx.client->execute(QStringLiteral("INSERT INTO components (ID, [MIX ID], [COMP ID], NAME, WT_FRACT, MOLWT, "
+                                      "VP_MOLWT) VALUES (?, 1, 5, 'benzene', 5, 78.11, 78.11)"),
+                       {qlonglong(fx.id)});
+    ASSERT_EQ(fx.comps(1).size(), 5);
+    fx.openTank();
+    const QStringList secondMixture = fx.copied(2);
+
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        UiDriver::select(p.cboProfile, QStringLiteral("Gasoline"));
+        UiDriver::pressEnter(); // Enter presses OK once it is enabled
+    });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(fx.copied(1), (QStringList{QStringLiteral("1|hexane|110-54-3|40|0|2|86.2|86.2|0"),
+                                         QStringLiteral("2|||35|0|0|0|0|0"), QStringLiteral("3|toluene||25|0|0|0|0|0")}));
+    EXPECT_EQ(fx.copied(2), secondMixture);
+    // Copying again leaves only the second copy's rows.
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        UiDriver::select(p.cboProfile, QStringLiteral("Other"));
+        UiDriver::click(p.cmdOK);
+    });
+    EXPECT_EQ(fx.copied(1), QStringList{QStringLiteral("1|not this||100|0|0|0|0|0")});
+}
+
+TEST(ProfileCopy, AFailurePartWayLeavesTheOldComponentsWhole)
+{
+    ProfileFixture fx;
+    const qlonglong gasoline = fx.profile(QStringLiteral("Gasoline"), QStringLiteral("Full"));
+    for (const char *name : {"hexane", "heptane", "toluene"})
+        fx.profileRow(gasoline, QString::fromLatin1(name), QVariant(), 10.0, QVariant(), QVariant());
+    fx.openTank();
+    const QStringList before = fx.copied(1);
+    tankform::Frmspecpro::copyHook() = [](int copied) {
+        if (copied == 2)
+            throw std::runtime_error("disk full");
+    };
+    struct Unhook {
+        ~Unhook() { tankform::Frmspecpro::copyHook() = nullptr; }
+    } unhook;
+    QStringList reported;
+    const ox::ErrorHandler oldHandler =
+        ox::setErrorHandler([&reported](const ox::ReportedError &e) { reported << e.description; });
+    fx.copyProfile([&reported](tankform::Frmspecpro &p) {
+        UiDriver::select(p.cboProfile, 0);
+        UiDriver::click(p.cmdOK);
+        EXPECT_EQ(reported, QStringList{QStringLiteral("disk full")});
+        EXPECT_TRUE(p.isVisible()); // still open, OK still enabled: the user may try again or cancel
+        EXPECT_TRUE(p.cmdOK->isEnabled());
+        UiDriver::click(p.cmdCancel);
+    });
+    ox::setErrorHandler(oldHandler);
+    EXPECT_EQ(fx.copied(1), before);
+}
+
+TEST(ProfileCopy, AFloatingRoofVapourMixtureTakesVapourProfiles)
+{
+    ProfileFixture fx;
+    fx.id = fx.addTank(2, QStringLiteral("IF-1"));
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = 'Vapor Weight Speciation' WHERE ID = ?"),
+                       {qlonglong(fx.id)});
+    fx.profile(QStringLiteral("Gasoline"), QStringLiteral("Full"));
+    const qlonglong vapour = fx.profile(QStringLiteral("Vapours"), QStringLiteral("Vapor"));
+    fx.profileRow(vapour, QStringLiteral("hexane"), QVariant(), QVariant(), QVariant(), 86.2);
+    fx.openTank();
+    EXPECT_EQ(fx.form()->contents->cboSpecOpt->listIndex(), -1); // not in the floating-roof list
+    fx.copyProfile([](tankform::Frmspecpro &p) {
+        EXPECT_EQ(ProfileFixture::listed(p), QStringList{QStringLiteral("Vapours")});
+        UiDriver::select(p.cboProfile, 0);
+        UiDriver::click(p.cmdOK);
+    });
+    EXPECT_EQ(fx.copied(1), QStringList{QStringLiteral("1|hexane||0|0|0|86.2|86.2|0")});
 }

@@ -285,6 +285,30 @@ TEST_F(ContentsFixture, AddingShowsAnEmptyLastMixtureThatNeedsAName)
     EXPECT_EQ(fx.ui.lastMessage(),
               QStringLiteral("Mixture name cannot be null.  Delete this mixture if you do not wish to save it."));
     EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    // Named but without a composition: shown again later, nothing of mixture 2's layout stays.
+    f->txtMixName->setText(QStringLiteral("Later"));
+    const QString noOption = QStringLiteral("Speciation Option must be selected before properties are calculated.");
+    fx.ui.answer(ui::MsgResult::OK); // leaving calculates, and there is nothing to calculate with
+    UiDriver::click(c->cmdPrevMix);
+    EXPECT_EQ(fx.ui.lastMessage(), noOption);
+    EXPECT_FALSE(c->fraFull->isHidden());
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    EXPECT_EQ(c->cboSingleMultiple->listIndex(), -1);
+    EXPECT_TRUE(c->fraFull->isHidden());
+    EXPECT_TRUE(c->cboSpecOpt->isHidden());
+    // "Multiple" without an option: the option list waits, still no frame, and Add stays enabled.
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Multiple"));
+    EXPECT_EQ(c->cboSpecOpt->listIndex(), -1); // not mixture 2's option
+    EXPECT_TRUE(c->fraFull->isHidden());
+    fx.ui.answer(ui::MsgResult::OK);
+    UiDriver::click(c->cmdPrevMix);
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_FALSE(c->cboSpecOpt->isHidden());
+    EXPECT_EQ(c->cboSpecOpt->listIndex(), -1);
+    EXPECT_TRUE(c->fraFull->isHidden());
+    EXPECT_TRUE(c->fraPartial->isHidden());
+    EXPECT_TRUE(c->cmdAdd->isEnabled());
     // Next stays reachable past twelve mixtures.
     for (int i = 3; i < 13; ++i) {
         UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
@@ -301,6 +325,31 @@ TEST_F(ContentsFixture, AddingShowsAnEmptyLastMixtureThatNeedsAName)
     UiDriver::click(c->cmdNextMix);
     UiDriver::click(c->cmdNextMix);
     EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 13 of 13"));
+}
+
+TEST_F(ContentsFixture, MultipleShowsTheStoredOptionNotTheOneLeftFromTheMixtureBefore)
+{
+    openTank(0);
+    UiDriver::click(c->cmdAdd);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Multiple"));
+    EXPECT_EQ(c->cboSpecOpt->listIndex(), -1);
+    EXPECT_TRUE(c->fraFull->isHidden());
+    EXPECT_TRUE(c->fraPartial->isHidden());
+
+    // A mixture stored as a single chemical with an option left in its row shows that option.
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET COMPONENT = 'Single', SPEC_OPT = 'Partial Speciation' "
+                                      "WHERE ID = ? AND [MIX ID] = 2"),
+                       {qlonglong(id)});
+    fx.client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = 3"), {qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->cboSingleMultiple->listIndex(), 0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Multiple"));
+    EXPECT_EQ(c->cboSpecOpt->text(), QStringLiteral("Partial Speciation"));
+    EXPECT_FALSE(c->fraPartial->isHidden());
+    EXPECT_EQ(f->txtSpecOpt->text(), QStringLiteral("Partial Speciation"));
 }
 
 TEST_F(ContentsFixture, AFloatingRoofVapourWeightMixtureKeepsItsOptionAndComponents)

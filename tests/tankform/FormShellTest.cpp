@@ -56,6 +56,41 @@ TEST(TankFormShell, SiteChoiceFillsTheBoxesAndSortKeepsIt)
     EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("ATMOS_PRS")).toDouble(), 14.7);
 }
 
+TEST(TankFormShell, AStationReachedByArrowKeysIsTakenOnLeavingTheBox)
+{
+    Fixture fx;
+    fx.tankData->execute(QStringLiteral("INSERT INTO met (CTYST, CITY, STATE, A_TEMP_DAA, TAX_ANN, TAN_ANN, WIND_ANN, "
+                                        "INSOL_ANN, ATMOS_PRS) VALUES ('Ridge Town, CO', 'Ridge Town', 'CO', 45.5, "
+                                        "60.25, 30.75, 9.5, 1500, 12.1)"));
+    const long id = fx.addTank(1, QStringLiteral("H"));
+    fx.open(id);
+    tankform::frmTank *f = fx.form();
+    f->tabDataEntry->setTab(2);
+    EXPECT_EQ(f->txtTAA->text(), QStringLiteral("69.50"));
+    UiDriver::focus(f->dbcboMetCTYST);
+    UiDriver::key(Qt::Key_Down, Qt::NoModifier, f->dbcboMetCTYST);
+    EXPECT_EQ(f->dbcboMetCTYST->text(), QStringLiteral("Ridge Town, CO"));
+    EXPECT_EQ(f->txtTAA->text(), QStringLiteral("69.50")); // nothing taken while arrowing
+    EXPECT_EQ(f->txtPA->text(), QStringLiteral("14.70"));
+    UiDriver::pressTab();
+    EXPECT_NE(UiDriver::focused(), f->dbcboMetCTYST);
+    EXPECT_EQ(f->txtTAA->text(), QStringLiteral("45.50"));
+    EXPECT_EQ(f->txtMaxTAA->text(), QStringLiteral("60.25"));
+    EXPECT_EQ(f->txtMinTAA->text(), QStringLiteral("30.75"));
+    EXPECT_EQ(f->txtAvgWind->text(), QStringLiteral("9.50"));
+    EXPECT_EQ(f->txtSolar->text(), QStringLiteral("1,500.00"));
+    EXPECT_EQ(f->txtPA->text(), QStringLiteral("12.10"));
+    f->UpdateTank();
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("MET CTYST")).toString(), QStringLiteral("Ridge Town, CO"));
+    EXPECT_DOUBLE_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("ATMOS_PRS")).toDouble(), 12.1);
+
+    // A text that names no station, left behind, changes no site value and shows nothing.
+    UiDriver::type(f->dbcboMetCTYST, QStringLiteral("x"));
+    UiDriver::pressTab();
+    EXPECT_EQ(f->txtTAA->text(), QStringLiteral("45.50"));
+    EXPECT_TRUE(fx.ui.messages().empty());
+}
+
 TEST(TankFormShell, LargeQuantitiesFormatted)
 {
     Fixture fx;

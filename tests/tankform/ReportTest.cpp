@@ -4,10 +4,13 @@
 
 #include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
+#include "platform/core/Reporting.h"
 #include "report/RunReport.h"
 #include "report/RunReport.h"
 #include "report/forms/ReportForms.h"
 #include "tankform/TankRecords.h"
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tests/report/TankGenerator.h"
@@ -141,6 +144,73 @@ TEST(TankFormReport, TankEnteredThroughTheFormComputesAsTheFixtureTank)
     report::RunReport(request, report::ReportEnv{fx.client, fx.tankData, nullptr});
     const auto expected = emissionOf(fx, fixture);
     ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(emissionOf(fx, typed), expected);
+}
+
+TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
+{
+    Fixture fx;
+    // The calculation tests' horizontal tank: two fully speciated mixtures of four components each.
+    const long fixture = fx.addTank(1, QStringLiteral("fixture"));
+    const long typed = fx.addTank(1, QStringLiteral("typed"));
+    fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ?"), {qlonglong(typed)});
+    // Mixture 2's components come from a profile: the fixture's names and percents, with the
+    // chemicals' molecular weights as a profile carries them.
+    fx.tankData->execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Blend B', 'Full')"));
+    const qlonglong spec = fx.tankData->openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names]"))->value(0)
+                               .toLongLong();
+    const std::pair<const char *, double> profileRows[] = {
+        {"heptane", 100.20194}, {"hexane", 86.17536}, {"toluene", 92.13842}, {"ethylbenzene", 106.165}};
+    for (const auto &[name, molwt] : profileRows)
+        fx.tankData->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, MOLWT, VP_MOLWT) "
+                                            "VALUES (?, ?, 25, ?, ?)"),
+                             {spec, QString::fromLatin1(name), molwt, molwt});
+
+    // Nothing on the way reports an error.
+    QStringList reported;
+    const ox::ErrorHandler oldHandler = ox::setErrorHandler([&reported](const ox::ReportedError &e) { reported << e.where; });
+    struct Restore {
+        ox::ErrorHandler h;
+        ~Restore() { ox::setErrorHandler(h); }
+    } restore{oldHandler};
+    fx.open(typed);
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    tankform::ContentsTab *c = f->contents;
+    f->tabDataEntry->setTab(3);
+    // Mixture 1 typed in the component editor.
+    fx.ui.whenModal([](QWidget *w) {
+        auto &e = *static_cast<tankform::Frmcomponent *>(w);
+        const char *names[] = {"toluene", "ethylbenzene", "hexane", "heptane"};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                UiDriver::click(e.cmdAdd);
+            UiDriver::type(e.dbcboChemName, QString::fromLatin1(names[i]));
+            UiDriver::type(e.txtPercent, QStringLiteral("25"));
+        }
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 4 of 4"));
+        UiDriver::click(e.cmdClose);
+    });
+    UiDriver::click(c->cmdSpecCompFull);
+    // Mixture 2 copied from the profile.
+    UiDriver::click(c->cmdNextMix);
+    fx.ui.whenModal([](QWidget *w) {
+        auto &p = *static_cast<tankform::Frmspecpro *>(w);
+        UiDriver::select(p.cboProfile, QStringLiteral("Blend B"));
+        UiDriver::click(p.cmdOK);
+    });
+    UiDriver::click(c->cmdCopySpecFull);
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join('|').toStdString();
+    EXPECT_EQ(fx.count(QStringLiteral("components"), typed), 8);
+
+    emission::CalcProp(*fx.client, *fx.tankData, fixture);
+    report::ReportRequest request(QStringLiteral("Brief"), QStringLiteral("Annual"));
+    request.setTanks({QStringLiteral("fixture"), QStringLiteral("typed")}, {fixture, typed});
+    report::RunReport(request, report::ReportEnv{fx.client, fx.tankData, nullptr});
+    const auto expected = emissionOf(fx, fixture);
+    ASSERT_EQ(expected.size(), 2u * 6u * 5u); // per mixture and stored month: its row and four component rows
     EXPECT_EQ(emissionOf(fx, typed), expected);
 }
 

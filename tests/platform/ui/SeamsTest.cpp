@@ -3,6 +3,7 @@
 #include "platform/core/Reporting.h"
 #include "platform/ui/Browser.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Settings.h"
@@ -217,6 +218,30 @@ TEST(HelpPages, EveryContextHasAPageAndEveryLinkResolves)
             EXPECT_TRUE(help.exists(target)) << name.toStdString() << " links to missing " << target.toStdString();
         }
     }
+}
+
+TEST(ModalSeam, AModalWindowNobodyAnswersFailsTheTestInsteadOfWaiting)
+{
+    // No action queued for it.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiDriver ui;
+            ui.setUnattendedModalTimeout(100);
+            Form alone(nullptr, QStringLiteral("frmAlone"));
+            alone.showModal(); // returns once the harness gives up on it
+            EXPECT_FALSE(alone.isVisible());
+        },
+        "frmAlone is open with nobody to answer it");
+    // Its action returned and left it open.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            UiDriver ui;
+            ui.setUnattendedModalTimeout(100);
+            Form left(nullptr, QStringLiteral("frmLeft"));
+            ui.whenModal([](QWidget *) {});
+            left.showModal();
+        },
+        "frmLeft is open with nobody to answer it");
 }
 
 TEST(MessageSeam, UnexpectedBoxOrUnusedAnswerFailsTheTest)
