@@ -187,6 +187,11 @@ bool Frmcomponent::componentAccepted()
         ui::msgOk(kEntryMessage);
         return false;
     }
+    // The stored name is the one the look-up took; a typed name it never took would be lost.
+    if (dbcboChemName->text() != txtChemName->text()) {
+        ui::msgOk(rules::untakenNameMessage(dbcboChemName->text()));
+        return false;
+    }
     const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
     if (rules::duplicateName(rows, txtChemName->text(), currentCompId())) {
         ui::msgOk(QStringLiteral("Duplicate Component Name"));

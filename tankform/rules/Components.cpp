@@ -63,6 +63,13 @@ std::vector<ComponentRow> mixtureComponents(db::Database &client, long tankId, l
     return rows;
 }
 
+QString untakenNameMessage(const QString &typed)
+{
+    return QStringLiteral("\"") + typed +
+           QStringLiteral("\" is not in the chemical database.  Pick a chemical from the list, or add it to the chemical "
+                          "database first.");
+}
+
 bool entryAccepted(const QString &amountText, const QString &name)
 {
     if (name.isEmpty())
@@ -188,6 +195,17 @@ QStringList profileNames(db::Database &tankData, const QString &type)
     return names;
 }
 
+namespace {
+// A number of the named chemical, 0 when there is no such chemical or no such number.
+double chemicalNumber(db::Recordset &chemical, const QString &name, const QString &field)
+{
+    if (name.isEmpty())
+        return 0.0;
+    chemical.seek(QStringLiteral("="), {name});
+    return chemical.noMatch() ? 0.0 : db::nzDouble(chemical.value(field));
+}
+} // namespace
+
 bool copyProfile(db::Database &client, db::Database &tankData, long tankId, long mixId, const QString &profileName,
                  const std::function<void(int copied)> &afterRow)
 {
@@ -200,6 +218,8 @@ bool copyProfile(db::Database &client, db::Database &tankData, long tankId, long
 
     auto source = tankData.openDynaset(QStringLiteral("SELECT * FROM [profile components] WHERE [spec id] = ?"),
                                        {qlonglong(specId)});
+    auto chemical = tankData.openTable(QStringLiteral("chemical"));
+    chemical->setIndex(QStringLiteral("chemname"));
     db::Transaction tx(client.engine());
     client.execute(QStringLiteral("DELETE FROM components") + kWhereMixture, keys(tankId, mixId));
     auto target = client.openTable(QStringLiteral("components"));
@@ -214,8 +234,14 @@ bool copyProfile(db::Database &client, db::Database &tankData, long tankId, long
         target->setValue(QStringLiteral("WT_FRACT"), db::nzDouble(source->value(QStringLiteral("WT_FRACT"))));
         target->setValue(QStringLiteral("VP_FRACT"), db::nzDouble(source->value(QStringLiteral("VP_FRACT"))));
         target->setValue(QStringLiteral("WEIGHT"), db::nzDouble(source->value(QStringLiteral("Weight"))));
-        target->setValue(QStringLiteral("MOLWT"), db::nzDouble(source->value(QStringLiteral("MOLWT"))));
-        target->setValue(QStringLiteral("VP_MOLWT"), db::nzDouble(source->value(QStringLiteral("VP_MOLWT"))));
+        // A weight the profile leaves out is the chemical's, as a pick of the name in the editor
+        // gives: a 0 would stop the mixture's property calculation on a division by zero.
+        for (const QString field : {QStringLiteral("MOLWT"), QStringLiteral("VP_MOLWT")}) {
+            double weight = db::nzDouble(source->value(field));
+            if (weight <= 0.0)
+                weight = chemicalNumber(*chemical, db::nzText(source->value(QStringLiteral("Name"))), field);
+            target->setValue(field, weight);
+        }
         // A profile carries no density; the property calculation fills it from the chemical.
         target->setValue(QStringLiteral("L_DENS"), 0.0);
         target->update();

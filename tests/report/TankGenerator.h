@@ -1,6 +1,7 @@
 #pragma once
 // Generates complete, valid tanks of all five types (with the reference data their calculations
 // need) for end-to-end report runs and the benchmark. Header-only so the benchmark can use it.
+#include "platform/core/Months.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -9,14 +10,7 @@
 
 namespace reporttest::gen {
 
-inline const QStringList &monthNames()
-{
-    static const QStringList m = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-                                  QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
-                                  QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
-                                  QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-    return m;
-}
+using ox::monthNames;
 inline const QStringList &typeNames()
 {
     static const QStringList t = {QStringLiteral("Vertical Fixed Roof Tank"), QStringLiteral("Horizontal Tank"),

@@ -179,6 +179,36 @@ TEST(ComponentEditor, LookUpByNameFillsTheComponentWithoutACas)
     });
 }
 
+// A name that is no chemical is never taken, so it is refused rather than lost: the row keeps
+// the name it had, and the editor stays until the user picks a chemical or deletes the row.
+TEST(ComponentEditor, ANameThatIsNoChemicalIsRefusedNotLost)
+{
+    EditorFixture fx;
+    fx.openTank();
+    const QStringList before = fx.comps(1);
+    ASSERT_FALSE(before.isEmpty());
+    const QString refused = QStringLiteral(
+        "\"Xylol blend\" is not in the chemical database.  Pick a chemical from the list, or add it to the chemical "
+        "database first.");
+    fx.editComponents([&](tankform::Frmcomponent &e) {
+        UiDriver::focus(e.dbcboChemName);
+        e.dbcboChemName->lineEdit()->selectAll();
+        UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(e.cmdNext);
+        EXPECT_EQ(fx.ui.lastMessage(), refused);
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::click(e.cmdClose);
+        EXPECT_EQ(fx.ui.lastMessage(), refused);
+        EXPECT_TRUE(e.isVisible());
+        e.dbcboChemName->lineEdit()->selectAll();
+        UiDriver::type(e.dbcboChemName, QStringLiteral("toluene")); // its own chemical again
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_TRUE(before.front().startsWith(QStringLiteral("1:toluene:")));
+    EXPECT_EQ(fx.comps(1), before);
+}
+
 namespace {
 
 // A chemical of the reference table with its vapour-pressure table; `cas` may be empty (none).
@@ -508,8 +538,10 @@ TEST(ProfileCopy, FiveComponentsReplacedByThreeNumberedFromOne)
         UiDriver::pressEnter(); // Enter presses OK once it is enabled
     });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Toluene's molecular weights, which the profile leaves out, are the chemical's.
     EXPECT_EQ(fx.copied(1), (QStringList{QStringLiteral("1|hexane|110-54-3|40|0|2|86.2|86.2|0"),
-                                         QStringLiteral("2|||35|0|0|0|0|0"), QStringLiteral("3|toluene||25|0|0|0|0|0")}));
+                                         QStringLiteral("2|||35|0|0|0|0|0"),
+                                         QStringLiteral("3|toluene||25|0|0|92.13842|92.13842|0")}));
     EXPECT_EQ(fx.copied(2), secondMixture);
     // Copying again leaves only the second copy's rows.
     fx.copyProfile([](tankform::Frmspecpro &p) {

@@ -154,13 +154,13 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
     const long fixture = fx.addTank(1, QStringLiteral("fixture"));
     const long typed = fx.addTank(1, QStringLiteral("typed"));
     fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ?"), {qlonglong(typed)});
-    // Mixture 2's components come from a profile: the fixture's names and percents, with the
-    // chemicals' molecular weights as a profile carries them.
+    // Mixture 2's components come from a profile: the fixture's names and percents; two rows leave
+    // out the molecular weights, which the copy then takes from the chemicals.
     fx.tankData->execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Blend B', 'Full')"));
     const qlonglong spec = fx.tankData->openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names]"))->value(0)
                                .toLongLong();
-    const std::pair<const char *, double> profileRows[] = {
-        {"heptane", 100.20194}, {"hexane", 86.17536}, {"toluene", 92.13842}, {"ethylbenzene", 106.165}};
+    const std::pair<const char *, QVariant> profileRows[] = {
+        {"heptane", QVariant()}, {"hexane", 0.0}, {"toluene", 92.13842}, {"ethylbenzene", 106.165}};
     for (const auto &[name, molwt] : profileRows)
         fx.tankData->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, MOLWT, VP_MOLWT) "
                                             "VALUES (?, ?, 25, ?, ?)"),
