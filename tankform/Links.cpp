@@ -2,6 +2,7 @@
 
 #include "TankRecords.h"
 #include "frmTank.h"
+#include "fittings/frmrecfit.h"
 #include "records/frmeditrec.h"
 #include "records/frmrecdelete.h"
 
@@ -59,6 +60,7 @@ void installHooks()
     h.discardTankEdits = [] { discardTankEdits(); };
     h.editTank = [] { showTankChooser(); };
     h.deleteTank = [] { showDeleteDialog(); };
+    h.closeFittingsForm = [] { closeFittingsEditor(); };
     installCalculationHooks();
 }
 

@@ -27,6 +27,8 @@ PhysicalTab::PhysicalTab(frmTank &f, QWidget *page) : form(f)
     fraHT = frame(QStringLiteral("fraHT"));
     fraIFRT = frame(QStringLiteral("fraIFRT"));
     fraEFRT = frame(QStringLiteral("fraEFRT"));
+    button(QStringLiteral("cmdSpecFitIT"))->Click = [this] { cmdSpecFitIT_Click(); };
+    button(QStringLiteral("cmdSpecFitET"))->Click = [this] { cmdSpecFitET_Click(); };
     auto *note = new ui::Label(page, QStringLiteral("lblDefaultNote"),
                                QStringLiteral("* If blank, value will be calculated using default methodology based "
                                               "on previously entered information."));

@@ -54,6 +54,10 @@ public:
     // The load's step for the physical choices of a type (stored values become selections).
     void loadChoices(const QString &tankType);
 
+    // "View/Add Fittings": the fittings editor on the tank's rows (tankform/fittings/).
+    void cmdSpecFitIT_Click();
+    void cmdSpecFitET_Click();
+
     // The fields' behaviour: deferred checks, offered values, vents, heated and construction.
     PhysicalChecks checks{*this};
     // Seals, deck, columns and the typical fitting set of the floating-roof frames.

@@ -28,6 +28,7 @@ TEST(FittingEstimate, RuleByTankTypeFittingAndStatus)
         {in(kEFR, "Vacuum Breaker", "Weighted", 200, "Double Deck"), long(emission::Breakers(200, "Double Deck"))},
         {in(kDEFR, "Vacuum Breaker", "Weighted", 200, "Double Deck"), long(emission::Breakers(200, "Double Deck"))},
         {in(kEFR, "Roof Drain", "Open", 200, "Double Deck"), long(emission::RoofDrains(200, "Double Deck"))},
+        {in(kEFR, "Roof Drain", "Open", 100, "Pontoon"), long(emission::RoofDrains(100, "Pontoon"))},
         {in(kEFR, "Roof Leg", "Adjustable, Pontoon Area", 100, "Pontoon"), emission::PontoonRoofLegs(100)},
         {in(kEFR, "Roof Leg", "Adjustable, Center Area", 100, "Pontoon"), emission::CenterRoofLegs(100)},
         {in(kEFR, "Roof Leg", "Adjustable, Double-Deck Roofs", 100, "Double Deck"), emission::DoubleDeckRoofLegs(100)},
