@@ -236,7 +236,7 @@ bool copyProfile(db::Database &client, db::Database &tankData, long tankId, long
         target->setValue(QStringLiteral("WEIGHT"), db::nzDouble(source->value(QStringLiteral("Weight"))));
         // A weight the profile leaves out is the chemical's, as a pick of the name in the editor
         // gives: a 0 would stop the mixture's property calculation on a division by zero.
-        for (const QString field : {QStringLiteral("MOLWT"), QStringLiteral("VP_MOLWT")}) {
+        for (const QString &field : {QStringLiteral("MOLWT"), QStringLiteral("VP_MOLWT")}) {
             double weight = db::nzDouble(source->value(field));
             if (weight <= 0.0)
                 weight = chemicalNumber(*chemical, db::nzText(source->value(QStringLiteral("Name"))), field);
