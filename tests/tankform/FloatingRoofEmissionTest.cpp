@@ -1,8 +1,10 @@
 // Internal, external and domed external floating roof tanks described through the Physical
-// Characteristics tab, with detailed fittings typed in the fittings editor, compute in a report
-// run the same emission rows as the calculation tests' tanks carrying those fittings directly.
+// Characteristics tab compute, in a report run, the same emission rows as the calculation tests'
+// tanks: with the typical fittings the form builds, and with detailed fittings typed in the
+// fittings editor.
 #include "TankFormFixture.h"
 
+#include "emission/floatroof/TypicalFittings.h"
 #include "emission/properties/CalcProp.h"
 #include "report/RunReport.h"
 #include "tankform/fittings/frmrecfit.h"
@@ -24,7 +26,7 @@ struct Fitting {
     double quantity;
 };
 
-// The fixture's detailed fittings of each tank, with the reference factors of their type and status.
+// The fixture's detailed fittings of a tank, with the reference factors of their type and status.
 void writeFittings(db::Database &client, db::Database &tankData, long id, const std::vector<Fitting> &fits)
 {
     client.execute(QStringLiteral("DELETE FROM fittings WHERE ID = ?"), {qlonglong(id)});
@@ -98,7 +100,7 @@ std::vector<QStringList> rowsOf(Fixture &fx, const QString &sql, long id)
 
 ui::TextBox *box(frmTank *f, const char *name) { return f->physical->box(QString::fromLatin1(name)); }
 
-void pick(frmTank *f, const char *name, const char *entry, bool openFirst = false)
+void pick(frmTank *f, const char *name, const QString &entry, bool openFirst = false)
 {
     ui::ComboBox *c = f->physical->combo(QString::fromLatin1(name));
     if (openFirst) { // the seal lists are built when the user opens them
@@ -106,7 +108,7 @@ void pick(frmTank *f, const char *name, const char *entry, bool openFirst = fals
         c->showPopup();
         c->hidePopup();
     }
-    UiDriver::select(c, QString::fromLatin1(entry));
+    UiDriver::select(c, entry);
 }
 
 // Diameter, volume, turnovers: the throughput is then offered, and its months are not updated.
@@ -117,54 +119,43 @@ void typeDimensions(Fixture &fx, frmTank *f, const char *diameter, const char *D
     UiDriver::type(box(f, volume), QStringLiteral("500000"));
     UiDriver::type(box(f, turnovers), QStringLiteral("2"));
     UiDriver::focus(box(f, throughput));
+    EXPECT_EQ(box(f, throughput)->text(), QStringLiteral("1,000,000.00"));
     fx.ui.answer(MsgResult::No);
 }
 
-} // namespace
+// One of the calculation tests' tanks, typed on the form with the fitting category `category`;
+// `fittings` are the detailed ones (none for "Typical").
+struct Typed {
+    const char *menu;
+    long fixture;
+    std::vector<Fitting> fittings;
+    std::function<void(Fixture &, frmTank *, const QString &category)> physical;
+    long id = 0;
+};
 
-TEST(FittingsEmission, TanksTypedWithDetailedFittingsComputeAsTheCalculationTestsTanks)
+std::vector<Typed> typedTanks()
 {
-    floattest::TestDb t;
-    floattest::addReferenceRows(t);
-    floattest::addTanks(t);
-    // The form lists seals by the roof type flags and takes the seam factor from the seam picked.
-    t.tankData->execute(QStringLiteral("UPDATE rimseal SET IFLT = True, EFLT = True"));
-    t.tankData->execute(QStringLiteral("UPDATE deckseam SET SD = 0.2"));
-    t.client->execute(QStringLiteral("UPDATE tank SET RF_TYPE = 'Pontoon' WHERE ID = ?"), {qlonglong(floattest::kExternal)});
-    t.client->execute(QStringLiteral("UPDATE tank SET RF_TYPE = 'Double Deck' WHERE ID = ?"), {qlonglong(floattest::kDomed)});
-    // A report run wants the heated answer, which the calculation tests leave out.
-    t.client->execute(QStringLiteral("UPDATE tank SET HEATED = False"));
-    // and monthly throughputs that add up to the year's.
-    t.client->execute(QStringLiteral("UPDATE mixtures SET MAR_THRU = 1000000"));
-
-    struct Typed {
-        const char *menu;
-        long fixture;
-        std::vector<Fitting> fittings;
-        std::function<void(Fixture &, frmTank *)> physical;
-        long id = 0;
-    };
-    Typed typed[] = {
+    return {
         {"mnuNewIFRT", floattest::kInternal,
          {{"Access Hatch", "Bolted Cover, Gasketed", 1},
           {"Column Well", "Built-Up Col-Sliding Cover, Gask.", 3},
           {"Ladder Well", "Sliding Cover, Gasketed", 1},
           {"Roof Leg or Hanger Well", "Adjustable", 12}},
-         [](Fixture &fx, frmTank *f) {
+         [](Fixture &fx, frmTank *f, const QString &category) {
              typeDimensions(fx, f, "txtDiamIT", "50", "txtVolumeIT", "txtTurnoversIT", "txtThruputIT");
-             pick(f, "cboSelfSupRoofIT", "No");
-             pick(f, "cboIntShlCondIT", "Light Rust (D)");
-             pick(f, "cboShlColorIT", "White/White (D)");
-             pick(f, "cboExtShlCondIT", "Good (D)");
-             pick(f, "cboRoofColorIT", "White/White (D)");
-             pick(f, "cboRoofCondIT", "Good (D)");
-             pick(f, "cboPrimSealIT", "Vapor-mounted", true);
-             pick(f, "cboSecSealIT", "None", true);
-             pick(f, "cboDeckTypeIT", "Bolted");
-             pick(f, "cboFitCatIT", "Detail");
-             pick(f, "cboConstructIT", "Panel");
+             pick(f, "cboSelfSupRoofIT", QStringLiteral("No"));
+             pick(f, "cboIntShlCondIT", QStringLiteral("Light Rust (D)"));
+             pick(f, "cboShlColorIT", QStringLiteral("White/White (D)"));
+             pick(f, "cboExtShlCondIT", QStringLiteral("Good (D)"));
+             pick(f, "cboRoofColorIT", QStringLiteral("White/White (D)"));
+             pick(f, "cboRoofCondIT", QStringLiteral("Good (D)"));
+             pick(f, "cboPrimSealIT", QStringLiteral("Vapor-mounted"), true);
+             pick(f, "cboSecSealIT", QStringLiteral("None"), true);
+             pick(f, "cboDeckTypeIT", QStringLiteral("Bolted"));
+             pick(f, "cboFitCatIT", category);
+             pick(f, "cboConstructIT", QStringLiteral("Panel"));
              fx.ui.answer(MsgResult::No); // the suggested seam length
-             pick(f, "cboDeckSeamIT", "Panel: 5 x 7.5 ft");
+             pick(f, "cboDeckSeamIT", QStringLiteral("Panel: 5 x 7.5 ft"));
              fx.ui.answer(MsgResult::No); // offered again on entering the length
              UiDriver::type(box(f, "txtDeckSeamLengthIT"), QStringLiteral("1000"));
          }},
@@ -173,47 +164,76 @@ TEST(FittingsEmission, TanksTypedWithDetailedFittingsComputeAsTheCalculationTest
           {"Vacuum Breaker", "Weighted Mech. Actuation, Gask.", 1},
           {"Roof Leg or Hanger Well", "Adjustable, Pontoon Area", 20},
           {"Roof Leg or Hanger Well", "Adjustable, Center Area", 7}},
-         [](Fixture &fx, frmTank *f) {
+         [](Fixture &fx, frmTank *f, const QString &category) {
              typeDimensions(fx, f, "txtDiamET", "100", "txtVolumeET", "txtTurnoverET", "txtThruputET");
-             pick(f, "cboIntShlCondET", "Light Rust (D)");
-             pick(f, "cboShlColorET", "White/White (D)");
-             pick(f, "cboExtShlCondET", "Good (D)");
-             pick(f, "cboRfTypET", "Pontoon");
-             pick(f, "cboFitCatET", "Detail");
-             pick(f, "cboTankConstructET", "Welded");
-             pick(f, "cboPrimSealET", "Mechanical Shoe", true);
-             pick(f, "cboSecSealET", "Rim-mounted", true);
+             pick(f, "cboIntShlCondET", QStringLiteral("Light Rust (D)"));
+             pick(f, "cboShlColorET", QStringLiteral("White/White (D)"));
+             pick(f, "cboExtShlCondET", QStringLiteral("Good (D)"));
+             pick(f, "cboRfTypET", QStringLiteral("Pontoon"));
+             pick(f, "cboFitCatET", category);
+             pick(f, "cboTankConstructET", QStringLiteral("Welded"));
+             pick(f, "cboPrimSealET", QStringLiteral("Mechanical Shoe"), true);
+             pick(f, "cboSecSealET", QStringLiteral("Rim-mounted"), true);
          }},
         {"mnuNewDEFRT", floattest::kDomed,
          {{"Gauge-Float Well", "Unbolted Cover, Ungasketed", 1},
           {"Roof Drain", "Open", 2},
           {"Roof Leg or Hanger Well", "Adjustable, Double Deck Roofs", 16.5}},
-         [](Fixture &fx, frmTank *f) {
+         [](Fixture &fx, frmTank *f, const QString &category) {
              typeDimensions(fx, f, "txtDiamET", "100", "txtVolumeET", "txtTurnoverET", "txtThruputET");
-             pick(f, "cboIntShlCondET", "Light Rust (D)");
-             pick(f, "cboShlColorET", "White/White (D)");
-             pick(f, "cboExtShlCondET", "Good (D)");
-             pick(f, "cboRfTypET", "Double Deck");
-             pick(f, "cboFitCatET", "Detail");
-             pick(f, "cboTankConstructET", "Riveted");
-             pick(f, "cboPrimSealET", "Liquid-mounted", true);
-             pick(f, "cboSecSealET", "Weather shield", true);
+             pick(f, "cboIntShlCondET", QStringLiteral("Light Rust (D)"));
+             pick(f, "cboShlColorET", QStringLiteral("White/White (D)"));
+             pick(f, "cboExtShlCondET", QStringLiteral("Good (D)"));
+             pick(f, "cboFitCatET", category); // before the roof type: a typical set is rebuilt by each later input
+             pick(f, "cboRfTypET", QStringLiteral("Double Deck"));
+             pick(f, "cboTankConstructET", QStringLiteral("Riveted"));
+             pick(f, "cboPrimSealET", QStringLiteral("Liquid-mounted"), true);
+             pick(f, "cboSecSealET", QStringLiteral("Weather shield"), true);
          }},
     };
-    for (const Typed &ty : typed)
-        writeFittings(*t.client, *t.tankData, ty.fixture, ty.fittings);
+}
+
+// Types the three tanks with `category` and compares their fittings and emission rows with the
+// calculation tests' tanks.
+void expectTypedTanksComputeAsTheFixture(const QString &category)
+{
+    const bool typical = category == QLatin1String("Typical");
+    std::vector<Typed> tanks = typedTanks();
+    floattest::TestDb t;
+    floattest::addReferenceRows(t);
+    floattest::addTanks(t);
+    // The form lists seals by the roof type flags and takes the seam factor from the seam picked.
+    t.tankData->execute(QStringLiteral("UPDATE rimseal SET IFLT = True, EFLT = True"));
+    t.tankData->execute(QStringLiteral("UPDATE deckseam SET SD = 0.2"));
+    t.client->execute(QStringLiteral("UPDATE tank SET RF_TYPE = 'Pontoon' WHERE ID = ?"), {qlonglong(floattest::kExternal)});
+    t.client->execute(QStringLiteral("UPDATE tank SET RF_TYPE = 'Double Deck' WHERE ID = ?"), {qlonglong(floattest::kDomed)});
+    if (typical) { // the calculation tests' typical sets
+        emission::TypicalFitEFRT(*t.client, *t.tankData, floattest::kExternal, QStringLiteral("Pontoon"),
+                                 QStringLiteral("Mechanical Shoe"), 100);
+        emission::TypicalFitEFRT(*t.client, *t.tankData, floattest::kDomed, QStringLiteral("Double Deck"),
+                                 QStringLiteral("Liquid-mounted"), 100);
+        emission::TypicalFitIFRT(*t.client, *t.tankData, floattest::kInternal, QStringLiteral("Bolted"), false, 50);
+    } else {
+        for (const Typed &ty : tanks)
+            writeFittings(*t.client, *t.tankData, ty.fixture, ty.fittings);
+    }
+    // A report run wants the heated answer, which the calculation tests leave out,
+    t.client->execute(QStringLiteral("UPDATE tank SET HEATED = False"));
+    // and monthly throughputs that add up to the year's.
+    t.client->execute(QStringLiteral("UPDATE mixtures SET MAR_THRU = 1000000"));
 
     Fixture fx(t.dir.path());
     oxtest::ReportRecorder rec;
-    for (Typed &ty : typed) {
+    for (Typed &ty : tanks) {
         SCOPED_TRACE(ty.menu);
         fx.ui.whenModal([&](QWidget *) {
             frmTank *f = fx.form();
             ty.id = f->tankId();
             UiDriver::type(f->txtUserID, QStringLiteral("typed %1").arg(ty.fixture));
             f->tabDataEntry->setTab(1);
-            ty.physical(fx, f);
-            typeFittings(f, fx.ui, ty.fittings, ty.fixture == floattest::kInternal);
+            ty.physical(fx, f, category);
+            if (!typical)
+                typeFittings(f, fx.ui, ty.fittings, ty.fixture == floattest::kInternal);
             f->tabDataEntry->setTab(2);
             UiDriver::select(f->dbcboMetCTYST, QStringLiteral("Testville, TS"));
             f->txtMixName->setText(QStringLiteral("Testane")); // the mixture look-up's part
@@ -227,10 +247,11 @@ TEST(FittingsEmission, TanksTypedWithDetailedFittingsComputeAsTheCalculationTest
         fx.closeWith(MsgResult::No);
         EXPECT_EQ(fx.ui.pendingAnswers(), 0);
         copyMixture(*fx.client, ty.fixture, ty.id);
-        // The floating-roof frames do not ask whether the tank is heated: given as for the fixture.
-        fx.client->execute(QStringLiteral("UPDATE tank SET HEATED = False WHERE ID = ?"), {qlonglong(ty.id)});
+        // The floating-roof frames do not ask whether the tank is heated: a new record says No.
+        EXPECT_EQ(fx.value(QStringLiteral("tank"), ty.id, QStringLiteral("HEATED")), QVariant(db::yesNo(false)));
         // The fixture tank takes the values a tank made on the form has in the columns that the
-        // type's frame does not show.
+        // type's frame does not show (the internal frame has no tank construction, the external
+        // one no columns and no roof paint).
         const QStringList hidden = ty.fixture == floattest::kInternal
                                        ? QStringList{"TANK_CONSTRUCT"}
                                        : QStringList{"SELF_SUP", "COL_NO", "COL_DIAM", "RF_COLSHD", "RF_COND"};
@@ -242,11 +263,12 @@ TEST(FittingsEmission, TanksTypedWithDetailedFittingsComputeAsTheCalculationTest
     const QString fittingsSql = QStringLiteral("SELECT * FROM fittings WHERE ID = ? ORDER BY [FIT ID]");
     QStringList ids;
     std::vector<long> keys;
-    for (const Typed &ty : typed) {
+    for (const Typed &ty : tanks) {
         ids << QStringLiteral("fixture %1").arg(ty.fixture) << QStringLiteral("typed %1").arg(ty.fixture);
         keys.push_back(ty.fixture);
         keys.push_back(ty.id);
-        EXPECT_EQ(fx.value(QStringLiteral("tank"), ty.id, QStringLiteral("FITTING")).toString(), QStringLiteral("Detail"));
+        EXPECT_EQ(fx.value(QStringLiteral("tank"), ty.id, QStringLiteral("FITTING")).toString(), category);
+        EXPECT_FALSE(rowsOf(fx, fittingsSql, ty.id).empty());
         EXPECT_EQ(rowsOf(fx, fittingsSql, ty.id), rowsOf(fx, fittingsSql, ty.fixture)) << ty.menu;
     }
     // As opening them in the form would, the tanks' mixture properties are computed first.
@@ -259,7 +281,7 @@ TEST(FittingsEmission, TanksTypedWithDetailedFittingsComputeAsTheCalculationTest
         << fx.value(QStringLiteral("error"), 0, QStringLiteral("error"), QStringLiteral("OR 1 = 1")).toString().toStdString();
     const QString emissionSql =
         QStringLiteral("SELECT * FROM emission WHERE ID = ? ORDER BY [MIX ID], MONTH, NAME, [PRIMARY]");
-    for (const Typed &ty : typed) {
+    for (const Typed &ty : tanks) {
         SCOPED_TRACE(ty.menu);
         const auto expected = rowsOf(fx, emissionSql, ty.fixture);
         ASSERT_FALSE(expected.empty());
@@ -272,4 +294,16 @@ TEST(FittingsEmission, TanksTypedWithDetailedFittingsComputeAsTheCalculationTest
     }
     for (const ox::ReportedError &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+}
+
+} // namespace
+
+TEST(FloatingRoofEmission, TypedTanksWithTypicalFittingsComputeAsTheCalculationTestsTanks)
+{
+    expectTypedTanksComputeAsTheFixture(QStringLiteral("Typical"));
+}
+
+TEST(FloatingRoofEmission, TypedTanksWithDetailedFittingsComputeAsTheCalculationTestsTanks)
+{
+    expectTypedTanksComputeAsTheFixture(QStringLiteral("Detail"));
 }
