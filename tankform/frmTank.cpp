@@ -5,6 +5,7 @@
 #include "schedule/ScheduleTab.h"
 
 #include "app/AppState.h"
+#include "platform/ui/HiddenFields.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Help.h"
@@ -117,12 +118,10 @@ void frmTank::buildDataControls()
 
 void frmTank::buildHiddenBoxes()
 {
-    picHidden = new ui::Panel(this, QStringLiteral("picHidden"));
-    picHidden->setVisible(false);
-    auto bound = [this](const char *name, ui::DataControl *dat, const char *field) {
-        auto *box = new ui::TextBox(picHidden, QString::fromLatin1(name));
-        box->setDataSource(dat, QString::fromLatin1(field));
-        return box;
+    ui::HiddenFields hidden(this);
+    picHidden = hidden.panel();
+    auto bound = [&hidden](const char *name, ui::DataControl *dat, const char *field) {
+        return hidden.box(name, dat, field);
     };
     txtTankID = bound("txtTankID", datTank, "ID");
     txtTankType = bound("txtTankType", datTank, "TANK_TYPE");

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
+#include "platform/ui/HiddenFields.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
@@ -117,13 +118,8 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     setCancelButton(cmdClose);
 
     // The bound boxes of the row that the user does not see.
-    m_hidden = new ui::Panel(this, QStringLiteral("picHidden"));
-    m_hidden->setVisible(false);
-    auto hidden = [this](const char *name, const char *field) {
-        auto *b = new ui::TextBox(m_hidden, QString::fromLatin1(name));
-        b->setDataSource(datComp, QString::fromLatin1(field));
-        return b;
-    };
+    ui::HiddenFields fields(this);
+    auto hidden = [&](const char *name, const char *field) { return fields.box(name, datComp, field); };
     txtTankID = hidden("txtTankID", "ID");
     txtMixID = hidden("txtMixID", "MIX ID");
     txtCompID = hidden("txtCompID", "COMP ID");

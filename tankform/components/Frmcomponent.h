@@ -58,7 +58,6 @@ private:
     QString m_option;
     rules::EntryMode m_mode = rules::EntryMode::LiquidPercent;
     bool m_closeUnchecked = false; // Delete of the only component closes without the check
-    ui::Panel *m_hidden;
 };
 
 } // namespace tankform

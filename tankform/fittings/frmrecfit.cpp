@@ -4,6 +4,7 @@
 
 #include "EditorSupport.h"
 
+#include "platform/ui/HiddenFields.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Twips.h"
@@ -105,13 +106,8 @@ frmrecfit::frmrecfit(frmTank &tank) : ui::Form(&tank, QStringLiteral("frmrecfit"
         setTabOrder(order[i - 1], order[i]);
 
     // -- the row's fields the user does not see
-    m_hidden = new ui::Panel(this, QStringLiteral("picHidden"));
-    m_hidden->setVisible(false);
-    auto hidden = [this](const char *name, const char *field) {
-        auto *b = new ui::TextBox(m_hidden, QString::fromLatin1(name));
-        b->setDataSource(datTankFit, QString::fromLatin1(field));
-        return b;
-    };
+    ui::HiddenFields fields(this);
+    auto hidden = [&](const char *name, const char *field) { return fields.box(name, datTankFit, field); };
     txtID = hidden("txtID", "ID");
     txtFitID = hidden("txtFitID", "FIT ID");
     txtFitType = hidden("txtFitType", "FIT_TYPE");

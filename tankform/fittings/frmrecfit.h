@@ -69,7 +69,6 @@ private:
     long shownFitId() const;
 
     long m_tankId = 0;
-    ui::Panel *m_hidden;
 };
 
 // Closes the editor if one is open, without its row check (a report run asks it).
