@@ -195,6 +195,25 @@ void EditorFrame::seekCounter(long counter)
     datTable->seek(QStringLiteral("="), {qlonglong(counter)});
 }
 
+bool EditorFrame::runSave(const std::function<bool()> &save)
+{
+    busy();
+    try {
+        return save();
+    } catch (const std::exception &e) {
+        handle(e);
+    }
+    ready();
+    return false;
+}
+
+bool EditorFrame::refuseSave(const QString &message)
+{
+    ui::msgOk(message);
+    ready();
+    return false;
+}
+
 bool EditorFrame::finishSave(long counter)
 {
     store(datTable);

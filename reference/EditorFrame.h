@@ -111,6 +111,10 @@ protected:
     long shownCounter() const;
     // The end of every save that passed its checks: store, "Add Another Record?", show again.
     bool finishSave(long counter);
+    // Runs a save with the busy pointer; a failure is handled and the save refused.
+    bool runSave(const std::function<bool()> &save);
+    // A save refused by a check: the message, the normal pointer, nothing stored; the edits stay.
+    bool refuseSave(const QString &message);
     // A pick of a key in a picker: save first when the user's row was changed, then seek.
     void pick(const QString &picked, const QString &index, bool keyChanged, const std::function<void()> &restorePickers);
     void setPickerText(ui::DataCombo *picker, const QString &text);

@@ -166,8 +166,7 @@ void frmchemical::dbcboCAS_Click()
 
 bool frmchemical::SaveChemical()
 {
-    busy();
-    try {
+    return runSave([&] {
         const QString name = txtChemName->text();
         const long counter = shownCounter();
         ChemicalBoxes c;
@@ -186,23 +185,14 @@ bool frmchemical::SaveChemical()
         c.antoineKB = box("txtKAntoineB");
         c.reid = box("txtReid");
         c.astmSlope = box("txtASTM");
-        if (!chemicalComplete(c)) {
-            ui::msgOk(kChemicalIncomplete);
-            ready();
-            return false;
-        }
+        if (!chemicalComplete(c))
+            return refuseSave(kChemicalIncomplete);
         // Another row with this name: nothing is stored, the edits stay in the boxes.
         if (countOthers([&](db::Recordset &rs) { return fieldEquals(rs, QStringLiteral("NAME"), name); }) > 0) {
-            ui::msgOk(kChemicalDuplicate);
-            ready();
-            return false;
+            return refuseSave(kChemicalDuplicate);
         }
         return finishSave(counter);
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-    ready();
-    return false;
+    });
 }
 
 } // namespace reference

@@ -151,14 +151,10 @@ void frmDeckSeam::dbcboName_Click()
 
 bool frmDeckSeam::SaveDeckSeam()
 {
-    busy();
-    try {
+    return runSave([&] {
         const long counter = shownCounter();
-        if (!deckSeamComplete(boxes())) {
-            ui::msgOk(kDeckSeamIncomplete);
-            ready();
-            return false;
-        }
+        if (!deckSeamComplete(boxes()))
+            return refuseSave(kDeckSeamIncomplete);
         if (boxNumber(txtLossFactor->text()) == 0)
             if (const auto sd = calcDefaultSD(boxes()))
                 txtLossFactor->setText(*sd);
@@ -169,16 +165,10 @@ bool frmDeckSeam::SaveDeckSeam()
                 const QVariant v = rs.value(QStringLiteral("Name"));
                 return !db::isNull(v) && db::toText(v).toUpper() == name.toUpper();
             }) > 0) {
-            ui::msgOk(kDeckSeamDuplicate);
-            ready();
-            return false;
+            return refuseSave(kDeckSeamDuplicate);
         }
         return finishSave(counter);
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-    ready();
-    return false;
+    });
 }
 
 } // namespace reference

@@ -158,29 +158,19 @@ void frmFitting::cboStatus_Click()
 
 bool frmFitting::SaveFitting()
 {
-    busy();
-    try {
+    return runSave([&] {
         const QString type = txtFitType->text(), status = txtStatus->text();
         const long counter = shownCounter();
-        if (type.isEmpty()) {
-            ui::msgOk(kFittingIncomplete);
-            ready();
-            return false;
-        }
+        if (type.isEmpty())
+            return refuseSave(kFittingIncomplete);
         // An empty status is stored as Null, which never makes a duplicate.
         if (!status.isEmpty() && countOthers([&](db::Recordset &rs) {
                 return fieldEquals(rs, QStringLiteral("FIT_TYPE"), type) && fieldEquals(rs, QStringLiteral("COVR_TYPE"), status);
             }) > 0) {
-            ui::msgOk(kFittingDuplicate);
-            ready();
-            return false;
+            return refuseSave(kFittingDuplicate);
         }
         return finishSave(counter);
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-    ready();
-    return false;
+    });
 }
 
 } // namespace reference

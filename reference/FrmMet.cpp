@@ -146,33 +146,23 @@ void frmMet::dbcboMetCTYST_Click()
 
 bool frmMet::SaveMet()
 {
-    busy();
-    try {
+    return runSave([&] {
         const long counter = shownCounter();
         MetBoxes m{txtCity->text(), dbcboState->text(), txtTAA->text(), txtPA->text(), {}};
         for (const MetColumn &c : kColumns)
             for (int i = 0; i < 12; ++i)
                 m.monthly << monthly.at(QString::fromLatin1(c.box) + metMonthSuffixes()[i])->text();
-        if (!metComplete(m)) {
-            ui::msgOk(kMetIncomplete);
-            ready();
-            return false;
-        }
+        if (!metComplete(m))
+            return refuseSave(kMetIncomplete);
         // The key always follows the city and the state, whichever way they were typed.
         const QString key = buildStationKey(m.city, m.state);
         if (countOthers([&](db::Recordset &rs) { return fieldEquals(rs, QStringLiteral("CTYST"), key); }) > 0) {
-            ui::msgOk(kMetDuplicate);
-            ready();
-            return false;
+            return refuseSave(kMetDuplicate);
         }
         if (txtMetCTYST->text() != key)
             txtMetCTYST->setText(key);
         return finishSave(counter);
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-    ready();
-    return false;
+    });
 }
 
 } // namespace reference

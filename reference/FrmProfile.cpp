@@ -415,8 +415,7 @@ void frmProfile::cmdClose_Click()
 
 bool frmProfile::SaveProfile()
 {
-    busy();
-    try {
+    return runSave([&] {
         const QString name = txtProfName->text();
         const QString type = cboProfType->text();
         const long k = shownCounter();
@@ -443,9 +442,7 @@ bool frmProfile::SaveProfile()
         }
         if (!message.isEmpty()) {
             // Refused before anything is written: the edits stay on the screen.
-            ui::msgOk(message);
-            ready();
-            return false;
+            return refuseSave(message);
         }
         if (txtProfType->text() != type)
             txtProfType->setText(type);
@@ -469,11 +466,7 @@ bool frmProfile::SaveProfile()
         showProfile();
         ready();
         return true;
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-    ready();
-    return false;
+    });
 }
 
 // -- the component panel

@@ -234,18 +234,14 @@ void frmRimSeal::navigate(Level level)
 
 bool frmRimSeal::SaveRimSeal()
 {
-    busy();
-    try {
+    return runSave([&] {
         const long counter = shownCounter();
         const QString primary = txtPrimSeal->text();
         const QString construction = cboConstruct->text();
         bool welded = false, riveted = false;
         constructionFlags(construction, welded, riveted);
-        if (primary.isEmpty() || !(welded || riveted)) {
-            ui::msgOk(kRimSealIncomplete);
-            ready();
-            return false;
-        }
+        if (primary.isEmpty() || !(welded || riveted))
+            return refuseSave(kRimSealIncomplete);
         // The key as it will be stored: an empty secondary seal is "None", and the construction
         // flags are those of the chooser, however it was chosen.
         const QString secondary = storedSecondarySeal(cboSecSeal->text());
@@ -258,16 +254,10 @@ bool frmRimSeal::SaveRimSeal()
                        (db::nzDouble(rs.value(QStringLiteral("WELDED"))) != 0) == welded &&
                        (db::nzDouble(rs.value(QStringLiteral("RIVETED"))) != 0) == riveted;
             }) > 0) {
-            ui::msgOk(kRimSealDuplicate);
-            ready();
-            return false;
+            return refuseSave(kRimSealDuplicate);
         }
         return finishSave(counter);
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-    ready();
-    return false;
+    });
 }
 
 } // namespace reference
