@@ -1,6 +1,7 @@
 #include "DataList.h"
 
 #include "platform/format/NumberFormat.h"
+#include "platform/xslt/ApplyStylesheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,19 +199,11 @@ QByteArray transform(const QString &stylesheetPath, xmlDocPtr doc)
     xsltStylesheetPtr style = xsltParseStylesheetFile(x(QFile::encodeName(stylesheetPath)));
     if (!style)
         throw std::runtime_error(QStringLiteral("Could not read the stylesheet '%1'.").arg(stylesheetPath).toStdString());
-    xmlDocPtr res = xsltApplyStylesheet(style, doc, nullptr);
-    xmlChar *buf = nullptr;
-    int len = 0;
-    if (res)
-        xsltSaveResultToString(&buf, &len, res, style);
-    QByteArray out(reinterpret_cast<const char *>(buf), len);
-    xmlFree(buf);
-    if (res)
-        xmlFreeDoc(res);
+    const std::optional<QByteArray> out = xslt::applyStylesheet(style, doc);
     xsltFreeStylesheet(style);
-    if (!res)
+    if (!out)
         throw std::runtime_error(QStringLiteral("Could not make the page with '%1'.").arg(stylesheetPath).toStdString());
-    return out;
+    return *out;
 }
 
 // Builds the document into `d`; false when the source has no rows.

@@ -342,18 +342,6 @@ void frmProfile::cmdAddNew_Click()
     ready();
 }
 
-void frmProfile::cmdSave_Click()
-{
-    try {
-        if (!userRow())
-            return;
-        mbSaveClicked = true;
-        SaveProfile();
-    } catch (const std::exception &e) {
-        handle(e);
-    }
-}
-
 void frmProfile::cmdDelete_Click()
 {
     busy();

@@ -31,7 +31,6 @@ protected:
     void requeryLists() override { datProfileName->refresh(); }
     void applyOwnership() override;
     void cmdAddNew_Click() override;
-    void cmdSave_Click() override;
     void cmdDelete_Click() override;
     void cmdClose_Click() override;
 

@@ -1,6 +1,7 @@
 #include "ReportXml.h"
 
 #include "platform/db/DbError.h"
+#include "platform/xslt/ApplyStylesheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -313,16 +314,10 @@ public:
     QByteArray render(xmlDocPtr doc, const char **params = nullptr) const { return render(m_style, doc, params); }
     static QByteArray render(xsltStylesheetPtr style, xmlDocPtr doc, const char **params = nullptr)
     {
-        xmlDocPtr res = xsltApplyStylesheet(style, doc, params);
-        if (!res)
+        std::optional<QByteArray> out = xslt::applyStylesheet(style, doc, params);
+        if (!out)
             fileError(QStringLiteral("the page could not be made from the stylesheet"));
-        xmlChar *buf = nullptr;
-        int len = 0;
-        xsltSaveResultToString(&buf, &len, res, style);
-        QByteArray out(reinterpret_cast<const char *>(buf), len);
-        xmlFree(buf);
-        xmlFreeDoc(res);
-        return out;
+        return *out;
     }
 
     static QByteArray middle(const QByteArray &html)
@@ -958,15 +953,7 @@ QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath,
         xsltFreeStylesheet(style);
         fileError(dataPath);
     }
-    xmlDocPtr res = xsltApplyStylesheet(style, doc, p.get());
-    xmlChar *buf = nullptr;
-    int len = 0;
-    if (res)
-        xsltSaveResultToString(&buf, &len, res, style);
-    QByteArray out(reinterpret_cast<const char *>(buf), len);
-    xmlFree(buf);
-    if (res)
-        xmlFreeDoc(res);
+    const QByteArray out = xslt::applyStylesheet(style, doc, p.get()).value_or(QByteArray());
     xmlFreeDoc(doc);
     xsltFreeStylesheet(style);
     return out;
