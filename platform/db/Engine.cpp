@@ -144,6 +144,11 @@ Database *Engine::open(const QString &path)
     e.state->path = path;
     e.canonical = canonical;
     d->entries.push_back(std::move(e));
+    try {
+        detail::upgradeCounters(*d->conn, alias);
+    } catch (const DbError &) {
+        // A file that cannot be written now (read-only, in use) keeps its triggers until it can.
+    }
     return d->entries.back().db.get();
 }
 
