@@ -68,7 +68,7 @@ TEST(TankFormReport, RunReportReportsThisTankByItsKey)
         UiDriver::click(out->cmdClose);
     });
     // The twin shares the identification: the save warns once; a unique one goes on.
-    UiDriver::type(fx.form()->txtUserID, QStringLiteral("-2"));
+    UiDriver::type(fx.form()->txtUserID, QStringLiteral("Same-2"));
     UiDriver::click(fx.form()->cmdRunReport);
     EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
     EXPECT_EQ(outputs, 1);

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tanktest;
 using ui::MsgResult;
@@ -180,6 +181,40 @@ TEST(TankFormSave, MainWindowMenusWorkWhileASavedRecordIsOpen)
     EXPECT_NE(second, first);
     EXPECT_EQ(fx.count(QStringLiteral("tank"), second), 0);
     EXPECT_EQ(fx.value(QStringLiteral("tank"), first, QStringLiteral("DESC")).toString(), QStringLiteral("typed after the save"));
+}
+
+// A box that the save shows waits without the files locked: another program (a second copy of
+// this one) can write while the user reads it.
+TEST(TankFormSave, NoBoxWaitsWhileTheFilesAreLocked)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    const long other = fx.addTank(1, QStringLiteral("H"));
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = Null WHERE ID = ?"), {qlonglong(id)});
+    fx.open(id);
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Edited"));
+    const QByteArray path = fx.client->path().toUtf8();
+    QStringList written;
+    ui::MessageHandler driver = ui::setMessageHandler(nullptr);
+    ui::setMessageHandler([&](const ui::ShownMessage &m) {
+        sqlite3 *second = nullptr;
+        int rc = sqlite3_open_v2(path.constData(), &second, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(second, QStringLiteral("UPDATE tank SET DESC = 'by another program' WHERE ID = %1")
+                                          .arg(other).toUtf8().constData(),
+                              nullptr, nullptr, nullptr);
+        sqlite3_close(second);
+        written << QStringLiteral("%1: %2").arg(m.text).arg(rc == SQLITE_OK ? "written" : sqlite3_errstr(rc));
+        return driver(m);
+    });
+    fx.ui.answer(MsgResult::OK);
+    UiDriver::click(fx.form()->cmdSave);
+    ui::setMessageHandler(driver);
+    EXPECT_EQ(written, QStringList{QStringLiteral("Speciation Option must be selected before properties are "
+                                                  "calculated.: written")});
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), other, QStringLiteral("DESC")).toString(),
+              QStringLiteral("by another program"));
 }
 
 } // namespace
