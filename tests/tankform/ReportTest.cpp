@@ -185,7 +185,7 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 UiDriver::click(e.cmdAdd);
-            UiDriver::type(e.dbcboChemName, QString::fromLatin1(names[i]));
+            UiDriver::select(e.dbcboChemName, QString::fromLatin1(names[i]));
             UiDriver::type(e.txtPercent, QStringLiteral("25"));
         }
         EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 4 of 4"));

@@ -6,6 +6,8 @@
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/Messages.h"
+#include "tankform/rules/MonthlyRules.h"
+#include "tankform/rules/Schedule.h"
 #include "tankform/schedule/ScheduleTab.h"
 #include "tests/support/TestEnv.h"
 
@@ -115,6 +117,49 @@ TEST(TankFormSave, ScheduleWrittenToTheMixtureOfEachMonth)
     EXPECT_EQ(flag(1, "January"), -1);
 }
 
+TEST(TankFormSave, ANewTankWithItsAnnualThroughputSpreadOverTheMonthsSavesAtOnce)
+{
+    Fixture fx;
+    oxtest::ReportRecorder reported;
+    long id = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        id = f->tankId();
+        UiDriver::type(f->txtUserID, QStringLiteral("NEW-1"));
+        f->tabDataEntry->setTab(1);
+        UiDriver::type(f->physical->box(QStringLiteral("txtThruVT")), QStringLiteral("120000"));
+        fx.ui.answer(MsgResult::Yes);
+        UiDriver::focus(f->physical->combo(QStringLiteral("cboHeatedVT"))); // the throughput's check runs
+        EXPECT_TRUE(fx.ui.messageTexts().contains(tankform::rules::kUpdateMonthsQuestion))
+            << fx.ui.messageTexts().join('|').toStdString();
+        for (int m = 0; m < 12; ++m) {
+            EXPECT_EQ(f->schedule->chk[m]->value(), 1) << m;
+            EXPECT_EQ(f->schedule->cboMix[m]->listIndex(), 0) << m; // the tank's one mixture
+        }
+        f->tabDataEntry->setTab(3);
+        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+        UiDriver::select(f->contents->cboChemCat, QStringLiteral("Organic Liquids"));
+        UiDriver::select(f->contents->dbcboChemName, QStringLiteral("toluene"));
+        fx.ui.clearMessages();
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+        fx.ui.answer(MsgResult::No);
+        UiDriver::click(fx.form()->cmdClose);
+    });
+    fx.menu(QStringLiteral("mnuNewVFRT"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("USER ID")).toString(), QStringLiteral("NEW-1"));
+    EXPECT_EQ(fx.value(QStringLiteral("mixtures"), id, QStringLiteral("MIX NAME")).toString(), QStringLiteral("toluene"));
+    for (int m = 0; m < 12; ++m) {
+        const QString month = tankform::rules::monthNames()[m];
+        EXPECT_EQ(fx.value(QStringLiteral("mixtures"), id, month).toInt(), -1) << m;
+        EXPECT_DOUBLE_EQ(fx.value(QStringLiteral("mixtures"), id, tankform::rules::throughputFields()[m]).toDouble(),
+                         10000.0)
+            << m;
+    }
+    EXPECT_TRUE(reported.errors.empty()) << reported.errors.front().description.toStdString();
+}
+
 TEST(TankFormSave, ScheduleThatCannotBeStoredIsRefused)
 {
     Fixture fx;
@@ -130,7 +175,7 @@ TEST(TankFormSave, ScheduleThatCannotBeStoredIsRefused)
     EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), before);
 
     f->schedule->cboMix[4]->setListIndex(0);
-    fx.client->execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = 'SOLVENT BLEND A' WHERE ID = ? AND [MIX ID] = 2"),
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = 'Solvent blend A' WHERE ID = ? AND [MIX ID] = 2"),
                        {qlonglong(id)});
     fx.ui.answer(MsgResult::OK);
     UiDriver::click(f->cmdSave);
