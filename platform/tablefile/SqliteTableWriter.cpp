@@ -24,7 +24,7 @@ QString sqliteIdentifier(const QString &name)
 struct SqliteTableWriter::Impl {
     QString path;
     QString tempPath; // the new file, while it is written
-    sqlite3 *existing = nullptr; // the file at the path, read only
+    sqlite3 *existing = nullptr; // the file at the path, only read
     sqlite3 *db = nullptr;       // the new file
     std::unique_ptr<ox::TempFolderGuard> folder;
     sqlite3_stmt *insert = nullptr;
@@ -137,7 +137,9 @@ SqliteTableWriter::SqliteTableWriter(const QString &path) : d(std::make_unique<I
     // A file the user may not change is not replaced either.
     if (::access(native.constData(), W_OK) != 0)
         throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    if (sqlite3_open_v2(native.constData(), &d->existing, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // Opened for writing though nothing is written to it: a journal left beside it by a failed
+    // write of another program is rolled back on the first read, and the copy is of whole content.
+    if (sqlite3_open_v2(native.constData(), &d->existing, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         d->fail(QStringLiteral("Could not open"), d->existing);
     // Reading the schema tells a database from any other file.
     if (sqlite3_exec(d->existing, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)

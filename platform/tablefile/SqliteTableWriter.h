@@ -18,7 +18,7 @@ QString sqliteIdentifier(const QString &name);
 
 class SqliteTableWriter {
 public:
-    // Opens the database at `path` for reading, or prepares a new one when there is no file.
+    // Opens the database at `path` to read it, or prepares a new one when there is no file.
     // Throws TableFileError when the file is not a database or the user may not change it.
     explicit SqliteTableWriter(const QString &path);
     ~SqliteTableWriter(); // without commit(): the new file is removed, the path untouched
