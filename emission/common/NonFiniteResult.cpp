@@ -18,20 +18,6 @@ QString NonFiniteResult::rowText(const QString &mixName, const QString &period) 
     return nonFiniteResultErrorText(mixName, m_what, period);
 }
 
-ComponentsExceedWhole::ComponentsExceedWhole(bool vapour, double share)
-    : TankCalcProblem(ErrInvalidArgument, QStringLiteral("The identified components add up to more than the whole")),
-      m_vapour(vapour), m_share(share)
-{
-}
-
-QString ComponentsExceedWhole::rowText(const QString &mixName, const QString &) const
-{
-    return QStringLiteral("The identified components of mixture ") + mixName +
-           QStringLiteral(" add up to more than the whole (") +
-           (m_vapour ? QStringLiteral("vapour share ") : QStringLiteral("liquid share ")) +
-           QString::number(m_share, 'g', 7) + QStringLiteral("): check their amounts.");
-}
-
 NonFiniteAsErrorRow::NonFiniteAsErrorRow() { ++tActiveScopes; }
 NonFiniteAsErrorRow::~NonFiniteAsErrorRow() { --tActiveScopes; }
 bool NonFiniteAsErrorRow::active() { return tActiveScopes > 0; }

@@ -27,19 +27,6 @@ private:
     QString m_what;
 };
 
-// Identified components of a partly speciated mixture whose shares add up to more than the
-// whole: the unidentified remainder would be a negative loss.
-class ComponentsExceedWhole : public TankCalcProblem {
-public:
-    // `share` is the identified components' liquid or vapour share of the mixture (1 = all).
-    ComponentsExceedWhole(bool vapour, double share);
-    QString rowText(const QString &mixName, const QString &period) const override;
-
-private:
-    bool m_vapour;
-    double m_share;
-};
-
 // While one lives (a loss calculation), a formula's overflow is raised as a NonFiniteResult and
 // any other failure is passed on to the calculation's owner, instead of being reported in a box
 // and taken as 0.

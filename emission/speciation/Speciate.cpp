@@ -415,10 +415,8 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
             u.pMin = perMole(mix.pMin - sumPminX, u.x);
             u.pMax = perMole(mix.pMax - sumPmaxX, u.x);
         }
-        for (size_t i = 0; i < u.losses.size(); ++i) {
-            const bool vapour = int(i) != kWithdrawal;
-            u.losses[i] = remainderLoss(mix.losses[i], sum.losses[i], vapour, vapour ? sum.vwt : sum.lwt);
-        }
+        for (size_t i = 0; i < u.losses.size(); ++i)
+            u.losses[i] = remainderLoss(mix.losses[i], sum.losses[i]);
         store(u);
     }
 }

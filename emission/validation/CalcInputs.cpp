@@ -3,6 +3,7 @@
 #include "emission/common/Arith.h"
 #include "emission/common/BadValue.h"
 #include "emission/common/Periods.h"
+#include "emission/common/Remainder.h"
 #include "emission/common/CalcUi.h"
 #include "emission/common/TankTypes.h"
 #include "InputLimits.h"
@@ -521,6 +522,20 @@ QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name)
     return out;
 }
 
+namespace {
+// The name of the mixture of a tank's emission rows for a period: its own row's.
+QString mixtureName(CalcContext &ctx, long tankId, const QVariant &mixId, const QString &period)
+{
+    auto rs = ctx.client().openDynaset(QStringLiteral("SELECT NAME FROM emission WHERE ID = ? AND [MIX ID] = ? AND "
+                                                      "MONTH = ? AND [PRIMARY] <> 0"),
+                                       {qlonglong(tankId), mixId, period});
+    if (rs->bof() && rs->eof())
+        return {};
+    rs->moveFirst();
+    return textOr(rs->value(0));
+}
+} // namespace
+
 QString negativeLossText(const QString &what, double v)
 {
     return what + QStringLiteral(" is negative (") + numberText(v) + QStringLiteral(" lb); no result is stored for this tank.");
@@ -540,7 +555,7 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
         return refused;
     // One pass over the rows of every tank: a query per tank cost more than the check.
     auto rows = ctx.client().openDynaset(
-        QStringLiteral("SELECT ID, [USER ID], [PRIMARY], NAME, MONTH, S_LOSS, W_LOSS, RIM_LOSS, WD_LOSS, DECKF_LOSS, "
+        QStringLiteral("SELECT ID, [USER ID], [PRIMARY], NAME, MONTH, [MIX ID], L_WT_FRACT, V_WT_FRACT, S_LOSS, W_LOSS, RIM_LOSS, WD_LOSS, DECKF_LOSS, "
                        "DECKS_LOSS FROM emission WHERE S_LOSS < 0 OR W_LOSS < 0 OR RIM_LOSS < 0 OR WD_LOSS < 0 OR "
                        "DECKF_LOSS < 0 OR DECKS_LOSS < 0 OR S_LOSS > ? OR W_LOSS > ? OR RIM_LOSS > ? OR "
                        "WD_LOSS > ? OR DECKF_LOSS > ? OR DECKS_LOSS > ? ORDER BY ID, rowid"),
@@ -548,6 +563,8 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
     if (rows->bof() && rows->eof())
         return refused;
     db::Recordset &err = ctx.clientTable(QStringLiteral("error"));
+    const QString unidentifiedName = QStringLiteral("Unidentified Components");
+    std::set<std::pair<long, QString>> written;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const auto id = optNumber(rows->value(QStringLiteral("ID")));
         if (!id || !tanks.count(long(*id)))
@@ -564,11 +581,21 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
                 continue;
             const QString what = who + QStringLiteral("  The computed ") + QString::fromLatin1(loss) +
                                  QStringLiteral(" for ") + period;
+            QString text = *v < 0.0 ? negativeLossText(what, *v) : excessiveLossText(what, *v, most);
+            // A negative remainder: the identified components take more than the whole.
+            if (*v < 0.0 && !primary && textOr(rows->value(QStringLiteral("NAME"))) == unidentifiedName) {
+                const bool vapour = QLatin1String(loss) != QLatin1String("WD_LOSS");
+                const auto rest = optNumber(rows->value(vapour ? QStringLiteral("V_WT_FRACT") : QStringLiteral("L_WT_FRACT")));
+                text = componentsExceedWholeText(mixtureName(ctx, long(*id), rows->value(QStringLiteral("MIX ID")), period),
+                                                 vapour, 1.0 - rest.value_or(0.0));
+            }
+            if (written.contains({long(*id), text}))
+                continue; // one row per problem, not one per loss of the same row
+            written.insert({long(*id), text});
             err.addNew();
             err.setValue(QStringLiteral("ID"), qlonglong(*id));
             err.setValue(QStringLiteral("USER ID"), rows->value(QStringLiteral("USER ID")));
-            err.setValue(QStringLiteral("error"),
-                         *v < 0.0 ? negativeLossText(what, *v) : excessiveLossText(what, *v, most));
+            err.setValue(QStringLiteral("error"), text);
             err.update();
             any = true;
         }

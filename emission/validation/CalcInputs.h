@@ -1,10 +1,11 @@
 #pragma once
-// The stored values a loss calculation will read, checked before it runs. A tank that passed its
-// validation can still hold values no form accepts (imported, typed in an older version, edited
-// outside the program): a composition or speciation option the calculation cannot place, a tank
-// type it does not know, an empty value it needs, text in a number field, a negative quantity or
-// a value beyond what it can physically be. Each becomes an error row naming the record and the
-// field, so that the calculation never turns it into a zero, a negative loss or an error box.
+// The stored values a tank's validation and loss calculation will read, checked before either does
+// any arithmetic on them. A tank can hold values no form accepts (imported, typed in an older
+// version, edited outside the program): a composition or speciation option the calculation cannot
+// place, a tank type it does not know, an empty value it needs, text in a number field, a key that
+// names no station or chemical, or a number outside its limits (InputLimits.h). Each becomes an
+// error row naming the record and the field, so that the calculation never turns it into a zero,
+// an absurd or negative loss or an error box.
 #include "emission/common/CalcContext.h"
 
 #include <QString>

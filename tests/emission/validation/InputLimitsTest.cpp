@@ -1,6 +1,5 @@
 // The one table of limits of stored values, and the unidentified remainder of a partly speciated
 // mixture: rounding is no loss, a truly negative remainder says what to check.
-#include "emission/common/NonFiniteResult.h"
 #include "emission/common/Remainder.h"
 #include "emission/validation/InputLimits.h"
 
@@ -49,24 +48,15 @@ TEST(InputLimits, EveryKindOfValueOutsideItsLimitsIsNamedWithTheBound)
 TEST(UnidentifiedRemainder, RoundingIsNoLossAndATrueExcessSaysWhatToCheck)
 {
     // A report's example: shares the program accepts as adding up to 100 left -6.2e-6 lb of 3,242 lb.
-    EXPECT_EQ(remainderLoss(3242.0, 3242.0 + 6.16353781879297e-06, true, 1.0), 0.0);
-    EXPECT_EQ(remainderLoss(3242.0, 3242.0 - 6.16353781879297e-06, true, 1.0), 0.0);
-    EXPECT_DOUBLE_EQ(remainderLoss(100.0, 60.0, false, 0.6), 40.0);
-    EXPECT_EQ(remainderLoss(0.0, 0.0, true, 0.0), 0.0);
-    try {
-        remainderLoss(100.0, 123.0, true, 1.23);
-        ADD_FAILURE() << "no error for a remainder of -23 lb";
-    } catch (const ComponentsExceedWhole &e) {
-        EXPECT_EQ(e.rowText(QStringLiteral("Solvent blend A"), QStringLiteral("May")),
-                  QStringLiteral("The identified components of mixture Solvent blend A add up to more than the whole "
-                                 "(vapour share 1.23): check their amounts."));
-    }
-    try {
-        remainderLoss(100.0, 100.01, false, 1.0001);
-        ADD_FAILURE() << "no error for a remainder of -0.01 lb";
-    } catch (const ComponentsExceedWhole &e) {
-        EXPECT_TRUE(e.rowText(QStringLiteral("X"), QString()).contains(QStringLiteral("(liquid share 1.0001)")));
-    }
+    EXPECT_EQ(remainderLoss(3242.0, 3242.0 + 6.16353781879297e-06), 0.0);
+    EXPECT_EQ(remainderLoss(3242.0, 3242.0 - 6.16353781879297e-06), 0.0);
+    EXPECT_DOUBLE_EQ(remainderLoss(100.0, 60.0), 40.0);
+    EXPECT_DOUBLE_EQ(remainderLoss(100.0, 123.0), -23.0); // kept: the run refuses it with the row below
+    EXPECT_EQ(remainderLoss(0.0, 0.0), 0.0);
+    EXPECT_EQ(componentsExceedWholeText(QStringLiteral("Solvent blend A"), true, 1.23),
+              QStringLiteral("The identified components of mixture Solvent blend A add up to more than the whole "
+                             "(vapour share 1.23): check their amounts."));
+    EXPECT_TRUE(componentsExceedWholeText(QStringLiteral("X"), false, 1.0001).contains(QStringLiteral("(liquid share 1.0001)")));
 }
 
 } // namespace
