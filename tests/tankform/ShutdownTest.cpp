@@ -68,6 +68,21 @@ TEST(TankFormShutdown, CancelKeepsTheProgramTheFormAndTheFile)
               QStringLiteral("Saved at exit"));
 }
 
+// No on a stored tank: its edits are dropped and the program ends.
+TEST(TankFormShutdown, NoDropsTheEdits)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    const QString clientPath = fx.client->path();
+    fx.open(id);
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank dropped"));
+    exitProgram(fx, MsgResult::No);
+    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{app::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
+    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_EQ(storedValue(clientPath, QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(),
+              QStringLiteral("Generated tank"));
+}
+
 // A new tank whose first save stopped at the duplicate identification warning was never saved:
 // Cancel keeps it; No at a later Exit removes it, and the program ends without a crash.
 TEST(TankFormShutdown, NoOnANeverSavedTankLeavesNoRow)

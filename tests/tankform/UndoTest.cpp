@@ -118,27 +118,6 @@ TEST(TankFormUndo, SnapshotIsRestoredOnlyIntoItsOwnTank)
 
 } // namespace
 
-namespace {
-
-TEST(TankFormUndo, ShutdownAsksTheSameQuestion)
-{
-    Fixture fx;
-    const long id = fx.addTank(0, QStringLiteral("V"));
-    const QString clientPath = fx.client->path();
-    fx.open(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank dropped"));
-    fx.ui.answer(MsgResult::No); // no backup
-    fx.ui.answer(MsgResult::No); // Save Changes? No
-    fx.main->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(fx.ui.messageTexts().contains(tankform::msg::kSaveChanges)) << fx.ui.messageTexts().join('|').toStdString();
-    db::Engine engine;
-    db::Database *client = engine.open(clientPath);
-    auto rs = client->openDynaset(QStringLiteral("SELECT DESC FROM tank WHERE ID = ?"), {qlonglong(id)});
-    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("Generated tank"));
-}
-
-} // namespace
 
 namespace {
 
