@@ -39,19 +39,19 @@ TEST(ReferenceImport, ChemicalsRunTheirSixTestsInOrder)
     const auto log = runKind(env, ReferenceKind::Chemical, QStringLiteral("chemical.dbf"), &appended);
     const std::vector<LogRow> expected = {
         {"1", "Methyl Test Ketone", kOk},
-        {"2", "benzene", "Chemical name is duplicate."},
+        {"2", "Benzene", "Chemical name is duplicate."},
         {"3", "Odd Liquid", "Chemical category is not valid."},
         {"4", "Zero Density", "Liquid density must be specified."},
         // No vapour-pressure data at all is refused, not imported to give zero losses.
         {"5", "No Vapour Data", "One of the vapor pressure options must be filled in."},
         {"6", "Crude Test", kOk},
         {"7", "Methyl Test Ketone", "Chemical name is duplicate."},
-        {"8", "toluene", "Chemical name is duplicate."},
-        {"8", "toluene", "Chemical category is not valid."},
-        {"8", "toluene", "Liquid density must be specified."},
-        {"8", "toluene", "Liquid molecular weight must be specified."},
-        {"8", "toluene", "Vapor molecular weight must be specified."},
-        {"8", "toluene", "One of the vapor pressure options must be filled in."},
+        {"8", "Toluene", "Chemical name is duplicate."},
+        {"8", "Toluene", "Chemical category is not valid."},
+        {"8", "Toluene", "Liquid density must be specified."},
+        {"8", "Toluene", "Liquid molecular weight must be specified."},
+        {"8", "Toluene", "Vapor molecular weight must be specified."},
+        {"8", "Toluene", "One of the vapor pressure options must be filled in."},
         {"9", "Distillate Test", "One of the vapor pressure options must be filled in."},
     };
     EXPECT_EQ(log, expected);
