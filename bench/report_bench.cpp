@@ -76,7 +76,7 @@ double insertFloorSeconds(db::Database &client, const QString &folder, qint64 *r
     qint64 timedNs = 0;
     qint64 rows = 0;
     std::vector<sqlite3_value *> batch;
-    constexpr size_t kBatchRows = 20000;
+    constexpr size_t kBatchRows = 2000;
     QElapsedTimer t;
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     for (bool more = true; more;) {
@@ -322,12 +322,15 @@ int runOne(int tanks)
     bool reportOk = false;
     double runS = 0, writeS = 0;
     t.restart();
+    const double cpu0 = cpuSeconds();
     const report::RunResult result = report::RunReport(b.request, b.env);
     runS = t.elapsed() / 1000.0;
+    const double cpu1 = cpuSeconds();
     t.restart();
     if (result.printWhat == QStringLiteral("Report"))
         reportOk = report::DetailReport(b.request, b.env);
     writeS = t.elapsed() / 1000.0;
+    const double cpu2 = cpuSeconds();
     // Peak memory of generation, run and report.
     const double peak = peakMb();
     keepOutputs(*client, b.dir.path());
@@ -337,11 +340,12 @@ int runOne(int tanks)
     const QStringList pages = reportPages(report::summaryPagePath());
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
                 "rows %lld  floor(insert) %6.2f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
-                "tanks reachable from the first page %d  %s errors %d  peak with floor %.1f MB\n",
+                "tanks reachable from the first page %d  %s errors %d  peak with floor %.1f MB  "
+                "cpu per tank: run %.2f ms, report %.2f ms\n",
                 tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
                 QFileInfo(report::summaryDataPath()).size() / 1048576.0, int(pages.size()), pagesMb(pages),
                 QFileInfo(report::summaryPagePath()).size() / 1048576.0, reachableTanks(report::summaryPagePath()),
-                reportOk ? "ok" : "FAILED", b.errors, peakMb());
+                reportOk ? "ok" : "FAILED", b.errors, peakMb(), (cpu1 - cpu0) * 1000.0 / tanks, (cpu2 - cpu1) * 1000.0 / tanks);
     std::fflush(stdout);
     b.engine.closeAll();
     return reportOk && b.errors == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "exchange/DataList.h"
 #include "exchange/TableExport.h"
 #include "platform/ui/Browser.h"
+#include "report/ReportFolder.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,14 @@ QString folderOf(const OutputContext &c)
     return c.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : c.programFolder;
 }
 
+// The data list goes where the reports go: the program folder when the user can write there,
+// else the user's data folder.
+QString listFolder(const OutputContext &c)
+{
+    const QString program = folderOf(c);
+    return report::canWriteIn(program) ? program : report::userDataFolder();
+}
+
 } // namespace
 
 void listInBrowser(const OutputContext &c)
@@ -24,7 +33,8 @@ void listInBrowser(const OutputContext &c)
     DataListRequest r;
     r.printWhat = c.printWhat;
     r.reportType = c.reportType;
-    r.folder = folderOf(c);
+    r.folder = listFolder(c);
+    r.stylesheetFolder = folderOf(c);
     r.selection = c.printWhat == QLatin1String("Import")
                       ? rules::RecordSelection{QString(), QStringLiteral("import errors"), QStringLiteral("dbOpenTable")}
                       : c.listSource;

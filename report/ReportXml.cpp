@@ -395,6 +395,10 @@ public:
                 m_slots.pop_front();
             }
             std::unique_ptr<Slot> owned(s);
+            if (s->doc) {
+                xmlFreeDoc(s->doc);
+                s->doc = nullptr;
+            }
             if (!s->error.isEmpty())
                 fileError(s->error);
             sink(s->data, s->page);
@@ -440,10 +444,11 @@ private:
             } catch (const std::exception &) {
                 error = QStringLiteral("the page could not be made (out of memory)");
             }
-            xmlFreeDoc(s->doc);
+            // The document goes back to the thread that made its nodes, which frees it: memory
+            // freed where it was allocated is reused there at once, instead of passing between
+            // the threads' caches.
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                s->doc = nullptr;
                 s->chunk = nullptr;
                 s->data = std::move(data);
                 s->page = std::move(page);

@@ -116,7 +116,7 @@ DbfTable chemicalDbf()
     DbfTable t;
     t.columns = chemicalColumns();
     t.add(chemical("Methyl Test Ketone", "Organic Liquids"));                                  // 1 appended
-    t.add(chemical("Benzene", "Organic Liquids"));                                             // 2 shipped: duplicate
+    t.add(chemical("benzene", "Organic Liquids"));                                             // 2 shipped: duplicate
     t.add(chemical("Odd Liquid", "crude oils"));                                               // 3 category
     t.add(with(chemical("Zero Density", "Organic Liquids"), {{"L_DENS", 0.0}}));               // 4 density
     t.add(with(chemical("No Vapour Data", "Organic Liquids"),                                  // 5 no vapour data
@@ -124,7 +124,7 @@ DbfTable chemicalDbf()
     t.add(with(with(chemical("Crude Test", "Crude Oils"), allZeroVapour()), {{"REID", 5.0}}));  // 6 appended
     t.add(chemical("Methyl Test Ketone", "Organic Liquids"));                                  // 7 duplicate in file
     t.add(chemical("Deleted Chemical", "Organic Liquids"));                                    // deleted: skipped
-    t.add(with(with(chemical("Toluene", "Solvent"), allZeroVapour()),                           // 8 all six tests
+    t.add(with(with(chemical("toluene", "Solvent"), allZeroVapour()),                           // 8 all six tests
                {{"L_DENS", 0.0}, {"MOLWT", kNull}, {"VP_MOLWT", 0.0}}));
     t.add(with(with(chemical("Distillate Test", "Petroleum Distillates"), allZeroVapour()),    // 9 vapour options
                {{"REID", 10.0}}));
@@ -305,7 +305,7 @@ const std::vector<NamedDbf> &earlierVersionFiles()
 
 void writeGeneratedTankFiles(const QString &folder, int tanks, int mixtures, int components, int fittings)
 {
-    static const char *const chemicals[] = {"Benzene", "Toluene", "Ethylbenzene", "Hexane (-n)", "Heptane (-n)", "Pentane (-n)"};
+    static const char *const chemicals[] = {"benzene", "toluene", "ethylbenzene", "Hexane (-n)", "Heptane (-n)", "Pentane (-n)"};
     static const char *const fittingKinds[][2] = {
         {"Access Hatch", "Bolted cover, gasketed"},
         {"Access Hatch", "Unbolted cover, ungasketed"},

@@ -39,19 +39,19 @@ TEST(ReferenceImport, ChemicalsRunTheirSixTestsInOrder)
     const auto log = runKind(env, ReferenceKind::Chemical, QStringLiteral("chemical.dbf"), &appended);
     const std::vector<LogRow> expected = {
         {"1", "Methyl Test Ketone", kOk},
-        {"2", "Benzene", "Chemical name is duplicate."},
+        {"2", "benzene", "Chemical name is duplicate."},
         {"3", "Odd Liquid", "Chemical category is not valid."},
         {"4", "Zero Density", "Liquid density must be specified."},
         // No vapour-pressure data at all is refused, not imported to give zero losses.
         {"5", "No Vapour Data", "One of the vapor pressure options must be filled in."},
         {"6", "Crude Test", kOk},
         {"7", "Methyl Test Ketone", "Chemical name is duplicate."},
-        {"8", "Toluene", "Chemical name is duplicate."},
-        {"8", "Toluene", "Chemical category is not valid."},
-        {"8", "Toluene", "Liquid density must be specified."},
-        {"8", "Toluene", "Liquid molecular weight must be specified."},
-        {"8", "Toluene", "Vapor molecular weight must be specified."},
-        {"8", "Toluene", "One of the vapor pressure options must be filled in."},
+        {"8", "toluene", "Chemical name is duplicate."},
+        {"8", "toluene", "Chemical category is not valid."},
+        {"8", "toluene", "Liquid density must be specified."},
+        {"8", "toluene", "Liquid molecular weight must be specified."},
+        {"8", "toluene", "Vapor molecular weight must be specified."},
+        {"8", "toluene", "One of the vapor pressure options must be filled in."},
         {"9", "Distillate Test", "One of the vapor pressure options must be filled in."},
     };
     EXPECT_EQ(log, expected);
@@ -89,9 +89,11 @@ TEST(ReferenceImport, FittingTypesLogTheirThreeKindsOfKey)
     int appended = 0;
     const auto log = runKind(env, ReferenceKind::Fit, QStringLiteral("fit_tbl.dbf"), &appended);
     const std::vector<LogRow> expected = {
-        {"1", "Access HatchBolted Cover, Gasketed", kOk},
+        // The shipped table has these two as "Bolted cover, gasketed" and "Sliding cover, gasketed":
+        // keys differ by letter case only, which the fitting table does not tell apart.
+        {"1", "Access Hatch/Bolted Cover, Gasketed", "Duplicate fitting."},
         {"2", "Column Well (24-in. Diam.)Built-Up Col.-Sliding Cover, Gask.", kOk},
-        {"3", "Ladder Well (36-in. Diam.)Sliding Cover, Gasketed", kOk},
+        {"3", "Ladder Well (36-in. Diam.)/Sliding Cover, Gasketed", "Duplicate fitting."},
         {"4", "Access Hatch/Bolted Cover, Gasketed", "Duplicate fitting."},
         {"5", kNull, "Fitting type must be specified."},
         {"6", kNull, kOk},
@@ -100,8 +102,8 @@ TEST(ReferenceImport, FittingTypesLogTheirThreeKindsOfKey)
         {"9", "Rim VentWeighted Mech. Actuation, Gask.", kOk},
     };
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(appended, 6);
-    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("fitting"), QStringLiteral("USER_DEF = True AND TYP_IFLT = False")), 6);
+    EXPECT_EQ(appended, 4);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("fitting"), QStringLiteral("USER_DEF = True AND TYP_IFLT = False")), 4);
 }
 
 TEST(ReferenceImport, RimSealsWithoutSecondarySealAreStoredOnce)
