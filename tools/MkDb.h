@@ -39,7 +39,8 @@ std::vector<QVariantList> convertRows(const TsvTable &tsv, const db::TableSchema
                                       const QString &sourceName);
 
 // Writes a new database file at `out` (replacing an earlier one only once the new one is complete).
-// For the reference database every "*.tsv" file in `refdataDir` is loaded, all in one transaction.
+// For the reference database every "*.tsv" file in `refdataDir` is loaded, all in one transaction;
+// the stations of "met.tsv" must pass the state check of StationStates.h first.
 void buildTankData(const QString &out, const QString &refdataDir);
 void buildClient(const QString &out);
 
