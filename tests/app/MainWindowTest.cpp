@@ -415,7 +415,7 @@ TEST(Startup, BadClientDatabaseIsLocated)
         // Enter in the path box runs OK.
         f->txtClientPath->setText(p.clientPath());
         oxtest::UiDriver::focus(f->txtClientPath);
-        oxtest::UiDriver::pressEnter();
+        oxtest::UiDriver::pressEnter(f->txtClientPath);
     });
     p.start();
     EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
@@ -432,7 +432,7 @@ TEST(Startup, ExitProgramEndsWithoutShutdown)
     makeClientDb(p.clientPath());
     p.modal.on(QStringLiteral("Frmtankdata"), [](QWidget *d) {
         oxtest::UiDriver::focus(as<app::Frmtankdata>(d)->txtTankPath);
-        oxtest::UiDriver::pressEscape(); // Esc is Exit Program
+        oxtest::UiDriver::pressEscape(as<app::Frmtankdata>(d)->txtTankPath); // Esc is Exit Program
     });
     p.start();
     EXPECT_EQ(p.ended, 1);
@@ -974,7 +974,7 @@ TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
     p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
         auto *f = as<app::FrmChange>(d);
         oxtest::UiDriver::focus(f->txtClientData);
-        oxtest::UiDriver::pressF1();
+        oxtest::UiDriver::pressF1(f->txtClientData);
         EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
         oxtest::UiDriver::click(f->cmdHelp);
         EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));

@@ -235,7 +235,7 @@ TEST(ComponentEditor, LookUpByCasOnLeavingAndThePressureOnlyAboveZeroDegrees)
         EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 5 of 5"));
         UiDriver::type(e.dbcboCAS, QStringLiteral("1330-20-7"));
         EXPECT_TRUE(e.txtChemName->text().isEmpty()); // typing a CAS number looks nothing up yet
-        UiDriver::pressTab();
+        UiDriver::pressTab(&e);
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("xylene"));
         EXPECT_EQ(e.txtChemName->text(), QStringLiteral("xylene"));
         EXPECT_EQ(e.txtCAS->text(), QStringLiteral("1330-20-7"));
@@ -492,7 +492,7 @@ TEST(ProfileCopy, ThePickerListsOnlyTheOptionsTypeAndCancelChangesNothing)
         EXPECT_EQ(ProfileFixture::listed(p), (QStringList{QStringLiteral("Gasoline"), QStringLiteral("Diesel")}));
         EXPECT_EQ(p.cboProfile->listIndex(), -1);
         EXPECT_FALSE(p.cmdOK->isEnabled());
-        UiDriver::pressEnter();
+        UiDriver::pressEnter(&p);
         EXPECT_TRUE(p.isVisible());
         UiDriver::click(p.cmdCancel);
     });
@@ -535,7 +535,7 @@ TEST(ProfileCopy, FiveComponentsReplacedByThreeNumberedFromOne)
 
     fx.copyProfile([](tankform::Frmspecpro &p) {
         UiDriver::select(p.cboProfile, QStringLiteral("Gasoline"));
-        UiDriver::pressEnter(); // Enter presses OK once it is enabled
+        UiDriver::pressEnter(&p); // Enter presses OK once it is enabled
     });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Toluene's molecular weights, which the profile leaves out, are the chemical's.

@@ -476,7 +476,7 @@ TEST_P(PropertyBox, LeavingWithANonNumberResetsToZero)
     UiDriver::type(c->txtVPPartial, QString::fromLatin1(GetParam().typed));
     if (!GetParam().kept)
         fx.ui.answer(ui::MsgResult::OK);
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     if (GetParam().kept) {
         EXPECT_EQ(c->txtVPPartial->text(), QString::fromLatin1(GetParam().kept));
         EXPECT_TRUE(fx.ui.messages().empty());

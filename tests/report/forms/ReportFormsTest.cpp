@@ -247,7 +247,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         for (QWidget *w : {static_cast<QWidget *>(chooser.lstTanks), static_cast<QWidget *>(chooser.cmdSelectAll),
                            static_cast<QWidget *>(chooser.cmdHelp)}) {
             ui.focus(w);
-            ui.pressF1();
+            ui.pressF1(w);
             EXPECT_EQ(lastPage(), QStringLiteral("topic21.html")) << w->objectName().toStdString();
         }
         chooser.unload();
@@ -256,7 +256,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         Frmmonth months(nullptr, ReportRequest{}, env);
         ui.show(&months);
         ui.focus(months.months.chk[4]);
-        ui.pressF1();
+        ui.pressF1(months.months.chk[4]);
         EXPECT_EQ(lastPage(), QStringLiteral("topic19.html"));
         months.unload();
     }
@@ -264,7 +264,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         exchange::frmprintrep out;
         ui.show(&out);
         ui.focus(out.optFile);
-        ui.pressF1();
+        ui.pressF1(out.optFile);
         EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
         ui.click(out.cmdHelp);
         EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
@@ -272,7 +272,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         out.strPrintWhat = QStringLiteral("Error");
         const int pages = int(ui.openedPages().size());
         ui.focus(out.optWindow);
-        ui.pressEscape();
+        ui.pressEscape(out.optWindow);
         EXPECT_FALSE(out.isVisible());
         EXPECT_TRUE(ui.messages().empty());
         EXPECT_EQ(int(ui.openedPages().size()), pages);
