@@ -9,9 +9,9 @@ packages=(
   xvfb xauth
 )
 # The tools the output checks open the program's files with: report pages in headless Chromium,
-# exported workbooks and tables in LibreOffice (its base drivers read dBASE files). A machine
-# that cannot install them still builds and runs every other test; those checks then say they
-# were skipped.
+# exported workbooks and tables in LibreOffice (its base drivers read dBASE files). A developer's
+# machine that cannot install them still builds and runs every other test (those checks say they
+# were skipped); under CI=true a missing one fails the run, since CI must run every check.
 check_packages=(chromium libreoffice-calc-nogui libreoffice-base-drivers)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -36,7 +36,14 @@ $SUDO apt-get update -qq
 if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+failed_checks=()
 for p in "${missing_checks[@]}"; do
-  $SUDO apt-get install -y -qq --no-install-recommends "$p" \
-    || echo "setup: $p could not be installed; its checks will be skipped" >&2
+  $SUDO apt-get install -y -qq --no-install-recommends "$p" || failed_checks+=("$p")
 done
+if [ ${#failed_checks[@]} -gt 0 ]; then
+  if [ "${CI:-}" = "true" ]; then
+    echo "setup: ${failed_checks[*]} could not be installed; CI runs every check" >&2
+    exit 1
+  fi
+  echo "setup: ${failed_checks[*]} could not be installed; their checks will be skipped" >&2
+fi

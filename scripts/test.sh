@@ -1,9 +1,37 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test; then builds the window, import and report tests once more
+# with AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize/) and runs them.
+#
+# The log ends with every skipped test ("SKIPPED: ...") and the seed of every test that chose at
+# random ("SEED ..."), which the brief output of a passing test program would hide.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs="$(nproc)"
+
+# Prints the skip and seed lines of the last ctest run in the folder $1.
+report_log() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  echo "== $1: skipped tests"
+  grep -h '^SKIPPED: ' "$log" || echo "(none)"
+  echo "== $1: seeds"
+  grep -h '^SEED ' "$log" || echo "(none)"
+}
+
+status=0
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON
-cmake --build build -j"$(nproc)"
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs") || status=1
+report_log build
+
+sanitized_tests=(test_tankform test_app test_import test_report test_report_forms)
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON -DOX_SANITIZE=ON
+cmake --build build-sanitize -j"$jobs" --target "${sanitized_tests[@]}"
+# Qt keeps some objects to the end of the process on purpose: leaks are not what this run is for.
+regex="^($(IFS='|'; echo "${sanitized_tests[*]}"))\$"
+(cd build-sanitize && QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j"$jobs" -R "$regex") || status=1
+report_log build-sanitize
+exit "$status"

@@ -5,6 +5,7 @@
 #include "platform/db/Schema.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTimer>
 #include <csignal>
@@ -128,6 +129,60 @@ int rowCount(db::Engine &engine, const QString &path, const QString &table)
     const int n = d->openTable(table)->recordCount();
     probe.closeAll();
     return n;
+}
+
+void fillEveryTable(db::Database &d, db::DatabaseKind kind, int rows)
+{
+    const auto schema = kind == db::DatabaseKind::Client ? db::clientSchema() : db::tankDataSchema();
+    int t = 0;
+    for (const db::TableSchema &table : schema) {
+        ++t;
+        auto rs = d.openTable(table.name);
+        for (int r = 1; r <= rows; ++r) {
+            rs->addNew();
+            int c = 0;
+            for (const db::ColumnSchema &col : table.columns) {
+                ++c;
+                const int n = 1000 * t + 10 * r + c; // unique across the file
+                QVariant v;
+                switch (col.type) {
+                case db::FieldType::Counter: continue;
+                case db::FieldType::Long: v = n; break;
+                case db::FieldType::Double: v = n + 0.25; break;
+                case db::FieldType::YesNo: v = db::yesNo((r + c) % 2 == 0); break;
+                case db::FieldType::DateTime: v = QDateTime(QDate(2020, 1, 1).addDays(n % 3000), QTime(12, 0)); break;
+                case db::FieldType::Text:
+                case db::FieldType::Memo: {
+                    const QString text = QStringLiteral("v%1").arg(n);
+                    v = col.size > 0 ? text.right(col.size) : text;
+                    break;
+                }
+                }
+                rs->setValue(col.name, v);
+            }
+            rs->update();
+        }
+    }
+}
+
+QStringList everyRow(const QString &path)
+{
+    db::Engine engine;
+    db::Database *d = engine.open(path);
+    QStringList out;
+    for (const QString &table : d->tableNames()) {
+        QStringList rows;
+        for (auto rs = d->openDynaset(QStringLiteral("SELECT * FROM [%1]").arg(table)); !rs->eof(); rs->moveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                values << (db::isNull(rs->value(i)) ? QStringLiteral("<null>") : rs->value(i).toString());
+            rows << table + QLatin1Char('|') + values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << rows;
+    }
+    engine.closeAll();
+    return out;
 }
 
 FileSizeLimit::FileSizeLimit(long long bytes)

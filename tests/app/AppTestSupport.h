@@ -3,6 +3,7 @@
 // folder, settings), small databases built from the schema, a process file-size limit that makes
 // writes fail part-way, and a responder that answers the shell's own modal forms by name.
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -47,6 +48,11 @@ inline QString otherSpelling(const QString &path)
 
 QByteArray fileBytes(const QString &path);
 int rowCount(db::Engine &engine, const QString &path, const QString &table);
+// Adds `rows` rows to every table of an open database of that kind, every column given a value
+// of its type that differs from table to table and row to row.
+void fillEveryTable(db::Database &d, db::DatabaseKind kind, int rows);
+// Every row of every table of the file, as text: tables in their declared order, rows sorted.
+QStringList everyRow(const QString &path);
 
 // While it lives, no file of the process may grow past `bytes` (writes fail with EFBIG).
 class FileSizeLimit {

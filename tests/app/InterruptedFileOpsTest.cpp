@@ -1,6 +1,8 @@
 // Compaction, backup and restore killed part-way: a child process runs the operation over and
-// over and is killed with SIGKILL at a random moment; the same operation then runs again here.
-// It must succeed, leave no temporary file of ours, and leave a whole database.
+// over and is killed with SIGKILL at a random moment (from a printed seed), or, in the first
+// trial of each operation, kills itself while its temporary file is being written; the same
+// operation then runs again here. It must succeed, leave no temporary file of ours, and leave a
+// whole database.
 #include "AppTestSupport.h"
 
 #include "app/AppState.h"
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
@@ -23,12 +24,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <random>
+#include <sqlite3.h>
+
 using namespace apptest;
 
 namespace {
 
 const char *kChildOp = "OX_KILL_OP";
 const char *kChildDir = "OX_KILL_DIR";
+const char *kChildMidWrite = "OX_KILL_MID_WRITE";
 const int kTanks = 40;
 const int kErrorRows = 4000;
 
@@ -84,10 +89,33 @@ void expectWhole(const QString &path)
     EXPECT_EQ(d->openTable(QStringLiteral("error"))->recordCount(), kErrorRows);
 }
 
+// In the child: every statement of every connection opened from now on checks, every few
+// hundred steps, whether a temporary file of ours is in the folder, and the process dies there.
+QString g_midWriteDir;
+
+int dieIfWriting(void *)
+{
+    if (!tempFilesIn(g_midWriteDir).isEmpty())
+        std::raise(SIGKILL);
+    return 0;
+}
+
+int watchEachConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_progress_handler(db, 500, dieIfWriting, nullptr);
+    return SQLITE_OK;
+}
+
+void dieMidWrite(const QString &dir)
+{
+    g_midWriteDir = dir;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchEachConnection));
+}
+
 } // namespace
 
 // Runs only as the child of the test below: the operation in a loop until it is killed.
-TEST(InterruptedFileOpsChild, RunUntilKilled)
+TEST(InterruptedFileOpsChild, DISABLED_RunUntilKilled)
 {
     const QString op = qEnvironmentVariable(kChildOp);
     if (op.isEmpty())
@@ -95,6 +123,8 @@ TEST(InterruptedFileOpsChild, RunUntilKilled)
     const QString dir = qEnvironmentVariable(kChildDir);
     oxtest::ReportRecorder quiet;
     db::Engine engine;
+    if (qEnvironmentVariableIsSet(kChildMidWrite))
+        dieMidWrite(dir);
     openProgram(engine, dir, op);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
@@ -107,6 +137,7 @@ TEST(InterruptedFileOpsChild, RunUntilKilled)
 TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
 {
     const int trials = 20;
+    std::mt19937_64 random(oxtest::testSeed("InterruptedFileOps.KilledAtRandomPointsThenRunAgain"));
     for (const char *op : {"compact", "backup", "restore"}) {
         const QString name = QString::fromLatin1(op);
         QTemporaryDir dir;
@@ -120,19 +151,25 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QString::fromLatin1(kChildOp), name);
             env.insert(QString::fromLatin1(kChildDir), dir.path());
+            const bool midWrite = trial == 0;
+            if (midWrite)
+                env.insert(QString::fromLatin1(kChildMidWrite), QStringLiteral("1"));
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=InterruptedFileOpsChild.RunUntilKilled")});
+                        {QStringLiteral("--gtest_also_run_disabled_tests"),
+                         QStringLiteral("--gtest_filter=InterruptedFileOpsChild.DISABLED_RunUntilKilled")});
             ASSERT_TRUE(child.waitForStarted(30000));
             bool ready = false;
             while (!ready && child.waitForReadyRead(60000))
                 while (!ready && child.canReadLine())
                     ready = child.readLine().startsWith("ready");
             ASSERT_TRUE(ready);
-            // A few runs of the operation take about this long, so the kill lands anywhere in one.
-            QThread::usleep(QRandomGenerator::global()->bounded(1000, 150000));
-            ::kill(pid_t(child.processId()), SIGKILL);
-            ASSERT_TRUE(child.waitForFinished(30000));
+            if (!midWrite) {
+                // A few runs of the operation take about this long, so the kill lands anywhere in one.
+                QThread::usleep(std::uniform_int_distribution<unsigned long>(1000, 150000)(random));
+                ::kill(pid_t(child.processId()), SIGKILL);
+            }
+            ASSERT_TRUE(child.waitForFinished(120000));
             if (child.exitStatus() == QProcess::CrashExit)
                 ++killedRunning;
             if (!tempFilesIn(dir.path()).isEmpty())
@@ -153,7 +190,7 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
             expectWhole(backupFile(dir.path()));
         }
         EXPECT_EQ(killedRunning, trials) << "the child ended before it was killed";
-        // Kills land while a temporary file is being written (so the cleanup is exercised).
+        // The kill placed while a temporary file is written exercises the cleanup.
         EXPECT_GE(killedMidway, 1) << op;
         std::printf("%s: %d of %d kills left temporary files behind\n", op, killedMidway, trials);
     }

@@ -20,6 +20,12 @@
 #include "emission/properties/CalcProp.h"
 #include "tests/report/TankGenerator.h"
 #include "report/forms/ReportForms.h"
+#include "report/ReportFolder.h"
+#include "exchange/ExportDialogs.h"
+#include "exchange/frmprintrep.h"
+#include "exchange/frmrepselect.h"
+#include "tests/support/Office.h"
+#include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -29,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
@@ -175,7 +182,6 @@ TEST(MainWindow, PathPanelsFollowTheApplicationState)
     app::MDIForm1 w;
     app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
     app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
-    EXPECT_EQ(app::state().strTankDataPath, QStringLiteral("/Data/Tanks.MDB"));
     EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/Tanks.MDB"));
     EXPECT_EQ(w.panelText(3), QStringLiteral("/Data/Client2.MDB"));
 }
@@ -482,7 +488,7 @@ TEST(Startup, BadClientDatabaseIsLocated)
         // Enter in the path box runs OK.
         f->txtClientPath->setText(p.clientPath());
         oxtest::UiDriver::focus(f->txtClientPath);
-        oxtest::UiDriver::pressEnter();
+        oxtest::UiDriver::pressEnter(f->txtClientPath);
     });
     p.ui.answer(MsgResult::OK);
     p.start();
@@ -555,7 +561,7 @@ TEST(Startup, ExitProgramEndsWithoutShutdown)
     makeClientDb(p.clientPath());
     p.modal.on(QStringLiteral("Frmtankdata"), [](QWidget *d) {
         oxtest::UiDriver::focus(as<app::Frmtankdata>(d)->txtTankPath);
-        oxtest::UiDriver::pressEscape(); // Esc is Exit Program
+        oxtest::UiDriver::pressEscape(as<app::Frmtankdata>(d)->txtTankPath); // Esc is Exit Program
     });
     p.start();
     EXPECT_EQ(p.ended, 1);
@@ -620,6 +626,8 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     Program p;
     p.makeDefaults();
     p.start();
+    fillEveryTable(*app::state().dbClient, db::DatabaseKind::Client, 2);
+    fillEveryTable(*app::state().dbTankData, db::DatabaseKind::TankData, 2);
     // The open client file under another spelling of its path is refused; a name without a dot gets ".MDB".
     p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
@@ -636,7 +644,8 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     EXPECT_EQ(req.fileName, QStringLiteral("*.mdb"));
     EXPECT_EQ(req.flags, 6);
     EXPECT_EQ(req.kind, ui::FileDialogRequest::Save);
-    EXPECT_EQ(rowCount(p.s.engine, made, QStringLiteral("tank")), 3);
+    EXPECT_EQ(rowCount(p.s.engine, made, QStringLiteral("tank")), 5);
+    EXPECT_EQ(everyRow(made), everyRow(p.clientPath()));
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
 
     p.ui.answerFile(p.s.path(QStringLiteral("tank.mdb")));
@@ -644,6 +653,7 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     menuAction(p.w.get(), "mnuBackupTank")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), p.tankPath() + QStringLiteral(" was Copied to ") + p.s.path(QStringLiteral("tank.mdb")) + QStringLiteral("."));
     EXPECT_NO_THROW(app::checkDatabaseFile(p.s.path(QStringLiteral("tank.mdb")), db::DatabaseKind::TankData));
+    EXPECT_EQ(everyRow(p.s.path(QStringLiteral("tank.mdb"))), everyRow(p.tankPath()));
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
 
     // The disk fills part-way: reported, no completion message, no file.
@@ -706,6 +716,10 @@ TEST(RestoreMenu, MessagesAndResult)
     p.start();
     const QString week = p.s.path(QStringLiteral("week1.mdb"));
     makeClientDb(week, 6);
+    {
+        db::Engine engine;
+        fillEveryTable(*engine.open(week), db::DatabaseKind::Client, 2);
+    }
     p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
@@ -719,7 +733,8 @@ TEST(RestoreMenu, MessagesAndResult)
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), p.clientPath() + QStringLiteral(" was restored from ") + week + QStringLiteral("."));
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 6);
+    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 8);
+    EXPECT_EQ(everyRow(p.clientPath()), everyRow(week));
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
     p.ui.cancelFile();
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
@@ -1000,8 +1015,8 @@ const char *kHolderDir = "OX_HOLDER_DIR";
 }
 
 // Runs only as the child of the test below: the first copy of the program, running a report
-// over the folder's databases. It says when it holds the client file, then keeps it a while.
-TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
+// over the folder's databases. It says when it holds the client file, then keeps it until told.
+TEST(FirstCopyChild, DISABLED_RunsAReportHoldingTheClientFile)
 {
     const QString dir = qEnvironmentVariable(kHolderDir);
     if (dir.isEmpty())
@@ -1022,7 +1037,9 @@ TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
         sqlite3_db_cacheflush(engine.impl()->conn->db);
         std::printf("holding\n");
         std::fflush(stdout);
-        QThread::sleep(6);
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin)) // until the parent says "release", however long
+            std::_Exit(4);
     });
     const report::RunResult result = report::RunReport(request, report::ReportEnv{client, tank, nullptr});
     std::printf("report %s\n", qPrintable(result.printWhat));
@@ -1032,7 +1049,7 @@ TEST(FirstCopyChild, RunsAReportHoldingTheClientFile)
 
 TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
 {
-    db::setBusyTimeoutMs(1000);
+    oxtest::BusyTimeoutFor shortWait(1000);
     Program p;
     {
         // Two complete tanks, and the error rows of an earlier run for the report to delete.
@@ -1054,7 +1071,7 @@ TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kHolderDir), p.s.dir.path());
     first.setProcessEnvironment(env);
-    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FirstCopyChild.*")});
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=FirstCopyChild.*")});
     QByteArray out;
     while (!out.contains("holding\n") && first.waitForReadyRead(30000))
         out += first.readAllStandardOutput();
@@ -1075,13 +1092,14 @@ TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
     EXPECT_EQ(p.ended, 1);
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), QString()); // the saved location is not given up
 
-    // The first copy's report completes.
+    // The first copy's report completes once it lets go.
+    first.write("release\n");
+    first.closeWriteChannel();
     ASSERT_TRUE(first.waitForFinished(60000));
     out += first.readAllStandardOutput();
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(out.contains("report Report\n")) << out.toStdString();
     EXPECT_FALSE(out.contains("error ")) << out.toStdString();
-    db::setBusyTimeoutMs(db::kDefaultBusyTimeoutMs);
 }
 
 TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
@@ -1097,7 +1115,7 @@ TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
     p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
         auto *f = as<app::FrmChange>(d);
         oxtest::UiDriver::focus(f->txtClientData);
-        oxtest::UiDriver::pressF1();
+        oxtest::UiDriver::pressF1(f->txtClientData);
         EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
         oxtest::UiDriver::click(f->cmdHelp);
         EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
@@ -1106,4 +1124,191 @@ TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
     menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
     EXPECT_EQ(p.ui.openedPages().size(), 3);
     ui::setHelpFolder(QString());
+}
+
+namespace {
+
+// Two complete tanks (T1, T2) and the reference data their calculation needs, at the paths the
+// program opens; `withIncomplete` adds a tank the run cannot compute (BAD).
+void makeReportableDatabases(Program &p, bool withIncomplete)
+{
+    db::Database *tank = p.s.engine.create(p.tankPath(), db::tankDataSchema());
+    db::Database *client = p.s.engine.create(p.clientPath(), db::clientSchema());
+    reporttest::gen::addReferenceData(*tank);
+    for (int n = 1; n <= 2; ++n) {
+        const long key = reporttest::gen::addTank(*client, n, n - 1, QStringLiteral("T%1").arg(n));
+        emission::CalcProp(*client, *tank, key); // as the tank form leaves a saved tank
+    }
+    if (withIncomplete)
+        client->execute(QStringLiteral("INSERT INTO tank ([USER ID], TANK_TYPE) VALUES ('BAD', 'Vertical Fixed Roof Tank')"));
+    p.s.engine.closeAll();
+}
+
+// Report > Annual > Brief over every tank, ending in the output dialog, which `output` drives
+// (its own Close is pressed afterwards). Returns what the dialog was to send.
+QString runBriefReport(Program &p, const std::function<void(exchange::frmprintrep *)> &output)
+{
+    QString printWhat;
+    p.modal.on(QStringLiteral("Frmtankrep"), [&](QWidget *d) {
+        auto *chooser = as<report::Frmtankrep>(d);
+        oxtest::UiDriver::click(chooser->cmdSelectAll);
+        p.ui.whenModal([&](QWidget *o) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(o);
+            ASSERT_NE(out, nullptr);
+            printWhat = out->strPrintWhat;
+            output(out);
+            oxtest::UiDriver::click(out->cmdClose);
+        });
+        oxtest::UiDriver::click(chooser->cmdRunReport);
+        oxtest::UiDriver::click(chooser->cmdClose);
+    });
+    menuAction(p.w.get(), "mnuAnnBrief")->trigger();
+    return printWhat;
+}
+
+// In the output dialog: File, the text format, the file name; answers the closing message.
+void sendToTextFile(Program &p, exchange::frmprintrep *out, const QString &file)
+{
+    p.ui.whenModal([](QWidget *w) {
+        auto *format = dynamic_cast<exchange::Frmexformat *>(w);
+        ASSERT_NE(format, nullptr);
+        int text = -1;
+        for (int i = 0; i < format->lstFormats->count(); ++i)
+            if (format->lstFormats->item(i)->text() == QStringLiteral("Text (*.txt)"))
+                text = i;
+        ASSERT_GE(text, 0);
+        oxtest::UiDriver::select(format->lstFormats, text);
+        oxtest::UiDriver::click(format->cmdOK);
+    });
+    p.ui.whenModal([file](QWidget *w) {
+        auto *name = dynamic_cast<exchange::frmexname *>(w);
+        ASSERT_NE(name, nullptr);
+        oxtest::UiDriver::type(name->txtExportFileName, file);
+        oxtest::UiDriver::click(name->cmdOK);
+    });
+    p.ui.answer(MsgResult::OK); // "Successfully Exported ..."
+    oxtest::UiDriver::click(out->optFile);
+    oxtest::UiDriver::click(out->cmdOK);
+}
+
+QString fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// The report menu runs the chosen tanks over the program's own databases: the page shows each
+// tank's figures, and the file holds the run's emission rows.
+TEST(ReportMenu, RunsTheTanksToTheWindowAndToAFile)
+{
+    Program p;
+    makeReportableDatabases(p, false);
+    // The stylesheet of the page, installed beside the program.
+    QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/briefdisplay.xsl")),
+                p.s.path(QStringLiteral("briefdisplay.xsl")));
+    report::setProgramFolder(p.s.dir.path());
+    const auto restore = qScopeGuard([] { report::setProgramFolder(QString()); });
+    p.start();
+    oxtest::ReportRecorder rec;
+    const QString what = runBriefReport(p, [&](exchange::frmprintrep *out) {
+        p.ui.answer(MsgResult::OK); // the landscape reminder
+        oxtest::UiDriver::click(out->optWindow);
+        oxtest::UiDriver::click(out->cmdOK);
+    });
+    EXPECT_EQ(what, QStringLiteral("Report"));
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(p.ui.openedPages().size(), 1);
+    const QString page = fileText(p.ui.openedPages().front());
+    for (const char *tank : {"T1   -   ", "T2   -   "})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(tank))) << tank;
+    EXPECT_TRUE(page.contains(QStringLiteral("Total Emissions for all Tanks")));
+    EXPECT_EQ(app::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM error"))->value(0).toInt(), 0);
+
+    const QString file = p.s.path(QStringLiteral("report.txt"));
+    EXPECT_EQ(runBriefReport(p, [&](exchange::frmprintrep *out) { sendToTextFile(p, out, file); }), QStringLiteral("Report"));
+    EXPECT_TRUE(rec.errors.empty());
+    const auto rows = oxtest::parseCsv(fileText(file).toUtf8());
+    ASSERT_GE(rows.size(), 3) << fileText(file).toStdString(); // a header and a row of each tank
+    int userId = -1;
+    for (int i = 0; i < rows[0].size(); ++i)
+        if (rows[0][i].text == QStringLiteral("USER ID"))
+            userId = i;
+    ASSERT_GE(userId, 0);
+    QStringList tanks;
+    for (int i = 1; i < rows.size(); ++i)
+        tanks << rows[i].value(userId).text;
+    tanks.removeDuplicates();
+    tanks.sort();
+    EXPECT_EQ(tanks, (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+}
+
+// A run that meets a tank it cannot compute ends with its error log: to the window the first
+// error, to a file every error row.
+TEST(ReportMenu, ARunWithErrorsSendsItsErrorLogToTheWindowAndToAFile)
+{
+    Program p;
+    makeReportableDatabases(p, true);
+    p.start();
+    oxtest::ReportRecorder rec;
+    const QString what = runBriefReport(p, [&](exchange::frmprintrep *out) {
+        p.ui.answer(MsgResult::OK); // the first error
+        oxtest::UiDriver::click(out->optWindow);
+        oxtest::UiDriver::click(out->cmdOK);
+    });
+    EXPECT_EQ(what, QStringLiteral("Error"));
+    EXPECT_TRUE(p.ui.lastMessage().startsWith(QStringLiteral("BAD: "))) << p.ui.lastMessage().toStdString();
+    EXPECT_TRUE(p.ui.lastMessage().endsWith(QStringLiteral(" Please correct and rerun the report.")));
+
+    const QString file = p.s.path(QStringLiteral("errors.txt"));
+    EXPECT_EQ(runBriefReport(p, [&](exchange::frmprintrep *out) { sendToTextFile(p, out, file); }), QStringLiteral("Error"));
+    const auto rows = oxtest::parseCsv(fileText(file).toUtf8());
+    const int errors = app::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM error"))->value(0).toInt();
+    ASSERT_GT(errors, 0);
+    ASSERT_EQ(rows.size(), errors + 1) << fileText(file).toStdString();
+    for (int i = 1; i < rows.size(); ++i) {
+        QStringList cells;
+        for (const auto &c : rows[i])
+            cells << c.text;
+        EXPECT_TRUE(cells.contains(QStringLiteral("BAD"))) << cells.join(QLatin1Char('|')).toStdString();
+    }
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+}
+
+// Export/Print lists the records of the program's open reference database and sends the chosen
+// ones to the page.
+TEST(MainWindow, ExportPrintListsAndSendsTheOpenReferenceDatabasesRecords)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    oxtest::ReportRecorder rec;
+    QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
+                p.s.path(QStringLiteral("data_display.xsl"))); // installed beside the program
+    QStringList listed;
+    p.modal.on(QStringLiteral("frmrepselect"), [&](QWidget *d) {
+        auto *chooser = dynamic_cast<exchange::frmrepselect *>(d);
+        ASSERT_NE(chooser, nullptr);
+        for (int i = 0; i < chooser->lstItems->count(); ++i)
+            listed << chooser->lstItems->item(i)->text();
+        oxtest::UiDriver::click(chooser->cmdSelectAll);
+        p.ui.whenModal([](QWidget *o) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(o);
+            ASSERT_NE(out, nullptr);
+            oxtest::UiDriver::click(out->cmdOK);
+            oxtest::UiDriver::click(out->cmdClose);
+        });
+        oxtest::UiDriver::click(chooser->cmdPrint);
+        oxtest::UiDriver::click(chooser->cmdClose);
+    });
+    menuAction(p.w.get(), "mnuExportChem")->trigger();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Benzene")});
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(p.ui.openedPages().size(), 1);
+    const QString data = fileText(QDir(QFileInfo(p.ui.openedPages().front()).path()).filePath(QStringLiteral("data_export.xml")));
+    EXPECT_TRUE(data.contains(QStringLiteral("<NAME>Benzene</NAME>"))) << data.toStdString();
 }

@@ -138,6 +138,21 @@ TEST(TableExport, TwoChemicalsToEveryFormatReadBackByOtherPrograms)
     EXPECT_EQ(csv[2][1].text, kApostrophe);
     EXPECT_TRUE(csv[2][1].quoted);
 
+    // The two dBASE flavours tell themselves apart in the header: the code page mark of Windows
+    // ANSI (0x57 for dBASE IV, 0x03 for FoxPro) and, in FoxPro only, each field's place in the
+    // record (the second field after the deletion flag and the 11 characters of COUNTER).
+    auto header = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(96) : QByteArray();
+    };
+    const QByteArray d4Head = header(d4), foxHead = header(fox);
+    ASSERT_EQ(d4Head.size(), 96);
+    ASSERT_EQ(foxHead.size(), 96);
+    EXPECT_EQ(quint8(d4Head[29]), 0x57);
+    EXPECT_EQ(quint8(foxHead[29]), 0x03);
+    EXPECT_EQ(quint8(d4Head[64 + 12]), 0);
+    EXPECT_EQ(quint8(foxHead[64 + 12]), 12);
+
     // dBASE, FoxPro and Excel through LibreOffice.
     const QString dir = f.path(QStringLiteral("csv"));
     QDir().mkpath(dir);

@@ -50,7 +50,7 @@ TEST(frmprintrep, ShowsTheFirstErrorAndOffersFilesOfTheErrorLog)
     EXPECT_TRUE(out.isVisible());
     EXPECT_TRUE(rec.errors.empty());
     ui.show(&out);
-    ui.pressEscape(); // closes the dialog; nothing is sent again
+    ui.pressEscape(&out); // closes the dialog; nothing is sent again
     EXPECT_FALSE(out.isVisible());
     EXPECT_EQ(ui.messages().size(), 2u); // the two error messages; the format dialog was cancelled
     engine.closeAll();

@@ -114,8 +114,8 @@ QVariant Session::add(const QString &table, const QVariantMap &values)
 void Session::retype(QWidget *w, const QString &text)
 {
     oxtest::UiDriver::focus(w);
-    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier);
-    oxtest::UiDriver::key(Qt::Key_Delete);
+    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier, w);
+    oxtest::UiDriver::key(Qt::Key_Delete, Qt::NoModifier, w);
     if (!text.isEmpty())
         oxtest::UiDriver::type(w, text);
 }

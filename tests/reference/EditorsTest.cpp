@@ -236,7 +236,7 @@ Script deckSeamScript()
         Ui::select(f->cboConstruct, QStringLiteral("Sheet"));
         const QString width = key.section(QLatin1Char(' '), 1, 1); // "Sheet: 7 ft Wide" -> "7"
         Session::retype(f->txtSheetWidth, complete ? width : QStringLiteral("0"));
-        Ui::pressTab();
+        Ui::pressTab(d);
         typeNumbers(d, {"txtKD"}, QStringLiteral("0.14"));
     };
     k.pick = [](QWidget *d, const QString &key) { Ui::select(as<frmDeckSeam>(d)->dbcboName, key); };

@@ -4,6 +4,7 @@
 
 #include "reference/FrmProfile.h"
 #include "platform/db/Schema.h"
+#include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,7 +88,7 @@ TEST(ProfileSaveKill, KilledDuringSavesTheProfileStaysWhole)
         c->update();
         engine.closeAll();
     }
-    std::mt19937 rng(7);
+    std::mt19937_64 rng(oxtest::testSeed("ProfileSaveKill.KilledDuringSavesTheProfileStaysWhole"));
     for (int round = 0; round < 6; ++round) {
         QFile::remove(file + QStringLiteral(".saving"));
         QProcess child;

@@ -270,8 +270,9 @@ TEST_F(ReportWriters, FailedSaveKeepsTheEarlierFileAndOpensNoPage)
 TEST_F(ReportWriters, PageRenderedByHeadlessChromiumShowsTanksAndTotal)
 {
     const QString chromium = QStringLiteral("/usr/bin/chromium");
-    if (!QFile::exists(chromium))
-        GTEST_SKIP() << "headless Chromium (/usr/bin/chromium) is not installed";
+    if (!QFile::exists(chromium)) {
+        OX_SKIP_OUTSIDE_CI("headless Chromium (/usr/bin/chromium) is not installed");
+    }
     request = choose(QStringLiteral("Summary"), QStringLiteral("Annual"), allKeys(), allIds());
     ASSERT_TRUE(DetailReport(request, env));
     QProcess p;
@@ -407,8 +408,9 @@ TEST_F(ReportWriters, DetailPageShowsTheReportsMonthsAndTheRunInformation)
 TEST_F(ReportWriters, DetailPageFitsALandscapePageInChromium)
 {
     const QString chromium = QStringLiteral("/usr/bin/chromium");
-    if (!QFile::exists(chromium))
-        GTEST_SKIP() << "headless Chromium (/usr/bin/chromium) is not installed";
+    if (!QFile::exists(chromium)) {
+        OX_SKIP_OUTSIDE_CI("headless Chromium (/usr/bin/chromium) is not installed");
+    }
     std::array<bool, 12> all;
     all.fill(true);
     request = choose(QStringLiteral("Detail"), QStringLiteral("Monthly"), allKeys(), allIds(), all);

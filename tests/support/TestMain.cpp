@@ -1,8 +1,37 @@
 // Entry point of every test executable: a QApplication on the offscreen platform, so widget
 // tests never need a display, and a fixed C locale for number formats unless a test sets one.
+//
+// Every skipped test is named on a line of its own ("SKIPPED: Suite.Name: why"), which the test
+// command gathers into its log: a passing program's brief output would hide it. Under CI=true a
+// skip fails the program, since a check that skips in CI checks nothing.
+#include "TestEnv.h"
+
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
 #include <gtest/gtest.h>
+
+namespace {
+
+class SkipLister : public ::testing::EmptyTestEventListener {
+public:
+    int skipped = 0;
+    void OnTestEnd(const ::testing::TestInfo &info) override
+    {
+        const ::testing::TestResult *r = info.result();
+        if (!r->Skipped())
+            return;
+        ++skipped;
+        std::string why;
+        for (int i = 0; i < r->total_part_count(); ++i)
+            if (r->GetTestPartResult(i).skipped())
+                why = r->GetTestPartResult(i).message();
+        std::printf("SKIPPED: %s.%s: %s\n", info.test_suite_name(), info.name(), why.c_str());
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -12,5 +41,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ox40-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto *skips = new SkipLister; // owned by gtest
+    ::testing::UnitTest::GetInstance()->listeners().Append(skips);
+    const int result = RUN_ALL_TESTS();
+    if (result == 0 && skips->skipped > 0 && oxtest::inCI()) {
+        std::printf("%d test(s) skipped under CI=true: failing the run\n", skips->skipped);
+        return 1;
+    }
+    return result;
 }

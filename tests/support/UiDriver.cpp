@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QKeySequence>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
@@ -134,10 +135,9 @@ QWidget *UiDriver::focused() { return QApplication::focusWidget(); }
 
 void UiDriver::type(QWidget *w, const QString &text)
 {
-    if (focused() != w)
-        focus(w);
+    focus(w);
+    QPointer<QWidget> target = w;
     for (const QChar ch : text) {
-        QPointer<QWidget> target = focused();
         if (!target)
             break;
         QTest::keyClick(target, ch.toLatin1());
@@ -145,17 +145,29 @@ void UiDriver::type(QWidget *w, const QString &text)
     processEvents();
 }
 
-void UiDriver::key(Qt::Key k, Qt::KeyboardModifiers mods, QWidget *w)
+void UiDriver::key(Qt::Key k, Qt::KeyboardModifiers mods, QWidget *target)
 {
-    QWidget *target = w ? w : focused();
-    if (!target)
-        target = QApplication::activeWindow();
     if (!target) {
-        ADD_FAILURE() << "No window to send the key to";
+        ADD_FAILURE() << "No control named for the key " << QKeySequence(k).toString().toStdString();
         return;
     }
+    // A key pressed in a window goes to the control of that window that holds its focus.
+    if (target->isWindow() && target->focusWidget())
+        target = target->focusWidget();
     QTest::keyClick(target, k, mods);
     processEvents();
+}
+
+void UiDriver::tabIn(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods)
+{
+    if (!window) {
+        ADD_FAILURE() << "No window named for the Tab key";
+        return;
+    }
+    window = window->window();
+    if (QApplication::activeWindow() != window)
+        show(window); // as a click into it would
+    key(k, mods, window);
 }
 
 void UiDriver::click(QAbstractButton *b)

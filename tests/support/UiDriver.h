@@ -8,7 +8,7 @@
 //     ui.show(form);
 //     ui.type(form->txtVolume, "12a");
 //     ui.answer(ui::MsgResult::OK);      // for the "Please enter a number." box
-//     ui.pressTab();
+//     ui.pressTab(form);
 //     EXPECT_EQ(ui.lastMessage(), "Please enter a number.");
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -63,15 +63,19 @@ public:
     static void show(QWidget *window);
     // Puts the focus in a control as a mouse click into it would.
     static void focus(QWidget *w);
-    // Focuses the control (as a click would) and types the text key by key.
+    // Focuses the control (as a click would) and types the text into it key by key.
     static void type(QWidget *w, const QString &text);
-    // A key on the control with the focus (or on `w`).
-    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *w = nullptr);
-    static void pressTab() { key(Qt::Key_Tab); }
-    static void pressShiftTab() { key(Qt::Key_Backtab, Qt::ShiftModifier); }
-    static void pressEnter() { key(Qt::Key_Return); }
-    static void pressEscape() { key(Qt::Key_Escape); }
-    static void pressF1() { key(Qt::Key_F1); }
+    // A key on the named control, or on the control holding the focus of the named window.
+    // Keys never go to "whatever has the focus": a modal window opened a moment ago may not have
+    // taken the focus yet, and the key would land on the window beneath it.
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods, QWidget *target);
+    static void pressEnter(QWidget *target) { key(Qt::Key_Return, Qt::NoModifier, target); }
+    static void pressEscape(QWidget *target) { key(Qt::Key_Escape, Qt::NoModifier, target); }
+    static void pressF1(QWidget *target) { key(Qt::Key_F1, Qt::NoModifier, target); }
+    // Tab and Shift+Tab move the focus on from wherever it is in the window of `inWindow` (made
+    // the active window first, as a click into it would).
+    static void pressTab(QWidget *inWindow) { tabIn(inWindow, Qt::Key_Tab, Qt::NoModifier); }
+    static void pressShiftTab(QWidget *inWindow) { tabIn(inWindow, Qt::Key_Backtab, Qt::ShiftModifier); }
     // A mouse click on a button, check box or option button (the focus moves to it first).
     static void click(QAbstractButton *b);
     // The user picks an entry from a combo's list.
@@ -95,6 +99,7 @@ public:
     void setUnattendedModalTimeout(int ms) { m_unattendedMs = ms; }
 
 private:
+    static void tabIn(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods);
     ui::MessageHandler m_oldMessages;
     ui::FileDialogHandler m_oldFiles;
     std::function<bool(const QString &)> m_oldBrowser;

@@ -532,7 +532,7 @@ TEST(ProfileCopy, ThePickerListsOnlyTheOptionsTypeAndCancelChangesNothing)
         EXPECT_EQ(ProfileFixture::listed(p), (QStringList{QStringLiteral("Gasoline"), QStringLiteral("Diesel")}));
         EXPECT_EQ(p.cboProfile->listIndex(), -1);
         EXPECT_FALSE(p.cmdOK->isEnabled());
-        UiDriver::pressEnter();
+        UiDriver::pressEnter(&p);
         EXPECT_TRUE(p.isVisible());
         UiDriver::click(p.cmdCancel);
     });
@@ -575,7 +575,7 @@ TEST(ProfileCopy, FiveComponentsReplacedByThreeNumberedFromOne)
 
     fx.copyProfile([](tankform::Frmspecpro &p) {
         UiDriver::select(p.cboProfile, QStringLiteral("Gasoline"));
-        UiDriver::pressEnter(); // Enter presses OK once it is enabled
+        UiDriver::pressEnter(&p); // Enter presses OK once it is enabled
     });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Toluene's molecular weights, which the profile leaves out, are the chemical's.

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace tanktest;
 using oxtest::UiDriver;
 
@@ -233,27 +236,44 @@ TEST_F(ContentsFixture, ASpeciatedNameWhoseChemicalLacksAWeightIsReported)
     EXPECT_EQ(c->txtLMWFull->text(), lmw); // not an empty box
 }
 
-TEST_F(ContentsFixture, FormCalculationEqualsTheStoredOne)
+// The figures a box shows, read back: the value and half a unit of its last shown digit.
+std::pair<double, double> shownValue(const ui::TextBox *box)
 {
-    openTank(0); // the load computed and stored the properties
+    const QString text = box->text();
+    const int point = text.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(text.size()) - point - 1;
+    return {ox::format::toNumber(text).value_or(-1e300), 0.5 * std::pow(10.0, -decimals) + 1e-9};
+}
+
+// The generated tank's first mixture (toluene, ethylbenzene, hexane and heptane, 25 % each by
+// weight) at Gulf City, TX (annual 78.5 / 60.5 F, 1405 Btu/ft2 day) in white paint (0.17):
+//   T_AA = 69.5 F, T_B = 69.5 + 6*0.17 - 1 = 69.52 F
+//   T_LA = 0.44*529.17 + 0.56*529.19 + 0.0079*0.17*1405 = 531.068115 R = 71.398115 F
+//   dT_V = 0.72*18 + 0.028*0.17*1405 = 19.6478: T_LX = 76.310065 F, T_LN = 66.486165 F
+//   M_L = 100 / sum(25/M_i) = 95.564316; density 100 / sum(25/rho_i) = 6.359760
+//   Antoine pressures, Raoult's law: P = 1.0435678 psia; M_V = sum(x_i p_i M_i) / P = 89.947644
+TEST_F(ContentsFixture, FormCalculationShowsTheWorkedFigures)
+{
+    openTank(0);
     const auto stored = fx.rows(QStringLiteral("mixtures"), id);
-    c->cmdCalcProp_Click();
-    // Compared as shown: the same figures at the boxes' precision.
-    auto f6 = [](double v) { return ox::format::formatNumber(v, QStringLiteral("#,##0.00####")); };
-    auto shown = [&](ui::TextBox *box) { return f6(ox::format::toNumber(box->text()).value_or(-1)); };
-    const std::pair<ui::TextBox *, const char *> boxes[] = {
-        {c->txtALSTFull, "ALS_TEMP"}, {c->txtMLSTFull, "MLS_TEMP"}, {c->txtXLSTFull, "XLS_TEMP"},
-        {c->txtBulkFull, "BULK_TEMP"}, {c->txtLMWFull, "MOLWT"},   {c->txtVMWFull, "VP_MOLWT"},
-        {c->txtLDensFull, "L_DENS"}};
-    for (const auto &[box, field] : boxes)
-        EXPECT_EQ(shown(box), f6(mix(1, field).toDouble())) << field;
-    EXPECT_EQ(ox::format::formatVapourPressure(ox::format::toNumber(c->txtVPALSTFull->text()).value_or(-1)),
-              ox::format::formatVapourPressure(mix(1, "VP").toDouble()));
-    // A changed station changes the figures on the form.
+    for (ui::TextBox *box : {c->txtALSTFull, c->txtMLSTFull, c->txtXLSTFull, c->txtBulkFull, c->txtLMWFull,
+                             c->txtVMWFull, c->txtLDensFull, c->txtVPALSTFull})
+        box->setText(QStringLiteral("0"));
+    UiDriver::click(c->cmdCalcProp);
+    const std::pair<ui::TextBox *, double> expected[] = {
+        {c->txtALSTFull, 71.398115}, {c->txtMLSTFull, 66.486165}, {c->txtXLSTFull, 76.310065},
+        {c->txtBulkFull, 69.52},     {c->txtLMWFull, 95.564316},  {c->txtVMWFull, 89.947644},
+        {c->txtLDensFull, 6.359760}, {c->txtVPALSTFull, 1.0435678}};
+    for (const auto &[box, value] : expected) {
+        const auto [shown, halfDigit] = shownValue(box);
+        EXPECT_NEAR(shown, value, std::max(halfDigit, 1e-6)) << box->objectName().toStdString() << " shows "
+                                                              << box->text().toStdString();
+    }
+    // A changed station changes the figures on the form, and the calculation writes no row.
     f->txtTAA->setText(QStringLiteral("50"));
-    c->cmdCalcProp_Click();
-    EXPECT_NE(shown(c->txtALSTFull), f6(mix(1, "ALS_TEMP").toDouble()));
-    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), stored); // the calculation writes no row
+    UiDriver::click(c->cmdCalcProp);
+    EXPECT_LT(shownValue(c->txtALSTFull).first, 71.0);
+    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), stored);
 }
 
 TEST_F(ContentsFixture, AnEmptyStationStopsQuietly)
@@ -686,7 +706,7 @@ TEST_P(PropertyBox, LeavingWithANonNumberResetsToZero)
     UiDriver::type(c->txtVPPartial, QString::fromLatin1(GetParam().typed));
     if (!GetParam().kept)
         fx.ui.answer(ui::MsgResult::OK);
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     if (GetParam().kept) {
         EXPECT_EQ(c->txtVPPartial->text(), QString::fromLatin1(GetParam().kept));
         EXPECT_TRUE(fx.ui.messages().empty());

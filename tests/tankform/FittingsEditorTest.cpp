@@ -66,7 +66,7 @@ TEST(FittingsEditor, TankWithoutFittingsOpensOnRowOneAndEveryWayOfClosingChecksI
         // Help opens the topic of the control holding the focus, the editor's own on its button.
         ui::setHelpFolder(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/help")));
         UiDriver::focus(e.txtQuantity);
-        UiDriver::pressF1();
+        UiDriver::pressF1(e.txtQuantity);
         UiDriver::click(e.cmdHelp);
         QStringList topics;
         for (const QString &page : fx.ui.openedPages())
@@ -75,9 +75,9 @@ TEST(FittingsEditor, TankWithoutFittingsOpensOnRowOneAndEveryWayOfClosingChecksI
 
         // Enter in the type box or the quantity box presses no button.
         UiDriver::focus(e.dbcboFitType);
-        UiDriver::pressEnter();
+        UiDriver::pressEnter(e.dbcboFitType);
         UiDriver::focus(e.txtQuantity);
-        UiDriver::pressEnter();
+        UiDriver::pressEnter(e.txtQuantity);
         EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
         EXPECT_TRUE(e.isVisible());
         EXPECT_EQ(fx.fits(id), QStringList{QStringLiteral("1:::0")});
@@ -85,7 +85,7 @@ TEST(FittingsEditor, TankWithoutFittingsOpensOnRowOneAndEveryWayOfClosingChecksI
         // Close, Escape and the close box all refuse the row without a type.
         fx.ui.answer(MsgResult::OK, 3);
         UiDriver::click(e.cmdClose);
-        UiDriver::pressEscape();
+        UiDriver::pressEscape(&e);
         e.close();
         EXPECT_EQ(fx.ui.messageTexts(), (QStringList{kTypeAndStatus, kTypeAndStatus, kTypeAndStatus}));
         ASSERT_TRUE(e.isVisible());
@@ -96,7 +96,7 @@ TEST(FittingsEditor, TankWithoutFittingsOpensOnRowOneAndEveryWayOfClosingChecksI
         EXPECT_EQ(e.cboStatus->listCount(), 2);
         EXPECT_EQ(e.cboStatus->listIndex(), -1);
         fx.ui.answer(MsgResult::OK);
-        UiDriver::pressEscape();
+        UiDriver::pressEscape(&e);
         EXPECT_EQ(fx.ui.lastMessage(), kTypeAndStatus);
         pick(e.cboStatus, QStringLiteral("Weighted Mech. Actuation, Ungask."));
         UiDriver::focus(e.dbcboFitType);
@@ -116,7 +116,7 @@ TEST(FittingsEditor, RowChecksAndDuplicatesOnAddNextAndPrevious)
         EXPECT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
         EXPECT_EQ(e.cboStatus->text(), QStringLiteral("Bolted Cover, Gasketed"));
         UiDriver::focus(e.dbcboFitType); // Enter on a shown type picks nothing and presses nothing
-        UiDriver::pressEnter();
+        UiDriver::pressEnter(e.dbcboFitType);
         EXPECT_EQ(e.cboStatus->text(), QStringLiteral("Bolted Cover, Gasketed"));
         EXPECT_EQ(e.lblRecord->text(), QStringLiteral("Record 1 of 3"));
         UiDriver::click(e.cmdNext);

@@ -22,7 +22,7 @@ TEST(TankFormShell, PageKeysSwitchTabs)
     fx.open(fx.addTank(0, QStringLiteral("V")));
     tankform::frmTank *f = fx.form();
     UiDriver::focus(f->txtUserID);
-    UiDriver::key(Qt::Key_PageUp);
+    UiDriver::key(Qt::Key_PageUp, Qt::NoModifier, f->txtUserID);
     EXPECT_EQ(f->tabDataEntry->tab(), 0);
     for (int t = 1; t <= 4; ++t) {
         UiDriver::key(Qt::Key_PageDown, Qt::NoModifier, f->txtUserID);
@@ -72,7 +72,7 @@ TEST(TankFormShell, AStationReachedByArrowKeysIsTakenOnLeavingTheBox)
     EXPECT_EQ(f->dbcboMetCTYST->text(), QStringLiteral("Ridge Town, CO"));
     EXPECT_EQ(f->txtTAA->text(), QStringLiteral("69.50")); // nothing taken while arrowing
     EXPECT_EQ(f->txtPA->text(), QStringLiteral("14.70"));
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     EXPECT_NE(UiDriver::focused(), f->dbcboMetCTYST);
     EXPECT_EQ(f->txtTAA->text(), QStringLiteral("45.50"));
     EXPECT_EQ(f->txtMaxTAA->text(), QStringLiteral("60.25"));
@@ -86,7 +86,7 @@ TEST(TankFormShell, AStationReachedByArrowKeysIsTakenOnLeavingTheBox)
 
     // A text that names no station, left behind, changes no site value and shows nothing.
     UiDriver::type(f->dbcboMetCTYST, QStringLiteral("x"));
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     EXPECT_EQ(f->txtTAA->text(), QStringLiteral("45.50"));
     EXPECT_TRUE(fx.ui.messages().empty());
 }

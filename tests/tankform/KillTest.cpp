@@ -85,7 +85,7 @@ void finish(Fixture &fx)
 }
 
 // Runs only as the child of the test below.
-TEST(TankFormKillChild, RunOperation)
+TEST(TankFormKillChild, DISABLED_RunOperation)
 {
     const QString op = qEnvironmentVariable(kOp);
     if (op.isEmpty())
@@ -144,7 +144,8 @@ ChildRun runChild(const QString &base, const QString &dir, const QString &op, lo
     env.insert(QString::fromLatin1(kAt), QString::number(killAt));
     env.insert(QString::fromLatin1(kDir), dir);
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TankFormKillChild.RunOperation")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                         QStringLiteral("--gtest_filter=TankFormKillChild.DISABLED_RunOperation")});
     EXPECT_TRUE(child.waitForFinished(120000));
     const bool crashed = child.exitStatus() == QProcess::CrashExit;
     if (!crashed) {

@@ -150,7 +150,7 @@ TEST_P(MixtureLayout, FramesRowsAndPositionsFollowTypeCompositionAndOption)
     }
     // Passing through the name box keeps the name.
     UiDriver::focus(c->dbcboMixNamePartial);
-    UiDriver::pressTab();
+    UiDriver::pressTab(c->dbcboMixNamePartial);
     EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
     // The buttons of both speciation frames stand below the rows, side by side.
     for (QWidget *b : {static_cast<QWidget *>(c->cmdCopySpecFull), static_cast<QWidget *>(c->cmdSpecCompFull),

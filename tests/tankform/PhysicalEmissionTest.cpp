@@ -76,23 +76,23 @@ TEST(PhysicalTabEmission, TypedTankGivesTheGeneratedTanksRows)
         auto combo = [f](const char *name) { return f->physical->combo(QString::fromLatin1(name)); };
         f->tabDataEntry->setTab(1);
         UiDriver::type(box("txtShellHeightVT"), QStringLiteral("40"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         UiDriver::type(box("txtShellDiamVT"), QStringLiteral("30"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         UiDriver::type(box("txtMaxLiqHgtVT"), QStringLiteral("36"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         UiDriver::type(box("txtAvgLiqHgtVT"), QStringLiteral("18"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         // the volume of the shell to the liquid height is offered; the user types the tank's own
         EXPECT_EQ(box("txtVolumeVT")->text(), tankform::rules::quantityText(tankform::rules::volumeOf(30, 36)));
         UiDriver::type(box("txtVolumeVT"), QStringLiteral("190356"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         UiDriver::type(box("txtTurnoversVT"), QStringLiteral("10"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         // the throughput is offered; taking it, the months are offered it too
         EXPECT_EQ(box("txtThruVT")->text(), QStringLiteral("1,903,560.00"));
         fx.ui.answer(MsgResult::No);
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::kUpdateMonthsQuestion);
         UiDriver::select(combo("cboShellColorVT"), QStringLiteral("White/White (D)"));
         UiDriver::select(combo("cboShellCondVT"), QStringLiteral("Good (D)"));
@@ -101,12 +101,12 @@ TEST(PhysicalTabEmission, TypedTankGivesTheGeneratedTanksRows)
         UiDriver::select(combo("cboRoofTypeVT"), QStringLiteral("Cone"));
         UiDriver::type(box("txtRoofHeightVT"), QStringLiteral("0.9375"));
         fx.ui.answer(MsgResult::No); // the calculated slope 0.06: the tank's is 0.0625
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("The calculated value is 0.06. Use This Value?"));
         UiDriver::type(box("txtConeSlopeVT"), QStringLiteral("0.0625"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         UiDriver::type(box("txtVacuumVT"), QStringLiteral("-0.03"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         UiDriver::type(box("txtPressureVT"), QStringLiteral("0.03"));
         f->tabDataEntry->setTab(2);
         UiDriver::select(f->dbcboMetCTYST, QStringLiteral("Gulf City, TX"));

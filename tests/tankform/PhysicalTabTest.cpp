@@ -88,14 +88,14 @@ TEST_P(NewTankTabbing, ShowsNoBoxAndWritesTheRowOnATabChange)
         f->tabDataEntry->setTab(1);
         UiDriver::focus(box(f, first[type]));
         for (int i = 0; i < 40; ++i)
-            UiDriver::pressTab();
+            UiDriver::pressTab(f);
         UiDriver::type(box(f, volume[type]), QStringLiteral("abc"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         // reset to "0", then shown as the check that runs on entering the next field formats it
         EXPECT_EQ(text(f, volume[type]), QStringLiteral("0.00"));
         EXPECT_EQ(UiDriver::focused(), box(f, turnovers[type]));
         UiDriver::type(box(f, volume[type]), QStringLiteral("1234"));
-        UiDriver::pressTab();
+        UiDriver::pressTab(f);
         f->tabDataEntry->setTab(0);
         EXPECT_EQ(tankValue(fx, id, "VOLUME"), 1234.0);
         EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
@@ -309,13 +309,13 @@ TEST(PhysicalShell, OutOfRangeGivesOneMessageAndTheFocusBack)
     frmTank *f = openStored(fx, 0, {}, &id);
     fx.ui.answer(MsgResult::OK);
     UiDriver::type(box(f, "txtShellHeightVT"), QStringLiteral("70"));
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     EXPECT_EQ(fx.ui.messageTexts(), QStringList{QStringLiteral("Shell height must be between 5 and 65 feet.")});
     EXPECT_EQ(UiDriver::focused(), box(f, "txtShellHeightVT"));
     EXPECT_EQ(text(f, "txtShellHeightVT"), QStringLiteral("70"));
     EXPECT_EQ(tankValue(fx, id, "HEIGHT S"), 70.0);
     UiDriver::type(box(f, "txtShellHeightVT"), QStringLiteral("65"));
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     EXPECT_EQ(fx.ui.messages().size(), 1u);
     EXPECT_EQ(tankValue(fx, id, "HEIGHT S"), 65.0);
 }

@@ -219,7 +219,9 @@ TEST_P(TankCopy, GivesExactlyTheSourcesRowsAndCloseNoUndoesIt)
     const long sameText = fx.addTank(2, QStringLiteral("src"));
     const long otherType = fx.addTank(3, QStringLiteral("Src"));
     // The source differs from the target in its tank row, its mixtures and its fittings.
-    fx.client->execute(QStringLiteral("UPDATE tank SET DIAMETER = 61, CITY = 'Copied City' WHERE ID = ?"), {qlonglong(source)});
+    fx.client->execute(QStringLiteral("UPDATE tank SET DIAMETER = 61, CITY = 'Copied City', [DESC] = 'Copied description', "
+                                      "COMPANY = 'Copied company' WHERE ID = ?"),
+                       {qlonglong(source)});
     fx.client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = 2"), {qlonglong(source)});
     fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 2"), {qlonglong(source)});
     fx.client->execute(QStringLiteral("UPDATE fittings SET QUANTITY = 9 WHERE ID = ?"), {qlonglong(source)});

@@ -81,6 +81,35 @@ TEST(TankFormReport, RunReportReportsThisTankByItsKey)
     EXPECT_EQ(fx.form()->txtUserID->text(), QStringLiteral("Same-2"));
 }
 
+// Run Report saves the record first: leaving it afterwards without saving keeps that save.
+TEST(TankFormReport, CloseNoAfterRunReportKeepsWhatTheReportSaved)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    fx.open(id);
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" reported"));
+    fx.ui.whenModal([&](QWidget *dialog) {
+        auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
+        ASSERT_NE(d, nullptr);
+        UiDriver::select(d->cboRepType, QStringLiteral("Brief"));
+        UiDriver::select(d->cboRepTime, QStringLiteral("Annual"));
+        UiDriver::click(d->cmdOK);
+        UiDriver::click(d->cmdCancel);
+    });
+    fx.ui.whenModal([&](QWidget *dialog) {
+        auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
+        ASSERT_NE(out, nullptr);
+        UiDriver::click(out->cmdClose);
+    });
+    UiDriver::click(fx.form()->cmdRunReport);
+    ASSERT_GT(fx.count(QStringLiteral("emission"), id), 0);
+    const auto reported = fx.tankState(id);
+    fx.closeWith(MsgResult::No);
+    EXPECT_EQ(fx.form(), nullptr);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Generated tank reported"));
+    EXPECT_EQ(fx.tankState(id), reported);
+}
+
 TEST(TankFormReport, RefusedSaveRunsNoReport)
 {
     Fixture fx;

@@ -152,10 +152,10 @@ TEST(Schedule, ThroughputBoxTyping)
         if (c.refused)
             fx.ui.answer(MsgResult::OK);
         UiDriver::focus(s.txtThru[MAR]);
-        UiDriver::key(Qt::Key_Delete); // the whole text is selected on entry
+        UiDriver::key(Qt::Key_Delete, Qt::NoModifier, s.txtThru[MAR]); // the whole text is selected on entry
         UiDriver::type(s.txtThru[MAR], QString::fromUtf8(c.typed));
         const QString before = s.txtTotalMonths->text();
-        UiDriver::pressTab();
+        UiDriver::pressTab(s.txtThru[MAR]);
         EXPECT_EQ(s.txtThru[MAR]->text(), QString::fromUtf8(c.shown)) << c.typed;
         if (c.refused) {
             EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Please enter a number.")) << c.typed;
@@ -163,7 +163,7 @@ TEST(Schedule, ThroughputBoxTyping)
             EXPECT_EQ(s.txtThru[MAR]->selLength(), 1) << c.typed; // the "0" selected
             EXPECT_EQ(s.txtTotalMonths->text(), before) << c.typed;
             fx.ui.clearMessages();
-            UiDriver::pressTab(); // left again: "0" is a number now
+            UiDriver::pressTab(s.txtThru[MAR]); // left again: "0" is a number now
             EXPECT_EQ(s.txtThru[MAR]->text(), QStringLiteral("0.00"));
         } else {
             EXPECT_EQ(s.txtTotalMonths->text(), QString::fromUtf8(c.shown)) << c.typed;
@@ -181,11 +181,11 @@ TEST(Schedule, TotalFollowsEachKeyAndEnterAddsNothing)
     clickMonth(s, MAY);
     UiDriver::type(s.txtThru[MAY], QStringLiteral("100"));
     EXPECT_EQ(s.txtTotalMonths->text(), QStringLiteral("100.00"));
-    UiDriver::key(Qt::Key_End);
+    UiDriver::key(Qt::Key_End, Qt::NoModifier, s.txtThru[MAY]);
     UiDriver::type(s.txtThru[MAY], QStringLiteral("5"));
     EXPECT_EQ(s.txtThru[MAY]->text(), QStringLiteral("1005"));
     EXPECT_EQ(s.txtTotalMonths->text(), QStringLiteral("1,005.00"));
-    UiDriver::pressEnter();
+    UiDriver::pressEnter(s.txtThru[MAY]);
     EXPECT_EQ(s.txtThru[MAY]->text(), QStringLiteral("1005"));
     EXPECT_EQ(UiDriver::focused(), s.txtThru[MAY]);
     // A 14th character cannot be typed.

@@ -51,7 +51,7 @@ TEST_P(LeaveWithoutSaving, RestoresTheRowsAsOpened)
     case Way::CloseButton: UiDriver::click(fx.form()->cmdClose); break;
     case Way::Escape:
         UiDriver::focus(fx.form()->txtUserID);
-        UiDriver::pressEscape();
+        UiDriver::pressEscape(fx.form()->txtUserID);
         break;
     case Way::CloseBox: fx.form()->close(); break;
     }

@@ -1,13 +1,13 @@
 // A process killed at a random point of a tank import leaves both databases as they were: the
 // run is one transaction over both files, so the journal undoes whatever part was written.
+// The kill points are counted in SQLite steps, not in time: one halfway through the import's
+// writes, the others at random (from a printed seed) anywhere in it.
 #include "exchange/import/TankImport.h"
 #include "platform/db/Schema.h"
 #include "tests/support/EarlierVersionFiles.h"
 #include "tests/support/TestEnv.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,13 +69,34 @@ Snapshot snapshot(const QString &tankPath, const QString &clientPath)
     return s;
 }
 
-// Runs the import in a child process; kills it after `delayUs` (never when negative). Returns
-// true when the child finished on its own.
-bool importInChild(const QString &tankPath, const QString &clientPath, const import::TankImportPaths &paths, long delayUs)
+// In the child: SQLite steps of every connection, in thousands, and the count at which it dies.
+long g_ticks = 0;
+long g_killAtTick = -1;
+
+int countTick(void *)
+{
+    if (++g_ticks == g_killAtTick)
+        raise(SIGKILL);
+    return 0;
+}
+
+int countEachConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_progress_handler(db, 1000, countTick, nullptr);
+    return SQLITE_OK;
+}
+
+// Runs the import in a child process that kills itself after `killAtTick` thousand SQLite steps
+// (never when negative; then the steps it took are written to `ticksFile`). Returns true when
+// the child finished on its own.
+bool importInChild(const QString &tankPath, const QString &clientPath, const import::TankImportPaths &paths,
+                   long killAtTick, const QString &ticksFile = QString())
 {
     const pid_t pid = fork();
     if (pid == 0) {
         int rc = 0;
+        g_killAtTick = killAtTick;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(countEachConnection));
         try {
             db::Engine engine;
             db::Database *t = engine.open(tankPath);
@@ -85,11 +106,12 @@ bool importInChild(const QString &tankPath, const QString &clientPath, const imp
         } catch (...) {
             rc = 2;
         }
+        if (!ticksFile.isEmpty()) {
+            QFile f(ticksFile);
+            if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(qlonglong(g_ticks))) <= 0)
+                rc = 4;
+        }
         _exit(rc);
-    }
-    if (delayUs >= 0) {
-        usleep(useconds_t(delayUs));
-        kill(pid, SIGKILL);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -137,25 +159,26 @@ TEST(TankImportKill, AProcessKilledAtARandomPointLeavesBothDatabasesAsTheyWere)
         }
     };
 
-    // A whole run, to learn how long one takes and what it leaves.
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(importInChild(tankPath, clientPath, paths, -1));
-    const qint64 fullUs = clock.nsecsElapsed() / 1000;
+    // A whole run, to learn how many steps one takes and what it leaves.
+    const QString ticksFile = dir.filePath(QStringLiteral("ticks"));
+    ASSERT_TRUE(importInChild(tankPath, clientPath, paths, -1, ticksFile));
+    QFile ticksIn(ticksFile);
+    ASSERT_TRUE(ticksIn.open(QIODevice::ReadOnly));
+    const long ticks = ticksIn.readAll().toLong();
+    ASSERT_GT(ticks, 10);
     const Snapshot after = snapshot(tankPath, clientPath);
     ASSERT_EQ(after.integrity, QStringLiteral("ok/ok"));
     ASSERT_NE(after.counts, before.counts);
 
-    const unsigned seed = unsigned(QDateTime::currentMSecsSinceEpoch());
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> when(0, fullUs);
+    std::mt19937_64 random(oxtest::testSeed("TankImportKill.AProcessKilledAtARandomPointLeavesBothDatabasesAsTheyWere"));
+    std::uniform_int_distribution<long> anywhere(1, ticks);
     int killed = 0;
     for (int round = 0; round < 8; ++round) {
         restore();
-        const long delay = long(when(random));
-        const bool finished = importInChild(tankPath, clientPath, paths, delay);
+        const long at = round == 0 ? ticks / 2 : anywhere(random);
+        const bool finished = importInChild(tankPath, clientPath, paths, at);
         const Snapshot now = snapshot(tankPath, clientPath);
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", killed after " << delay << " us of " << fullUs);
+        SCOPED_TRACE(testing::Message() << "killed after " << at << " of " << ticks << " thousand steps");
         EXPECT_EQ(now.integrity, QStringLiteral("ok/ok"));
         if (finished) {
             EXPECT_TRUE(now == after);

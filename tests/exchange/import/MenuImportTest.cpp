@@ -68,6 +68,9 @@ TEST_P(MenuImportKind, AppendsItsGoodRowsAndShowsTheLog)
         oxtest::ReportRecorder rec;
         app::MDIForm1 w;
         const int before = env.count(env.tankData(), QString::fromLatin1(c.table));
+        // The log of an earlier import, which this one replaces.
+        env.tankData().execute(
+            QStringLiteral("INSERT INTO [import errors] (IDX_ID, ID, [Error]) VALUES ('1', 'earlier', 'An earlier run')"));
         QStringList subjects;
         ui.answerFile(env.file(QString::fromLatin1(c.file)));
         ui.answer(ui::MsgResult::OK); // the count message
@@ -92,6 +95,8 @@ TEST_P(MenuImportKind, AppendsItsGoodRowsAndShowsTheLog)
         for (const LogRow &r : log)
             successes += r.error == QStringLiteral("Record was successfully imported.");
         EXPECT_EQ(successes, c.appended);
+        for (const LogRow &r : log)
+            EXPECT_NE(r.error, QStringLiteral("An earlier run"));
         EXPECT_EQ(w.panelText(1), QStringLiteral("Ready"));
     }
 }

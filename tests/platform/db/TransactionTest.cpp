@@ -99,7 +99,7 @@ const char *kChildMode = "OX_DB_CRASH_MODE";
 const char *kChildDir = "OX_DB_CRASH_DIR";
 
 // Runs only as the child of the test below.
-TEST(DbCrashChild, WriteBothFilesAndDie)
+TEST(DbCrashChild, DISABLED_WriteBothFilesAndDie)
 {
     const QString mode = qEnvironmentVariable(kChildMode);
     if (mode.isEmpty())
@@ -157,7 +157,8 @@ TEST(DbTransaction, KilledProcessLeavesBothFilesAsBefore)
         env.insert(QString::fromLatin1(kChildDir), dir.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DbCrashChild.WriteBothFilesAndDie")});
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=DbCrashChild.DISABLED_WriteBothFilesAndDie")});
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
         if (!c.committed) { // the files were written and need their journals to recover

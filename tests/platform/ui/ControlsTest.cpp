@@ -137,7 +137,7 @@ TEST(ControlFocus, MovesInsideTheWindowRaiseLostThenGot)
     ui.show(f.form);
     ui.focus(f.txtA);
     f.log.clear();
-    ui.pressTab();
+    ui.pressTab(f.form);
     EXPECT_EQ(f.log, (QStringList{"txtA.LostFocus", "txtB.GotFocus"}));
     EXPECT_EQ(ui.focused(), f.txtB);
 }
@@ -159,7 +159,7 @@ TEST(ControlFocus, MessageBoxInLostFocusDoesNotRepeatTheEvents)
         QApplication::setActiveWindow(f.form); // what the window manager does when the box closes
     };
     f.log.clear();
-    ui.pressTab();
+    ui.pressTab(f.form);
     QTest::qWait(50);
     ui.processEvents();
     EXPECT_EQ(boxes, 1);
@@ -179,7 +179,7 @@ TEST(ControlFocus, MessageBoxInLostFocusDoesNotRepeatTheEvents)
         box.exec();
         QApplication::setActiveWindow(f.form);
     };
-    ui.key(Qt::Key_Home);
+    ui.key(Qt::Key_Home, Qt::NoModifier, f.txtB);
     ui.processEvents();
     EXPECT_TRUE(f.log.isEmpty()) << f.log.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(ui.focused(), f.txtB);
@@ -216,7 +216,7 @@ TEST(ControlKeys, OrderAndReplacement)
     f.log.clear();
     f.form->KeyDown = [&](int &code, int) { f.log << QStringLiteral("form down %1").arg(code); };
     f.txtA->KeyDown = [&](int &code, int) { f.log << QStringLiteral("down %1").arg(code); };
-    ui.key(Qt::Key_PageDown);
+    ui.key(Qt::Key_PageDown, Qt::NoModifier, f.txtA);
     EXPECT_EQ(f.log, (QStringList{"form down 34", "down 34", "up 34"}));
 }
 
@@ -227,13 +227,13 @@ TEST(ControlKeys, EnterBecomesSevenAndIsSwallowed)
     ui.show(f.form);
     f.txtA->KeyPress = [](int &ascii) { if (ascii == 13) ascii = 7; };
     ui.type(f.txtA, QStringLiteral("12"));
-    ui.pressEnter();
+    ui.pressEnter(f.txtA);
     EXPECT_EQ(f.txtA->text(), QStringLiteral("12"));
     EXPECT_FALSE(f.log.contains(QStringLiteral("cmdOK.Click"))); // the default button was not pressed
 
     // Without the replacement Enter reaches the form's default button.
     f.txtA->KeyPress = nullptr;
-    ui.pressEnter();
+    ui.pressEnter(f.txtA);
     EXPECT_TRUE(f.log.contains(QStringLiteral("cmdOK.Click")));
 }
 
@@ -254,7 +254,7 @@ TEST(ControlKeys, MaxLengthLimitsTypingOnly)
     EXPECT_EQ(f.txtA->text(), QStringLiteral("98"));
     f.txtA->setText(QStringLiteral("123456789"));
     f.txtA->setCursorPosition(9);
-    ui.key(Qt::Key_Backspace);
+    ui.key(Qt::Key_Backspace, Qt::NoModifier, f.txtA);
     EXPECT_EQ(f.txtA->text(), QStringLiteral("12345678"));
     ui.type(f.txtA, QStringLiteral("9")); // still too long: typing more is refused
     EXPECT_EQ(f.txtA->text(), QStringLiteral("12345678"));
@@ -263,7 +263,7 @@ TEST(ControlKeys, MaxLengthLimitsTypingOnly)
     QApplication::clipboard()->setText(QStringLiteral("abcdef"));
     f.txtA->setText(QStringLiteral("12"));
     f.txtA->setCursorPosition(2);
-    ui.key(Qt::Key_V, Qt::ControlModifier);
+    ui.key(Qt::Key_V, Qt::ControlModifier, f.txtA);
     EXPECT_EQ(f.txtA->text(), QStringLiteral("12ab"));
     f.txtA->setText(QStringLiteral("12"));
     f.txtA->setCursorPosition(2);
@@ -291,13 +291,13 @@ TEST(NumericBox, SelectsOnFocusSwallowsEnterAndResetsNonNumbers)
     ui.focus(f.txtA);
     EXPECT_EQ(f.txtA->selText(), QStringLiteral("12.5"));
     ui.type(f.txtA, QStringLiteral("7a"));
-    ui.pressEnter();
+    ui.pressEnter(f.txtA);
     EXPECT_EQ(f.txtA->text(), QStringLiteral("7a"));
     EXPECT_FALSE(f.log.contains(QStringLiteral("cmdOK.Click")));
 
     ui.answer(MsgResult::OK);
     f.log.clear();
-    ui.pressTab();
+    ui.pressTab(f.form);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Please enter a number."));
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Oxtal409d"));
@@ -330,9 +330,9 @@ TEST(ControlHelp, F1OpensTheTopicOfTheFocusedControlOrItsForm)
     f.txtB->setHelpContextID(30);
     ui.show(f.form);
     ui.focus(f.txtB);
-    ui.pressF1();
+    ui.pressF1(f.txtB);
     ui.focus(f.txtA);
-    ui.pressF1();
+    ui.pressF1(f.txtA);
     ASSERT_EQ(ui.openedPages().size(), 2);
     // Without pages on disk every topic falls back to the contents page.
     EXPECT_TRUE(ui.openedPages()[0].endsWith(QStringLiteral("index.html")));
@@ -347,11 +347,11 @@ TEST(FormBehaviour, EscPressesCancelAndUnloadCanBeRefused)
     TestForm f;
     ui.show(f.form);
     ui.focus(f.txtA);
-    ui.pressEscape();
+    ui.pressEscape(f.txtA);
     EXPECT_TRUE(f.log.contains(QStringLiteral("cmdCancel.Click")));
     EXPECT_TRUE(f.form->isVisible());
     f.form->setCancelButton(nullptr); // without a cancel button Esc does nothing
-    ui.pressEscape();
+    ui.pressEscape(f.txtA);
     EXPECT_TRUE(f.form->isVisible());
 
     int asked = 0;
@@ -395,7 +395,7 @@ TEST(ControlButtons, EnterOnAFocusedButtonPressesIt)
     TestForm f;
     ui.show(f.form);
     ui.focus(f.cmdCancel);
-    ui.pressEnter();
+    ui.pressEnter(f.cmdCancel);
     EXPECT_EQ(f.log.filter(QStringLiteral("cmd")), QStringList{"cmdCancel.Click"});
 }
 

@@ -10,6 +10,7 @@
 #include "report/ReportWriters.h"
 #include "report/forms/ReportForms.h"
 #include "report/forms/WindowReportUi.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -19,9 +20,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace report;
 namespace gen = reporttest::gen;
@@ -247,7 +245,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         for (QWidget *w : {static_cast<QWidget *>(chooser.lstTanks), static_cast<QWidget *>(chooser.cmdSelectAll),
                            static_cast<QWidget *>(chooser.cmdHelp)}) {
             ui.focus(w);
-            ui.pressF1();
+            ui.pressF1(w);
             EXPECT_EQ(lastPage(), QStringLiteral("topic21.html")) << w->objectName().toStdString();
         }
         chooser.unload();
@@ -256,7 +254,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         Frmmonth months(nullptr, ReportRequest{}, env);
         ui.show(&months);
         ui.focus(months.months.chk[4]);
-        ui.pressF1();
+        ui.pressF1(months.months.chk[4]);
         EXPECT_EQ(lastPage(), QStringLiteral("topic19.html"));
         months.unload();
     }
@@ -264,7 +262,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         exchange::frmprintrep out;
         ui.show(&out);
         ui.focus(out.optFile);
-        ui.pressF1();
+        ui.pressF1(out.optFile);
         EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
         ui.click(out.cmdHelp);
         EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
@@ -272,7 +270,7 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         out.strPrintWhat = QStringLiteral("Error");
         const int pages = int(ui.openedPages().size());
         ui.focus(out.optWindow);
-        ui.pressEscape();
+        ui.pressEscape(out.optWindow);
         EXPECT_FALSE(out.isVisible());
         EXPECT_TRUE(ui.messages().empty());
         EXPECT_EQ(int(ui.openedPages().size()), pages);
@@ -280,28 +278,6 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
     ui::setHelpFolder(QString());
 }
 
-namespace {
-// While it lives, this thread (and the threads it starts) may not pass over file modes, as an
-// ordinary user cannot: a process run as root keeps its other rights. No effect for other users.
-class WithoutFileModeOverride {
-public:
-    WithoutFileModeOverride()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_header.pid = 0;
-        syscall(SYS_capget, &m_header, m_saved);
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            reduced[0].effective &= ~(1u << cap);
-        syscall(SYS_capset, &m_header, reduced);
-    }
-    ~WithoutFileModeOverride() { syscall(SYS_capset, &m_header, m_saved); }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-};
-} // namespace
 
 TEST_F(ReportForms, ProgramFolderTheUserCannotWriteSendsTheFilesToTheUsersDataFolder)
 {
@@ -325,7 +301,7 @@ TEST_F(ReportForms, ProgramFolderTheUserCannotWriteSendsTheFilesToTheUsersDataFo
             qputenv("XDG_DATA_HOME", oldDataHome);
     });
     {
-        WithoutFileModeOverride asAUser;
+        oxtest::AsOrdinaryUser asAUser;
         ASSERT_FALSE(canWriteIn(program));
         ui.whenModal([&](QWidget *w) {
             auto *chooser = dynamic_cast<Frmtankrep *>(w);
