@@ -237,12 +237,9 @@ TEST(TableExport, ReportRunRowsHoldExactlyTheRunsTanks)
             f.client->execute(QStringLiteral("INSERT INTO emission (ID, [MIX ID], [PRIMARY], NAME, MONTH, [USER ID], S_LOSS) "
                                              "VALUES (?, 1, 0, ?, 'Annual', ?, ?)"),
                               {id, QString::fromLatin1(name), QStringLiteral("T-%1").arg(id), id * 10.5});
-    frmprintrep out; // as the report run opens it after a run over tanks 3 and 1
-    out.strPrintWhat = QStringLiteral("Report");
-    out.strSelCriteria = QStringLiteral("emission.[ID] IN (3, 1)");
-    out.client = f.client;
-    out.tankData = f.tankData;
-    out.programFolder = f.dir.path();
+    // As the report run opens it after a run over tanks 3 and 1.
+    frmprintrep out(nullptr, OutputContext(QStringLiteral("Report"), {QStringLiteral("emission.[ID] IN (3, 1)"), QString(), QString()},
+                                           QStringLiteral("Brief"), OutputPlaces(f.client, f.tankData, f.dir.path())));
     ui.show(&out);
     const QString txt = f.path(QStringLiteral("emission.txt"));
     ui.whenModal([&](QWidget *w) {

@@ -261,7 +261,8 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         months.unload();
     }
     {
-        exchange::frmprintrep out;
+        exchange::frmprintrep out(nullptr, exchange::OutputContext(QStringLiteral("Error"), {}, QString(),
+                                                                   exchange::OutputPlaces(env.client, env.tankData, QString())));
         ui.show(&out);
         ui.focus(out.optFile);
         ui.pressF1();
@@ -269,7 +270,6 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         ui.click(out.cmdHelp);
         EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
         // Esc closes the dialog; it does not send the output again.
-        out.strPrintWhat = QStringLiteral("Error");
         const int pages = int(ui.openedPages().size());
         ui.focus(out.optWindow);
         ui.pressEscape();
