@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "General.h"
+#include "OpenProblems.h"
 #include "Pointer.h"
 #include "TempFiles.h"
 
@@ -91,8 +92,15 @@ bool writeCopy(db::Database &source, const QString &target, const QString &where
 void checkTables(db::Database &database, db::DatabaseKind kind)
 {
     const QStringList tables = db::requiredTables(kind);
-    for (const QString &name : tables)
-        database.openTable(name);
+    for (const QString &name : tables) {
+        try {
+            database.openTable(name);
+        } catch (const db::DbError &e) {
+            if (e.number() != db::ErrObjectNotFound)
+                throw;
+            throw db::DbError(e.number(), QStringLiteral("'%1' has no table '%2'.").arg(database.path(), name));
+        }
+    }
     db::checkColumns(database, kind);
 }
 
@@ -110,6 +118,7 @@ void openProgramDatabase(db::DatabaseKind kind, const QString &path)
     db::Database *&handle = tank ? state().dbTankData : state().dbClient;
     // The new file is opened and checked before the old one is let go, so a failure leaves the
     // program on the database it had.
+    checkWritable(path);
     db::Database *opened = engine().open(path);
     try {
         checkTables(*opened, kind);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DatabaseFiles.h"
 #include "MDIForm1.h"
+#include "OpenProblems.h"
 #include "Pointer.h"
 
 #include "platform/core/Reporting.h"
@@ -135,7 +136,10 @@ void Frmtankdata::cmdOK_Click()
         unload();
     } catch (const db::DbError &e) {
         normalPointer();
-        if (e.number() == db::ErrInvalidPath || e.number() == db::ErrObjectNotFound
+        if (e.number() == kErrReadOnly) {
+            ox::StatusMessage(QString(), false);
+            ui::msgOk(locateReason(e));
+        } else if (e.number() == db::ErrInvalidPath || e.number() == db::ErrObjectNotFound
             || e.number() == db::ErrFileNotFound) {
             ox::StatusMessage(QString(), false);
             ui::msgOk(kLocateFormatMessage);
@@ -168,6 +172,10 @@ void Frmclientdata::cmdOK_Click()
         openFromBox();
         normalPointer();
         unload();
+    } catch (const db::DbError &e) {
+        normalPointer();
+        // A file that cannot be changed has the right format: the message says what is wrong.
+        ui::msgOk(e.number() == kErrReadOnly ? locateReason(e) : kLocateFormatMessage);
     } catch (const std::exception &) {
         normalPointer();
         ui::msgOk(kLocateFormatMessage);

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -453,14 +454,28 @@ void MDIForm1::openClientDatabase()
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded)
-        MDIForm_Unload();
+    if (!m_unloaded && !MDIForm_Unload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
-void MDIForm1::MDIForm_Unload()
+bool MDIForm1::closeOtherWindows()
 {
-    m_unloaded = true;
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && !qobject_cast<QMenu *>(w))
+            windows << w;
+    for (const QPointer<QWidget> &w : windows)
+        if (w && !w->close() && w && w->isVisible())
+            return false;
+    m_mdi->closeAllSubWindows();
+    return m_mdi->subWindowList().isEmpty();
+}
+
+bool MDIForm1::MDIForm_Unload()
+{
     AppState &s = state();
     try {
         if (ui::msgBox(msg::kBackupQuestion, ui::MsgButtons::YesNo, ui::MsgIcon::None, msg::kBackupTitle)
@@ -468,12 +483,11 @@ void MDIForm1::MDIForm_Unload()
             mnuBackupTank_Click();
             mnuBackupClient_Click();
         }
-        // Every other form goes first, so none holds a recordset when the databases close.
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows)
-            if (w != this && !qobject_cast<QMenu *>(w))
-                w->close();
-        m_mdi->closeAllSubWindows();
+        // Every other form goes first, so none holds a recordset when the databases close. A form
+        // that stays open (the tank form's Cancel) stops the shutdown with the databases open.
+        if (!closeOtherWindows())
+            return false;
+        m_unloaded = true;
         engine().closeAll();
         s.dbTankData = nullptr;
         s.dbClient = nullptr;
@@ -482,8 +496,10 @@ void MDIForm1::MDIForm_Unload()
         QString clientPath = s.strClientPath;
         Compact(clientPath);
     } catch (const std::exception &e) {
+        m_unloaded = true;
         ox::ReportError(kUnload, e);
     }
+    return true;
 }
 
 void MDIForm1::mnuExit_Click() { close(); }

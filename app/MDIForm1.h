@@ -26,8 +26,9 @@ public:
 
     // Start-up: help, splash, notice, both databases, the CAS column, the welcome menu.
     void MDIForm_Load();
-    // Shutdown: backup question, other forms closed, databases closed and compacted.
-    void MDIForm_Unload();
+    // Shutdown: backup question, other forms closed, databases closed and compacted. False when
+    // a form refused to close: the program goes on as it was.
+    bool MDIForm_Unload();
 
     // Status bar panels 1..5.
     QString panelText(int panel) const;
@@ -112,6 +113,8 @@ private:
     void backup(bool tank);
     void restore(bool tank);
     void MDIForm_MouseMove();
+    // Closes every other window; false when one stays open.
+    bool closeOtherWindows();
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *Toolbar1 = nullptr;

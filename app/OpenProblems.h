@@ -11,8 +11,15 @@ namespace app {
 bool isInUse(const std::exception &e);
 // "The database <path> is in use by another program."
 QString inUseMessage(const QString &path);
-// The message shown before the locate dialog when the dialog alone would not say what is wrong
-// (a table lacking a column, named); empty for a missing or malformed file.
+// The message shown before the locate dialog: what is wrong with the file, named (not a
+// database, cut short, read-only, a table or a column missing, ...); empty for a missing file,
+// which the dialog itself asks for.
 QString locateReason(const std::exception &e);
+
+// The program writes to its databases: a file the user cannot change (or in a folder where its
+// journal cannot be made) is refused with this error number and a text naming the file.
+constexpr int kErrReadOnly = 3027;
+// Raises db::DbError(kErrReadOnly) when `path` is a file the user cannot change.
+void checkWritable(const QString &path);
 
 } // namespace app

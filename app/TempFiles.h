@@ -4,6 +4,8 @@
 // run of an operation in that folder, and the next start of the program, remove them, so that
 // an interrupted run never blocks the later ones. A file another process is still writing is
 // left alone: every operation holds a shared lock on its folder while it writes there.
+#include "platform/core/TempFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,15 +21,10 @@ QStringList leftoverTempFiles(const QString &path, const QStringList &keep = {})
 
 // Held while an operation writes temporary files beside `path`. On creation it removes the
 // leftovers of earlier runs, unless another operation is working in that folder now.
-class TempFolderGuard {
+// The files of the program's open databases are kept, whatever their names.
+class TempFolderGuard : public ox::TempFolderGuard {
 public:
     explicit TempFolderGuard(const QString &path, const QStringList &keep = {});
-    ~TempFolderGuard();
-    TempFolderGuard(const TempFolderGuard &) = delete;
-    TempFolderGuard &operator=(const TempFolderGuard &) = delete;
-
-private:
-    int m_fd = -1;
 };
 
 // Removes the leftovers beside each database path of the program (at start-up); the paths

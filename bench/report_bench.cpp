@@ -5,6 +5,8 @@
 //   report_bench [tanks...]           default: 1000 10000
 //   report_bench --one N              one size in this process
 //   report_bench --report-only N      the report writers alone, over rows written directly
+//   report_bench --summary-xsl N [stylesheet]
+//                                     CPU of the page's stylesheet over a summary of N rows
 // Each size runs in a child process of its own so that its peak memory is its own.
 #include "tests/report/TankGenerator.h"
 
@@ -21,11 +23,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -36,23 +42,25 @@ double peakMb()
     return u.ru_maxrss / 1024.0;
 }
 
-// The emission rows as plain values, then inserted into a fresh SQLite file in one transaction.
+// CPU seconds (user and system) of this process so far.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The floor: the emission rows inserted into a fresh SQLite file in one transaction, timed alone.
+// The rows are read from the client file in batches, so that memory stays bounded whatever the
+// number of rows.
 double insertFloorSeconds(db::Database &client, const QString &folder, qint64 *rowsOut)
 {
-    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM emission"));
-    const int n = rs->fieldCount();
-    std::vector<QVariantList> rows;
-    if (!(rs->bof() && rs->eof())) {
-        rs->moveFirst();
-        while (!rs->eof()) {
-            QVariantList r;
-            for (int i = 0; i < n; ++i)
-                r << rs->value(i);
-            rows.push_back(std::move(r));
-            rs->moveNext();
-        }
-    }
-    *rowsOut = qint64(rows.size());
+    sqlite3 *from = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(client.path()).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
+    sqlite3_stmt *read = nullptr;
+    sqlite3_prepare_v2(from, "SELECT * FROM emission", -1, &read, nullptr);
+    const int n = sqlite3_column_count(read);
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("floor.sqlite")));
     sqlite3 *h = nullptr;
     sqlite3_open(path.constData(), &h);
@@ -63,33 +71,101 @@ double insertFloorSeconds(db::Database &client, const QString &folder, qint64 *r
     }
     sqlite3_exec(h, QStringLiteral("CREATE TABLE emission (%1)").arg(cols).toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(h, "CREATE INDEX e_id ON emission (c0, c1, c3, c5, c2)", nullptr, nullptr, nullptr);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(h, QStringLiteral("INSERT INTO emission VALUES (%1)").arg(marks).toUtf8().constData(), -1, &st, nullptr);
-    for (const QVariantList &r : rows) {
-        for (int i = 0; i < n; ++i) {
-            const QVariant &v = r[i];
-            if (db::isNull(v))
-                sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(st, i + 1, v.toDouble());
-            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            else {
-                const QByteArray b = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            }
+    qint64 timedNs = 0;
+    qint64 rows = 0;
+    std::vector<sqlite3_value *> batch;
+    constexpr size_t kBatchRows = 2000;
+    QElapsedTimer t;
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    for (bool more = true; more;) {
+        batch.clear();
+        while (batch.size() < kBatchRows * size_t(n) && (more = sqlite3_step(read) == SQLITE_ROW))
+            for (int i = 0; i < n; ++i)
+                batch.push_back(sqlite3_value_dup(sqlite3_column_value(read, i)));
+        t.start();
+        for (size_t r = 0; r < batch.size(); r += size_t(n)) {
+            for (int i = 0; i < n; ++i)
+                sqlite3_bind_value(st, i + 1, batch[r + size_t(i)]);
+            sqlite3_step(st);
+            sqlite3_reset(st);
         }
-        sqlite3_step(st);
-        sqlite3_reset(st);
+        timedNs += t.nsecsElapsed();
+        rows += qint64(batch.size()) / n;
+        for (sqlite3_value *v : batch)
+            sqlite3_value_free(v);
     }
+    t.start();
     sqlite3_finalize(st);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    const double s = t.elapsed() / 1000.0;
+    timedNs += t.nsecsElapsed();
     sqlite3_close(h);
-    return s;
+    sqlite3_finalize(read);
+    sqlite3_close(from);
+    *rowsOut = rows;
+    return timedNs / 1e9;
+}
+
+// The display pages of a report: the page, its part pages, and (for a large report) its index
+// and totals pages.
+QStringList reportPages(const QString &pagePath)
+{
+    QStringList pages = {pagePath};
+    for (auto name : {&report::pagePartPath, &report::pageIndexPath, &report::pageRowsPath})
+        for (int k = 1; QFile::exists(name(pagePath, k)); ++k)
+            pages << name(pagePath, k);
+    return pages;
+}
+
+double pagesMb(const QStringList &pages)
+{
+    qint64 bytes = 0;
+    for (const QString &p : pages)
+        bytes += QFileInfo(p).size();
+    return bytes / 1048576.0;
+}
+
+// The tanks reachable from the page: the distinct "#tN" links on it and on the index pages it
+// links to, each to a part page that has that anchor.
+int reachableTanks(const QString &pagePath)
+{
+    static const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)(#t(\\d+))?\""));
+    std::set<int> tanks;
+    QStringList pending = {pagePath};
+    std::set<QString> seen;
+    std::map<QString, std::set<int>> anchors; // of each part page, read once
+    static const QRegularExpression anchor(QStringLiteral("<a id=\"t(\\d+)\">"));
+    while (!pending.isEmpty()) {
+        const QString page = pending.takeFirst();
+        if (!seen.insert(page).second)
+            continue;
+        QFile f(page);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = link.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            const QString target = QFileInfo(page).dir().filePath(QUrl::fromPercentEncoding(m.captured(1).toUtf8()));
+            if (m.captured(3).isEmpty()) {
+                if (target.contains(QStringLiteral("_index_")))
+                    pending << target;
+                continue;
+            }
+            auto p = anchors.find(target);
+            if (p == anchors.end()) {
+                std::set<int> ids;
+                QFile part(target);
+                if (part.open(QIODevice::ReadOnly))
+                    for (auto a = anchor.globalMatch(QString::fromUtf8(part.readAll())); a.hasNext();)
+                        ids.insert(a.next().captured(1).toInt());
+                p = anchors.emplace(target, std::move(ids)).first;
+            }
+            if (p->second.count(m.captured(3).toInt()))
+                tanks.insert(m.captured(3).toInt());
+        }
+    }
+    return int(tanks.size());
 }
 
 // With OX_BENCH_KEEP set to a folder, the report files and a text dump of the emission rows
@@ -100,9 +176,9 @@ void keepOutputs(db::Database &client, const QString &folder)
     if (keep.isEmpty())
         return;
     QDir().mkpath(keep);
-    QStringList files = {QStringLiteral("summarydata.xml"), QStringLiteral("summarydisplay.htm")};
-    for (int part = 1; QFile::exists(report::pagePartPath(QDir(folder).filePath(files[1]), part)); ++part)
-        files << QFileInfo(report::pagePartPath(files[1], part)).fileName();
+    QStringList files = {QStringLiteral("summarydata.xml")};
+    for (const QString &p : reportPages(QDir(folder).filePath(QStringLiteral("summarydisplay.htm"))))
+        files << QFileInfo(p).fileName();
     for (const QString &f : files) {
         QFile::remove(QDir(keep).filePath(f));
         QFile::copy(QDir(folder).filePath(f), QDir(keep).filePath(f));
@@ -127,26 +203,29 @@ void keepOutputs(db::Database &client, const QString &folder)
     }
 }
 
-// The first page in headless Chromium: a copy of it with a script at its end that forces the
-// layout and notes the time since navigation began, and the number of tanks it links to.
-void firstPageInChromium(const QString &pagePath)
+// Milliseconds from navigation to the end of the first layout of a page in headless Chromium
+// (a script at the page's end forces the layout and notes the time), the number of tank links
+// on it, and the wall time with Chromium's start; a negative time when it could not be measured.
+struct ChromiumTime {
+    double ms = -1;
+    int links = 0;
+    double wall = 0;
+};
+
+ChromiumTime timeInChromium(QByteArray page, const QString &measured)
 {
     const QString chromium = QStringLiteral("/usr/bin/chromium");
-    if (!QFile::exists(chromium) || !QFile::exists(pagePath))
-        return;
-    QFile in(pagePath);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QByteArray page = in.readAll();
+    ChromiumTime out;
+    if (!QFile::exists(chromium))
+        return out;
     page.replace("</body>", "<script>const h = document.body.offsetHeight; document.title = 'ms ' + "
-                            "Math.round(performance.now()) + ' links ' + document.querySelectorAll('a[href*=\"#t\"]').length;"
+                            "performance.now().toFixed(1) + ' links ' + document.querySelectorAll('a[href*=\"#t\"]').length;"
                             "</script></body>");
-    const QString measured = QFileInfo(pagePath).dir().filePath(QStringLiteral("measured.htm"));
-    QFile out(measured);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(page);
-    out.close();
+    QFile f(measured);
+    if (!f.open(QIODevice::WriteOnly))
+        return out;
+    f.write(page);
+    f.close();
     QTemporaryDir profile;
     QProcess p;
     QElapsedTimer t;
@@ -156,12 +235,30 @@ void firstPageInChromium(const QString &pagePath)
                        QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
                        QStringLiteral("file://") + measured});
     p.waitForFinished(300000);
-    const double wall = t.elapsed() / 1000.0;
+    out.wall = t.elapsed() / 1000.0;
     const QByteArray dom = p.readAllStandardOutput();
-    const qsizetype a = dom.indexOf("<title>ms ");
-    const QByteArray title = a < 0 ? QByteArray("(no title)") : dom.mid(a + 7, dom.indexOf('<', a + 7) - a - 7);
-    std::printf("first page in chromium: %s (in-page), %.2f s with chromium's start, page %.1f MB\n", title.constData(), wall,
-                QFileInfo(pagePath).size() / 1048576.0);
+    static const QRegularExpression title(QStringLiteral("<title>ms ([0-9.]+) links (\\d+)</title>"));
+    const auto m = title.match(QString::fromUtf8(dom));
+    if (m.hasMatch()) {
+        out.ms = m.captured(1).toDouble();
+        out.links = m.captured(2).toInt();
+    }
+    return out;
+}
+
+// The first page in headless Chromium, less a blank page's time.
+void firstPageInChromium(const QString &pagePath)
+{
+    QFile in(pagePath);
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")) || !in.open(QIODevice::ReadOnly))
+        return;
+    const QDir dir = QFileInfo(pagePath).dir();
+    const ChromiumTime blank = timeInChromium("<!DOCTYPE html><html><head><title></title></head><body></body></html>",
+                                              dir.filePath(QStringLiteral("blank.htm")));
+    const ChromiumTime first = timeInChromium(in.readAll(), dir.filePath(QStringLiteral("measured.htm")));
+    std::printf("first page in chromium: %.0f ms, blank page %.0f ms, difference %.0f ms (links to tanks on it %d), "
+                "%.2f s with chromium's start, page %.2f MB\n",
+                first.ms, blank.ms, first.ms - blank.ms, first.links, first.wall, QFileInfo(pagePath).size() / 1048576.0);
     std::fflush(stdout);
 }
 
@@ -225,23 +322,30 @@ int runOne(int tanks)
     bool reportOk = false;
     double runS = 0, writeS = 0;
     t.restart();
+    const double cpu0 = cpuSeconds();
     const report::RunResult result = report::RunReport(b.request, b.env);
     runS = t.elapsed() / 1000.0;
+    const double cpu1 = cpuSeconds();
     t.restart();
     if (result.printWhat == QStringLiteral("Report"))
         reportOk = report::DetailReport(b.request, b.env);
     writeS = t.elapsed() / 1000.0;
-    // Peak memory of generation, run and report, before the floor step holds every row.
+    const double cpu2 = cpuSeconds();
+    // Peak memory of generation, run and report.
     const double peak = peakMb();
     keepOutputs(*client, b.dir.path());
     firstPageInChromium(report::summaryPagePath());
     qint64 rows = 0;
     const double floor = insertFloorSeconds(*client, b.dir.path(), &rows);
+    const QStringList pages = reportPages(report::summaryPagePath());
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
-                "rows %lld  floor(insert) %6.2f s  xml %.1f MB  page %.1f MB  %s errors %d\n",
+                "rows %lld  floor(insert) %6.2f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
+                "tanks reachable from the first page %d  %s errors %d  peak with floor %.1f MB  "
+                "cpu per tank: run %.2f ms, report %.2f ms\n",
                 tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
-                QFileInfo(report::summaryDataPath()).size() / 1048576.0,
-                QFileInfo(report::summaryPagePath()).size() / 1048576.0, reportOk ? "ok" : "FAILED", b.errors);
+                QFileInfo(report::summaryDataPath()).size() / 1048576.0, int(pages.size()), pagesMb(pages),
+                QFileInfo(report::summaryPagePath()).size() / 1048576.0, reachableTanks(report::summaryPagePath()),
+                reportOk ? "ok" : "FAILED", b.errors, peakMb(), (cpu1 - cpu0) * 1000.0 / tanks, (cpu2 - cpu1) * 1000.0 / tanks);
     std::fflush(stdout);
     b.engine.closeAll();
     return reportOk && b.errors == 0 ? 0 : 1;
@@ -307,6 +411,43 @@ int reportOnly(int tanks)
     return ok && b.errors == 0 ? 0 : 1;
 }
 
+// The summary table's stylesheet alone: a data file with one summary of `rows` tank rows, made
+// into a page by the whole-file transform. With OX_BENCH_KEEP the page is kept for comparison.
+int summaryStylesheet(int rows, const QString &stylesheet)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("summarydata.xml"));
+    {
+        report::ReportDocument doc(QStringLiteral("Summary"));
+        report::XmlNode summary = report::AddXmlElement(doc.doc(), doc.root(), QStringLiteral("Summary"), QString());
+        report::AddXmlAttribute(doc.doc(), summary, QStringLiteral("months"), QStringLiteral("Annual"));
+        for (int i = 1; i <= rows; ++i) {
+            report::XmlNode e = report::AddXmlElement(doc.doc(), summary, QStringLiteral("TankSum"), QString());
+            report::AddXmlAttribute(doc.doc(), e, QStringLiteral("id"), QStringLiteral("T-%1").arg(i, 6, 10, QLatin1Char('0')));
+            report::AddXmlAttribute(doc.doc(), e, QStringLiteral("company"), QStringLiteral("Gulf Storage"));
+            report::AddXmlAttribute(doc.doc(), e, QStringLiteral("type"), QStringLiteral("Horizontal Tank"));
+            report::AddXmlAttribute(doc.doc(), e, QStringLiteral("location"), QStringLiteral("Gulf City, TX"));
+            report::AddXmlAttribute(doc.doc(), e, QStringLiteral("loss"), QString::number(i * 1.25, 'f', 2));
+        }
+        report::AddXmlElement(doc.doc(), summary, QStringLiteral("Total"), QStringLiteral("1.00"));
+        QFile f(data);
+        if (!f.open(QIODevice::WriteOnly) || f.write(doc.toBytes()) < 0)
+            return 1;
+    }
+    const double before = cpuSeconds();
+    const QByteArray html = report::transformFile(stylesheet, data);
+    const double cpu = cpuSeconds() - before;
+    std::printf("summary stylesheet rows %7d  cpu %7.2f s  page %.1f MB\n", rows, cpu, html.size() / 1048576.0);
+    const QString keep = qEnvironmentVariable("OX_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile out(QDir(keep).filePath(QStringLiteral("summary-%1.htm").arg(rows)));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(html);
+    }
+    return html.isEmpty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -317,6 +458,9 @@ int main(int argc, char **argv)
         return runOne(args[1].toInt());
     if (args.size() == 2 && args[0] == QStringLiteral("--report-only"))
         return reportOnly(args[1].toInt());
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QStringLiteral("--summary-xsl"))
+        return summaryStylesheet(args[1].toInt(), args.size() == 3 ? args[2]
+                                                                   : QStringLiteral(OX_SOURCE_DIR "/data/summarydisplay.xsl"));
     if (args.isEmpty())
         args = {QStringLiteral("1000"), QStringLiteral("10000")};
     int rc = 0;

@@ -243,16 +243,27 @@ tr { page-break-inside: avoid; }
 <div class="chunk"><table class="sums">
 <thead><tr><th>Tank Identification</th><th>Company</th><th>Type of Tank</th><th>Location</th><th class="num">Losses (lb)</th></tr></thead>
 <tbody>
-<xsl:for-each select=". | following-sibling::TankSum[position() &lt; 100]">
-<tr><td><xsl:value-of select="@id[1]"/></td><td><xsl:value-of select="@company[1]"/></td><td><xsl:value-of select="@type[1]"/></td><td><xsl:value-of select="@location[1]"/></td><td class="num"><xsl:value-of select="@loss[1]"/></td></tr>
-</xsl:for-each>
+<xsl:apply-templates select="." mode="sum-row"><xsl:with-param name="left" select="99"/></xsl:apply-templates>
 </tbody>
 </table></div>
 </xsl:for-each>
+<!-- A page of a large report's rows comes without the total, which the first page shows. -->
+<xsl:if test="Total">
 <table class="sums"><tbody>
 <tr class="total"><td colspan="4">Total Emissions for all Tanks (lb)</td><td class="num"><xsl:value-of select="Total[1]"/></td></tr>
 </tbody></table>
+</xsl:if>
 </section>
+</xsl:template>
+
+<!-- A row of the summary table, then the next TankSum's row while $left rows remain for this
+     table: each step looks at the next sibling alone, so the table costs time in proportion to
+     its rows (a "following-sibling::TankSum[position() &lt; 100]" would walk every later row
+     for each table). -->
+<xsl:template match="TankSum" mode="sum-row">
+<xsl:param name="left"/>
+<tr><td><xsl:value-of select="@id[1]"/></td><td><xsl:value-of select="@company[1]"/></td><td><xsl:value-of select="@type[1]"/></td><td><xsl:value-of select="@location[1]"/></td><td class="num"><xsl:value-of select="@loss[1]"/></td></tr>
+<xsl:if test="$left &gt; 0"><xsl:apply-templates select="following-sibling::TankSum[1]" mode="sum-row"><xsl:with-param name="left" select="$left - 1"/></xsl:apply-templates></xsl:if>
 </xsl:template>
 
 <!-- One table of the calculation lines over the shown months numbered from $from to $to. -->

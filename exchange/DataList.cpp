@@ -220,7 +220,8 @@ QString WriteDataExport(db::Database &tankData, const DataListRequest &request)
         return QString();
     const QDir folder(request.folder);
     // The page is made first, so that a stylesheet problem replaces neither file.
-    const QByteArray page = transform(folder.filePath(QStringLiteral("data_display.xsl")), d.doc);
+    const QDir stylesheets(request.stylesheetFolder.isEmpty() ? request.folder : request.stylesheetFolder);
+    const QByteArray page = transform(stylesheets.filePath(QStringLiteral("data_display.xsl")), d.doc);
     saveFile(folder.filePath(QStringLiteral("data_export.xml")), d.bytes());
     const QString pagePath = folder.filePath(QStringLiteral("data_display.htm"));
     saveFile(pagePath, page);

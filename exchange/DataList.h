@@ -1,7 +1,7 @@
 #pragma once
 // The reference data list: the chosen reference records (or the import log) written as
-// data_export.xml in the program's folder, and its page data_display.htm made beside it from the
-// shipped stylesheet data_display.xsl.
+// data_export.xml in the folder the reports use, and its page data_display.htm made beside it
+// from the shipped stylesheet data_display.xsl.
 #include "exchange/rules/ChooserRules.h"
 #include "platform/db/Database.h"
 
@@ -14,7 +14,8 @@ struct DataListRequest {
     QString printWhat;                // "Chemical", ..., "Profile", "Import"
     QString reportType;               // the text of every record element (may be empty)
     rules::RecordSelection selection; // source and open type
-    QString folder;                   // where the files go and the stylesheet is
+    QString folder;                   // where the files go
+    QString stylesheetFolder;         // where data_display.xsl is: the files' folder when empty
 };
 
 // The document as it is saved; empty when the source has no rows.

@@ -1,7 +1,7 @@
 #pragma once
 // Writes an export's rows in one of the five formats. Each format writes beside its file and
-// replaces it only when complete (a database file: in one transaction), so a failure leaves the
-// earlier file whole.
+// replaces it only when complete, so a failure or a kill leaves the earlier file whole; a
+// failure names its cause ("No space left on device").
 #include "exchange/ExportSource.h"
 #include "exchange/rules/ExportRules.h"
 

@@ -3,6 +3,7 @@
 #include "exchange/DataList.h"
 #include "exchange/TableExport.h"
 #include "platform/ui/Browser.h"
+#include "report/ReportFolder.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -27,6 +28,14 @@ db::Database &required(db::Database *d, const char *which, const QString &printW
     return *d;
 }
 
+// The data list goes where the reports go: the program folder when the user can write there,
+// else the user's data folder.
+QString listFolder(const OutputContext &c)
+{
+    const QString program = folderOf(c);
+    return report::canWriteIn(program) ? program : report::userDataFolder();
+}
+
 } // namespace
 
 void listInBrowser(const OutputContext &c)
@@ -35,7 +44,8 @@ void listInBrowser(const OutputContext &c)
     DataListRequest r;
     r.printWhat = c.printWhat;
     r.reportType = c.reportType;
-    r.folder = folderOf(c);
+    r.folder = listFolder(c);
+    r.stylesheetFolder = folderOf(c);
     r.selection = c.printWhat == QLatin1String("Import")
                       ? rules::RecordSelection{QString(), QStringLiteral("import errors"), QStringLiteral("dbOpenTable")}
                       : c.selection;

@@ -255,8 +255,10 @@ void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database 
     XmlDoc doc = report.doc();
     XmlNode root = report.root();
     report.setPageParams(pageParams());
-    if (int(tanks.size()) > kSinglePageTanks)
+    if (int(tanks.size()) > kSinglePageTanks) {
         report.splitPage(QStringLiteral("Tank"), int(tanks.size()), kTanksPerPart);
+        report.boundIndex(kPartsPerIndexPage, QStringLiteral("Summary"), QStringLiteral("TankSum"), kSummaryRowsPerPage);
+    }
     report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
 
     for (const ChosenTank &t : tanks) {

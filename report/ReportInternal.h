@@ -55,9 +55,15 @@ void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<Cho
 
 // -- the display pages
 // A detailed or summary page over more tanks than this is split into an index and part pages of
-// kTanksPerPart tanks: a browser shows a page of that size in a second or two.
-constexpr int kSinglePageTanks = 200;
+// kTanksPerPart tanks: a browser shows a page of that size in a second or two. A single page
+// holds no more tanks than a part (its totals table is a small fraction of one tank's pages).
 constexpr int kTanksPerPart = 50;
+constexpr int kSinglePageTanks = kTanksPerPart;
+// Over more part pages than this, the index links to index pages of this many part pages each,
+// and the totals table goes to pages of kSummaryRowsPerPage rows, so that the page opened first
+// stays small at any number of tanks.
+constexpr int kPartsPerIndexPage = 20;
+constexpr int kSummaryRowsPerPage = 1000;
 // The stylesheets' parameters: the run date (today) and the program version.
 PageParams pageParams();
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <libxml/parser.h>
+#include <libxml/xmlreader.h>
 #include <libxml/tree.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -274,23 +275,26 @@ public:
         return d;
     }
 
-    // Data bytes that need no work, in their place among the chunks.
-    void addReady(const QByteArray &data)
+    // Data bytes (and page text) that need no work, in their place among the chunks.
+    void addReady(const QByteArray &data, const QByteArray &page = QByteArray())
     {
         Slot *s = new Slot;
         s->data = data;
+        s->page = page;
         s->done = true;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_slots.push_back(s);
     }
 
     // Queues one unlinked element (and takes it over): its data text, and its page text when
-    // there is a stylesheet. Writes whatever is finished in order and waits while too many
+    // there is a stylesheet; with `pageOnly` its page text alone (a piece of an element whose
+    // data went as a whole). Writes whatever is finished in order and waits while too many
     // chunks are in flight.
-    void addChunk(const std::vector<xmlNodePtr> &context, xmlNodePtr chunk, const Sink &sink)
+    void addChunk(const std::vector<xmlNodePtr> &context, xmlNodePtr chunk, const Sink &sink, bool pageOnly = false)
     {
         Slot *s = new Slot;
         s->chunk = chunk;
+        s->pageOnly = pageOnly;
         if (m_style)
             s->context = context; // the worker builds the chunk's document from these
         {
@@ -322,6 +326,10 @@ public:
                 m_slots.pop_front();
             }
             std::unique_ptr<Slot> owned(s);
+            if (s->doc) {
+                xmlFreeDoc(s->doc);
+                s->doc = nullptr;
+            }
             if (!s->error.isEmpty())
                 fileError(s->error);
             sink(s->data, s->page);
@@ -336,6 +344,7 @@ private:
         QByteArray data;
         QByteArray page;
         QString error;
+        bool pageOnly = false;
         bool done = false;
     };
 
@@ -357,7 +366,8 @@ private:
             QByteArray data, page;
             QString error;
             try {
-                serializeInto(data, s->chunk);
+                if (!s->pageOnly)
+                    serializeInto(data, s->chunk);
                 if (style)
                     page = middle(render(style, s->doc));
             } catch (const db::DbError &e) {
@@ -365,10 +375,11 @@ private:
             } catch (const std::exception &) {
                 error = QStringLiteral("the page could not be made (out of memory)");
             }
-            xmlFreeDoc(s->doc);
+            // The document goes back to the thread that made its nodes, which frees it: memory
+            // freed where it was allocated is reused there at once, instead of passing between
+            // the threads' caches.
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                s->doc = nullptr;
                 s->chunk = nullptr;
                 s->data = std::move(data);
                 s->page = std::move(page);
@@ -548,17 +559,31 @@ struct ReportDocument::Impl {
     // index's links.
     QByteArray partElement;
     int perPart = 0;
+    int partElementCount = 0;
     std::vector<std::unique_ptr<QSaveFile>> parts; // sized before the writer starts
     struct Route {
-        int part = -1;    // -1: the page (index) itself
-        int ordinal = -1; // of a part element, from 1
+        int part = -1;     // kMainPage, a part page (from 0), or a rows page (rowsPageTarget)
+        int ordinal = -1;  // of a part element, from 1
     };
     std::deque<Route> routes;
     int partElements = 0;
     QByteArray links; // the index's links, by part
     int linksPart = -1;
 
+    // A large split page: the links go to index pages of `partsPerIndex` parts each, and the
+    // rows of the rows container to pages of `rowsPerPage` rows, so that the page opened first
+    // only holds the totals and the links to those pages.
+    int partsPerIndex = 0;
+    std::vector<QByteArray> indexLinks; // by index page
+    QByteArray rowsContainer;
+    QByteArray rowsElement;
+    int rowsPerPage = 0;
+    std::vector<std::unique_ptr<QSaveFile>> rowsPages; // sized before their first text is queued
+
     bool split() const { return perPart > 0; }
+    bool large() const { return split() && partsPerIndex > 0 && int(parts.size()) > partsPerIndex; }
+    int indexPageCount() const { return large() ? (int(parts.size()) + partsPerIndex - 1) / partsPerIndex : 0; }
+    static int rowsPageTarget(int page) { return -2 - page; }
 
     ~Impl()
     {
@@ -626,8 +651,8 @@ struct ReportDocument::Impl {
     {
         if (b.isEmpty())
             return;
-        if (part >= 0) {
-            QSaveFile *f = parts[size_t(part)].get();
+        if (part >= 0 || part < -1) {
+            QSaveFile *f = part >= 0 ? parts[size_t(part)].get() : rowsPages[size_t(-2 - part)].get();
             if (f && f->write(b) != b.size())
                 fileError(f->fileName());
             return;
@@ -636,14 +661,80 @@ struct ReportDocument::Impl {
             fileError(pagePath);
     }
 
-    QByteArray partName(int part) const { return QFileInfo(pagePartPath(pagePath, part + 1)).fileName().toUtf8(); }
+    static QByteArray hrefOf(const QString &path) { return QFileInfo(path).fileName().toUtf8().toPercentEncoding("/"); }
+    QByteArray partName(int part) const { return hrefOf(pagePartPath(pagePath, part + 1)); }
 
-    // The links between the index and the part pages.
-    QByteArray partNavigation(int part) const
+    // The links between the index and the part pages (and the index and rows pages).
+    QByteArray partNavigation(int part, const QByteArray &what = "Page", int count = -1) const
     {
-        return "<nav class=\"parts\"><a href=\"" + QFileInfo(pagePath).fileName().toUtf8().toPercentEncoding("/") +
-               "\">Index and totals</a> Page " + QByteArray::number(part + 1) + " of " +
-               QByteArray::number(int(parts.size())) + "</nav>";
+        return "<nav class=\"parts\"><a href=\"" + hrefOf(pagePath) + "\">Index and totals</a> " + what + " " +
+               QByteArray::number(part + 1) + " of " + QByteArray::number(count < 0 ? int(parts.size()) : count) +
+               "</nav>";
+    }
+
+    // Opens rows page `page` like a part page.
+    void prepareRowsPage(int page)
+    {
+        if (rowsPages[size_t(page)] || pageError)
+            return;
+        auto f = std::make_unique<QSaveFile>(pageRowsPath(pagePath, page + 1));
+        if (!f->open(QIODevice::WriteOnly)) {
+            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + f->fileName());
+            return;
+        }
+        const QByteArray start = pageHead + partNavigation(page, "Totals page", int(rowsPages.size()));
+        if (f->write(start) != start.size())
+            fileError(f->fileName());
+        rowsPages[size_t(page)] = std::move(f);
+    }
+
+    // The buffer of the links to the tanks of `part`: the index's, or its index page's.
+    QByteArray &linksOf(int part)
+    {
+        if (!large())
+            return links;
+        return indexLinks[size_t(part / partsPerIndex)];
+    }
+
+    // Splits an element of the rows container: its data goes as a whole; on the page, the
+    // element without its rows (the totals) with links to the rows pages, then the rows pages.
+    void splitRows(xmlNodePtr n, QByteArray &out)
+    {
+        out.clear();
+        serializeInto(out, n);
+        routes.push_back(Route());
+        pipeline->addReady(out);
+        std::vector<xmlNodePtr> rows;
+        for (xmlNodePtr c = n->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE && rowsElement == reinterpret_cast<const char *>(c->name))
+                rows.push_back(c);
+        const int pages = (int(rows.size()) + rowsPerPage - 1) / rowsPerPage;
+        rowsPages.resize(size_t(pages));
+        xmlNodePtr totals = xmlDocCopyNode(n, n->doc, 2); // the attributes alone
+        for (xmlNodePtr c = n->children; c; c = c->next)
+            if (!(c->type == XML_ELEMENT_NODE && rowsElement == reinterpret_cast<const char *>(c->name)))
+                xmlAddChild(totals, xmlDocCopyNode(c, n->doc, 1));
+        routes.push_back(Route());
+        pipeline->addChunk(context, totals, sink, true);
+        QByteArray list = "<p class=\"parts\">";
+        for (int k = 0; k < pages; ++k)
+            list += "<a href=\"" + hrefOf(pageRowsPath(pagePath, k + 1)) + "\">Rows " + QByteArray::number(k * rowsPerPage + 1) +
+                    " to " + QByteArray::number(std::min(int(rows.size()), (k + 1) * rowsPerPage)) + "</a> ";
+        list += "</p>\n";
+        routes.push_back(Route());
+        pipeline->addReady(QByteArray(), list);
+        for (int k = 0; k < pages; ++k) {
+            xmlNodePtr piece = xmlDocCopyNode(n, n->doc, 2);
+            for (int r = k * rowsPerPage; r < std::min(int(rows.size()), (k + 1) * rowsPerPage); ++r) {
+                xmlUnlinkNode(rows[size_t(r)]);
+                xmlAddChild(piece, rows[size_t(r)]);
+            }
+            Route route;
+            route.part = rowsPageTarget(k);
+            routes.push_back(route);
+            pipeline->addChunk(context, piece, sink, true);
+        }
+        xmlFreeNode(n);
     }
 
     // Opens part page `part` on the thread that adds the chunks, before its first body goes
@@ -678,20 +769,33 @@ struct ReportDocument::Impl {
             name = QString::number(ordinal);
         if (part != linksPart) {
             if (linksPart >= 0)
-                links += "</p></div>\n";
+                linksOf(linksPart) += "</p></div>\n";
             // Laid out only when in view (class "chunk"), so the index shows at once.
-            links += "<div class=\"chunk\"><h3>Page " + QByteArray::number(part + 1) + "</h3>\n<p class=\"parts\">";
+            linksOf(part) += "<div class=\"chunk\"><h3>Page " + QByteArray::number(part + 1) + "</h3>\n<p class=\"parts\">";
             linksPart = part;
         }
-        links += "<a href=\"" + partName(part).toPercentEncoding("/") + "#t" + QByteArray::number(ordinal) + "\">" +
-                 name.toHtmlEscaped().toUtf8() + "</a> ";
+        linksOf(part) += "<a href=\"" + partName(part) + "#t" + QByteArray::number(ordinal) + "\">" +
+                         name.toHtmlEscaped().toUtf8() + "</a> ";
     }
 
-    // Part pages left by an earlier, larger report would be stale: ours by name, they go.
+    // Part, index and rows pages left by an earlier, larger report would be stale: ours by
+    // name, they go.
     void removeStaleParts() const
     {
         for (int k = int(parts.size()) + 1; QFile::exists(pagePartPath(pagePath, k)); ++k)
             QFile::remove(pagePartPath(pagePath, k));
+        for (int k = indexPageCount() + 1; QFile::exists(pageIndexPath(pagePath, k)); ++k)
+            QFile::remove(pageIndexPath(pagePath, k));
+        for (int k = int(rowsPages.size()) + 1; QFile::exists(pageRowsPath(pagePath, k)); ++k)
+            QFile::remove(pageRowsPath(pagePath, k));
+    }
+
+    // Writes a whole page at once.
+    static void writeWhole(const QString &path, const QByteArray &text)
+    {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+            fileError(path);
     }
 
     // The tail after the bodies. Should the context have changed after the head was written,
@@ -703,10 +807,37 @@ struct ReportDocument::Impl {
             throw *pageError;
         const PageFrame now = frame();
         if (split()) {
-            // The index: the totals written so far, then the links; each part gets its tail.
+            // The index: the totals written so far, then the links (to the tanks, or to the index
+            // pages that link to them); each part gets its tail.
             if (linksPart >= 0)
-                links += "</p></div>\n";
-            writePage("<section class=\"index\"><h2>Tanks in this report</h2>\n" + links + "</section>" + now.tail);
+                linksOf(linksPart) += "</p></div>\n";
+            const QByteArray heading = "<section class=\"index\"><h2>Tanks in this report</h2>\n";
+            if (large()) {
+                QByteArray list = "<p class=\"parts\">";
+                const int perIndex = partsPerIndex * perPart;
+                for (int k = 0; k < indexPageCount(); ++k) {
+                    list += "<a href=\"" + hrefOf(pageIndexPath(pagePath, k + 1)) + "\">Tanks " +
+                            QByteArray::number(k * perIndex + 1) + " to " +
+                            QByteArray::number(std::min(partElementCount, (k + 1) * perIndex)) + "</a> ";
+                    writeWhole(pageIndexPath(pagePath, k + 1),
+                               pageHead + partNavigation(k, "Index page", indexPageCount()) + heading +
+                                   indexLinks[size_t(k)] + "</section>" + now.tail);
+                    indexLinks[size_t(k)].clear();
+                }
+                writePage(heading + list + "</p>\n</section>" + now.tail);
+            } else {
+                writePage(heading + links + "</section>" + now.tail);
+            }
+            for (size_t k = 0; k < rowsPages.size(); ++k) {
+                if (!rowsPages[k])
+                    prepareRowsPage(int(k));
+                if (pageError)
+                    throw *pageError;
+                writePage(partNavigation(int(k), "Totals page", int(rowsPages.size())) + now.tail, rowsPageTarget(int(k)));
+                if (!rowsPages[k]->commit())
+                    fileError(rowsPages[k]->fileName());
+                rowsPages[k].reset();
+            }
             for (size_t k = 0; k < parts.size(); ++k) {
                 if (!parts[k])
                     preparePart(int(k));
@@ -733,10 +864,67 @@ struct ReportDocument::Impl {
         }
         page->cancelWriting();
         page.reset();
-        const QByteArray html = transformFile(stylesheetPath, dataPath, params);
+        rewritePageFromData();
+    }
+
+    // Makes the page again from the data file, one top-level element at a time with the final
+    // context, so that memory stays bounded by one tank: a first pass reads the context, a
+    // second renders the rest.
+    void rewritePageFromData()
+    {
+        for (xmlNodePtr c : context)
+            xmlFreeNode(c);
+        context.clear();
+        forEachTopElement([this](xmlNodePtr n) {
+            if (isContextElement(n))
+                context.push_back(xmlDocCopyNode(n, contextDoc, 1));
+        });
+        const PageFrame now = frame();
         QSaveFile out(pagePath);
-        if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit())
+        if (!out.open(QIODevice::WriteOnly) || out.write(now.head) != now.head.size())
             fileError(pagePath);
+        forEachTopElement([&](xmlNodePtr n) {
+            if (isContextElement(n))
+                return;
+            xmlDocPtr d = ChunkPipeline::chunkDoc(context, xmlCopyNode(n, 1));
+            QByteArray body;
+            try {
+                body = ChunkPipeline::middle(pipeline->render(d));
+            } catch (...) {
+                xmlFreeDoc(d);
+                throw;
+            }
+            xmlFreeDoc(d);
+            if (out.write(body) != body.size())
+                fileError(pagePath);
+        });
+        if (out.write(now.tail) != now.tail.size() || !out.commit())
+            fileError(pagePath);
+    }
+
+    // Calls `f` with each element under the data file's root, read one at a time.
+    void forEachTopElement(const std::function<void(xmlNodePtr)> &f) const
+    {
+        xmlTextReaderPtr reader = xmlReaderForFile(QFile::encodeName(dataPath).constData(), nullptr, XML_PARSE_NONET);
+        if (!reader)
+            fileError(dataPath);
+        std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> owned(reader, xmlFreeTextReader);
+        int rc = xmlTextReaderRead(reader); // the root
+        if (rc == 1)
+            rc = xmlTextReaderRead(reader);
+        while (rc == 1) {
+            if (xmlTextReaderDepth(reader) == 1 && xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT) {
+                xmlNodePtr n = xmlTextReaderExpand(reader);
+                if (!n)
+                    fileError(dataPath);
+                f(n);
+                rc = xmlTextReaderNext(reader); // past the element; the reader frees what it read
+            } else {
+                rc = xmlTextReaderRead(reader);
+            }
+        }
+        if (rc < 0)
+            fileError(dataPath);
     }
 };
 
@@ -761,14 +949,35 @@ void ReportDocument::splitPage(const QString &element, int count, int perPart)
         return;
     d->partElement = element.toUtf8();
     d->perPart = perPart;
+    d->partElementCount = count;
     d->parts.resize(size_t((count + perPart - 1) / perPart));
 }
 
-QString pagePartPath(const QString &pagePath, int part)
+void ReportDocument::boundIndex(int partsPerIndex, const QString &rowsContainer, const QString &rowsElement, int rowsPerPage)
+{
+    if (partsPerIndex <= 0 || rowsPerPage <= 0)
+        return;
+    d->partsPerIndex = partsPerIndex;
+    d->indexLinks.resize(size_t(d->indexPageCount()));
+    d->rowsContainer = rowsContainer.toUtf8();
+    d->rowsElement = rowsElement.toUtf8();
+    d->rowsPerPage = rowsPerPage;
+}
+
+namespace {
+
+QString siblingPagePath(const QString &pagePath, const QString &kind, int number)
 {
     const QFileInfo fi(pagePath);
-    return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('_') + QString::number(part) + QLatin1Char('.') + fi.suffix());
+    return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('_') + kind + QString::number(number) + QLatin1Char('.') +
+                             fi.suffix());
 }
+
+} // namespace
+
+QString pagePartPath(const QString &pagePath, int part) { return siblingPagePath(pagePath, QString(), part); }
+QString pageIndexPath(const QString &pagePath, int page) { return siblingPagePath(pagePath, QStringLiteral("index_"), page); }
+QString pageRowsPath(const QString &pagePath, int page) { return siblingPagePath(pagePath, QStringLiteral("totals_"), page); }
 XmlNode ReportDocument::root() const { return d->root; }
 
 void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath, const QString &pagePath)
@@ -802,6 +1011,12 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
             route = d->routes.front();
             d->routes.pop_front();
         }
+        if (route.part < -1 && !page.isEmpty()) {
+            d->preparePage();
+            d->prepareRowsPage(-2 - route.part);
+            d->writer->add(data, page, route.part);
+            return;
+        }
         if (page.isEmpty() || route.part < 0) {
             if (!page.isEmpty())
                 d->preparePage();
@@ -814,6 +1029,18 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     };
 }
 
+namespace {
+
+int rowCount(xmlNodePtr n, const QByteArray &row)
+{
+    int count = 0;
+    for (xmlNodePtr c = n->children; c; c = c->next)
+        count += c->type == XML_ELEMENT_NODE && row == reinterpret_cast<const char *>(c->name) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
 void ReportDocument::flush()
 {
     if (!d->data)
@@ -824,7 +1051,10 @@ void ReportDocument::flush()
     while (n) {
         xmlNodePtr next = n->next;
         xmlUnlinkNode(n);
-        if (n->type == XML_ELEMENT_NODE && !(page && isContextElement(n))) {
+        if (page && d->large() && n->type == XML_ELEMENT_NODE &&
+            d->rowsContainer == reinterpret_cast<const char *>(n->name) && rowCount(n, d->rowsElement) > d->rowsPerPage) {
+            d->splitRows(n, out); // takes the node over
+        } else if (n->type == XML_ELEMENT_NODE && !(page && isContextElement(n))) {
             Impl::Route route;
             if (page && d->split() && d->partElement == reinterpret_cast<const char *>(n->name)) {
                 route.ordinal = ++d->partElements;

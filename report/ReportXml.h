@@ -66,6 +66,13 @@ public:
     // elements of that name each, named like the page with "_1", "_2", ... A browser shows each
     // of them quickly whatever the size of the report.
     void splitPage(const QString &element, int count, int perPart);
+    // Before open(), after splitPage(): over more than `partsPerIndex` part pages, the index's
+    // links go to index pages of that many part pages each, and the `rowsElement` children of a
+    // `rowsContainer` element (more than `rowsPerPage` of them) to pages of that many rows
+    // each, named like the page with "_index_1", ... and "_totals_1", ... The page itself
+    // keeps the rest of that element (its totals) and links to those pages, so its size stays
+    // small at any count.
+    void boundIndex(int partsPerIndex, const QString &rowsContainer, const QString &rowsElement, int rowsPerPage);
 
     // Starts writing: the data file and, when a stylesheet is given, the page. Nothing replaces
     // an earlier file until finish() succeeds. Throws on failure.
@@ -90,5 +97,8 @@ private:
 QByteArray transformFile(const QString &stylesheetPath, const QString &dataPath, const PageParams &params = {});
 // The path of part page `part` (from 1) of a page.
 QString pagePartPath(const QString &pagePath, int part);
+// The path of index page `page` (from 1), and of rows page `page`, of a large split page.
+QString pageIndexPath(const QString &pagePath, int page);
+QString pageRowsPath(const QString &pagePath, int page);
 
 } // namespace report

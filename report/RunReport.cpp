@@ -2,6 +2,7 @@
 
 #include "ReportWriters.h"
 #include "RunProgress.h"
+#include "TankFailures.h"
 
 #include "emission/common/CalcContext.h"
 #include "emission/common/TankTypes.h"
@@ -11,7 +12,6 @@
 #include "emission/speciation/Speciate.h"
 #include "emission/validation/CalcInputs.h"
 #include "emission/validation/Validate.h"
-#include "platform/core/ErrorBatch.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
@@ -82,13 +82,6 @@ TankPeriods periodsOf(const ReportRequest &request, const std::vector<MixtureRow
     return periodsFor(request, int(mixtures.size()), allYear);
 }
 
-bool errorTableEmpty(db::Database &client)
-{
-    auto rs = client.openDynaset(QStringLiteral("SELECT Count(*) FROM error"));
-    rs->moveFirst();
-    return db::toLong(rs->value(0)) == 0;
-}
-
 void endBusy(ReportUi &ui)
 {
     ui.setBusyPointer(false);
@@ -114,16 +107,15 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
     ox::StatusMessage(QStringLiteral("Processing"), true);
     bool showErrors = false;
     std::vector<long> keys;
-    const int errorsBefore = ox::reportedErrorCount();
-    // An error met for every row of the run is shown once, with its count, when the run ends.
-    ox::ErrorBatch oneBoxPerError; // shown as the run returns, before its caller shows the output
     try {
         if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Database &client = *env.client;
-        // One transaction for the run: fast, and a crash leaves the previous results whole.
+        // One transaction for the run: fast, and a failure of the run leaves the previous results whole.
         db::Transaction trans(client.engine(), db::Transaction::ForWriting);
         emission::CalcContext ctx(client, *env.tankData, &ui);
+        // From here on no box: a tank's failure is its error row (TankFailures.h).
+        TankFailures failures(ctx);
 
         client.execute(QStringLiteral("DELETE FROM error"));
 
@@ -134,7 +126,8 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         emission::MonthFlags monthFlags;
         std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
 
-        // Validation pass: no emission row is touched.
+        // Checking pass: no emission row is touched. Every stored value the calculation reads is
+        // checked against its limits before the validation does any arithmetic on it.
         RunProgress checking(QStringLiteral("Checking"), int(keys.size()));
         std::set<long> invalid;
         emission::CalcInputCheck inputs(ctx);
@@ -143,15 +136,14 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         };
         for (long key : keys) {
             checking.next();
-            emission::Validate(ctx, key, request.period, monthFlags);
-            // What the calculation will read, once the validation has completed the schedule.
-            if (!ctx.bTankErrors)
-                inputs.check(key, periods);
-            if (ctx.bTankErrors)
+            ctx.bTankErrors = false;
+            const bool checked = failures.run(key, [&] {
+                if (inputs.check(key, periods))
+                    emission::Validate(ctx, key, request.period, monthFlags);
+            });
+            if (!checked || ctx.bTankErrors)
                 invalid.insert(key);
         }
-        const bool anyInvalid = !invalid.empty();
-        const int errorsAfterValidation = ox::reportedErrorCount();
 
         // Calculation pass: a tank with a recorded problem keeps its earlier results; the others
         // are computed, so that one tank's data problem does not hold the rest back.
@@ -166,69 +158,63 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
                 if (invalid.count(key))
                     continue;
                 computed.insert(key);
-                emission::CalcProp(ctx, key);
-                tank->seek(QStringLiteral("="), {qlonglong(key)});
-                const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-                ctx.bTankErrors = false;
-
-                const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-                const TankPeriods tankPeriods = periodsOf(request, mixtures);
-                const QString &unit = tankPeriods.unit;
-                const std::array<bool, 12> &months = tankPeriods.months;
-
-                ctx.deleteEmissionRows(key);
-
-                const bool fixed = emission::isFixedRoofType(type);
-                auto compute = [&](long mixId, const QString &period) {
-                    if (fixed)
-                        emission::EmissFix(ctx, key, mixId, period);
-                    else
-                        emission::EmissFloat(ctx, key, mixId, period);
-                    if (ctx.bTankErrors)
-                        return false;
-                    emission::Speciate(ctx, key, mixId, period);
-                    return !ctx.bTankErrors;
-                };
                 bool ok = true;
-                if (unit == QStringLiteral("Monthly")) {
-                    for (int m = 0; m < 12 && ok; ++m) {
-                        if (!months[size_t(m)])
-                            continue;
+                const bool ran = failures.run(key, [&] {
+                    emission::CalcProp(ctx, key);
+                    tank->seek(QStringLiteral("="), {qlonglong(key)});
+                    const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
+                    ctx.bTankErrors = false;
+
+                    const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
+                    const TankPeriods tankPeriods = periodsOf(request, mixtures);
+                    const QString &unit = tankPeriods.unit;
+                    const std::array<bool, 12> &months = tankPeriods.months;
+
+                    ctx.deleteEmissionRows(key);
+
+                    const bool fixed = emission::isFixedRoofType(type);
+                    auto compute = [&](long mixId, const QString &period) {
+                        if (fixed)
+                            emission::EmissFix(ctx, key, mixId, period);
+                        else
+                            emission::EmissFloat(ctx, key, mixId, period);
+                        if (ctx.bTankErrors)
+                            return false;
+                        emission::Speciate(ctx, key, mixId, period);
+                        return !ctx.bTankErrors;
+                    };
+                    if (unit == QStringLiteral("Monthly")) {
+                        for (int m = 0; m < 12 && ok; ++m) {
+                            if (!months[size_t(m)])
+                                continue;
+                            for (const MixtureRow &mix : mixtures)
+                                if (!(ok = compute(mix.mixId, monthNames()[m])))
+                                    break;
+                        }
+                    } else {
                         for (const MixtureRow &mix : mixtures)
-                            if (!(ok = compute(mix.mixId, monthNames()[m])))
+                            if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
                                 break;
                     }
-                } else {
-                    for (const MixtureRow &mix : mixtures)
-                        if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
-                            break;
-                }
-                if (!ok) {
+                });
+                if (!ran || !ok) {
                     anyFailed = true;
                     ctx.deleteEmissionRows(key); // a tank with an error row has no results, not some
                 }
             }
         }
-        // A loss that came out negative is no result.
+        // A loss that came out negative, or beyond what any tank can lose, is no result.
         if (!emission::CheckComputedLosses(ctx, computed).empty())
             anyFailed = true;
-        // A calculation that failed unexpectedly has already shown its error and left its mixture
-        // without rows: a report now would show totals that silently miss them. Keep the previous
-        // results whole instead and show no report.
-        // Likewise a validation stopped by an unexpected failure: it has been shown, and when no
-        // problem was recorded there is nothing to offer as the run's errors.
-        const bool unexpectedCalculation = ox::reportedErrorCount() != errorsAfterValidation;
-        const bool unexpectedValidation = errorsAfterValidation != errorsBefore;
-        if (unexpectedCalculation || (unexpectedValidation && errorTableEmpty(client))) {
-            endBusy(ui);
-            return {}; // the transaction guard rolls the run back
-
-        }
+        failures.checkOutsideTanks();
         trans.commit();
-        showErrors = anyInvalid || anyFailed;
+        showErrors = !invalid.empty() || anyFailed;
     } catch (const std::exception &e) {
-        ui.setBusyPointer(false);
-        ox::ReportError(QStringLiteral("mDatabase.RunReport"), e);
+        // The run itself failed: its transaction has been rolled back, and the message says so.
+        endBusy(ui);
+        const auto *numbered = dynamic_cast<const ox::NumberedError *>(&e);
+        ox::ReportError(QStringLiteral("mDatabase.RunReport"), numbered ? numbered->number() : ox::ErrGeneralNumber,
+                        runFailureText(numbered ? numbered->description() : QString::fromUtf8(e.what())));
         return {};
     }
 

@@ -11,14 +11,16 @@ namespace report {
 
 struct RunResult {
     // strPrintWhat: "Report" (results computed), "Error" (the error table lists the problems), or
-    // empty when the run failed unexpectedly (reported, its changes undone: nothing to show).
+    // empty when the run itself failed (reported, its changes undone: nothing to show).
     QString printWhat;
     QString selection;          // strSelCriteria of a "Report": the computed tanks' emission rows
     std::vector<long> tankKeys; // the computed tanks, each once
 };
 
-// Unexpected failures are reported as "mDatabase.RunReport"; the run's database changes are then
-// undone.
+// A failure inside one tank's check or calculation is an error row of that tank, and the run goes
+// on. A failure of the run itself (the database cannot be written) undoes the run's changes and is
+// reported as "mDatabase.RunReport", saying that nothing was changed. No box is shown before the
+// run ends.
 RunResult RunReport(const ReportRequest &request, const ReportEnv &env);
 
 // "emission.[ID] IN (4, 9)": the selection of the given tank keys.

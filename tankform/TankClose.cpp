@@ -42,36 +42,42 @@ bool frmTank::askToClose()
         return false;
     if (answer == ui::MsgResult::Yes)
         return SaveTank();
+    if (isNewRecord())
+        return abandonRecord();
     const long id = tankId();
     // The edits are dropped, not written, whatever follows.
     dropEdits();
-    if (isNewRecord()) {
-        ui::setPointer(ui::Pointer::Hourglass);
-        ox::StatusMessage(QStringLiteral("Processing"), true);
-        try {
-            rules::deleteTank(*app::state().dbClient, id);
-        } catch (const std::exception &e) {
-            ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
-            return false;
-        }
-        ui::setPointer(ui::Pointer::Normal);
-        ox::StatusMessage(QString());
-        return true;
-    }
     restoreSnapshot(id);
+    return true;
+}
+
+bool frmTank::abandonRecord()
+{
+    db::Database *client = app::state().dbClient;
+    if (!client) {
+        ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), db::ErrGeneral,
+                        QStringLiteral("The client database is not open."));
+        return false;
+    }
+    const long id = tankId();
+    dropEdits();
+    ui::setPointer(ui::Pointer::Hourglass);
+    ox::StatusMessage(QStringLiteral("Processing"), true);
+    try {
+        rules::deleteTank(*client, id);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
+        return false;
+    }
+    ui::setPointer(ui::Pointer::Normal);
+    ox::StatusMessage(QString());
     return true;
 }
 
 void frmTank::cmdAbandon_Click()
 {
-    const long id = tankId();
-    dropEdits();
-    try {
-        rules::deleteTank(*app::state().dbClient, id);
-    } catch (const std::exception &e) {
-        ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), e);
+    if (!abandonRecord())
         return;
-    }
     closeDecided = true;
     unload();
 }

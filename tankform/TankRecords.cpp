@@ -196,13 +196,13 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
         // The copy dialog sets the flag when it copied the tank's own data alone.
         if (!app::state().gbTankDataOnly) {
             int count = 0;
+            int first = 1;
             step([&] { count = f->schedule->loadSchedule(id); });
             step([&] {
-                f->datMixture->setIndex(QStringLiteral("idmix"));
-                f->datMixture->seek(QStringLiteral("="), {qlonglong(id), 1});
+                first = f->contents->seekFirstMixture(id);
                 f->contents->showCurrentMixture();
             });
-            f->contents->showMixturePosition(1, std::max(count, 1));
+            f->contents->showMixturePosition(first, std::max(count, 1));
             f->schedule->refreshTotal();
         }
         app::state().gbTankDataOnly = false;

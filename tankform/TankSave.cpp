@@ -58,23 +58,34 @@ void frmTank::switchToType(const QString &type)
     setCaption(type);
 }
 
+void frmTank::writeTankRow()
+{
+    try {
+        datTank->updateRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+    if (ui::TextBox *thru = formatTypeQuantities())
+        schedule->txtThruSpec->setText(ox::format::formatText(thru->text(), ox::format::kQuantity));
+}
+
+ui::TextBox *frmTank::formatTypeQuantities()
+{
+    const rules::TankTypeInfo *info = rules::findTankType(caption());
+    if (!info)
+        return nullptr;
+    formatBox(physical->box(info->volumeBox));
+    formatBox(physical->box(info->turnoversBox));
+    ui::TextBox *thru = physical->box(info->throughputBox);
+    formatBox(thru);
+    return thru;
+}
+
 void frmTank::UpdateTank()
 {
     try {
-        try {
-            datTank->updateRecord();
-        } catch (const db::DbError &e) {
-            if (e.number() != db::ErrNoCurrentRecord)
-                throw;
-        }
-        const rules::TankTypeInfo *info = rules::findTankType(caption());
-        if (!info)
-            return;
-        formatBox(physical->box(info->volumeBox));
-        formatBox(physical->box(info->turnoversBox));
-        ui::TextBox *thru = physical->box(info->throughputBox);
-        formatBox(thru);
-        schedule->txtThruSpec->setText(ox::format::formatText(thru->text(), ox::format::kQuantity));
+        writeTankRow();
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.UpdateTank"), e);
     }
@@ -86,13 +97,9 @@ void frmTank::FormatLarge()
         for (ui::TextBox *box : schedule->txtThru)
             formatBox(box);
         formatBox(schedule->txtTotalMonths);
-        const rules::TankTypeInfo *info = rules::findTankType(caption());
-        if (!info)
+        ui::TextBox *thru = formatTypeQuantities();
+        if (!thru)
             return;
-        formatBox(physical->box(info->volumeBox));
-        formatBox(physical->box(info->turnoversBox));
-        ui::TextBox *thru = physical->box(info->throughputBox);
-        formatBox(thru);
         schedule->txtThruSpec->setText(thru->text());
         thru->setDataChanged(false);
     } catch (const std::exception &e) {
@@ -110,28 +117,44 @@ bool frmTank::SaveTank()
         return false;
     }
     // Everything the save writes is one transaction: a failure or a killed process leaves the
-    // rows as they were before it. Refusals keep what was written, as they always did.
-    std::optional<db::Transaction> tx(std::in_place, client->engine());
-    try {
-        datTank->updateRecord();
-        const long id = tankId();
-        const QString userId = txtUserID->text();
-        if (userId.isEmpty()) {
+    // rows as they were before it. Refusals keep what was written, as they always did. No
+    // message box is shown while the transaction is open, so the files are never held locked
+    // while a box waits for the user: a refusal commits first, and the property calculation,
+    // which may warn, runs before the transaction (it reads the rows and writes only the form).
+    std::optional<db::Transaction> tx;
+    const auto fail = [&](const std::exception &e) {
+        tx.reset(); // rolled back: the rows are as before the save
+        markAllEdited(datTank);
+        markAllEdited(datMixture);
+        ox::ReportError(QStringLiteral("frmTank.SaveTank"), e);
+        return false;
+    };
+    const QString userId = txtUserID->text();
+    if (userId.isEmpty() || txtMixName->text().isEmpty()) {
+        try {
+            tx.emplace(client->engine());
+            datTank->updateRecord();
             tx->commit();
+        } catch (const std::exception &e) {
+            return fail(e);
+        }
+        if (userId.isEmpty()) {
             ui::msgOk(msg::kNoIdentification);
             tabDataEntry->setTab(0);
             txtUserID->setFocus();
-            return false;
-        }
-        if (txtMixName->text().isEmpty()) {
-            tx->commit();
+        } else {
             ui::msgOk(msg::kNoMixtureName);
             tabDataEntry->setTab(3);
-            return false;
         }
-        if (txtHeated->text() != QLatin1String("-1"))
-            contents->cmdCalcProp_Click();
-        UpdateTank();
+        return false;
+    }
+    if (txtHeated->text() != QLatin1String("-1"))
+        contents->cmdCalcProp_Click();
+    try {
+        tx.emplace(client->engine());
+        datTank->updateRecord();
+        writeTankRow();
+        const long id = tankId();
         datMixture->updateRecord();
         const std::array<rules::MonthChoice, 12> months = schedule->monthChoices();
         if (const std::optional<QString> problem = rules::scheduleProblem(months, rules::tankMixtures(*client, id))) {
@@ -153,11 +176,7 @@ bool frmTank::SaveTank()
         takeSnapshot(id);
         return true;
     } catch (const std::exception &e) {
-        tx.reset(); // rolled back: the rows are as before the save
-        markAllEdited(datTank);
-        markAllEdited(datMixture);
-        ox::ReportError(QStringLiteral("frmTank.SaveTank"), e);
-        return false;
+        return fail(e);
     }
 }
 

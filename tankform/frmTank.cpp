@@ -166,6 +166,9 @@ void frmTank::buildIdentificationTab(QWidget *page)
     txtDesc->setDataSource(datTank, QStringLiteral("DESC"));
     row(captionControl(fraTankInfo, QStringLiteral("lblDesc"), QStringLiteral("* Description:"), txtDesc), txtDesc,
         840, 2400, 7000);
+    // Entering either box selects its text and checks nothing.
+    txtUserID->GotFocus = [this] { txtSelectAll_GotFocus(txtUserID); };
+    txtDesc->GotFocus = [this] { txtSelectAll_GotFocus(txtDesc); };
     auto combo = [this](const char *name, const char *caption, const char *field, ui::DataControl *source, int top) {
         auto *c = new ui::DataCombo(fraTankInfo, QString::fromLatin1(name));
         c->setRowSource(source);
@@ -288,6 +291,12 @@ void frmTank::dbcboSelectAll_GotFocus(ui::DataCombo *box)
 {
     box->setSelStart(0);
     box->setSelLength(box->text().size());
+}
+
+void frmTank::txtSelectAll_GotFocus(ui::TextBox *box)
+{
+    box->setSelStart(0);
+    box->setSelLength(int(box->text().size()));
 }
 
 void frmTank::data_Error(int dataErr, int &response)

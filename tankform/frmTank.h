@@ -73,6 +73,11 @@ public:
     void CheckLostFocus();
     void FormatLarge();
     void UpdateTank();
+    // UpdateTank's work, failures thrown to the caller.
+    void writeTankRow();
+    // Formats the shown type's volume, turnovers and throughput; its throughput box (nullptr
+    // while the form shows no type).
+    ui::TextBox *formatTypeQuantities();
 
     // -- handlers of the shell
     void Form_Load();
@@ -83,6 +88,7 @@ public:
     void cmdSortMet_Click();
     void dbcboMetCTYST_Click(int area);
     void dbcboSelectAll_GotFocus(ui::DataCombo *box);
+    void txtSelectAll_GotFocus(ui::TextBox *box);
     void data_Error(int dataErr, int &response);
     void cmdSave_Click();
     void cmdRunReport_Click();
@@ -116,6 +122,8 @@ private:
     void buildDataControls();
     // Asks "Save Changes?" and acts on the answer; true when the form may close.
     bool askToClose();
+    // Deletes a record that was never saved with all its rows; false when that failed.
+    bool abandonRecord();
 };
 
 // Gives a control its caption: the label in front of it is its buddy and the caption its

@@ -1,5 +1,6 @@
 #include "MkDb.h"
 
+#include "StationStates.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -253,6 +254,14 @@ void buildTankData(const QString &out, const QString &refdataDir)
                 if (s.name.compare(c, Qt::CaseInsensitive) == 0)
                     c = s.name;
             }
+        }
+        if (table->name.compare(QLatin1String("met"), Qt::CaseInsensitive) == 0) {
+            // Shipped stations are checked against the station list their WBAN numbers come from.
+            const QString listPath = stationListPath(refdataDir);
+            if (!QFile::exists(listPath))
+                throw BuildError(QStringLiteral("%1: no station list %2 to check the states against")
+                                     .arg(info.filePath(), listPath));
+            checkStationStates(tsv, readTsv(listPath), info.filePath(), listPath);
         }
     }
 

@@ -70,6 +70,12 @@ QString notNumberText(const QString &record, const QString &field, const QString
            QStringLiteral("\", which is not a number.");
 }
 
+QString unknownKeyText(const QString &record, const QString &field, const QString &value, const QString &what)
+{
+    return record + QStringLiteral("  The field ") + field + QStringLiteral(" holds \"") + value +
+           QStringLiteral("\", which is not ") + what + QLatin1Char('.');
+}
+
 void raiseEmpty(const db::Recordset &rs, const QString &field)
 {
     throw BadValue(BadValueKind::Empty, recordLabel(rs), field, QString(),

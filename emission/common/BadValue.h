@@ -38,6 +38,8 @@ QString recordLabel(const db::Recordset &rs);
 // Error row texts of a stored value, after the record's label.
 QString emptyValueText(const QString &record, const QString &field);
 QString notNumberText(const QString &record, const QString &field, const QString &value);
+// A key that names no record: `what` is "a station of the station table" and the like.
+QString unknownKeyText(const QString &record, const QString &field, const QString &value, const QString &what);
 
 // Raises BadValue for an empty field of the current record of `rs`.
 [[noreturn]] void raiseEmpty(const db::Recordset &rs, const QString &field);

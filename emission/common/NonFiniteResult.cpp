@@ -9,8 +9,27 @@ thread_local int tActiveScopes = 0;
 }
 
 NonFiniteResult::NonFiniteResult(const QString &what)
-    : CalcError(ErrOverflow, QStringLiteral("Overflow")), m_what(what)
+    : TankCalcProblem(ErrOverflow, QStringLiteral("Overflow")), m_what(what)
 {
+}
+
+QString NonFiniteResult::rowText(const QString &mixName, const QString &period) const
+{
+    return nonFiniteResultErrorText(mixName, m_what, period);
+}
+
+ComponentsExceedWhole::ComponentsExceedWhole(bool vapour, double share)
+    : TankCalcProblem(ErrInvalidArgument, QStringLiteral("The identified components add up to more than the whole")),
+      m_vapour(vapour), m_share(share)
+{
+}
+
+QString ComponentsExceedWhole::rowText(const QString &mixName, const QString &) const
+{
+    return QStringLiteral("The identified components of mixture ") + mixName +
+           QStringLiteral(" add up to more than the whole (") +
+           (m_vapour ? QStringLiteral("vapour share ") : QStringLiteral("liquid share ")) +
+           QString::number(m_share, 'g', 7) + QStringLiteral("): check their amounts.");
 }
 
 NonFiniteAsErrorRow::NonFiniteAsErrorRow() { ++tActiveScopes; }
@@ -23,7 +42,7 @@ QString nonFiniteResultErrorText(const QString &mixName, const QString &what, co
            period + QStringLiteral(" is not a finite number; no result is stored for this tank.");
 }
 
-void recordNonFiniteResult(CalcContext &ctx, long tankId, long mixId, const QString &period, const NonFiniteResult &e)
+void recordNonFiniteResult(CalcContext &ctx, long tankId, long mixId, const QString &period, const TankCalcProblem &e)
 {
     // Read afresh: the calculation that raised may have left its recordsets anywhere.
     auto rs = ctx.client().openDynaset(
@@ -41,7 +60,7 @@ void recordNonFiniteResult(CalcContext &ctx, long tankId, long mixId, const QStr
     err.addNew();
     err.setValue(QStringLiteral("ID"), qlonglong(tankId));
     err.setValue(QStringLiteral("USER ID"), userId);
-    err.setValue(QStringLiteral("error"), nonFiniteResultErrorText(mixName, e.subject(), period));
+    err.setValue(QStringLiteral("error"), e.rowText(mixName, period));
     err.update();
     ctx.bTankErrors = true;
 }

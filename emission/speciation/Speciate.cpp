@@ -3,6 +3,7 @@
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
 #include "emission/common/NonFiniteResult.h"
+#include "emission/common/Remainder.h"
 #include "emission/common/RowFields.h"
 #include "emission/common/TankTypes.h"
 #include "emission/properties/MixtureProps.h"
@@ -414,8 +415,10 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
             u.pMin = perMole(mix.pMin - sumPminX, u.x);
             u.pMax = perMole(mix.pMax - sumPmaxX, u.x);
         }
-        for (size_t i = 0; i < u.losses.size(); ++i)
-            u.losses[i] = mix.losses[i] - sum.losses[i];
+        for (size_t i = 0; i < u.losses.size(); ++i) {
+            const bool vapour = int(i) != kWithdrawal;
+            u.losses[i] = remainderLoss(mix.losses[i], sum.losses[i], vapour, vapour ? sum.vwt : sum.lwt);
+        }
         store(u);
     }
 }
@@ -431,7 +434,7 @@ void Speciate(CalcContext &ctx, long TankID, long MixID, const QString &Period)
     try {
         NonFiniteAsErrorRow overflowIsErrorRow;
         runSpeciate(ctx, TankID, MixID, Period);
-    } catch (const NonFiniteResult &e) {
+    } catch (const TankCalcProblem &e) {
         ctx.cancelPendingEdits();
         recordNonFiniteResult(ctx, TankID, MixID, Period, e);
     } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 #include "emission/common/Periods.h"
 #include "emission/common/CalcUi.h"
 #include "emission/common/TankTypes.h"
+#include "InputLimits.h"
 
 #include <cmath>
 #include <limits>
@@ -12,31 +13,11 @@
 #include <optional>
 #include <set>
 
-#include <QSet>
+#include <QHash>
 
 namespace emission {
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// What a stored quantity can physically be. An empty value is judged by the caller.
-struct Range {
-    double min = -kInf;
-    bool minOpen = false; // true: the minimum itself is refused
-    double max = kInf;
-    const char *unit = "";
-};
-const Range kAnyNumber{};
-const Range kNonNegative{0.0, false, kInf, ""};
-const Range kPositive{0.0, true, kInf, ""};
-const Range kPressure{0.0, false, 100.0, "psia"};
-const Range kPositivePressure{0.0, true, 100.0, "psia"};
-const Range kVentSetting{-15.0, false, 100.0, "psig"};
-const Range kMolWeight{0.0, true, 2000.0, "lb/lb-mole"};
-const Range kMolWeightOrZero{0.0, false, 2000.0, "lb/lb-mole"};
-const Range kDensity{0.0, true, 100.0, "lb/gal"};
-const Range kPercent{0.0, false, 100.0, "%"};
 
 const QStringList &tankTypes()
 {
@@ -44,27 +25,13 @@ const QStringList &tankTypes()
                                    kExternalFloatingRoofTank, kDomedExternalFloatingRoofTank};
     return types;
 }
+const QStringList kChemicalCategories{QStringLiteral("Organic Liquids"), QStringLiteral("Petroleum Distillates"),
+                                      QStringLiteral("Crude Oils")};
 const QString kFull = QStringLiteral("Full Speciation");
 const QStringList kSpeciationOptions{kFull, QStringLiteral("Partial Speciation"),
                                      QStringLiteral("Vapor Weight Speciation"), QStringLiteral("None")};
 
 QString numberText(double v) { return QString::number(v, 'g', 15); }
-
-// "must not be negative", or nothing when the value lies in the range.
-QString rangeProblem(double v, const Range &r)
-{
-    const QString unit = *r.unit ? QLatin1Char(' ') + QString::fromLatin1(r.unit) : QString();
-    if (!std::isfinite(v))
-        return QStringLiteral("is not a usable number");
-    if (v < r.min || (r.minOpen && v == r.min)) {
-        if (r.min == 0.0)
-            return r.minOpen ? QStringLiteral("must be greater than zero") : QStringLiteral("must not be negative");
-        return QStringLiteral("must not be less than ") + numberText(r.min) + unit;
-    }
-    if (v > r.max)
-        return QStringLiteral("must not be greater than ") + numberText(r.max) + unit;
-    return {};
-}
 
 bool sameKey(const QVariant &stored, const QString &key)
 {
@@ -161,11 +128,11 @@ private:
     void problem(const QString &message);
     // The field's number when it is usable; records the problem otherwise. An empty field is a
     // problem only when `required` (the calculation reads the others as 0).
-    std::optional<double> number(const db::Recordset &rs, const char *field, bool required, const Range &range);
-    void numbers(const db::Recordset &rs, std::initializer_list<const char *> fields, bool required, const Range &range)
+    std::optional<double> number(const db::Recordset &rs, const char *field, bool required);
+    void numbers(const db::Recordset &rs, std::initializer_list<const char *> fields, bool required)
     {
         for (const char *f : fields)
-            number(rs, f, required, range);
+            number(rs, f, required);
     }
     void text(const db::Recordset &rs, const char *field);
     // Records every number field of the current row that holds text; true when there was one (the
@@ -177,11 +144,11 @@ private:
 
     void station(const db::Recordset &tank, const QStringList &periods, bool floating);
     void mixture(const db::Recordset &mix, const QStringList &periods, bool floating);
-    void components(long mixId);
+    void components(long mixId, bool speciated);
     void fittings();
     void rimSeals(const QVariant &primary, const QVariant &secondary);
     void deckSeam(const QVariant &seam);
-    void chemical(const QVariant &name);
+    bool chemical(const QVariant &name);
 
     QStringList periodsOf(const PeriodRule &rule);
 
@@ -190,7 +157,7 @@ private:
     CalcInputCheck::Columns &m_columns;
     QString m_userId;
     bool m_found = false;
-    QSet<QString> m_chemicals; // looked at already, folded as the index folds them
+    QHash<QString, bool> m_chemicals; // looked at already (found?), folded as the index folds them
 };
 
 void InputCheck::problem(const QString &message)
@@ -205,8 +172,7 @@ void InputCheck::problem(const QString &message)
     m_ctx.bTankErrors = true;
 }
 
-std::optional<double> InputCheck::number(const db::Recordset &rs, const char *field, bool required,
-                                         const Range &range)
+std::optional<double> InputCheck::number(const db::Recordset &rs, const char *field, bool required)
 {
     const QString name = QString::fromLatin1(field);
     const QVariant v = rs.value(name);
@@ -222,7 +188,9 @@ std::optional<double> InputCheck::number(const db::Recordset &rs, const char *fi
         problem(notNumberText(recordLabel(rs), name, v.toString()));
         return std::nullopt;
     }
-    const QString wrong = rangeProblem(*n, range);
+    const InputLimit *limit = inputLimit(rs.tableName(), name);
+    Q_ASSERT(limit); // every number the calculation reads has its limits in the one table
+    const QString wrong = limit ? limitProblem(*n, *limit) : QString();
     if (!wrong.isEmpty()) {
         problem(recordLabel(rs) + QStringLiteral("  The field ") + name + QStringLiteral(" (") + numberText(*n) +
                 QStringLiteral(") ") + wrong + QLatin1Char('.'));
@@ -239,6 +207,8 @@ void InputCheck::text(const db::Recordset &rs, const char *field)
 }
 
 // The periods the run computes: by the number of mixtures and whether each is stored all year.
+// The check runs before the validation, which stores a lone mixture without a schedule all year:
+// such a tank is checked for both ways of computing it.
 QStringList InputCheck::periodsOf(const PeriodRule &rule)
 {
     int count = 0;
@@ -258,7 +228,12 @@ QStringList InputCheck::periodsOf(const PeriodRule &rule)
                  allYear = allYear && stored;
              }
          });
-    return rule(count, allYear);
+    QStringList periods = rule(count, allYear);
+    if (count == 1 && !allYear)
+        for (const QString &p : rule(1, true))
+            if (!periods.contains(p))
+                periods << p;
+    return periods;
 }
 
 bool InputCheck::run(const PeriodRule &periodRule)
@@ -270,7 +245,7 @@ bool InputCheck::run(const PeriodRule &periodRule)
         tank.seek(QStringLiteral("="), {qlonglong(m_tankId)});
     }
     if (tank.noMatch())
-        return true; // the validation has reported it
+        return true; // the validation reports it
     m_userId = textOr(tank.value(QStringLiteral("USER ID")));
 
     // Any other text would be computed as a floating roof: nothing else can be judged.
@@ -287,14 +262,14 @@ bool InputCheck::run(const PeriodRule &periodRule)
 
     // The diameter divides the losses; the other dimensions and quantities are read as 0 when empty.
     if (!hasText(m_ctx.client(), tank)) {
-        number(tank, "DIAMETER", true, kPositive);
-        numbers(tank, {"VOLUME", "Q_NET", "TURNOVER"}, false, kNonNegative);
+        number(tank, "DIAMETER", true);
+        numbers(tank, {"VOLUME", "Q_NET", "TURNOVER"}, false);
         if (floating) {
-            numbers(tank, {"COL_NO", "COL_DIAM", "SD", "DECK_SEAM_LENGTH"}, false, kNonNegative);
+            numbers(tank, {"COL_NO", "COL_DIAM", "SD", "DECK_SEAM_LENGTH"}, false);
         } else {
-            number(tank, "HEIGHT S", true, kPositive);
-            numbers(tank, {"HEIGHT ML", "HEIGHT AL", "RF_HEIGHT", "C_SLOPE", "D_RADIUS"}, false, kNonNegative);
-            numbers(tank, {"VENT_P", "VENT_V"}, false, kVentSetting);
+            number(tank, "HEIGHT S", true);
+            numbers(tank, {"HEIGHT ML", "HEIGHT AL", "RF_HEIGHT", "C_SLOPE", "D_RADIUS"}, false);
+            numbers(tank, {"VENT_P", "VENT_V"}, false);
         }
     }
     const QStringList periods = periodsOf(periodRule);
@@ -316,26 +291,34 @@ bool InputCheck::run(const PeriodRule &periodRule)
 
 void InputCheck::station(const db::Recordset &tank, const QStringList &periods, bool floating)
 {
+    const QVariant key = tank.value(QStringLiteral("MET CTYST"));
+    if (isNullValue(key) || key.toString().trimmed().isEmpty())
+        return; // the validation asks for it
     db::Recordset &met = m_ctx.tankDataTable(QStringLiteral("Met"));
     CalcContext::useIndex(met, QStringLiteral("CTYST"));
-    met.seek(QStringLiteral("="), {textOr(tank.value(QStringLiteral("MET CTYST")))});
-    if (met.noMatch())
-        return; // the validation has reported it
+    met.seek(QStringLiteral("="), {key.toString()});
+    if (met.noMatch()) {
+        problem(unknownKeyText(recordLabel(tank), QStringLiteral("MET CTYST"), key.toString(),
+                               QStringLiteral("a station of the station table")));
+        return;
+    }
     if (hasText(m_ctx.tankData(), met))
         return;
-    number(met, "A_TEMP_DAA", true, kAnyNumber);
-    number(met, "ATMOS_PRS", true, kPositivePressure);
-    for (const QString &period : periods) {
+    number(met, "A_TEMP_DAA", true);
+    number(met, "ATMOS_PRS", true);
+    // The annual values serve the stored properties of every tank, whatever the periods.
+    QStringList all = periods;
+    if (!all.contains(QStringLiteral("Annual")))
+        all << QStringLiteral("Annual");
+    for (const QString &period : all) {
         const int month = monthIndex(period);
-        for (const char *prefix : {"TAN_", "TAX_"}) {
+        for (const char *prefix : {"TAN_", "TAX_", "INSOL_"}) {
             const QByteArray f = metField(QString::fromLatin1(prefix), month).toLatin1();
-            number(met, f.constData(), true, kAnyNumber);
+            number(met, f.constData(), true);
         }
-        const QByteArray insol = metField(QStringLiteral("INSOL_"), month).toLatin1();
-        number(met, insol.constData(), true, kNonNegative);
         if (floating) {
             const QByteArray wind = metField(QStringLiteral("WIND_"), month).toLatin1();
-            number(met, wind.constData(), true, kNonNegative);
+            number(met, wind.constData(), true);
         }
     }
 }
@@ -361,32 +344,31 @@ void InputCheck::mixture(const db::Recordset &mix, const QStringList &periods, b
         return;
 
     text(mix, "MIX NAME");
+    // A single chemical not in the chemical table is the calculation's own error row.
     if (!full)
         chemical(mix.value(QStringLiteral("MIX NAME")));
     for (const QString &period : periods) {
         const int month = monthIndex(period);
         if (month >= 0) {
             const QByteArray f = months()[size_t(month)].thruField.toLatin1();
-            number(mix, f.constData(), true, kNonNegative);
+            number(mix, f.constData(), true);
         }
     }
-    // The stored properties: the validation has asked for those it needs, and the run recomputes
-    // several from the chemical data; a value no form accepts is refused all the same.
-    if (!full) {
-        number(mix, "VP_MOLWT", false, kMolWeight);
-        number(mix, "MOLWT", false, kMolWeightOrZero);
-        if (floating)
-            number(mix, "L_DENS", false, kDensity);
-        numbers(mix, {"VP", "VP_MIN", "VP_MAX"}, false, kPressure);
-    }
-    if (multiple && option.toString() != QLatin1String("None")) {
+    // The stored properties and temperatures: the validation reads them before the run
+    // recomputes several from the chemical data.
+    numbers(mix, {"ALS_TEMP", "MLS_TEMP", "XLS_TEMP", "BULK_TEMP"}, false);
+    numbers(mix, {"VP_MOLWT", "MOLWT", "VP", "VP_MIN", "VP_MAX"}, false);
+    if (floating)
+        number(mix, "L_DENS", false);
+    if (multiple) {
         const auto mixId = optNumber(mix.value(QStringLiteral("MIX ID")));
         if (mixId)
-            components(long(std::nearbyint(*mixId)));
+            components(long(std::nearbyint(*mixId)), option.toString() != QLatin1String("None"));
     }
 }
 
-void InputCheck::components(long mixId)
+// `speciated`: the vapour pressure of each component comes from its chemical.
+void InputCheck::components(long mixId, bool speciated)
 {
     db::Recordset &rs = m_ctx.components();
     walk(rs, QStringLiteral("IDMIX"), {qlonglong(m_tankId), qlonglong(mixId)},
@@ -398,11 +380,13 @@ void InputCheck::components(long mixId)
              if (hasText(m_ctx.client(), rs))
                  return;
              text(rs, "NAME");
-             chemical(rs.value(QStringLiteral("NAME")));
-             number(rs, "MOLWT", false, kMolWeight);
-             number(rs, "VP_MOLWT", false, kMolWeightOrZero);
-             numbers(rs, {"WT_FRACT", "VP_FRACT"}, false, kPercent);
-             number(rs, "WEIGHT", false, kNonNegative);
+             const QVariant name = rs.value(QStringLiteral("NAME"));
+             if (speciated && !isNullValue(name) && !chemical(name))
+                 problem(unknownKeyText(recordLabel(rs), QStringLiteral("NAME"), name.toString(),
+                                        QStringLiteral("a chemical of the chemical table")));
+             // A speciated component's share of the vapour is computed from these.
+             numbers(rs, {"MOLWT", "VP_FRACT"}, speciated);
+             numbers(rs, {"VP_MOLWT", "WT_FRACT", "WEIGHT"}, false);
          });
 }
 
@@ -413,7 +397,7 @@ void InputCheck::fittings()
          [&] { return sameNumber(rs.value(QStringLiteral("ID")), double(m_tankId)); },
          [&] {
              if (!hasText(m_ctx.client(), rs))
-                 numbers(rs, {"QUANTITY", "K_FA", "K_FB", "K_M"}, true, kNonNegative);
+                 numbers(rs, {"QUANTITY", "K_FA", "K_FB", "K_M"}, true);
          });
 }
 
@@ -428,7 +412,7 @@ void InputCheck::rimSeals(const QVariant &primary, const QVariant &secondary)
          [&] { return sameKey(rs.value(QStringLiteral("PRIM_SEAL")), p) && sameKey(rs.value(QStringLiteral("SECND_SEAL")), s); },
          [&] {
              if (!hasText(m_ctx.tankData(), rs))
-                 numbers(rs, {"K_RA", "K_RB", "N_FACTOR"}, true, kNonNegative);
+                 numbers(rs, {"K_RA", "K_RB", "N_FACTOR"}, true);
          });
 }
 
@@ -438,25 +422,38 @@ void InputCheck::deckSeam(const QVariant &seam)
     CalcContext::useIndex(rs, QStringLiteral("name"));
     rs.seek(QStringLiteral("="), {textOr(seam, QStringLiteral("0"))});
     if (!rs.noMatch() && !hasText(m_ctx.tankData(), rs))
-        number(rs, "KD", true, kNonNegative);
+        number(rs, "KD", true);
 }
 
-// The chemical data the vapour pressure of a name is computed from, when the chemical table holds
-// the name (a name it does not hold is the calculation's own error row).
-void InputCheck::chemical(const QVariant &name)
+// The chemical data the vapour pressure and the properties of a name are computed from; false
+// when the chemical table does not hold the name. Each chemical is looked at once per tank.
+bool InputCheck::chemical(const QVariant &name)
 {
-    if (isNullValue(name) || m_chemicals.contains(name.toString().toCaseFolded()))
-        return;
-    m_chemicals.insert(name.toString().toCaseFolded());
+    if (isNullValue(name))
+        return false;
+    const QString key = name.toString().toCaseFolded();
+    if (auto it = m_chemicals.find(key); it != m_chemicals.end())
+        return it.value();
     db::Recordset &rs = m_ctx.chemical();
     rs.seek(QStringLiteral("="), {name.toString()});
-    if (rs.noMatch() || hasText(m_ctx.tankData(), rs))
-        return;
-    numbers(rs, {"VP_COEF_A", "VP_COEF_B", "VP_COEF_C", "VP_2_A", "VP_2_B"}, false, kAnyNumber);
-    numbers(rs, {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100", "REID", "ASTM_SLOPE"}, false,
-            kNonNegative);
-    numbers(rs, {"MOLWT", "VP_MOLWT"}, false, kMolWeightOrZero);
-    number(rs, "L_DENS", false, kDensity);
+    const bool found = !rs.noMatch();
+    m_chemicals.insert(key, found);
+    if (!found || hasText(m_ctx.tankData(), rs))
+        return found;
+    const QVariant category = rs.value(QStringLiteral("CATEGORY"));
+    if (isNullValue(category))
+        problem(emptyValueText(recordLabel(rs), QStringLiteral("CATEGORY")));
+    else if (!kChemicalCategories.contains(category.toString()))
+        problem(unknownKeyText(recordLabel(rs), QStringLiteral("CATEGORY"), category.toString(),
+                               QStringLiteral("a chemical category")));
+    // The coefficients of one vapour-pressure equation are used together.
+    const auto b = number(rs, "VP_COEF_B", false);
+    numbers(rs, {"VP_COEF_A", "VP_COEF_C"}, b && *b != 0.0);
+    numbers(rs, {"VP_2_A", "VP_2_B"}, false);
+    numbers(rs, {"VP_40", "VP_50", "VP_60", "VP_70", "VP_80", "VP_90", "VP_100", "REID", "ASTM_SLOPE"}, false);
+    // Copied into the mixture or the component by the run, and computed with there.
+    numbers(rs, {"MOLWT", "VP_MOLWT", "L_DENS"}, true);
+    return found;
 }
 
 int rowsTextInNumberFields(const db::Database &database, db::Recordset &rs, const QString &index,
@@ -524,6 +521,17 @@ QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name)
     return out;
 }
 
+QString negativeLossText(const QString &what, double v)
+{
+    return what + QStringLiteral(" is negative (") + numberText(v) + QStringLiteral(" lb); no result is stored for this tank.");
+}
+
+QString excessiveLossText(const QString &what, double v, double most)
+{
+    return what + QStringLiteral(" (") + numberText(v) + QStringLiteral(" lb) is more than any tank can lose (") +
+           numberText(most) + QStringLiteral(" lb); check the tank's values. No result is stored for this tank.");
+}
+
 std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks)
 {
     static const char *const kLosses[] = {"S_LOSS", "W_LOSS", "RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"};
@@ -534,7 +542,9 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
     auto rows = ctx.client().openDynaset(
         QStringLiteral("SELECT ID, [USER ID], [PRIMARY], NAME, MONTH, S_LOSS, W_LOSS, RIM_LOSS, WD_LOSS, DECKF_LOSS, "
                        "DECKS_LOSS FROM emission WHERE S_LOSS < 0 OR W_LOSS < 0 OR RIM_LOSS < 0 OR WD_LOSS < 0 OR "
-                       "DECKF_LOSS < 0 OR DECKS_LOSS < 0 ORDER BY ID, rowid"));
+                       "DECKF_LOSS < 0 OR DECKS_LOSS < 0 OR S_LOSS > ? OR W_LOSS > ? OR RIM_LOSS > ? OR "
+                       "WD_LOSS > ? OR DECKF_LOSS > ? OR DECKS_LOSS > ? ORDER BY ID, rowid"),
+        QVariantList(6, kMaxMonthlyLossLb));
     if (rows->bof() && rows->eof())
         return refused;
     db::Recordset &err = ctx.clientTable(QStringLiteral("error"));
@@ -545,20 +555,25 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
         const bool primary = optFlag(rows->value(QStringLiteral("PRIMARY"))).value_or(false);
         const QString who = (primary ? QStringLiteral("Mixture: ") : QStringLiteral("Component: ")) +
                             textOr(rows->value(QStringLiteral("NAME")));
+        const QString period = textOr(rows->value(QStringLiteral("MONTH")));
+        const double most = kMaxMonthlyLossLb * (period == QLatin1String("Annual") ? 12.0 : 1.0);
+        bool any = false;
         for (const char *loss : kLosses) {
             const auto v = optNumber(rows->value(QString::fromLatin1(loss)));
-            if (!v || *v >= 0.0)
+            if (!v || (*v >= 0.0 && *v <= most))
                 continue;
+            const QString what = who + QStringLiteral("  The computed ") + QString::fromLatin1(loss) +
+                                 QStringLiteral(" for ") + period;
             err.addNew();
             err.setValue(QStringLiteral("ID"), qlonglong(*id));
             err.setValue(QStringLiteral("USER ID"), rows->value(QStringLiteral("USER ID")));
             err.setValue(QStringLiteral("error"),
-                         who + QStringLiteral("  The computed ") + QString::fromLatin1(loss) + QStringLiteral(" for ") +
-                             textOr(rows->value(QStringLiteral("MONTH"))) + QStringLiteral(" is negative (") +
-                             numberText(*v) + QStringLiteral(" lb); no result is stored for this tank."));
+                         *v < 0.0 ? negativeLossText(what, *v) : excessiveLossText(what, *v, most));
             err.update();
+            any = true;
         }
-        refused.insert(long(*id));
+        if (any)
+            refused.insert(long(*id));
     }
     rows.reset();
     for (long id : refused)

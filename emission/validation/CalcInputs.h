@@ -51,9 +51,14 @@ int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<
 // computed from them. Empty when the chemical table does not hold the name.
 QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name);
 
-// After the losses of `tanks` were computed: every loss that came out negative is recorded as an
-// error row, and the emission rows of its tank are deleted so that none of them is taken for a
-// result. Returns the tanks refused; sets ctx.bTankErrors when there is one.
+// After the losses of `tanks` were computed: every loss that came out negative, or above what one
+// tank can lose (kMaxMonthlyLossLb a month), is recorded as an error row, and the emission rows of
+// its tank are deleted so that none of them is taken for a result. Returns the tanks refused; sets
+// ctx.bTankErrors when there is one.
+// The row texts after "<record>  The computed <LOSS> for <period>".
+QString negativeLossText(const QString &what, double v);
+QString excessiveLossText(const QString &what, double v, double most);
+
 std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks);
 
 } // namespace emission

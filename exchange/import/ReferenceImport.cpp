@@ -32,10 +32,28 @@ namespace {
 bool blank(const QVariant &v) { return db::isNull(v) || db::toText(v).isEmpty(); }
 bool nullOrZero(const QVariant &v) { return db::isNull(v) || db::toDouble(v) == 0.0; }
 bool filled(const QVariant &v) { return !nullOrZero(v); }
-// A key of two texts for the sets of stored keys (exact comparison).
+// A key of two texts for the sets of stored keys.
 QString pairKey(const QString &a, const QString &b) { return a + QChar(0x1F) + b; }
 // Yes/No values of the earlier files: an empty one is No, since the program reads them as Booleans.
 QVariant yesNoOf(const QVariant &v) { return db::yesNo(!db::isNull(v) && db::toBool(v)); }
+
+// The stored keys as the reference tables compare them: their text columns ignore the case of
+// ASCII letters, so "benzene" is the stored "Benzene" and must be refused as a duplicate.
+class StoredKeys {
+public:
+    void insert(const QString &key) { m_keys.insert(folded(key)); }
+    bool contains(const QString &key) const { return m_keys.contains(folded(key)); }
+
+private:
+    static QString folded(QString key)
+    {
+        for (QChar &c : key)
+            if (c.unicode() < 128)
+                c = c.toLower();
+        return key;
+    }
+    QSet<QString> m_keys;
+};
 
 const QStringList kCategories = {QStringLiteral("Crude Oils"), QStringLiteral("Petroleum Distillates"),
                                  QStringLiteral("Organic Liquids")};
@@ -86,8 +104,8 @@ private:
     ReferenceKind m_kind;
     ImportLog &m_log;
     std::unique_ptr<db::Recordset> m_target;
-    QSet<QString> m_keys;         // chemical names, station keys, (type, status), (primary, secondary)
-    QSet<QString> m_blankStatus;  // fitting types stored with a blank status
+    StoredKeys m_keys;            // chemical names, station keys, (type, status), (primary, secondary)
+    StoredKeys m_blankStatus;     // fitting types stored with a blank status
     QString m_row;
 
     void loadKeys()

@@ -80,13 +80,33 @@ void registerField(Ctx &c, const QString &table, const QString &name, int ordina
     q.run();
 }
 
+// The trigger that gives an AutoNumber column its value: one more than the highest the column
+// ever had. The high-water mark lives in _ox_counters, so a key freed by a deleted row is never
+// given again; a mark first used on an older file starts from the column's MAX, and a key
+// written explicitly above the mark (a restored row) moves it up.
+QString counterTriggerSql(const QString &alias, const QString &table, const QString &col)
+{
+    const QString tbl = detail::sqlLiteral(table);
+    const QString column = detail::sqlLiteral(col);
+    const QString where = QStringLiteral("tbl = %1 AND col = %2").arg(tbl, column);
+    return QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 FOR EACH ROW WHEN NEW.%4 IS NULL BEGIN "
+                          "INSERT OR IGNORE INTO _ox_counters (tbl, col, seq) VALUES (%5, %6, 0); "
+                          "UPDATE _ox_counters SET seq = MAX(seq, (SELECT IFNULL(MAX(%4), 0) FROM %3)) + 1 WHERE %7; "
+                          "UPDATE %3 SET %4 = (SELECT seq FROM _ox_counters WHERE %7) WHERE rowid = NEW.rowid; END")
+        .arg(quoteId(alias), quoteId(QStringLiteral("_ox_counter|") + table + QLatin1Char('|') + col), quoteId(table),
+             quoteId(col), tbl, column, where);
+}
+
+void ensureCounterMarks(detail::Conn &conn, const QString &alias)
+{
+    conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1._ox_counters (tbl TEXT COLLATE NOCASE, col TEXT COLLATE "
+                             "NOCASE, seq INTEGER, PRIMARY KEY (tbl, col))").arg(quoteId(alias)));
+}
+
 void counterTrigger(Ctx &c, const QString &table, const QString &col)
 {
-    // An AutoNumber column numbers new rows that leave it empty.
-    c.conn.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 FOR EACH ROW WHEN NEW.%4 IS NULL BEGIN "
-                               "UPDATE %3 SET %4 = (SELECT IFNULL(MAX(%4), 0) + 1 FROM %3) WHERE rowid = NEW.rowid; END")
-                    .arg(quoteId(c.st.alias), quoteId(QStringLiteral("_ox_counter|") + table + QLatin1Char('|') + col),
-                         quoteId(table), quoteId(col)));
+    ensureCounterMarks(c.conn, c.st.alias);
+    c.conn.exec(counterTriggerSql(c.st.alias, table, col));
 }
 
 // Runs `body` inside a savepoint so a definition is made whole or not at all.
@@ -349,5 +369,38 @@ void Database::dropTable(const QString &table)
     for (auto &e : m_engine->impl()->entries)
         e.state->invalidate();
 }
+
+
+namespace detail {
+
+void upgradeCounters(Conn &conn, const QString &alias)
+{
+    const QString s = quoteId(alias);
+    const QString prefix = QStringLiteral("_ox_counter|");
+    struct Old {
+        QString name, table;
+    };
+    std::vector<Old> old;
+    {
+        Query q(conn, QStringLiteral("SELECT name, tbl_name FROM %1.sqlite_master WHERE type = 'trigger' AND "
+                                     "substr(name, 1, %2) = ? AND instr(sql, '_ox_counters') = 0")
+                          .arg(s).arg(prefix.size()));
+        q.bind(0, prefix);
+        while (q.next())
+            old.push_back({q.value(0).toString(), q.value(1).toString()});
+    }
+    if (old.empty())
+        return;
+    atomically(conn, [&] {
+        ensureCounterMarks(conn, alias);
+        for (const Old &t : old) {
+            const QString col = t.name.mid(prefix.size() + t.table.size() + 1);
+            conn.exec(QStringLiteral("DROP TRIGGER %1.%2").arg(s, quoteId(t.name)));
+            conn.exec(counterTriggerSql(alias, t.table, col));
+        }
+    });
+}
+
+} // namespace detail
 
 } // namespace db

@@ -186,6 +186,8 @@ struct DbState {
 QString resolveTable(Conn &conn, DbState &st, const QString &name); // empty when none
 std::shared_ptr<TableInfo> tableInfo(Conn &conn, DbState &st, const QString &realName);
 void loadTables(Conn &conn, DbState &st);
+// Gives a file made by an earlier build the counter triggers that never give a key twice.
+void upgradeCounters(Conn &conn, const QString &alias);
 
 // Converts a value for a field of `type` the way the program's engine did (13 when it can't).
 QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName);

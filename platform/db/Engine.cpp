@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -35,16 +39,40 @@ void checkPathForOpen(const QString &path)
     if (fi.isDir())
         raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: it is a folder.").arg(path));
     if (!fi.exists()) {
+        if (fi.isSymLink()) { // a link to nothing, or a loop of links
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: %2.").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        }
         if (!fi.absoluteDir().exists())
             raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: the folder does not exist.").arg(path));
         raise(ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
     }
+    if (!fi.isFile())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: it is not a file.").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2").arg(path, f.errorString()));
+    if (f.size() == 0)
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is empty: it is not a database file.").arg(path));
     const QByteArray head = f.read(100);
     if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        raise(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
+    // A file cut short: the header's page count, where it is valid, says how long the file is.
+    const auto be = [&head](int at, int n) {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(head[at + i]);
+        return v;
+    };
+    const quint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    const quint64 pages = be(28, 4);
+    const bool countValid = pages > 0 && be(24, 4) == be(92, 4);
+    if (countValid && quint64(f.size()) < pageSize * pages)
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is cut short: it holds %2 of the %3 bytes of its database.")
+                                         .arg(path).arg(f.size()).arg(pageSize * pages));
 }
 
 void checkPathForNew(const QString &path)
@@ -144,6 +172,11 @@ Database *Engine::open(const QString &path)
     e.state->path = path;
     e.canonical = canonical;
     d->entries.push_back(std::move(e));
+    try {
+        detail::upgradeCounters(*d->conn, alias);
+    } catch (const DbError &) {
+        // A file that cannot be written now (read-only, in use) keeps its triggers until it can.
+    }
     return d->entries.back().db.get();
 }
 

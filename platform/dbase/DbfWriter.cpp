@@ -1,11 +1,12 @@
 #include "DbfWriter.h"
 
+#include "platform/core/SafeFile.h"
+
 #include "platform/format/Cp1252.h"
 #include "platform/format/FixedDecimals.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,8 @@ bool DbfNotes::any() const
 }
 
 struct DbfWriter::Impl {
-    QSaveFile file;
+    explicit Impl(const QString &path) : file(path) {}
+    ox::SafeFile file;
     DbfFlavor flavor;
     std::vector<DbfColumn> columns;
     std::vector<DbfField> fields;
@@ -84,7 +86,6 @@ struct DbfWriter::Impl {
     QByteArray buffer;
     qint64 rows = 0;
     int recordLength = 1;
-    bool committed = false;
 
     // Room for `n` more bytes at the end of the buffer, to be filled by the caller: fields go in
     // this way rather than by appends, a table takes millions of them.
@@ -101,7 +102,7 @@ struct DbfWriter::Impl {
     {
         if (buffer.isEmpty())
             return;
-        if (file.write(buffer) != buffer.size())
+        if (!file.write(buffer))
             throw DbfError(QStringLiteral("Could not write '%1': %2").arg(file.fileName(), file.errorString()));
         buffer.resize(0); // keeps the allocation for the next records
     }
@@ -241,7 +242,7 @@ struct DbfWriter::Impl {
 };
 
 DbfWriter::DbfWriter(const QString &path, DbfFlavor flavor, const std::vector<DbfColumn> &columns)
-    : d(std::make_unique<Impl>())
+    : d(std::make_unique<Impl>(path))
 {
     d->flavor = flavor;
     d->columns = columns;
@@ -282,17 +283,12 @@ DbfWriter::DbfWriter(const QString &path, DbfFlavor flavor, const std::vector<Db
     }
     d->notes.cutTexts.assign(columns.size(), 0);
     d->notes.replacedChars.assign(columns.size(), 0);
-    d->file.setFileName(path);
-    if (!d->file.open(QIODevice::WriteOnly))
+    if (!d->file.open())
         throw DbfError(QStringLiteral("Could not create '%1': %2").arg(path, d->file.errorString()));
     d->buffer = d->header();
 }
 
-DbfWriter::~DbfWriter()
-{
-    if (!d->committed)
-        d->file.cancelWriting();
-}
+DbfWriter::~DbfWriter() = default; // without commit() the new file is dropped
 
 const std::vector<DbfField> &DbfWriter::fields() const { return d->fields; }
 qint64 DbfWriter::rowCount() const { return d->rows; }
@@ -323,11 +319,10 @@ void DbfWriter::commit()
     // The record count is known only now.
     char count[4];
     putLe32(count, quint32(d->rows));
-    if (!d->file.seek(4) || d->file.write(count, 4) != 4)
+    if (!d->file.writeAt(4, count, 4))
         throw DbfError(QStringLiteral("Could not write '%1': %2").arg(d->file.fileName(), d->file.errorString()));
     if (!d->file.commit())
         throw DbfError(QStringLiteral("Could not write '%1': %2").arg(d->file.fileName(), d->file.errorString()));
-    d->committed = true;
 }
 
 } // namespace dbase

@@ -1,11 +1,11 @@
 #include "Biff5Workbook.h"
 
+#include "platform/core/SafeFile.h"
 #include "platform/format/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-utils.h>
@@ -552,20 +552,9 @@ void Biff5Workbook::endTable()
 void Biff5Workbook::save()
 {
     const QByteArray globals = d->book();
-    const QFileInfo target(d->path);
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        throw ExcelError(QStringLiteral("Could not write '%1': %2").arg(d->path, temp.errorString()));
-    temp.close();
-    GError *err = nullptr;
-    GsfOutput *out = gsf_output_stdio_new(QFile::encodeName(temp.fileName()).constData(), &err);
-    if (!out) {
-        const QString why = err ? QString::fromUtf8(err->message) : QString();
-        if (err)
-            g_error_free(err);
-        throw ExcelError(QStringLiteral("Could not write '%1': %2").arg(d->path, why));
-    }
+    // The compound file is made in memory, then written as a whole beside the path: so the
+    // library's own temporary file is never made, and a failure names its cause.
+    GsfOutput *out = gsf_output_memory_new();
     GsfOutfile *ole = gsf_outfile_msole_new(out);
     bool ok = ole != nullptr;
     auto writeStream = [&](const char *name, const std::vector<const QByteArray *> &pieces) {
@@ -597,15 +586,18 @@ void Biff5Workbook::save()
     // Closing the compound file closes its sink too.
     if (!gsf_output_is_closed(out))
         ok = gsf_output_close(out) && ok;
-    QString why;
-    if (const GError *e = gsf_output_error(out))
-        why = QString::fromUtf8(e->message);
+    if (!ok) {
+        g_object_unref(out);
+        throw ExcelError(QStringLiteral("Could not write '%1': the workbook could not be made.").arg(d->path));
+    }
+    GsfOutputMemory *memory = GSF_OUTPUT_MEMORY(out);
+    const char *bytes = reinterpret_cast<const char *>(gsf_output_memory_get_bytes(memory));
+    const qint64 size = gsf_output_size(out);
+    ox::SafeFile file(d->path);
+    ok = file.open() && file.write(bytes, size) && file.commit();
     g_object_unref(out);
     if (!ok)
-        throw ExcelError(QStringLiteral("Could not write '%1'%2").arg(d->path, why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(d->path).constData()) != 0)
-        throw ExcelError(QStringLiteral("Could not replace '%1': %2").arg(d->path, QString::fromLocal8Bit(std::strerror(errno))));
-    temp.setAutoRemove(false);
+        throw ExcelError(QStringLiteral("Could not write '%1': %2").arg(d->path, file.errorString()));
 }
 
 } // namespace excel

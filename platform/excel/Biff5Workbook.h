@@ -3,7 +3,7 @@
 //
 // The program adds worksheets only to workbooks it made itself: those carry a stream of ours
 // beside the workbook stream. Any other file is refused with a clear message and left as it was.
-// A workbook is written beside its path and renamed over it only when complete.
+// A workbook is written beside its path and put in its place only when complete (SafeFile.h).
 //
 // Excel 5.0 holds at most 16,384 rows per sheet. A table with more rows continues on further
 // sheets, "Name (2)", "Name (3)", ..., each with the header row; nothing is cut.
@@ -71,7 +71,7 @@ public:
     void addRow(std::span<const ox::format::Cell> cells); // the same cells as the values they hold
     void endTable();
 
-    // Writes the workbook beside its path and renames it over it; throws ExcelError on failure.
+    // Writes the workbook beside its path and puts it in its place; throws ExcelError on failure.
     void save();
 
     const SheetNotes &notes() const;

@@ -37,7 +37,9 @@ void appendNumber(QByteArray &out, double x, ValueKind kind)
     if (!std::isfinite(x))
         return;
     char text[400];
-    // The shortest plain decimal that reads back as the same number (no exponent).
+    // Rounded to 15 significant digits, then the shortest plain decimal of that (no exponent).
+    auto rounded = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 15);
+    std::from_chars(text, rounded.ptr, x);
     auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
     out.append(text, r.ptr - text);
 }
@@ -77,10 +79,9 @@ void appendCsvField(QByteArray &out, const ox::format::Cell &cell, ValueKind kin
     appendCsvField(out, cell.toVariant(), kind);
 }
 
-CsvWriter::CsvWriter(const QString &path, const std::vector<TableColumn> &columns) : m_columns(columns)
+CsvWriter::CsvWriter(const QString &path, const std::vector<TableColumn> &columns) : m_file(path), m_columns(columns)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (!m_file.open())
         throw TableFileError(QStringLiteral("Could not create '%1': %2").arg(path, m_file.errorString()));
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i)
@@ -88,12 +89,6 @@ CsvWriter::CsvWriter(const QString &path, const std::vector<TableColumn> &column
         appendQuoted(m_buffer, columns[i].name);
     }
     m_buffer.append("\r\n");
-}
-
-CsvWriter::~CsvWriter()
-{
-    if (!m_committed)
-        m_file.cancelWriting();
 }
 
 void CsvWriter::addRow(const QVariantList &values)
@@ -124,7 +119,7 @@ void CsvWriter::addRow(std::span<const ox::format::Cell> cells)
 
 void CsvWriter::flush()
 {
-    if (m_file.write(m_buffer) != m_buffer.size())
+    if (!m_file.write(m_buffer))
         throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(m_file.fileName(), m_file.errorString()));
     m_buffer.resize(0); // keeps the allocation for the next rows
 }
@@ -134,7 +129,6 @@ void CsvWriter::commit()
     flush();
     if (!m_file.commit())
         throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(m_file.fileName(), m_file.errorString()));
-    m_committed = true;
 }
 
 } // namespace tablefile

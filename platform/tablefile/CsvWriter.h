@@ -1,12 +1,13 @@
 #pragma once
 // Writes a table as comma-separated text: a header row of the column names, then one line per
 // row. Texts (and the names) are in double quotes with inner quotes doubled; numbers are plain,
-// with a point and as many digits as the value needs; Yes/No values are True or False; Null is
+// with a point, in the shortest form of the value rounded to 15 significant digits (what a
+// spreadsheet keeps: a computed 17.399999999999999 is written 17.4); Yes/No values are True or False; Null is
 // an empty field. UTF-8 without byte-order mark, lines ended by CR LF.
 // The file is written beside its path and renamed over it only when complete.
+#include "platform/core/SafeFile.h"
 #include "platform/format/Cell.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -35,18 +36,17 @@ struct TableColumn {
 
 class CsvWriter {
 public:
-    CsvWriter(const QString &path, const std::vector<TableColumn> &columns); // throws TableFileError
-    ~CsvWriter(); // without commit() the earlier file stays as it was
+    // Throws TableFileError. Without commit() the earlier file stays as it was.
+    CsvWriter(const QString &path, const std::vector<TableColumn> &columns);
     void addRow(const QVariantList &values);
     void addRow(std::span<const ox::format::Cell> cells); // the same bytes as the values they hold
     void commit(); // throws TableFileError
 
 private:
     void flush();
-    QSaveFile m_file;
+    ox::SafeFile m_file;
     std::vector<TableColumn> m_columns;
     QByteArray m_buffer;
-    bool m_committed = false;
 };
 
 // One field as the writer puts it (exposed for tests).

@@ -1,10 +1,16 @@
 #include "SqliteTableWriter.h"
 
+#include "platform/core/TempFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tablefile {
 
@@ -17,21 +23,27 @@ QString sqliteIdentifier(const QString &name)
 
 struct SqliteTableWriter::Impl {
     QString path;
-    QString tempPath; // set while a new file is built
-    sqlite3 *db = nullptr;
+    QString tempPath; // the new file, while it is written
+    sqlite3 *existing = nullptr; // the file at the path, read only
+    sqlite3 *db = nullptr;       // the new file
+    std::unique_ptr<ox::TempFolderGuard> folder;
     sqlite3_stmt *insert = nullptr;
     int columnCount = 0;
-    bool inTransaction = false;
-    bool committed = false;
 
-    [[noreturn]] void fail(const QString &what) const
+    [[noreturn]] void fail(const QString &what, sqlite3 *on) const
     {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-        const int code = db ? (sqlite3_extended_errcode(db) & 0xFF) : SQLITE_ERROR;
+        const int code = on ? (sqlite3_extended_errcode(on) & 0xFF) : SQLITE_ERROR;
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             throw TableFileError(QStringLiteral("'%1' is not a database file of this program.").arg(path));
+        // The system's own words where the system refused ("No space left on device"); SQLite
+        // keeps no system error for a full disk.
+        const int system = code == SQLITE_FULL ? ENOSPC : on ? sqlite3_system_errno(on) : 0;
+        const QString msg = system ? QString::fromLocal8Bit(std::strerror(system))
+                            : on   ? QString::fromUtf8(sqlite3_errmsg(on))
+                                   : QString();
         throw TableFileError(QStringLiteral("%1 '%2': %3").arg(what, path, msg));
     }
+    [[noreturn]] void fail(const QString &what) const { fail(what, db); }
 
     void bindValue(int i, const QVariant &v)
     {
@@ -74,34 +86,71 @@ struct SqliteTableWriter::Impl {
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(what);
     }
+
+    // The new file beside the path: a copy of the existing database, or an empty one. Its journal
+    // is kept in memory: the file is dropped on failure, so nothing needs to be rolled back.
+    void startCopy()
+    {
+        folder = std::make_unique<ox::TempFolderGuard>(path);
+        tempPath = ox::tempFileBeside(path);
+        if (sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
+            fail(QStringLiteral("Could not write"));
+        exec(QStringLiteral("PRAGMA journal_mode = MEMORY"), QStringLiteral("Could not write"));
+        if (existing) {
+            sqlite3_backup *copy = sqlite3_backup_init(db, "main", existing, "main");
+            if (!copy)
+                fail(QStringLiteral("Could not write"));
+            sqlite3_backup_step(copy, -1);
+            if (sqlite3_backup_finish(copy) != SQLITE_OK)
+                fail(QStringLiteral("Could not write"));
+            sqlite3_close_v2(existing);
+            existing = nullptr;
+            exec(QStringLiteral("PRAGMA journal_mode = MEMORY"), QStringLiteral("Could not write")); // a copy of a WAL file
+        }
+    }
+
+    // The new file takes the path in one step, with the permissions of the file it replaces.
+    void replaceTarget()
+    {
+        const QByteArray from = QFile::encodeName(tempPath), to = QFile::encodeName(path);
+        struct stat st;
+        if (::stat(to.constData(), &st) == 0)
+            ::chmod(from.constData(), st.st_mode & 07777);
+        if (::rename(from.constData(), to.constData()) != 0)
+            throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        tempPath.clear();
+        const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
 };
 
 SqliteTableWriter::SqliteTableWriter(const QString &path) : d(std::make_unique<Impl>())
 {
     d->path = path;
-    const QFileInfo fi(path);
-    QString openPath = path;
-    int flags = SQLITE_OPEN_READWRITE;
-    if (!fi.exists()) {
-        d->tempPath = fi.absoluteDir().absoluteFilePath(
-            QStringLiteral(".%1.%2.tmp").arg(fi.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-        openPath = d->tempPath;
-        flags |= SQLITE_OPEN_CREATE;
-    }
-    if (sqlite3_open_v2(openPath.toUtf8().constData(), &d->db, flags, nullptr) != SQLITE_OK)
-        d->fail(QStringLiteral("Could not open"));
+    const QByteArray native = QFile::encodeName(path);
+    if (!QFileInfo::exists(path))
+        return;
+    // A file the user may not change is not replaced either.
+    if (::access(native.constData(), W_OK) != 0)
+        throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (sqlite3_open_v2(native.constData(), &d->existing, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        d->fail(QStringLiteral("Could not open"), d->existing);
     // Reading the schema tells a database from any other file.
-    d->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), QStringLiteral("Could not read"));
+    if (sqlite3_exec(d->existing, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        d->fail(QStringLiteral("Could not read"), d->existing);
 }
 
 SqliteTableWriter::~SqliteTableWriter()
 {
     if (d->insert)
         sqlite3_finalize(d->insert);
-    if (d->inTransaction)
-        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(d->existing);
     sqlite3_close_v2(d->db);
-    if (!d->committed && !d->tempPath.isEmpty()) {
+    if (!d->tempPath.isEmpty()) {
         QFile::remove(d->tempPath);
         QFile::remove(d->tempPath + QStringLiteral("-journal"));
     }
@@ -109,10 +158,13 @@ SqliteTableWriter::~SqliteTableWriter()
 
 bool SqliteTableWriter::hasTable(const QString &name) const
 {
+    sqlite3 *on = d->db ? d->db : d->existing;
+    if (!on)
+        return false; // a new file
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(d->db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+    if (sqlite3_prepare_v2(on, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
                            -1, &st, nullptr) != SQLITE_OK)
-        d->fail(QStringLiteral("Could not read"));
+        d->fail(QStringLiteral("Could not read"), on);
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(st) == SQLITE_ROW;
@@ -122,8 +174,8 @@ bool SqliteTableWriter::hasTable(const QString &name) const
 
 void SqliteTableWriter::beginTable(const QString &name, const std::vector<TableColumn> &columns, bool replace)
 {
+    d->startCopy();
     d->exec(QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Could not write"));
-    d->inTransaction = true;
     if (replace)
         d->exec(QStringLiteral("DROP TABLE IF EXISTS ") + sqliteIdentifier(name), QStringLiteral("Could not replace a table of"));
     QStringList defs, marks;
@@ -187,14 +239,11 @@ void SqliteTableWriter::commit()
         d->insert = nullptr;
     }
     d->exec(QStringLiteral("COMMIT"), QStringLiteral("Could not write"));
-    d->inTransaction = false;
-    if (!d->tempPath.isEmpty()) {
-        sqlite3_close_v2(d->db);
-        d->db = nullptr;
-        if (!QFile::rename(d->tempPath, d->path))
-            throw TableFileError(QStringLiteral("Could not create '%1'.").arg(d->path));
-    }
-    d->committed = true;
+    if (sqlite3_close(d->db) != SQLITE_OK)
+        d->fail(QStringLiteral("Could not write"));
+    d->db = nullptr;
+    d->replaceTarget();
+    d->folder.reset();
 }
 
 } // namespace tablefile

@@ -520,10 +520,28 @@ void DataCombo::reFill()
     setCurrentIndex(match);
     if (isEditable())
         setEditText(keep);
+    else
+        showUnlisted(match < 0 ? keep : QString());
     --m_settingFromCode;
 }
 
-QString DataCombo::text() const { return currentText(); }
+QString DataCombo::text() const
+{
+    if (!isEditable() && currentIndex() < 0)
+        return m_unlisted;
+    return currentText();
+}
+
+void DataCombo::showUnlisted(const QString &t)
+{
+    m_unlisted = t;
+    setPlaceholderText(t);
+    if (!t.isEmpty()) { // shown as any text, not as a hint
+        QPalette p = palette();
+        p.setColor(QPalette::PlaceholderText, p.color(QPalette::ButtonText));
+        setPalette(p);
+    }
+}
 
 void DataCombo::setText(const QString &t)
 {
@@ -534,6 +552,8 @@ void DataCombo::setText(const QString &t)
     setCurrentIndex(match);
     if (isEditable())
         setEditText(t);
+    else
+        showUnlisted(match < 0 ? t : QString());
     --m_settingFromCode;
     noteValueChanged();
     if (Change)

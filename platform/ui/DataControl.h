@@ -189,7 +189,8 @@ public:
     void reFill() override;
 
     // The shown text. setText runs no Click (only Change); the list selection follows when
-    // the text equals an entry.
+    // the text equals an entry. A DropDownList box takes no typed text, but shows a text set by
+    // code that no entry has (a stored name the list lacks) until the user picks an entry.
     QString text() const;
     void setText(const QString &t);
     // The bound-column value of the matching row (the text itself when none matches).
@@ -218,6 +219,8 @@ protected:
 private:
     std::vector<QVariant> m_boundValues;
     Style m_style;
+    QString m_unlisted; // DropDownList: the text set by code that no entry has
+    void showUnlisted(const QString &t);
     int m_settingFromCode = 0;
     int m_keyMoving = 0;
 };

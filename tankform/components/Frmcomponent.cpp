@@ -4,12 +4,15 @@
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/ui/HiddenFields.h"
+#include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Twips.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/frmTank.h"
+#include "tankform/rules/Contents.h"
 
 namespace tankform {
 
@@ -24,7 +27,6 @@ const QString kChemNames =
 const QString kChemCas = QStringLiteral("SELECT DISTINCTROW chemical.CAS FROM chemical GROUP BY chemical.CAS HAVING "
                                         "((chemical.CAS Is Not Null)) ORDER BY chemical.CAS;");
 
-QString plainValue(const QVariant &v) { return db::isNull(v) ? QString() : ox::format::generalText(db::toDouble(v)); }
 } // namespace
 
 Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmcomponent")), tankForm(tank)
@@ -65,7 +67,7 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
         return b;
     };
     auto combo = [this](const char *name, ui::Label *caption, ui::DataControl *source, const char *field, int top) {
-        auto *c = new ui::DataCombo(this, QString::fromLatin1(name));
+        auto *c = new ui::DataCombo(this, QString::fromLatin1(name), ui::DataCombo::DropDownList);
         c->setRowSource(source);
         c->setListField(QString::fromLatin1(field));
         ui::place(c, 2400, top, 4560, 315);
@@ -160,11 +162,16 @@ void Frmcomponent::openFor(long tankId, long mixId)
     m_tankId = tankId;
     m_mixId = mixId;
     m_option = tankForm.txtSpecOpt->text();
-    if (!goTo(1)) {
+    // Without a component 1 the editor opens on a new one, alone: rows numbered otherwise are
+    // neither counted nor totalled.
+    std::vector<rules::ComponentRow> rows;
+    if (goTo(1)) {
+        rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    } else {
         addRow(1);
         goTo(1);
+        rows = {rules::ComponentRow{1, QString(), 0, 0, 0}};
     }
-    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
     applyMode(rules::chooseMode(m_option, rows));
     showCombos(txtChemName->text(), txtCAS->text());
     showPosition(int(rows.size()), rules::totalOf(rows, m_mode));
@@ -335,34 +342,43 @@ void Frmcomponent::lookUp(bool byName)
 {
     if (!visible() || mbSettingChem)
         return;
-    db::Database &tankData = *app::state().dbTankData;
-    auto chemical = tankData.openTable(QStringLiteral("chemical"));
-    chemical->setIndex(byName ? QStringLiteral("chemname") : QStringLiteral("zCAS"));
-    chemical->seek(QStringLiteral("="), {byName ? dbcboChemName->text() : dbcboCAS->text()});
-    if (chemical->noMatch())
-        return;
-    mbSettingChem = true;
-    if (byName)
-        dbcboCAS->setText(db::nzText(chemical->value(QStringLiteral("CAS"))));
-    else
-        dbcboChemName->setText(db::nzText(chemical->value(QStringLiteral("NAME"))));
-    mbSettingChem = false;
-    txtLMW->setText(plainValue(chemical->value(QStringLiteral("MOLWT"))));
-    txtVMW->setText(plainValue(chemical->value(QStringLiteral("VP_MOLWT"))));
-    txtLDens->setText(plainValue(chemical->value(QStringLiteral("L_DENS"))));
-    if (byName) {
-        txtChemName->setText(dbcboChemName->text());
-        txtCAS->setText(dbcboCAS->text());
-    } else {
-        txtCAS->setText(dbcboCAS->text());
-        txtChemName->setText(dbcboChemName->text());
+    try {
+        db::Database &tankData = *app::state().dbTankData;
+        auto chemical = tankData.openTable(QStringLiteral("chemical"));
+        chemical->setIndex(byName ? QStringLiteral("chemname") : QStringLiteral("zCAS"));
+        chemical->seek(QStringLiteral("="), {byName ? dbcboChemName->text() : dbcboCAS->text()});
+        if (chemical->noMatch())
+            return;
+        const QVariant name = chemical->value(QStringLiteral("NAME"));
+        if (!byName && db::isNull(name))
+            throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+        mbSettingChem = true;
+        if (byName)
+            dbcboCAS->setText(db::nzText(chemical->value(QStringLiteral("CAS"))));
+        else
+            dbcboChemName->setText(db::toText(name));
+        mbSettingChem = false;
+        // A value the chemical lacks is reported; the boxes before it keep their new text.
+        txtLMW->setText(rules::plainValue(chemical->value(QStringLiteral("MOLWT"))));
+        txtVMW->setText(rules::plainValue(chemical->value(QStringLiteral("VP_MOLWT"))));
+        txtLDens->setText(rules::plainValue(chemical->value(QStringLiteral("L_DENS"))));
+        if (byName) {
+            txtChemName->setText(dbcboChemName->text());
+            txtCAS->setText(dbcboCAS->text());
+        } else {
+            txtCAS->setText(dbcboCAS->text());
+            txtChemName->setText(dbcboChemName->text());
+        }
+        copyMixtureTemperature();
+        // The vapour pressure at the mixture's temperature, only where that temperature is above 0 F.
+        const std::optional<double> temperature = ox::format::toNumber(txtALST->text());
+        if (temperature && *temperature > 0)
+            txtVPALST->setText(ox::format::formatNumber(
+                emission::PVA(tankData, txtChemName->text(), emission::FtoR(*temperature)), QStringLiteral("Fixed")));
+    } catch (const std::exception &e) {
+        mbSettingChem = false;
+        ox::ReportError(QStringLiteral("frmComponent."), e);
     }
-    copyMixtureTemperature();
-    // The vapour pressure at the mixture's temperature, only where that temperature is above 0 F.
-    const std::optional<double> temperature = ox::format::toNumber(txtALST->text());
-    if (temperature && *temperature > 0)
-        txtVPALST->setText(ox::format::formatNumber(
-            emission::PVA(tankData, txtChemName->text(), emission::FtoR(*temperature)), QStringLiteral("Fixed")));
 }
 
 } // namespace tankform

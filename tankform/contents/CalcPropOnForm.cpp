@@ -2,6 +2,7 @@
 // heated flag, typed temperatures), written formatted into the frame of its composition.
 #include "ContentsTab.h"
 
+#include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
 #include "tankform/physical/PhysicalTab.h"
 
@@ -20,19 +21,6 @@ namespace tankform {
 
 namespace {
 const QString kPattern = QStringLiteral("#,##0.00####");
-
-struct Busy {
-    Busy()
-    {
-        ui::setPointer(ui::Pointer::Hourglass);
-        ox::StatusMessage(QStringLiteral("Processing"), true);
-    }
-    ~Busy()
-    {
-        ui::setPointer(ui::Pointer::Normal);
-        ox::StatusMessage(QString());
-    }
-};
 
 // A box whose value already shows as the result keeps its text: the stored value behind it
 // (kept at full precision by the tank's calculation) is not rounded to what the box shows.
@@ -60,7 +48,7 @@ void ContentsTab::cmdCalcProp_Click()
     app::AppState &s = app::state();
     if (!s.dbClient || !s.dbTankData)
         return;
-    Busy busy;
+    BusyStatus busy;
     try {
         using namespace emission;
         // A fresh context each time: a chemical or component just edited is read anew.

@@ -165,7 +165,11 @@ void ContentsTab::buildFrames()
             const QString boxName = QString::fromLatin1(d.box);
             QWidget *box = nullptr;
             if (boxName.startsWith(QLatin1String("dbcbo"))) {
-                auto *c = new ui::DataCombo(frame, boxName);
+                // The chemical and its CAS number are picked from the list; a speciated mixture's
+                // name may also be typed.
+                const bool listOnly = boxName == QLatin1String("dbcboChemName") || boxName == QLatin1String("dbcboCAS");
+                auto *c = new ui::DataCombo(frame, boxName,
+                                            listOnly ? ui::DataCombo::DropDownList : ui::DataCombo::DropDownCombo);
                 c->setRowSource(boxName == QLatin1String("dbcboCAS") ? form.datCAS : form.datChemName);
                 const QString column = boxName == QLatin1String("dbcboCAS") ? QStringLiteral("CAS") : QStringLiteral("chem");
                 c->setListField(column);

@@ -55,6 +55,9 @@ public:
     // Shows the current mixture of datMixture: category, composition and option selected, the
     // layout arranged, the look-up combos given the mixture's name (and CAS). Changes no row.
     void showCurrentMixture();
+    // Puts datMixture on the tank's first mixture, whatever its number (the load); returns that
+    // number. A tank without mixtures leaves it on no row, its boxes empty.
+    int seekFirstMixture(long tankId);
     // "Mixture i of n" and the Previous / Next / Add buttons.
     void showMixturePosition(int index, int count);
 
@@ -97,12 +100,13 @@ private:
     void showNameInFrame();
     // The single-chemical look-up of a found chemical: false when a value could not be copied.
     void fillSingleChemical(const QString &where, bool byName);
-    // Refuses an empty or duplicate mixture name before anything is written; true when it may go on.
+    // Before the shown mixture is left: its row written, an empty name refused, its properties
+    // calculated, a name another mixture of the tank has refused; true when it may be left.
     bool mixtureNameAccepted();
-    // Stores the shown mixture, then shows mixture `target` of the tank.
-    void moveToMixture(int target);
-    // Clears the months that held mixture `mixId` and renumbers the later ones with their mixtures.
-    void renumberMonths(int deletedMixId);
+    // Stores the shown mixture, then shows mixture `target` of the tank; errors go under `where`.
+    void moveToMixture(int target, const QString &where);
+    // Clears the months that held the deleted mixture; the others follow their mixture's new number.
+    void renumberMonths(int deletedMixId, const std::vector<rules::Renumbered> &numbers);
 };
 
 } // namespace tankform

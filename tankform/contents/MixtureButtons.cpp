@@ -1,14 +1,19 @@
 // The mixture buttons: move to the previous or next mixture, add one, delete one.
 #include "ContentsTab.h"
 
+#include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
 #include "tankform/schedule/ScheduleTab.h"
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
+
+#include <algorithm>
+#include <map>
 
 namespace tankform {
 
@@ -19,60 +24,111 @@ const QString kDuplicateName = QStringLiteral("Duplicate Mixture Name");
 const QString kOnlyMixture = QStringLiteral("This is the only mixture for this tank.  It cannot be deleted.");
 
 int shownMixId(const frmTank &form) { return int(ox::format::leadingNumber(form.txtMixID->text())); }
+
+// Writes the shown mixture's boxes into its row; a form that stands on no mixture row has
+// nothing to write.
+void storeShownMixture(frmTank &form)
+{
+    try {
+        form.datMixture->updateRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+}
 } // namespace
 
 bool ContentsTab::mixtureNameAccepted()
 {
-    const QString name = form.txtMixName->text();
-    if (name.isEmpty()) {
+    // The row already holds what the user typed, the name included, whatever is decided here.
+    storeShownMixture(form);
+    if (form.txtMixName->text().isEmpty()) {
         ui::msgOk(kNullName);
         return false;
     }
-    // Refused before the row is written: two mixtures of one name would both take the month.
-    if (rules::mixtureNameTaken(*app::state().dbClient, form.tankId(), shownMixId(form), name)) {
+    cmdCalcProp_Click();
+    if (rules::mixtureNameTaken(*app::state().dbClient, form.tankId(), shownMixId(form), form.txtMixName->text())) {
         ui::msgOk(kDuplicateName);
         return false;
     }
+    // The properties just calculated reach the row before another one is shown.
+    storeShownMixture(form);
     return true;
 }
 
-void ContentsTab::moveToMixture(int target)
+int ContentsTab::seekFirstMixture(long tankId)
 {
     db::Database *client = app::state().dbClient;
-    if (!client || !mixtureNameAccepted())
+    int first = 1;
+    bool found = false;
+    if (client) {
+        if (const std::optional<int> lowest = rules::firstMixtureId(*client, tankId)) {
+            first = *lowest;
+            found = true;
+        }
+    }
+    form.datMixture->setIndex(QStringLiteral("idmix"));
+    form.datMixture->seek(QStringLiteral("="), {qlonglong(tankId), first});
+    // Without a mixture the data control stands on no row, and its boxes show nothing: never
+    // the row it happened to stand on, which belongs to another tank.
+    if (!found)
+        form.datMixture->updateControls();
+    return first;
+}
+
+void ContentsTab::moveToMixture(int target, const QString &where)
+{
+    BusyStatus busy;
+    db::Database *client = app::state().dbClient;
+    if (!client)
         return;
     try {
-        cmdCalcProp_Click();
-        form.datMixture->updateRecord();
-        const int n = rules::mixtureCount(*client, form.tankId());
+        if (!mixtureNameAccepted())
+            return;
+        const long id = form.tankId();
+        const int current = shownMixId(form);
+        const int n = rules::mixtureCount(*client, id);
         form.datMixture->setIndex(QStringLiteral("idmix"));
-        form.datMixture->seek(QStringLiteral("="), {qlonglong(form.tankId()), target});
+        form.datMixture->seek(QStringLiteral("="), {qlonglong(id), target});
         if (!form.datMixture->recordset()->noMatch())
             showCurrentMixture();
+        else // no mixture of that number: the form stays on the one it shows, and on its row
+            form.datMixture->seek(QStringLiteral("="), {qlonglong(id), current});
         showMixturePosition(shownMixId(form), n);
     } catch (const std::exception &e) {
-        ox::ReportError(QStringLiteral("frmTank.cmdNextMix_Click"), e);
+        ox::ReportError(where, e);
     }
 }
 
-void ContentsTab::cmdNextMix_Click() { moveToMixture(shownMixId(form) + 1); }
+void ContentsTab::cmdNextMix_Click() { moveToMixture(shownMixId(form) + 1, QStringLiteral("frmTank.cmdNextMix_Click")); }
 
-void ContentsTab::cmdPrevMix_Click() { moveToMixture(shownMixId(form) - 1); }
+void ContentsTab::cmdPrevMix_Click() { moveToMixture(shownMixId(form) - 1, QStringLiteral("frmTank.cmdprevmix_Click")); }
 
 void ContentsTab::cmdAdd_Click()
 {
+    BusyStatus busy;
     db::Database *client = app::state().dbClient;
-    if (!client || !mixtureNameAccepted())
+    if (!client)
         return;
     try {
-        cmdCalcProp_Click();
-        form.datMixture->updateRecord();
         const long id = form.tankId();
-        const int n = rules::mixtureCount(*client, id) + 1;
-        client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID]) VALUES (?, ?)"), {qlonglong(id), n});
+        // A tank without any mixture (copied from one without) is given its first one unasked.
+        if (rules::mixtureCount(*client, id) > 0 && !mixtureNameAccepted())
+            return;
+        const int n = rules::mixtureCount(*client, id);
+        const int newId = n + 1;
+        form.datMixture->setIndex(QStringLiteral("idmix"));
+        if (rules::mixtureExists(*client, id, newId)) {
+            // The tank's numbers have a gap: nothing is added, the mixture of that number is shown.
+            form.datMixture->seek(QStringLiteral("="), {qlonglong(id), newId});
+            showCurrentMixture();
+            showMixturePosition(newId, n);
+            return;
+        }
+        client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID]) VALUES (?, ?)"), {qlonglong(id), newId});
         form.datMixture->refresh();
         form.datMixture->setIndex(QStringLiteral("idmix"));
-        form.datMixture->seek(QStringLiteral("="), {qlonglong(id), n});
+        form.datMixture->seek(QStringLiteral("="), {qlonglong(id), newId});
         form.mbSettingChem = true;
         for (ui::DataCombo *c : {dbcboChemName, dbcboCAS, dbcboMixNameFull, dbcboMixNamePartial})
             c->setText(QString());
@@ -81,7 +137,7 @@ void ContentsTab::cmdAdd_Click()
         cboSingleMultiple->setListIndex(-1);
         for (QWidget *w : std::initializer_list<QWidget *>{fraPartial, fraSingleComp, fraFull, lblSpecOption, cboSpecOpt})
             w->setVisible(false);
-        showMixturePosition(n, n);
+        showMixturePosition(newId, newId);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdAdd_Click"), e);
     }
@@ -89,6 +145,7 @@ void ContentsTab::cmdAdd_Click()
 
 void ContentsTab::cmdDelete_Click()
 {
+    BusyStatus busy;
     db::Database *client = app::state().dbClient;
     if (!client)
         return;
@@ -96,33 +153,42 @@ void ContentsTab::cmdDelete_Click()
     const int k = shownMixId(form);
     try {
         if (rules::mixtureCount(*client, id) <= 1) {
+            busy.end();
             ui::msgOk(kOnlyMixture);
             return;
         }
-        const int toShow = k == 1 ? 1 : k - 1;
-        // The mixture goes with its components; the later ones move down, each with its own.
-        const int n = rules::deleteMixture(*client, id, k);
-        renumberMonths(k);
+        // The mixture goes with its components; the others take the numbers 1..n in their
+        // order, each with its own components, which also closes any gap in the numbering.
+        const std::vector<rules::Renumbered> numbers = rules::deleteMixture(*client, id, k);
+        const int before = int(std::count_if(numbers.begin(), numbers.end(),
+                                             [k](const rules::Renumbered &r) { return r.oldId < k; }));
+        const int toShow = std::max(before, 1); // the mixture before the deleted one, else the first
+        renumberMonths(k, numbers);
         form.datMixture->refresh(); // drops the deleted row's unsaved edits
         form.datMixture->setIndex(QStringLiteral("idmix"));
         form.datMixture->seek(QStringLiteral("="), {qlonglong(id), toShow});
         showCurrentMixture();
-        showMixturePosition(toShow, n);
+        showMixturePosition(toShow, int(numbers.size()));
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdDelete_Click"), e);
     }
 }
 
-void ContentsTab::renumberMonths(int deletedMixId)
+void ContentsTab::renumberMonths(int deletedMixId, const std::vector<rules::Renumbered> &numbers)
 {
+    std::map<qlonglong, qlonglong> newNumber;
+    for (const rules::Renumbered &r : numbers)
+        newNumber[r.oldId] = r.newId;
     ScheduleTab &schedule = *form.schedule;
     for (ui::ComboBox *list : schedule.cboMix) {
         const int chosen = list->listIndex();
         if (chosen >= 0 && list->itemData(chosen) == deletedMixId)
             list->setListIndex(-1);
-        for (int i = 0; i < list->count(); ++i)
-            if (list->itemData(i) > deletedMixId)
-                list->setItemData(i, list->itemData(i) - 1);
+        for (int i = 0; i < list->count(); ++i) {
+            const auto found = newNumber.find(list->itemData(i));
+            if (found != newNumber.end())
+                list->setItemData(i, found->second);
+        }
     }
     schedule.fillMixtureLists(form.tankId());
 }

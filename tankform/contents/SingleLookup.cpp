@@ -6,8 +6,6 @@
 
 #include "app/AppState.h"
 #include "platform/core/Reporting.h"
-#include "platform/db/DbError.h"
-#include "platform/format/NumberFormat.h"
 
 namespace tankform {
 
@@ -57,15 +55,10 @@ void ContentsTab::fillSingleChemical(const QString &where, bool byName)
         other->setText(byName ? chem->cas : chem->name);
         form.mbSettingChem = false;
         (byName ? form.txtCAS : form.txtMixName)->setText(other->text());
-        // Stored values as plain text; a missing one stops before the recalculation.
-        for (auto [box, value] : {std::pair{txtLMWSingle, chem->molwt}, std::pair{txtVMWSingle, chem->vpMolwt},
-                                  std::pair{txtLDensSingle, chem->lDens}}) {
-            if (db::isNull(value)) {
-                ox::ReportError(where, 94, QStringLiteral("Invalid use of Null"));
-                return;
-            }
-            box->setText(ox::format::generalText(db::toDouble(value)));
-        }
+        // Stored values as plain text; a missing one is reported and stops before the recalculation.
+        txtLMWSingle->setText(rules::plainValue(chem->molwt));
+        txtVMWSingle->setText(rules::plainValue(chem->vpMolwt));
+        txtLDensSingle->setText(rules::plainValue(chem->lDens));
         cmdCalcProp_Click();
     } catch (const std::exception &e) {
         form.mbSettingChem = false;

@@ -15,42 +15,42 @@ namespace {
 const QString kOrganicWarning = QStringLiteral("Are you sure you want to speciate this organic liquid?  This option is "
                                                "for crude oils, petroleum distillates and other mixtures.");
 
-QString plain(const QVariant &v) { return db::isNull(v) ? QString() : ox::format::generalText(db::toDouble(v)); }
-
+// A value the chemical lacks is reported by the caller; the boxes before it keep the new values.
 void copyValues(const rules::ChemicalFacts &chem, ui::TextBox *lmw, ui::TextBox *vmw, ui::TextBox *dens)
 {
-    lmw->setText(plain(chem.molwt));
-    vmw->setText(plain(chem.vpMolwt));
-    dens->setText(plain(chem.lDens));
+    lmw->setText(rules::plainValue(chem.molwt));
+    vmw->setText(rules::plainValue(chem.vpMolwt));
+    dens->setText(rules::plainValue(chem.lDens));
 }
 } // namespace
 
 void ContentsTab::connectSpeciatedLookups()
 {
-    auto fullKeys = [this] {
+    // Every key and leaving the box: the look-up, reported under the event's own name.
+    auto fullKeys = [this](const char *event) {
         try {
             if (auto chem = lookUpMixtureName(dbcboMixNameFull))
                 copyValues(*chem, txtLMWFull, txtVMWFull, txtLDensFull);
         } catch (const std::exception &e) {
-            ox::ReportError(QStringLiteral("frmTank.dbcboMixNameFull_KeyUp"), e);
+            ox::ReportError(QStringLiteral("frmTank.dbcboMixNameFull_") + QLatin1String(event), e);
         }
     };
-    auto partialKeys = [this] {
+    auto partialKeys = [this](const char *event) {
         try {
             auto chem = lookUpMixtureName(dbcboMixNamePartial);
             if (chem)
                 copyValues(*chem, txtLMWPartial, txtVMWPartial, txtLDensPartial);
             setPartialPropertiesEnabled(!chem);
         } catch (const std::exception &e) {
-            ox::ReportError(QStringLiteral("frmTank.dbcboMixNamePartial_KeyUp"), e);
+            ox::ReportError(QStringLiteral("frmTank.dbcboMixNamePartial_") + QLatin1String(event), e);
         }
     };
-    for (auto [combo, keys] : {std::pair{dbcboMixNameFull, std::function<void()>(fullKeys)},
-                               std::pair{dbcboMixNamePartial, std::function<void()>(partialKeys)}}) {
-        combo->KeyDown = [keys](int &, int) { keys(); };
-        combo->KeyPress = [keys](int &) { keys(); };
-        combo->KeyUp = [keys](int &, int) { keys(); };
-        combo->LostFocus = keys;
+    using Keys = std::function<void(const char *)>;
+    for (auto [combo, keys] : {std::pair{dbcboMixNameFull, Keys(fullKeys)}, std::pair{dbcboMixNamePartial, Keys(partialKeys)}}) {
+        combo->KeyDown = [keys](int &, int) { keys("KeyDown"); };
+        combo->KeyPress = [keys](int &) { keys("KeyPress"); };
+        combo->KeyUp = [keys](int &, int) { keys("KeyUp"); };
+        combo->LostFocus = [keys] { keys("LostFocus"); };
     }
     dbcboMixNameFull->Click = [this](int area) { dbcboMixNameFull_Click(area); };
     dbcboMixNamePartial->Click = [this](int area) { dbcboMixNamePartial_Click(area); };

@@ -3,12 +3,12 @@
 #include "EditorSupport.h"
 #include "frmrecfit.h"
 
-#include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "tankform/frmTank.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/FittingEstimate.h"
 #include "tankform/rules/FittingRows.h"
+#include "tankform/rules/PhysicalRules.h"
 
 namespace tankform {
 
@@ -33,11 +33,12 @@ void frmrecfit::cmdQuantity_Click()
         in.fitType = ref->type;
         in.coverType = ref->status;
         in.defaultQuantity = ref->quantity;
+        // An empty diameter is 0, as everywhere on the form; a text that is no number is an error.
         if (in.tankType == QLatin1String("Internal Floating Roof Tank")) {
-            in.diameter = ox::format::toDouble(tab.box(QStringLiteral("txtDiamIT"))->text());
+            in.diameter = rules::fieldValue(tab.box(QStringLiteral("txtDiamIT"))->text());
             in.roofOrDeckType = tab.combo(QStringLiteral("cboDeckTypeIT"))->text();
         } else if (in.tankType.endsWith(QLatin1String("External Floating Roof Tank"))) {
-            in.diameter = ox::format::toDouble(tab.box(QStringLiteral("txtDiamET"))->text());
+            in.diameter = rules::fieldValue(tab.box(QStringLiteral("txtDiamET"))->text());
             in.roofOrDeckType = tab.combo(QStringLiteral("cboRfTypET"))->text();
         }
         const long n = rules::estimateFittingQuantity(in);

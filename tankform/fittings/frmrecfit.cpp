@@ -223,6 +223,10 @@ void frmrecfit::dbcboFitType_Click()
         if (ref) {
             takeReference(ref->quantity, ref->kfa, ref->kfb, ref->km);
             cboStatus_DropDown();
+            // A type without statuses takes none: the status of the type left behind would be
+            // printed with it and compared by the duplicate scan.
+            if (cboStatus->listCount() == 0)
+                txtStatus->setText(QString());
         }
         switchCategory(txtFitType);
     });

@@ -121,6 +121,11 @@ void PhysicalChecks::field_KeyPress(int &keyAscii)
 
 void PhysicalChecks::CheckLostFocus()
 {
+    // The form is hidden while a record is loaded into it (the reload after a save among them):
+    // focus and tab changes made by the load check nothing. The recorded field is checked when
+    // the user next enters a field.
+    if (!form.isVisible())
+        return;
     const QString recorded = form.mstrLastFocus;
     try {
         if (const rules::DeferredCheck *check = rules::deferredCheckOf(recorded)) {

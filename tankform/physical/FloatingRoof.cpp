@@ -62,7 +62,7 @@ ui::TextBox *FloatingRoof::box(const char *name) const { return tab.box(QString:
 ui::ComboBox *FloatingRoof::combo(const char *name) const { return tab.combo(QString::fromLatin1(name)); }
 double FloatingRoof::value(const char *name) const { return rules::fieldValue(box(name)->text()); }
 
-bool FloatingRoof::ready() const { return form.isVisible() && !form.mbLoading; }
+bool FloatingRoof::userIsEditing() const { return form.isVisible() && !form.mbLoading; }
 
 void FloatingRoof::writeTankRow()
 {
@@ -137,7 +137,7 @@ void FloatingRoof::leavingWork(const QString &name)
 
 void FloatingRoof::rebuildInternal()
 {
-    if (!ready() || !haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
+    if (!haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
         return;
     emission::TypicalFitIFRT(clientDb(), referenceDb(), form.tankId(), combo("cboDeckTypeIT")->text(),
                              rules::selfSupporting(form.txtSelfSupRoof->text()), value("txtDiamIT"));
@@ -145,7 +145,7 @@ void FloatingRoof::rebuildInternal()
 
 void FloatingRoof::rebuildExternal()
 {
-    if (!ready() || !haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
+    if (!haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
         return;
     emission::TypicalFitEFRT(clientDb(), referenceDb(), form.tankId(), combo("cboRfTypET")->text(),
                              combo("cboPrimSealET")->text(), value("txtDiamET"));
@@ -191,7 +191,7 @@ void PhysicalTab::cboSecSealET_DropDown()
 
 void FloatingRoof::cboPrimSealIT_Click()
 {
-    if (combo("cboPrimSealIT")->listIndex() < 0 || !ready())
+    if (combo("cboPrimSealIT")->listIndex() < 0 || !userIsEditing())
         return;
     handled(QStringLiteral("frmTank.cboPrimSealIT_Click"), [&] {
         // Another primary seal: the secondary chosen for the old one no longer applies.
@@ -203,10 +203,13 @@ void FloatingRoof::cboPrimSealIT_Click()
 
 void FloatingRoof::cboPrimSealET_Click()
 {
-    if (combo("cboPrimSealET")->listIndex() < 0 || !ready())
+    if (combo("cboPrimSealET")->listIndex() < 0)
         return;
     handled(QStringLiteral("frmTank.cboPrimSealET_Click"), [&] {
+        // The load selects the stored seal last: the rebuild sees every stored input.
         rebuildExternal();
+        if (!userIsEditing())
+            return;
         if (form.txtPrimSeal->dataChanged())
             combo("cboSecSealET")->setListIndex(-1);
         form.UpdateTank();
@@ -222,7 +225,7 @@ void FloatingRoof::cboSelfSupRoofIT_Click()
         ui::ComboBox *diameter = combo("cboColDiamIT");
         // A self-supporting roof has no columns; the stored column diameter stays.
         if (self) {
-            if (ready())
+            if (userIsEditing())
                 box("txtNumColIT")->setText(QStringLiteral("0"));
             diameter->setListIndex(-1);
             diameter->setText(QString());
@@ -261,15 +264,16 @@ void FloatingRoof::cboConstructIT_Click()
         seams->clear();
         for (const QString &n : rules::deckSeamsFor(names, combo("cboConstructIT")->text()))
             seams->addItem(n);
-        if (ready())
+        if (userIsEditing())
             form.UpdateTank();
     });
 }
 
 void FloatingRoof::cboDeckSeamIT_Click()
 {
-    // The load selects the stored seam: its stored factor stays as it is.
-    if (combo("cboDeckSeamIT")->listIndex() < 0 || !ready() || !haveDatabases())
+    // The load selects the stored seam too: its factor is refreshed from the reference data, and
+    // the seam being unchanged, nothing is asked or written.
+    if (combo("cboDeckSeamIT")->listIndex() < 0 || !haveDatabases())
         return;
     handled(QStringLiteral("frmTank.cboDeckSeamIT_Click"), [&] {
         auto rs = referenceDb().openTable(QStringLiteral("deckseam"));
@@ -341,7 +345,7 @@ void FloatingRoof::txtNumColIT_DblClick()
 
 void FloatingRoof::cboColDiamIT_Click()
 {
-    if (combo("cboColDiamIT")->listIndex() < 0 || !ready())
+    if (combo("cboColDiamIT")->listIndex() < 0 || !userIsEditing())
         return;
     handled(QStringLiteral("frmTank.cboColDiamIT"), [&] {
         form.mbColDiamPicked = true;

@@ -4,9 +4,10 @@
 // typical set (rebuilt whenever one of the set's inputs is chosen or left). The rules are in
 // tankform/rules/FloatingRoof.h; the typical sets are built by emission/floatroof.
 //
-// Loading a tank selects its stored entries, which runs these handlers: while the form is not
-// ready (being filled, not yet shown) they only show and hide fields. Loading never writes the
-// tank row or the fittings.
+// Loading a tank selects its stored entries, which runs these handlers. While the form is being
+// filled (not yet shown) a "Typical" tank's set is rebuilt and the deck seam's factor refreshed
+// from the reference data as they stand now (the undo snapshot is taken before, so leaving
+// without saving undoes both); nothing else is written and nothing is asked.
 #include <QString>
 
 namespace ui {
@@ -45,8 +46,8 @@ private:
     ui::TextBox *box(const char *name) const;
     ui::ComboBox *combo(const char *name) const;
     double value(const char *name) const;
-    // The form is shown and not moving its data control: the user is working with it.
-    bool ready() const;
+    // The form is shown and not moving its data control: the user is working with it, not the load.
+    bool userIsEditing() const;
     void writeTankRow();
 
     // The typical set rebuilt from the frame's inputs, when its category reads "Typical".

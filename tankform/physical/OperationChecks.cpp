@@ -98,7 +98,7 @@ void PhysicalChecks::UpdateMonthlyThroughput(double annual)
     // Ticking a month runs its check box's handler, which opens its throughput box.
     for (int m = 0; m < 12; ++m)
         if (spread[size_t(m)].ticked && !now[size_t(m)].ticked)
-            months.chk[size_t(m)]->setValue(1);
+            months.tickForAnnualUpdate(m);
     for (int m = 0; m < 12; ++m)
         if (spread[size_t(m)].ticked)
             months.txtThru[size_t(m)]->setText(rules::quantityText(spread[size_t(m)].throughput));

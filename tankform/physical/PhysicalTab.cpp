@@ -51,6 +51,8 @@ void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)
         if (d.kind == FieldKind::Heading) {
             auto *h = new ui::Label(fra, QStringLiteral("Label%1").arg(d.labelIndex), d.caption);
             ui::place(h, left, d.top, kLabelWidth + kFieldWidth, 240);
+            // Headings are drawn in the active title's colour, as the style gives it.
+            h->setForegroundRole(QPalette::Highlight);
             form.Label[d.labelIndex] = h;
             continue;
         }

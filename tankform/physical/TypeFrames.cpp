@@ -61,10 +61,10 @@ const std::vector<FieldDef> &typeFrameFields()
         f.push_back(entry("fraVFRT", "txtTurnoversVT", "Turnovers per Year:", 22, "TURNOVER", 16, 23, 0, 5));
         f.push_back(entry("fraVFRT", "txtThruVT", "Net Throughput (gal/yr):", 23, "Q_NET", 16, 12, 0, 6));
         f.push_back(choice("fraVFRT", "cboHeatedVT", "Is Tank Heated?", 24, "txtHeated", yesNoEntries(), 94, 0, 7));
-        f.push_back(heading("fraVFRT", "Shell Characteristics:", 35, 0, 9));
+        f.push_back(heading("fraVFRT", "Shell Characteristics:", 32, 0, 9));
         f.push_back(choice("fraVFRT", "cboShellColorVT", "Shell Color/Shade:", 33, "txtShellColor", colourEntries(), 51, 0, 9));
         f.push_back(choice("fraVFRT", "cboShellCondVT", "Shell Condition:", 34, "txtShellCond", conditionEntries(), 52, 0, 10));
-        f.push_back(heading("fraVFRT", "Roof Characteristics:", 32, 1, 0));
+        f.push_back(heading("fraVFRT", "Roof Characteristics:", 35, 1, 0));
         f.push_back(choice("fraVFRT", "cboRoofColorVT", "Color/Shade:", 25, "txtRoofColor", colourEntries(), 53, 1, 0));
         f.push_back(choice("fraVFRT", "cboRoofCondVT", "Condition:", 26, "txtRoofCond", conditionEntries(), 57, 1, 1));
         f.push_back(choice("fraVFRT", "cboRoofTypeVT", "Type:", 27, "txtRoofType", items({"Cone", "Dome"}), 13, 1, 2));

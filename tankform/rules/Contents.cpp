@@ -1,6 +1,7 @@
 #include "Contents.h"
 
-
+#include "platform/db/DbError.h"
+#include "platform/format/NumberFormat.h"
 
 namespace tankform::rules {
 
@@ -32,6 +33,13 @@ std::optional<ChemicalFacts> seekChemical(db::Database &tankData, const QString 
 }
 } // namespace
 
+QString plainValue(const QVariant &value)
+{
+    if (db::isNull(value))
+        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
+    return ox::format::generalText(db::toDouble(value));
+}
+
 std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name)
 {
     return seekChemical(tankData, QStringLiteral("chemname"), name);
@@ -53,7 +61,7 @@ bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QStrin
     auto rs = client.openDynaset(QStringLiteral("SELECT [MIX NAME] FROM mixtures WHERE ID = ? AND [MIX ID] <> ?"),
                                  {qlonglong(tankId), mixId});
     for (; !rs->eof(); rs->moveNext())
-        if (db::nzText(rs->value(0)).compare(name, Qt::CaseInsensitive) == 0)
+        if (db::nzText(rs->value(0)) == name)
             return true;
     return false;
 }
@@ -65,30 +73,48 @@ void deleteMixtureComponents(db::Database &client, long tankId, int mixId)
     tx.commit();
 }
 
-int deleteMixture(db::Database &client, long tankId, int mixId)
+std::optional<int> firstMixtureId(db::Database &client, long tankId)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT MIN([MIX ID]) FROM mixtures WHERE ID = ?"), {qlonglong(tankId)});
+    if (rs->eof() || db::isNull(rs->value(0)))
+        return std::nullopt;
+    return int(db::toDouble(rs->value(0)));
+}
+
+bool mixtureExists(db::Database &client, long tankId, int mixId)
+{
+    auto rs = client.openDynaset(QStringLiteral("SELECT COUNT(*) FROM mixtures WHERE ID = ? AND [MIX ID] = ?"),
+                                 {qlonglong(tankId), mixId});
+    return !rs->eof() && db::nzDouble(rs->value(0)) > 0;
+}
+
+std::vector<Renumbered> deleteMixture(db::Database &client, long tankId, int mixId)
 {
     db::Transaction tx(client.engine());
     const QVariantList key{qlonglong(tankId), mixId};
     client.execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = ?"), key);
     client.execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = ?"), key);
-    std::vector<int> later;
+    client.execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] NOT IN "
+                                  "(SELECT [MIX ID] FROM mixtures WHERE ID = ?)"),
+                   {qlonglong(tankId), qlonglong(tankId)});
+    std::vector<Renumbered> out;
     {
-        auto rs = client.openDynaset(
-            QStringLiteral("SELECT [MIX ID] FROM mixtures WHERE ID = ? AND [MIX ID] > ? ORDER BY [MIX ID]"), key);
+        auto rs = client.openDynaset(QStringLiteral("SELECT [MIX ID] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
+                                     {qlonglong(tankId)});
         for (; !rs->eof(); rs->moveNext())
-            later.push_back(int(db::nzDouble(rs->value(0))));
+            out.push_back({int(db::nzDouble(rs->value(0))), int(out.size()) + 1});
     }
-    // One number at a time, in rising order: each row moves into the number just freed.
-    int next = mixId;
-    for (int old : later) {
-        const QVariantList move{next, qlonglong(tankId), old};
+    // In rising order each new number is at most the old one and already free: the mixtures
+    // before it have moved below it, those after it stand above it.
+    for (const Renumbered &r : out) {
+        if (r.oldId == r.newId)
+            continue;
+        const QVariantList move{r.newId, qlonglong(tankId), r.oldId};
         client.execute(QStringLiteral("UPDATE mixtures SET [MIX ID] = ? WHERE ID = ? AND [MIX ID] = ?"), move);
         client.execute(QStringLiteral("UPDATE components SET [MIX ID] = ? WHERE ID = ? AND [MIX ID] = ?"), move);
-        ++next;
     }
-    const int n = mixtureCount(client, tankId);
     tx.commit();
-    return n;
+    return out;
 }
 
 } // namespace tankform::rules

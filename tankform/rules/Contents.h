@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace tankform::rules {
 
@@ -26,19 +27,31 @@ struct ChemicalFacts {
     QVariant lDens;
     QVariant userDefined; // True for a chemical the user added, False for a shipped one; may be Null
 };
+// A chemical's stored number as the look-ups write it into a box: plain text, unformatted.
+// Raises error 94 ("Invalid use of Null") for a value the table does not hold.
+QString plainValue(const QVariant &value);
 std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name);
 // The first chemical of that number in CAS order.
 std::optional<ChemicalFacts> chemicalByCas(db::Database &tankData, const QString &cas);
 
 // How many mixtures the tank has.
 int mixtureCount(db::Database &client, long tankId);
-// Another mixture of the tank already has this name (compared ignoring case, as the save's
-// schedule check compares them).
+// Another mixture of the tank already has this name (compared exactly, letter case included).
 bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QString &name);
 // Deletes one mixture's component rows, in one transaction.
 void deleteMixtureComponents(db::Database &client, long tankId, int mixId);
-// Deletes a mixture with its components and renumbers the later mixtures, each with its own
-// components, so that the numbers stay 1..n; one transaction. Returns n.
-int deleteMixture(db::Database &client, long tankId, int mixId);
+// The tank's lowest mixture number; nothing when the tank has no mixture.
+std::optional<int> firstMixtureId(db::Database &client, long tankId);
+// The tank has a mixture of this number.
+bool mixtureExists(db::Database &client, long tankId, int mixId);
+// Deletes a mixture with its components and numbers the tank's other mixtures 1..n in their
+// order, each taking its own components along (component rows of no mixture go, so that none
+// is handed to a renumbered mixture); one transaction. Returns the remaining mixtures' old and
+// new numbers, in order.
+struct Renumbered {
+    int oldId = 0;
+    int newId = 0;
+};
+std::vector<Renumbered> deleteMixture(db::Database &client, long tankId, int mixId);
 
 } // namespace tankform::rules

@@ -42,7 +42,7 @@ MonthListRebuild rebuildMonthList(const std::vector<MixtureName> &mixtures, cons
 {
     MonthListRebuild out;
     for (const MixtureName &m : mixtures) {
-        if (m.mixId != currentMixId && m.name.compare(currentName, Qt::CaseInsensitive) == 0) {
+        if (m.mixId != currentMixId && m.name == currentName) {
             out.duplicate = true;
             out.items.clear();
             return out;
@@ -58,8 +58,7 @@ std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months
 {
     for (size_t i = 0; i < mixtures.size(); ++i)
         for (size_t j = i + 1; j < mixtures.size(); ++j)
-            if (!mixtures[i].name.isEmpty()
-                && mixtures[i].name.compare(mixtures[j].name, Qt::CaseInsensitive) == 0)
+            if (!mixtures[i].name.isEmpty() && mixtures[i].name == mixtures[j].name)
                 return QStringLiteral("Two mixtures of this tank are named \"%1\".  Please give each mixture a name of "
                                       "its own before saving.")
                     .arg(mixtures[i].name);

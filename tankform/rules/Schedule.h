@@ -28,8 +28,8 @@ const QStringList &monthNames();
 const QStringList &throughputFields();
 
 // Why the schedule cannot be saved, as the message to show; nothing when it can. A ticked month
-// needs a mixture of the tank; two mixtures of the tank may not share a name (compared ignoring
-// case, as every look-up of names does).
+// needs a mixture of the tank; two mixtures of the tank may not share a name (compared exactly:
+// names that differ in letter case are two names).
 std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
                                        const std::vector<MixtureName> &mixtures);
 // The tank's mixtures (number and name) in MIX ID order.
@@ -50,7 +50,7 @@ QString monthShare(const QString &annualText, int tickedMonths);
 
 // A month's list rebuilt from the tank's mixtures (in MIX ID order): every named mixture, unless
 // another mixture bears the current mixture's name (then `duplicate`, and the list is left as it
-// was). Names compare ignoring case, as the save's check does.
+// was). Names compare exactly, letter case included.
 struct MonthListRebuild {
     bool duplicate = false;
     std::vector<MixtureName> items;

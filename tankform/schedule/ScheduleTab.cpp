@@ -1,5 +1,7 @@
 #include "ScheduleTab.h"
+#include "WrappingButton.h"
 
+#include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
 
 #include "app/AppState.h"
@@ -14,7 +16,21 @@ namespace tankform {
 
 namespace {
 const char *const kSuffix[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A figure the user reads but never types: button-face background, button text, also while
+// its frame is disabled.
+void showAsButtonFace(QWidget *box)
+{
+    QPalette palette = box->palette();
+    const QColor face = palette.color(QPalette::Active, QPalette::Button);
+    const QColor text = palette.color(QPalette::Active, QPalette::ButtonText);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, face);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    box->setPalette(palette);
 }
+} // namespace
 
 ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
 {
@@ -41,8 +57,7 @@ ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
         ui::place(cboMix[m], 3600, top, 3600, 300);
         txtThru[m]->setText(QStringLiteral("0"));
         txtThru[m]->setAlignment(Qt::AlignRight);
-        txtThru[m]->setEnabled(false);
-        cboMix[m]->setEnabled(false);
+        txtThru[m]->setEnabled(false); // the list stays open: a mixture may be chosen before the tick
         chk[m]->Click = [this, m] { chk_Click(m); };
         cboMix[m]->DropDown = [this, m] { cboMix_DropDown(m); };
         txtThru[m]->setMaxLength(13);
@@ -52,6 +67,8 @@ ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
         txtThru[m]->KeyUp = [this, m](int &, int) { txtThru_Key(m, "KeyUp"); };
         txtThru[m]->LostFocus = [this, m] { txtThru_LostFocus(m); };
     }
+    // The two figures are shown, never entered: their frames are disabled and the boxes take
+    // no focus, so they stay out of the keyboard order and nothing can be typed into them.
     fraAnnThru = new ui::Frame(page, QStringLiteral("fraAnnThru"));
     ui::place(fraAnnThru, 7700, 120, 3400, 900);
     txtThruSpec = new ui::TextBox(fraAnnThru, QStringLiteral("txtThruSpec"));
@@ -66,13 +83,30 @@ ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
                                    txtTotalMonths);
     ui::place(l2, 120, 120, 3100, 300);
     ui::place(txtTotalMonths, 120, 480, 3100, 300);
-    txtThruSpec->setText(QStringLiteral("0"));
-    txtTotalMonths->setText(QStringLiteral("0"));
+    for (ui::TextBox *shown : {txtThruSpec, txtTotalMonths}) {
+        shown->setText(QStringLiteral("0"));
+        shown->setAlignment(Qt::AlignRight);
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::NoFocus);
+        showAsButtonFace(shown);
+    }
+    fraAnnThru->setEnabled(false);
+    fraTotalForMonths->setEnabled(false);
+    cmdFillMixName = new WrappingButton(page, QStringLiteral("cmdFillMixName"),
+                                        QStringLiteral("&Fill Mixture Names With First Mixture Name"));
     cmdDistribute = new ui::CommandButton(page, QStringLiteral("cmdDistribute"), QStringLiteral("&Distribute Throughtput"));
-    cmdFillMixName = new ui::CommandButton(page, QStringLiteral("cmdFillMixName"),
-                                           QStringLiteral("&Fill Mixture Names With First Mixture Name"));
-    ui::place(cmdDistribute, 7700, 2200, 3400, 375);
-    ui::place(cmdFillMixName, 7700, 2700, 3400, 600);
+    ui::place(cmdFillMixName, 7700, 2200, 3400, 855);
+    ui::place(cmdDistribute, 7700, 3180, 3400, 495);
+    // Month by month (check box, throughput, mixture), then Fill, then Distribute.
+    QWidget *previous = nullptr;
+    for (int m = 0; m < 12; ++m)
+        for (QWidget *w : std::initializer_list<QWidget *>{chk[m], txtThru[m], cboMix[m]}) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    QWidget::setTabOrder(previous, cmdFillMixName);
+    QWidget::setTabOrder(cmdFillMixName, cmdDistribute);
     cmdDistribute->Click = [this] { cmdDistribute_Click(); };
     cmdFillMixName->Click = [this] { cmdFillMixName_Click(); };
 }
@@ -112,24 +146,46 @@ void ScheduleTab::refreshTotal()
     txtTotalMonths->setText(ox::format::formatNumber(monthsTotal(), ox::format::kQuantity));
 }
 
+namespace {
+// Refills a month's list with the mixtures, keeping its mixture (by number) where it is still there.
+void refill(ui::ComboBox *list, const std::vector<rules::MixtureName> &mixtures)
+{
+    const qlonglong kept = list->listIndex() >= 0 ? list->itemData(list->listIndex()) : 0;
+    list->clear();
+    int select = -1;
+    for (const rules::MixtureName &x : mixtures) {
+        list->addItem(x.name, x.mixId);
+        if (x.mixId == kept)
+            select = list->newIndex();
+    }
+    if (select >= 0)
+        list->setListIndex(select);
+}
+} // namespace
+
 int ScheduleTab::fillMixtureLists(long tankId)
 {
     db::Database *client = app::state().dbClient;
     const std::vector<rules::MixtureName> mixtures = client ? rules::tankMixtures(*client, tankId)
                                                             : std::vector<rules::MixtureName>{};
-    for (ui::ComboBox *c : cboMix) {
-        const qlonglong kept = c->listIndex() >= 0 ? c->itemData(c->listIndex()) : 0;
-        c->clear();
-        int select = -1;
-        for (const rules::MixtureName &x : mixtures) {
-            c->addItem(x.name, x.mixId);
-            if (x.mixId == kept)
-                select = c->newIndex();
-        }
-        if (select >= 0)
-            c->setListIndex(select);
-    }
+    for (ui::ComboBox *c : cboMix)
+        refill(c, mixtures);
     return int(mixtures.size());
+}
+
+void ScheduleTab::tickForAnnualUpdate(int m)
+{
+    chk[m]->setValue(1);
+    db::Database *client = app::state().dbClient;
+    if (!client || cboMix[m]->listIndex() >= 0)
+        return;
+    std::vector<rules::MixtureName> mixtures = rules::tankMixtures(*client, form.tankId());
+    if (mixtures.size() != 1)
+        return;
+    // The one mixture is the one on the contents tab: its name as typed there, saved or not.
+    mixtures.front().name = form.txtMixName->text();
+    refill(cboMix[m], mixtures);
+    cboMix[m]->setListIndex(0);
 }
 
 int ScheduleTab::loadSchedule(long tankId)
@@ -169,8 +225,7 @@ std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const
 
 void ScheduleTab::cmdDistribute_Click()
 {
-    ui::HourglassGuard busy;
-    ox::StatusMessage(QStringLiteral("Processing"), true);
+    BusyStatus busy;
     try {
         int ticked = 0;
         for (const ui::CheckBox *c : chk)
@@ -186,12 +241,11 @@ void ScheduleTab::cmdDistribute_Click()
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdDistribute_Click"), e);
     }
-    ox::StatusMessage(QString());
 }
 
 void ScheduleTab::cmdFillMixName_Click()
 {
-    ox::StatusMessage(QStringLiteral("Processing"), true);
+    BusyStatus busy;
     if (form.txtMixName->text().isEmpty()) {
         ui::msgOk(msg::kMixtureNameNull);
     } else {
@@ -202,7 +256,6 @@ void ScheduleTab::cmdFillMixName_Click()
                 cboMix[m]->setListIndex(0);
         }
     }
-    ox::StatusMessage(QString());
 }
 
 bool ScheduleTab::cboMix_DropDown(int m)

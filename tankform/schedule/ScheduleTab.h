@@ -34,6 +34,9 @@ public:
     // Refills the twelve lists with the tank's mixtures in MIX ID order (keeping each month's
     // mixture by number where it still exists); returns the count.
     int fillMixtureLists(long tankId);
+    // Ticks a month for the annual throughput update: on a tank of one mixture a month without
+    // a mixture takes that one, so the months the update ticks can be saved as they stand.
+    void tickForAnnualUpdate(int month);
     // The load: lists filled, then each month a mixture stores ticked, its list on that mixture
     // and its throughput shown. Returns the mixture count.
     int loadSchedule(long tankId);

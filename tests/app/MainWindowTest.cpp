@@ -28,10 +28,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
@@ -325,18 +328,70 @@ TEST(Startup, SplashClosesByItselfOrAtAClick)
 
 // A missing, corrupt or table-less reference database brings up the locate dialog; the bad file
 // is never changed, and the located file is saved and used at the next start.
+// What start-up can find at the saved location instead of a tank database, and the reason its
+// message names before the locate dialog (none for a missing file: the dialog asks for it).
 TEST(Startup, BadTankDatabaseIsLocated)
 {
-    struct Case { const char *name; std::function<void(const QString &)> make; };
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::printf("seed %u\n", seed);
+    auto sqlite = [](const QString &path, const char *sql) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    auto cutShort = [](const QString &path) {
+        makeTankDb(path);
+        ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2));
+    };
+    auto randomBytes = [seed](const QString &path) {
+        QRandomGenerator random(seed);
+        QByteArray bytes(8192, '\0');
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto viewForTable = [sqlite](const QString &path) {
+        makeTankDb(path);
+        sqlite(path, "ALTER TABLE deckseam RENAME TO seams; CREATE VIEW deckseam AS SELECT * FROM seams;");
+    };
+    struct Case { const char *name; std::function<void(const QString &)> make; const char *reason; };
     const Case cases[] = {
-        {"missing", [](const QString &) {}},
+        {"missing", [](const QString &) {}, nullptr},
         {"corrupt", [](const QString &path) {
              QFile f(path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(5000, 'x'));
-         }},
-        {"no DeckSeam", [](const QString &path) { makeDbWithout(path, true, QStringLiteral("deckseam")); }},
-        {"client file", [](const QString &path) { makeClientDb(path); }},
+         }, "' is not a database file."},
+        {"cut short", cutShort, "' is cut short: it holds "},
+        {"empty", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }, "' is empty: it is not a database file."},
+        {"random bytes", randomBytes, "' is not a database file."},
+        {"another program's database", [sqlite](const QString &path) { sqlite(path, "CREATE TABLE notes (x TEXT);"); },
+         "' has no table 'Chemical'."},
+        {"no DeckSeam", [](const QString &path) { makeDbWithout(path, true, QStringLiteral("deckseam")); },
+         "' has no table 'DeckSeam'."},
+        {"a view for a table", viewForTable, "' has no table 'DeckSeam'."},
+        {"client file", [](const QString &path) { makeClientDb(path); }, "' has no table 'Chemical'."},
+        {"folder", [](const QString &path) { QDir().mkpath(path); }, "' is not a valid path: it is a folder."},
+        {"link loop", [](const QString &path) { QFile::link(path, path); }, "' is not a valid path: Too many levels of symbolic links."},
+        {"huge sparse file", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(qint64(8) << 30)); // 8 GB of nothing
+         }, "' is not a database file."},
+    };
+    // What must stay as it was: the kind of entry, its size and time, and its first bytes.
+    auto fingerprint = [](const QString &path) {
+        const QFileInfo fi(path);
+        QFile f(path);
+        const QByteArray head = !fi.isDir() && f.open(QIODevice::ReadOnly) ? f.read(1 << 20) : QByteArray();
+        return QStringLiteral("%1 %2 %3 %4 %5").arg(fi.isSymLink()).arg(fi.isDir()).arg(fi.size())
+            .arg(fi.lastModified().toMSecsSinceEpoch()).arg(QString::fromLatin1(head.toBase64()));
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,14 +400,18 @@ TEST(Startup, BadTankDatabaseIsLocated)
         const QString bad = p.s.path(QStringLiteral("Saved/TankData.mdb"));
         QDir().mkpath(p.s.path(QStringLiteral("Saved")));
         c.make(bad);
-        const QByteArray badBytes = fileBytes(bad);
+        const QString badBefore = fingerprint(bad);
         ui::saveSetting(ui::kKeyTankData, bad);
         const QString good = p.s.path(QStringLiteral("good/Tank.mdb"));
         QDir().mkpath(p.s.path(QStringLiteral("good")));
         QFile::copy(p.tankPath(), good);
+        if (c.reason)
+            p.ui.answer(MsgResult::OK);
+        QStringList shownBefore;
 
         QString caption;
         p.modal.on(QStringLiteral("Frmtankdata"), [&](QWidget *d) {
+            shownBefore = p.ui.messageTexts();
             auto *f = as<app::Frmtankdata>(d);
             caption = f->windowTitle();
             // A table-less file typed in: the format message, the dialog stays.
@@ -373,8 +432,14 @@ TEST(Startup, BadTankDatabaseIsLocated)
         p.start();
         EXPECT_EQ(caption, QStringLiteral("Find tankdata.mdb"));
         EXPECT_EQ(p.modal.shown(QStringLiteral("Frmtankdata")), 1);
-        EXPECT_EQ(fileBytes(bad), badBytes);
-        EXPECT_EQ(QFileInfo::exists(bad), std::string(c.name) != "missing");
+        EXPECT_EQ(shownBefore.size(), c.reason ? 1 : 0);
+        if (c.reason && !shownBefore.isEmpty()) {
+            EXPECT_TRUE(shownBefore[0].startsWith(QStringLiteral("'") + bad + QString::fromUtf8(c.reason)))
+                << shownBefore[0].toStdString();
+            EXPECT_TRUE(shownBefore[0].endsWith(QStringLiteral("  Please locate another file.")));
+        }
+        EXPECT_EQ(fingerprint(bad), badBefore);
+        EXPECT_EQ(QFileInfo::exists(bad) || QFileInfo(bad).isSymLink(), std::string(c.name) != "missing");
         EXPECT_EQ(ui::getSetting(ui::kKeyTankData), good);
         EXPECT_EQ(p.w->panelText(2), good);
         ASSERT_NE(app::state().dbTankData, nullptr);
@@ -402,7 +467,9 @@ TEST(Startup, BadClientDatabaseIsLocated)
     makeDbWithout(bad, false, QStringLiteral("Error"));
     const QByteArray badBytes = fileBytes(bad);
     ui::saveSetting(ui::kKeyClient, bad);
+    QStringList shownBefore;
     p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
+        shownBefore = p.ui.messageTexts();
         auto *f = as<app::Frmclientdata>(d);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Find client1.mdb"));
         for (const QString &path : {p.tankPath(), p.s.path(QStringLiteral("nothing.mdb")), QString()}) {
@@ -417,13 +484,69 @@ TEST(Startup, BadClientDatabaseIsLocated)
         oxtest::UiDriver::focus(f->txtClientPath);
         oxtest::UiDriver::pressEnter();
     });
+    p.ui.answer(MsgResult::OK);
     p.start();
     EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
+    EXPECT_EQ(shownBefore, QStringList{QStringLiteral("'%1' has no table 'Error'.  Please locate another file.").arg(bad)});
     EXPECT_EQ(fileBytes(bad), badBytes);
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     ASSERT_NE(app::state().dbClient, nullptr);
     EXPECT_EQ(app::state().dbClient->path(), p.clientPath());
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+}
+
+// A client database the user cannot change is named as read-only, then located. As root (who
+// may write any file) it lies on a file system mounted read-only; else it lacks write permission.
+TEST(Startup, AReadOnlyDatabaseIsNamedThenLocated)
+{
+    Program p;
+    p.makeDefaults();
+    const QString folder = p.s.path(QStringLiteral("readonly"));
+    QDir().mkpath(folder);
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    struct Mount {
+        QByteArray at;
+        ~Mount()
+        {
+            if (!at.isEmpty())
+                ::umount2(at.constData(), MNT_DETACH);
+        }
+    } mount;
+    if (::geteuid() == 0 && ::mount("tmpfs", nativeFolder.constData(), "tmpfs", 0, "size=8m") == 0)
+        mount.at = nativeFolder;
+    const QString file = QDir(folder).filePath(QStringLiteral("client1.mdb"));
+    ASSERT_TRUE(QFile::copy(p.clientPath(), file));
+    if (!mount.at.isEmpty())
+        ASSERT_EQ(::mount(nullptr, nativeFolder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    else
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(file);
+    ui::saveSetting(ui::kKeyClient, file);
+    QStringList shownBefore;
+    p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
+        shownBefore = p.ui.messageTexts();
+        auto *f = as<app::Frmclientdata>(d);
+        // Typed in again, the file is refused for the same reason.
+        f->txtClientPath->setText(file);
+        p.ui.answer(MsgResult::OK);
+        oxtest::UiDriver::click(f->cmdOK);
+        EXPECT_EQ(p.ui.lastMessage(), shownBefore.value(0));
+        EXPECT_TRUE(f->isVisible());
+        f->txtClientPath->setText(p.clientPath());
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    p.ui.answer(MsgResult::OK);
+    p.start();
+    const QString why = mount.at.isEmpty() ? QStringLiteral("you may not change it or its folder")
+                                           : QStringLiteral("it is on a read-only file system");
+    EXPECT_EQ(shownBefore, QStringList{QStringLiteral("The database '%1' is read-only (%2): changes to it cannot be saved.  "
+                                                      "Please locate another file.").arg(file, why)});
+    EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
+    EXPECT_EQ(fileBytes(file), before);
+    ASSERT_NE(app::state().dbClient, nullptr);
+    EXPECT_EQ(app::state().dbClient->path(), p.clientPath());
+    p.w.reset();
+    p.s.engine.closeAll();
 }
 
 TEST(Startup, ExitProgramEndsWithoutShutdown)

@@ -236,7 +236,8 @@ TEST(TableExport, ReportRunRowsHoldExactlyTheRunsTanks)
         for (const char *name : {"Benzene", "Toluene"})
             f.client->execute(QStringLiteral("INSERT INTO emission (ID, [MIX ID], [PRIMARY], NAME, MONTH, [USER ID], S_LOSS) "
                                              "VALUES (?, 1, 0, ?, 'Annual', ?, ?)"),
-                              {id, QString::fromLatin1(name), QStringLiteral("T-%1").arg(id), id * 10.5});
+                              {id, QString::fromLatin1(name), QStringLiteral("T-%1").arg(id),
+                               id == 1 ? 17.4 - 1e-14 : id * 10.5}); // tank 1: a loss with rounding noise
     // As the report run opens it after a run over tanks 3 and 1.
     frmprintrep out(nullptr, OutputContext(QStringLiteral("Report"), {QStringLiteral("emission.[ID] IN (3, 1)"), QString(), QString()},
                                            QStringLiteral("Brief"), OutputPlaces(f.client, f.tankData, f.dir.path())));
@@ -271,6 +272,14 @@ TEST(TableExport, ReportRunRowsHoldExactlyTheRunsTanks)
     tanks.sort();
     EXPECT_EQ(tanks, (QStringList{QStringLiteral("T-1"), QStringLiteral("T-1"), QStringLiteral("T-3"), QStringLiteral("T-3")}));
     EXPECT_EQ(rows[0][7].text, QStringLiteral("USER ID"));
+    // Numbers as a spreadsheet keeps them: at most 15 significant digits, in their shortest form.
+    int loss = -1;
+    for (int c = 0; c < rows[0].size(); ++c)
+        if (rows[0][c].text == QLatin1String("S_LOSS"))
+            loss = c;
+    ASSERT_GE(loss, 0);
+    for (int i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i][loss].text, rows[i][7].text == QLatin1String("T-1") ? QStringLiteral("17.4") : QStringLiteral("31.5"));
     EXPECT_TRUE(rec.errors.empty());
     ui.click(out.cmdClose);
 }

@@ -362,8 +362,10 @@ TEST(ProfileEditor, ShippedRowsAreReadOnlyAndTheUsersRowsAreAddedEditedAndChecke
                                           {{"Profile Name", "Jet Kerosene"}, {"Type", "Partial"}, {"User", db::yesNo(false)}}));
     s.add(QStringLiteral("profile components"), {{"spec id", qlonglong(shipped)}, {"Name", "Benzene"}, {"WT_FRACT", 2.0}});
     const Script k = profileScript();
+    const int components = s.count(QStringLiteral("profile components"));
     shippedRowIsReadOnly(s, k);
-    EXPECT_EQ(s.count(QStringLiteral("profile components")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("profile components")), components);
+    EXPECT_EQ(s.count(QStringLiteral("profile components"), QStringLiteral("[spec id] = ?"), {qlonglong(shipped)}), 1);
     addEditAndRefuse(s, k, QStringLiteral("Jet Kerosene"), QStringLiteral("My Blend"));
     const long id = db::toLong(s.value(QStringLiteral("profile names"), QStringLiteral("Spec ID"), QStringLiteral("[Profile Name] = 'My Blend'"), {}));
     EXPECT_EQ(s.value(QStringLiteral("profile names"), QStringLiteral("Type"), QStringLiteral("[Spec ID] = ?"), {qlonglong(id)}).toString(),

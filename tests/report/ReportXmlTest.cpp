@@ -183,6 +183,69 @@ TEST(ReportXml, PageEqualsPageOfWholeFileWhenItsContextComesBeforeOrAfterTheFirs
     }
 }
 
+// A large split page: the page opened first holds the totals and links to index pages and to
+// pages of the totals table's rows; every tank is linked from an index page to its part page;
+// the data file is the same as unsplit.
+TEST(ReportXml, LargeSplitPageKeepsTheFirstPageSmallAndEveryTankReachable)
+{
+    const QString xsl = QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/summarydisplay.xsl"));
+    const int tanks = 7, perPart = 1, partsPerIndex = 2, rowsPerPage = 3;
+    auto build = [&](ReportDocument &d, bool flush) {
+        for (int t = 1; t <= tanks; ++t) {
+            XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
+            AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T-%1").arg(t));
+            if (flush)
+                d.flush();
+        }
+        XmlNode s = AddXmlElement(d.doc(), d.root(), QStringLiteral("Summary"), QString());
+        AddXmlAttribute(d.doc(), s, QStringLiteral("months"), QStringLiteral("Annual"));
+        for (int t = 1; t <= tanks; ++t) {
+            XmlNode e = AddXmlElement(d.doc(), s, QStringLiteral("TankSum"), QString());
+            AddXmlAttribute(d.doc(), e, QStringLiteral("id"), QStringLiteral("R-%1").arg(t));
+        }
+        AddXmlElement(d.doc(), s, QStringLiteral("Total"), QStringLiteral("9,876.50"));
+    };
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("summarydisplay.htm"));
+    // Pages of an earlier, larger report.
+    for (const QString &stale : {pageIndexPath(page, 5), pageIndexPath(page, 6), pageRowsPath(page, 4)})
+        QFile(stale).open(QIODevice::WriteOnly);
+    ReportDocument d(QStringLiteral("Detail"));
+    d.splitPage(QStringLiteral("Tank"), tanks, perPart);
+    d.boundIndex(partsPerIndex, QStringLiteral("Summary"), QStringLiteral("TankSum"), rowsPerPage);
+    d.open(dir.filePath(QStringLiteral("summarydata.xml")), xsl, page);
+    build(d, true);
+    d.finish();
+
+    ReportDocument whole(QStringLiteral("Detail"));
+    build(whole, false);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("summarydata.xml"))), whole.toBytes());
+
+    const QByteArray first = readAll(page);
+    EXPECT_TRUE(first.contains("Total Emissions for all Tanks (lb)</td><td class=\"num\">9,876.50"));
+    EXPECT_FALSE(first.contains("R-1"));
+    EXPECT_FALSE(first.contains("#t"));
+    EXPECT_TRUE(first.contains("<a href=\"summarydisplay_index_4.htm\">Tanks 7 to 7</a>"));
+    EXPECT_TRUE(first.contains("<a href=\"summarydisplay_totals_3.htm\">Rows 7 to 7</a>"));
+
+    for (int k = 1; k <= 3; ++k) {
+        const QByteArray rows = readAll(pageRowsPath(page, k));
+        EXPECT_EQ(rows.count("<tr><td>R-"), k < 3 ? rowsPerPage : 1) << k;
+        EXPECT_TRUE(rows.contains("R-" + QByteArray::number((k - 1) * rowsPerPage + 1) + "<")) << k;
+        EXPECT_FALSE(rows.contains("Total Emissions for all Tanks")) << k;
+        EXPECT_TRUE(rows.trimmed().endsWith("</html>")) << k;
+    }
+    for (int t = 1; t <= tanks; ++t) {
+        const QByteArray index = readAll(pageIndexPath(page, (t - 1) / partsPerIndex + 1));
+        EXPECT_TRUE(index.contains("<a href=\"summarydisplay_" + QByteArray::number(t) + ".htm#t" + QByteArray::number(t) +
+                                   "\">T-" + QByteArray::number(t) + "</a>")) << t;
+        EXPECT_TRUE(readAll(pagePartPath(page, t)).contains("<a id=\"t" + QByteArray::number(t) + "\"></a>")) << t;
+    }
+    EXPECT_FALSE(QFile::exists(pageIndexPath(page, 5)));
+    EXPECT_FALSE(QFile::exists(pageIndexPath(page, 6)));
+    EXPECT_FALSE(QFile::exists(pageRowsPath(page, 4)));
+}
+
 TEST(ReportXml, FailedSaveKeepsEarlierFileAndThrows)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // names the tank, the record and the field, never as an error box, a zero or a negative loss; the
 // other tanks of the run are computed as before.
 #include "TankGenerator.h"
+#include "TankLosses.h"
 
 #include "emission/common/CalcContext.h"
 #include "emission/properties/CalcProp.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -132,18 +134,7 @@ public:
     }
 
     // Every loss of a tank's emission rows, keyed by row: what a report would show of it.
-    std::map<QString, double> losses(long key)
-    {
-        std::map<QString, double> out;
-        auto rs = client->openDynaset(QStringLiteral("SELECT * FROM emission WHERE ID = ?"), {qlonglong(key)});
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            const QString row = db::nzText(rs->value(QStringLiteral("NAME"))) + QLatin1Char('/') +
-                                db::nzText(rs->value(QStringLiteral("MONTH")));
-            for (const char *f : {"S_LOSS", "W_LOSS", "RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS"})
-                out[row + QLatin1Char('/') + QLatin1String(f)] = db::nzDouble(rs->value(QString::fromLatin1(f)));
-        }
-        return out;
-    }
+    std::map<QString, double> losses(long key) { return reporttest::tankLosses(*client, key); }
 
     int rowsOf(long key)
     {
@@ -238,24 +229,35 @@ TEST(RunReportData, StoredValuesNoFormAccepts)
          {"Rim seal: Bad Shoe / Rim-mounted (welded)  The field K_RA (-5) must not be negative.",
           "Rim seal: Bad Shoe / Rim-mounted (riveted)  The field K_RA (-5) must not be negative."}},
         {"LiquidDensityNegative", DEFRT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "L_DENS", -5.0}},
-         {kBlendA + "  Liquid Density must be greater than zero."}},
+         {kBlendA + "  The field L_DENS (-5) must not be negative."}},
         {"SingleLiquidDensityNegative", EFRT,
          {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "toluene"}, {"mixtures", "L_DENS", -5.0}},
-         {"Mixture: toluene  The field L_DENS (-5) must be greater than zero."}},
+         {"Mixture: toluene  The field L_DENS (-5) must not be negative."}},
         {"AtmosphericPressureHuge", VFRT, {{"met", "ATMOS_PRS", 1e308}},
          {station + "  The field ATMOS_PRS (1e+308) must not be greater than 100 psia."}},
         {"AtmosphericPressureNegative", IFRT, {{"met", "ATMOS_PRS", -14.7}},
-         // the validation's own check of the vapour pressures against it
-         {kBlendA + "  Vapor pressures must not be greater than -14.7 psia. (The atmospheric pressure of the nearest city.)",
-          "Mixture: Solvent blend B  Vapor pressures must not be greater than -14.7 psia. (The atmospheric pressure of "
-          "the nearest city.)"}},
+         {station + "  The field ATMOS_PRS (-14.7) must be greater than zero."}},
+        {"StationKeyUnknown", VFRT, {{"tank", "MET CTYST", "Atlantis, XX"}},
+         {"Tank: BAD  The field MET CTYST holds \"Atlantis, XX\", which is not a station of the station table."}},
+        {"ComponentNameUnknown", HT, {{"components", "NAME", "Xylol"}}, // all four of the mixture
+         std::vector<QString>(4, "Component: Xylol of mixture 1  The field NAME holds \"Xylol\", which is not a chemical "
+                                 "of the chemical table.")},
+        {"FittingQuantityHuge", IFRT, {{"fittings", "QUANTITY", 1e30}},
+         {fitting + "  The field QUANTITY (1e+30) must not be greater than 1,000."}},
+        {"WindSpeedHuge", EFRT, {{"met", "WIND_JAN", 1e308}},
+         {station + "  The field WIND_JAN (1e+308) must not be greater than 100 mph."}},
+        {"TotalThroughputInfinite", VFRT, {{"tank", "Q_NET", std::numeric_limits<double>::infinity()}},
+         {"Tank: BAD  The field Q_NET (inf) is not a usable number."}},
+        {"ChemicalMolecularWeightEmpty", EFRT,
+         {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "MOLWT", Null}},
+         {"Chemical: Badane  The field MOLWT must be specified."}},
 
         {"VapourMolecularWeightHuge", HT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "VP_MOLWT", 1e308}},
-         {kBlendA + "  The field VP_MOLWT (1e+308) must not be greater than 2000 lb/lb-mole."}},
+         {kBlendA + "  The field VP_MOLWT (1e+308) must not be greater than 2,000 lb/lb-mole."}},
         {"LiquidMolecularWeightNegative", DEFRT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "MOLWT", -5.0}},
          {kBlendA + "  The field MOLWT (-5) must not be negative."}},
         {"DiameterNegative", EFRT, {{"tank", "DIAMETER", -40.0}},
-         {"Tank: BAD  The field DIAMETER (-40) must be greater than zero."}},
+         {"Tank: BAD  The field DIAMETER (-40) must not be negative."}},
         {"ThroughputNegative", VFRT, {{"mixtures", "JAN_THRU", -5.0}, {"mixtures", "FEB_THRU", 317265.0}},
          {kBlendA + "  The field JAN_THRU (-5) must not be negative."}},
         {"TurnoversNotANumber", IFRT, {{"tank", "TURNOVER", "eight"}},
@@ -338,18 +340,40 @@ TEST(RunReportData, NegativeComputedLossIsAnErrorRowNotAResult)
     EXPECT_EQ(r.rowsOf(r.sound[2]), 60);
 }
 
-// A loss too large for a number (a diameter no tank has, squared by the deck-seam loss) is an
-// error row naming the tank, the mixture and the loss, never a box or a stored result.
-TEST(RunReportData, NonFiniteComputedLossIsAnErrorRowNotAResult)
+// Values that each lie within their limits can still make together a loss no tank has (the largest
+// fitting factors in a gale): an error row naming the loss and the month, never a stored result.
+TEST(RunReportData, LossBeyondWhatAnyTankLosesIsAnErrorRowNotAResult)
 {
-    expectRows({"DeckSeamLossOverflows", IFRT, {{"tank", "DIAMETER", 1e200}, {"tank", "DECK_SEAM_LENGTH", 0.0}},
-                {kBlendA + "  The computed result of DeckSeamLoss for January is not a finite number; no result is stored "
-                           "for this tank."}});
+    oxtest::ReportRecorder rec;
+    ReportRun r(EFRT);
+    r.withBad = false;
+    r.run();
+    std::vector<std::map<QString, double>> before;
+    for (long k : r.sound)
+        before.push_back(r.losses(k));
+    for (const Change &c : std::vector<Change>{{"fittings", "K_FB", 1000.0}, {"fittings", "K_M", 10.0}})
+        r.apply(c);
+    r.withBad = true;
+    r.run();
+    const std::vector<Row> rows = r.errors();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows[0].text.startsWith(kBlendA + "  The computed DECKF_LOSS for January (")) << rows[0].text.toStdString();
+    for (const Row &row : rows) {
+        EXPECT_EQ(row.userId, QStringLiteral("BAD"));
+        EXPECT_TRUE(row.text.contains(QStringLiteral("DECKF_LOSS for ")) &&
+                    row.text.contains(QStringLiteral(" lb) is more than any tank can lose (1000000000 lb)")))
+            << row.text.toStdString();
+    }
+    EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Error")});
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(r.rowsOf(r.bad), 0);
+    for (size_t i = 0; i < r.sound.size(); ++i)
+        EXPECT_EQ(r.losses(r.sound[i]), before[i]) << "tank " << i + 1;
 }
 
-// A validation stopped by an unexpected failure shows its box once; no error output with an
-// empty message is offered.
-TEST(RunReportData, UnexpectedFailureOffersNoEmptyErrorOutput)
+// An error table that cannot be written is a failure of the run: one message saying that nothing
+// was changed, and no error output with an empty message.
+TEST(RunReportData, UnwritableErrorTableEndsTheRunWithOneMessage)
 {
     oxtest::ReportRecorder rec;
     ReportRun r(VFRT);
@@ -359,7 +383,31 @@ TEST(RunReportData, UnexpectedFailureOffersNoEmptyErrorOutput)
     r.apply({"tank", "TURNOVER", Null});
     r.run();
     EXPECT_TRUE(r.outputs.isEmpty());
-    EXPECT_FALSE(rec.errors.empty());
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_TRUE(rec.errors[0].description.contains(QStringLiteral("disk full"))) << rec.errors[0].description.toStdString();
+    EXPECT_TRUE(rec.errors[0].description.contains(QStringLiteral("nothing")));
+}
+
+} // namespace
+
+namespace {
+
+// Partial speciation whose identified components take more of the vapour than the mixture holds:
+// the row says which mixture and what to check, and the tank has no result.
+TEST(RunReportData, IdentifiedComponentsAboveTheWholeAreAnErrorRowSayingWhatToCheck)
+{
+    oxtest::ReportRecorder rec;
+    ReportRun r(VFRT);
+    r.apply({"mixtures", "SPEC_OPT", "Partial Speciation"});
+    r.apply({"components", "WT_FRACT", 24.99999995}); // the four add up to 99.9999998: a remainder
+    r.run();
+    EXPECT_EQ(r.errors(), (std::vector<Row>{{QStringLiteral("BAD"),
+                                             QStringLiteral("The identified components of mixture Solvent blend A add up "
+                                                            "to more than the whole (vapour share 1.001648): check their "
+                                                            "amounts.")}}));
+    EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Error")});
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(r.rowsOf(r.bad), 0);
 }
 
 } // namespace

@@ -225,19 +225,27 @@ TEST_F(RunReportTest, TwoRequestsInOneProcessEachGetTheirOwnRows)
     EXPECT_TRUE(rec.errors.empty());
 }
 
-TEST_F(RunReportTest, AnErrorMetOnEveryRowIsShownOnceWithItsCount)
+// A file without a column every row needs is no problem of one tank: the run ends at once with
+// one message that says what happened and that nothing was changed.
+TEST_F(RunReportTest, AFileMissingAColumnEndsTheRunWithOneMessage)
 {
-    // A file edited outside the program: the emission table lost a loss column.
-    engine.impl()->conn->exec(QStringLiteral("ALTER TABLE \"%1\".emission DROP COLUMN S_LOSS").arg(client->alias()));
     choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
     run();
-    // One box per distinct error (the run's own failure after them is another), never one per row.
-    ASSERT_FALSE(rec.errors.empty());
-    EXPECT_LE(rec.errors.size(), 2u);
-    // Five tanks, twelve months each: the fixed-roof and the floating-roof rows alike.
-    EXPECT_EQ(rec.errors[0].description,
-              QStringLiteral("Item not found in this collection: field 'S_LOSS'. (This error occurred 60 times.)"));
+    ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
+    const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
+    // A file edited outside the program: the emission table lost a loss column.
+    engine.impl()->conn->exec(QStringLiteral("ALTER TABLE \"%1\".emission DROP COLUMN S_LOSS").arg(client->alias()));
+    outputs.clear();
+    run();
+    ASSERT_EQ(rec.errors.size(), 1u);
+    const QString &text = rec.errors[0].description;
+    EXPECT_TRUE(text.contains(QStringLiteral("S_LOSS")) &&
+                text.endsWith(QStringLiteral("\n\nThe report run was stopped and nothing was changed: the results and "
+                                             "the error list are as they were before the run.")))
+        << text.toStdString();
+    EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.RunReport"));
     EXPECT_TRUE(outputs.isEmpty()); // no report over missing results
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
 }
 
 TEST_F(RunReportTest, ARunWaitsForAnotherProgramsLockThenSaysTheFileIsInUse)

@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "report/ReportRequest.h"
 #include "report/RunReport.h"
+#include "tankform/rules/Components.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace report;
@@ -84,15 +86,57 @@ protected:
         engine.closeAll();
     }
 
-    // One tank of each type, as the tank form would store it, with one liquid stored all year.
+    // Tanks as the tank form would store them: one liquid stored all year.
+    static QVariantMap commonFields()
+    {
+        return {{"COMPANY", "First Day Storage"}, {"CITY", "Birmingham"}, {"STATE", "AL"}, {"MET CTYST", kStation},
+                {"SHL COLSHD", "White/White"}, {"PT_COND", "Good"}, {"RF_COLSHD", "White/White"}, {"RF_COND", "Good"},
+                {"HEATED", db::yesNo(false)}, {"UNDER", db::yesNo(false)}, {"SELF_SUP", db::yesNo(true)}};
+    }
+
+    // One tank with its mixture. A "Typical" floating roof gets its set as the tank form's choice
+    // builds it from the shipped fitting table; the mixture carries its computed properties, as
+    // the form's save leaves it (after `beforeSave`, which may change the mixture's rows).
+    long addTank(const NewTank &t, const QString &specOption = QStringLiteral("None"),
+                 const std::function<void(long)> &beforeSave = {})
+    {
+        QVariantMap row = commonFields();
+        row.insert(t.fields);
+        row.insert({{"USER ID", t.userId}, {"DESC", t.liquid}, {"TANK_TYPE", t.type}});
+        const long id = db::toLong(addRow(*client, QStringLiteral("tank"), row));
+        keys.push_back(id);
+        ids << QString::fromLatin1(t.userId);
+
+        const double qnet = row.value(QStringLiteral("Q_NET")).toDouble();
+        const bool single = specOption == QLatin1String("None");
+        QVariantMap mix = {{"ID", qlonglong(id)}, {"MIX ID", 1}, {"MIX NAME", t.liquid}, {"C_CATEGORY", t.category},
+                           {"COMPONENT", single ? "Single" : "Multiple"}, {"SPEC_OPT", specOption}};
+        for (int m = 0; m < 12; ++m) {
+            mix[QLatin1String(kMonths[m])] = db::yesNo(true);
+            mix[QLatin1String(kMonthSuffix[m]) + QStringLiteral("_THRU")] = qnet / 12.0;
+        }
+        addRow(*client, QStringLiteral("mixtures"), mix);
+
+        const QString type = QString::fromLatin1(t.type);
+        const double D = row.value(QStringLiteral("DIAMETER")).toDouble();
+        if (row.value(QStringLiteral("FITTING")).toString() == QLatin1String("Typical")) {
+            if (type == QLatin1String("Internal Floating Roof Tank"))
+                emission::TypicalFitIFRT(*client, *tankData, id, row.value(QStringLiteral("DECK_TYPE")).toString(), false, D);
+            else
+                emission::TypicalFitEFRT(*client, *tankData, id, row.value(QStringLiteral("RF_TYPE")).toString(),
+                                         row.value(QStringLiteral("RIM_PRIM")).toString(), D);
+        }
+        if (beforeSave)
+            beforeSave(id);
+        emission::CalcProp(*client, *tankData, id);
+        return id;
+    }
+
+    // One tank of each type.
     void addTanks()
     {
-        const QVariantMap common = {
-            {"COMPANY", "First Day Storage"}, {"CITY", "Birmingham"}, {"STATE", "AL"},
-            {"MET CTYST", kStation}, {"SHL COLSHD", "White/White"}, {"PT_COND", "Good"}, {"RF_COLSHD", "White/White"},
-            {"RF_COND", "Good"}, {"HEATED", db::yesNo(false)}, {"UNDER", db::yesNo(false)}, {"SELF_SUP", db::yesNo(true)}};
         const NewTank tanks[] = {
-            {"VFR-1", "Vertical Fixed Roof Tank", "toluene", "Organic Liquids",
+            {"VFR-1", "Vertical Fixed Roof Tank", "Toluene", "Organic Liquids",
              {{"DIAMETER", 30.0}, {"HEIGHT S", 40.0}, {"HEIGHT ML", 36.0}, {"HEIGHT AL", 18.0}, {"VOLUME", 190356.0},
               {"TURNOVER", 10.0}, {"Q_NET", 1903560.0}, {"RF_TYPE", "Cone"}, {"RF_HEIGHT", 0.9375}, {"C_SLOPE", 0.0625},
               {"VENT_P", 0.03}, {"VENT_V", -0.03}}},
@@ -105,43 +149,20 @@ protected:
               {"TANK_CONSTRUCT", "Welded"}, {"RIM_PRIM", "Vapor-mounted"}, {"RIM_SEC", "Weather shield"},
               {"DECK_TYPE", "Bolted"}, {"DECK_CONSTRUCT", "Sheet"}, {"DECK_SEAM", "Sheet: 5 ft Wide"}, {"SD", 0.2},
               {"DECK_SEAM_LENGTH", 392.7}, {"FITTING", "Typical"}}},
-            {"EFR-1", "External Floating Roof Tank", "Midcontinent crude oil (RVP 5)", "Crude Oils",
-             {{"DIAMETER", 100.0}, {"VOLUME", 2000000.0}, {"TURNOVER", 6.0}, {"Q_NET", 12000000.0},
-              {"SHL_COND", "Light Rust"}, {"RF_TYPE", "Pontoon"}, {"FITTING", "Typical"}, {"TANK_CONSTRUCT", "Riveted"},
-              {"RIM_PRIM", "Mechanical Shoe"}, {"RIM_SEC", "Shoe-mounted"}}},
+            {"EFR-1", "External Floating Roof Tank", "Midcontinent crude oil (RVP 5)", "Crude Oils", externalRoof("Riveted", "Mechanical Shoe", "Shoe-mounted", "Pontoon")},
             {"DEFR-1", "Domed External Floating Roof Tank", "Motor gasoline RVP 13", "Petroleum Distillates",
-             {{"DIAMETER", 100.0}, {"VOLUME", 2000000.0}, {"TURNOVER", 6.0}, {"Q_NET", 12000000.0},
-              {"SHL_COND", "Light Rust"}, {"RF_TYPE", "Double Deck"}, {"FITTING", "Typical"},
-              {"TANK_CONSTRUCT", "Welded"}, {"RIM_PRIM", "Liquid-mounted"}, {"RIM_SEC", "Rim-mounted"}}},
+             externalRoof("Welded", "Liquid-mounted", "Rim-mounted", "Double Deck")},
         };
-        for (const NewTank &t : tanks) {
-            QVariantMap row = common;
-            row.insert(t.fields);
-            row.insert({{"USER ID", t.userId}, {"DESC", t.liquid}, {"TANK_TYPE", t.type}});
-            const long id = db::toLong(addRow(*client, QStringLiteral("tank"), row));
-            keys.push_back(id);
-            ids << QString::fromLatin1(t.userId);
+        for (const NewTank &t : tanks)
+            addTank(t);
+    }
 
-            const double qnet = row.value(QStringLiteral("Q_NET")).toDouble();
-            QVariantMap mix = {{"ID", qlonglong(id)}, {"MIX ID", 1}, {"MIX NAME", t.liquid}, {"C_CATEGORY", t.category},
-                               {"COMPONENT", "Single"}, {"SPEC_OPT", "None"}};
-            for (int m = 0; m < 12; ++m) {
-                mix[QLatin1String(kMonths[m])] = db::yesNo(true);
-                mix[QLatin1String(kMonthSuffix[m]) + QStringLiteral("_THRU")] = qnet / 12.0;
-            }
-            addRow(*client, QStringLiteral("mixtures"), mix);
-
-            // The tank form's "Typical" choice builds the fittings from the shipped fitting table.
-            const QString type = QString::fromLatin1(t.type);
-            const double D = row.value(QStringLiteral("DIAMETER")).toDouble();
-            if (type == QLatin1String("Internal Floating Roof Tank"))
-                emission::TypicalFitIFRT(*client, *tankData, id, QStringLiteral("Bolted"), false, D);
-            else if (type.contains(QLatin1String("External")))
-                emission::TypicalFitEFRT(*client, *tankData, id, row.value(QStringLiteral("RF_TYPE")).toString(),
-                                         row.value(QStringLiteral("RIM_PRIM")).toString(), D);
-            // As the tank form's save does: the mixture carries its computed properties.
-            emission::CalcProp(*client, *tankData, id);
-        }
+    // An external or domed external roof of 100 ft with typical fittings.
+    static QVariantMap externalRoof(const char *construction, const char *primary, const char *secondary, const char *roof)
+    {
+        return {{"DIAMETER", 100.0}, {"VOLUME", 2000000.0}, {"TURNOVER", 6.0}, {"Q_NET", 12000000.0},
+                {"SHL_COND", "Light Rust"}, {"RF_TYPE", roof}, {"FITTING", "Typical"}, {"TANK_CONSTRUCT", construction},
+                {"RIM_PRIM", primary}, {"RIM_SEC", secondary}};
     }
 
     void run(const QString &period)
@@ -375,4 +396,179 @@ TEST_F(ShippedReferenceData, PetroleumLiquidsVapourPressureAt60FMatchesTheTable)
     EXPECT_EQ(db::nzText(chem->value(QStringLiteral("CATEGORY"))), QStringLiteral("Crude Oils"));
     EXPECT_NEAR(emission::PVA(*tankData, QStringLiteral("Midcontinent crude oil (RVP 5)"), 520.0), 2.8965, 0.00005);
     EXPECT_TRUE(rec.errors.empty());
+}
+
+// The typical set of an external and of a domed external roof (pontoon, 100 ft) holds the
+// regulation's typical constructions with the typical numbers of the count tables: 17 legs in the
+// pontoon area and 16 in the centre area, one vacuum breaker, one rim vent, one of each well and
+// hatch. A "Typical" tank's deck-fitting loss is that of the same tank with those fittings typed
+// in detail.
+TEST_F(ShippedReferenceData, ExternalRoofTypicalSetsHoldLegsBreakerAndRimVentAndLoseAsTheSameFittingsTyped)
+{
+    struct Fitting { const char *type, *cover; long quantity; };
+    const Fitting expected[] = {
+        {"Access Hatch", "Bolted cover, gasketed", 1},
+        {"Unslotted Guide-Pole Well", "Ungasketed sliding cover", 1},
+        {"Gauge-Float Well (Automatic Gauge)", "Unbolted cover, ungasketed", 1},
+        {"Gauge-Hatch/Sample Port", "Weighted mechanical actuation, gasketed", 1},
+        {"Vacuum Breaker", "Weighted mechanical actuation, gasketed", 1},
+        {"Roof Leg (EFR Type)", "Adjustable, Pontoon Area, Ungasketed", 17},
+        {"Roof Leg (EFR Type)", "Adjustable, Center Area or Double Deck, Ungasketed", 16},
+        {"Rim Vent (6-in. Diam.)", "Weighted mechanical actuation, gasketed", 1},
+    };
+    std::map<QString, long> expectedSet;
+    for (const Fitting &f : expected)
+        expectedSet[QLatin1String(f.type) + QLatin1Char('|') + QLatin1String(f.cover)] = f.quantity;
+
+    // The same rows as the fittings editor stores them: the factors of the picked reference row.
+    auto typeFittings = [&](long id) {
+        auto reference = tankData->openTable(QStringLiteral("fitting"));
+        reference->setIndex(QStringLiteral("TYPE"));
+        long fitId = 0;
+        for (const Fitting &f : expected) {
+            reference->seek(QStringLiteral("="), {QString::fromLatin1(f.type), QString::fromLatin1(f.cover)});
+            ASSERT_FALSE(reference->noMatch()) << f.type << " " << f.cover;
+            addRow(*client, QStringLiteral("fittings"),
+                   {{"ID", qlonglong(id)}, {"FIT ID", qlonglong(++fitId)}, {"FIT_TYPE", f.type}, {"COVR_TYPE", f.cover},
+                    {"QUANTITY", double(f.quantity)}, {"K_FA", reference->value(QStringLiteral("K_FA"))},
+                    {"K_FB", reference->value(QStringLiteral("K_FB"))}, {"K_M", reference->value(QStringLiteral("K_M"))}});
+        }
+    };
+    struct Pair { long typical, detail; const char *what; };
+    std::vector<Pair> pairs;
+    struct Roof { const char *type, *typicalId, *detailId; } const roofs[] = {
+        {"External Floating Roof Tank", "EFR-T", "EFR-D"},
+        {"Domed External Floating Roof Tank", "DEFR-T", "DEFR-D"},
+    };
+    for (const Roof &r : roofs) {
+        QVariantMap fields = externalRoof("Welded", "Mechanical Shoe", "Rim-mounted", "Pontoon");
+        const long typical = addTank({r.typicalId, r.type, "Motor gasoline RVP 10", "Petroleum Distillates", fields});
+        fields[QStringLiteral("FITTING")] = QStringLiteral("Detail");
+        const long detail = addTank({r.detailId, r.type, "Motor gasoline RVP 10", "Petroleum Distillates", fields},
+                                    QStringLiteral("None"), typeFittings);
+        pairs.push_back({typical, detail, r.type});
+    }
+
+    for (const Pair &p : pairs) {
+        SCOPED_TRACE(p.what);
+        std::map<QString, long> set;
+        auto rs = client->openDynaset(QStringLiteral("SELECT * FROM fittings WHERE ID = ?"), {qlonglong(p.typical)});
+        for (; !rs->eof(); rs->moveNext())
+            set[db::nzText(rs->value(QStringLiteral("FIT_TYPE"))) + QLatin1Char('|') + db::nzText(rs->value(QStringLiteral("COVR_TYPE")))] =
+                db::toLong(rs->value(QStringLiteral("QUANTITY")));
+        EXPECT_EQ(set, expectedSet);
+    }
+
+    run(QStringLiteral("Annual"));
+    EXPECT_TRUE(errorRows(*client).isEmpty()) << errorRows(*client).join(QLatin1Char('\n')).toStdString();
+    for (const Pair &p : pairs) {
+        SCOPED_TRACE(p.what);
+        const auto typical = primaryRows(p.typical);
+        const auto detail = primaryRows(p.detail);
+        ASSERT_EQ(typical.size(), 1u);
+        ASSERT_EQ(detail.size(), 1u);
+        const double loss = db::toDouble(typical[0].value(QStringLiteral("DECKF_LOSS")));
+        EXPECT_GT(loss, 0.0);
+        EXPECT_DOUBLE_EQ(loss, db::toDouble(detail[0].value(QStringLiteral("DECKF_LOSS"))));
+    }
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+// A gasoline tank whose mixture takes the shipped gasoline storage-tank vapour profile (as the
+// component editor's profile copy does) reports a row for each HAP the profile names, each with
+// the profile's share of the vapour, and the unidentified remainder; together they are the tank's
+// total loss.
+TEST_F(ShippedReferenceData, GasolineVapourProfileSplitsTheLossIntoHapRowsAndTheRemainder)
+{
+    const QString profile = QStringLiteral("Gasoline storage tank vapor (EPA SPECIATE 2490)");
+    ASSERT_TRUE(tankform::rules::profileNames(*tankData, QStringLiteral("Vapor")).contains(profile));
+    const long id = addTank({"GAS-1", "Vertical Fixed Roof Tank", "Motor gasoline RVP 10", "Petroleum Distillates",
+                             {{"DIAMETER", 30.0}, {"HEIGHT S", 40.0}, {"HEIGHT ML", 36.0}, {"HEIGHT AL", 18.0},
+                              {"VOLUME", 190356.0}, {"TURNOVER", 10.0}, {"Q_NET", 1903560.0}, {"RF_TYPE", "Cone"},
+                              {"RF_HEIGHT", 0.9375}, {"C_SLOPE", 0.0625}, {"VENT_P", 0.03}, {"VENT_V", -0.03}}},
+                            QStringLiteral("Vapor Weight Speciation"), [&](long tank) {
+                                ASSERT_TRUE(tankform::rules::copyProfile(*client, *tankData, tank, 1, profile));
+                            });
+    run(QStringLiteral("Annual"));
+    EXPECT_TRUE(errorRows(*client).isEmpty()) << errorRows(*client).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(rec.errors.empty());
+
+    auto total = [](db::Recordset &rs) {
+        return db::nzDouble(rs.value(QStringLiteral("S_LOSS"))) + db::nzDouble(rs.value(QStringLiteral("W_LOSS")));
+    };
+    double mixture = 0, components = 0;
+    std::map<QString, double> share;
+    auto rs = client->openDynaset(QStringLiteral("SELECT * FROM emission WHERE ID = ? AND [MONTH] = 'Annual'"), {qlonglong(id)});
+    for (; !rs->eof(); rs->moveNext()) {
+        if (db::toLong(rs->value(QStringLiteral("PRIMARY"))) != 0) {
+            mixture = total(*rs);
+        } else {
+            components += total(*rs);
+            share[db::nzText(rs->value(QStringLiteral("NAME")))] = total(*rs);
+        }
+    }
+    ASSERT_GT(mixture, 0.0);
+    // SPECIATE 2490, weight percent of the vapour.
+    for (const auto &[name, percent] : {std::pair{"Benzene", 1.41}, std::pair{"Toluene", 1.25}, std::pair{"Hexane (-n)", 3.75}}) {
+        ASSERT_TRUE(share.count(QLatin1String(name))) << name;
+        EXPECT_NEAR(share[QLatin1String(name)] / mixture, percent / 100.0, 1e-12) << name;
+    }
+    ASSERT_TRUE(share.count(QStringLiteral("Unidentified Components")));
+    EXPECT_EQ(share.size(), 8u); // seven components of the profile and the remainder
+    EXPECT_NEAR(components, mixture, mixture * 1e-12);
+}
+
+// Every shipped profile names chemicals of the shipped table under their own CAS numbers (the
+// component editor looks them up by name), and its vapour percents leave a remainder of 0 or more.
+TEST_F(ShippedReferenceData, EveryProfileComponentIsAShippedChemical)
+{
+    auto chemical = tankData->openTable(QStringLiteral("chemical"));
+    chemical->setIndex(QStringLiteral("chemname"));
+    std::map<long, double> sums;
+    int rows = 0;
+    forEachRow(*tankData, QStringLiteral("profile components"), [&](db::Recordset &rs) {
+        ++rows;
+        const QString name = db::nzText(rs.value(QStringLiteral("Name")));
+        chemical->seek(QStringLiteral("="), {name});
+        ASSERT_FALSE(chemical->noMatch()) << name.toStdString();
+        EXPECT_EQ(db::nzText(chemical->value(QStringLiteral("CAS"))), db::nzText(rs.value(QStringLiteral("CAS"))));
+        EXPECT_DOUBLE_EQ(db::toDouble(chemical->value(QStringLiteral("VP_MOLWT"))), db::toDouble(rs.value(QStringLiteral("VP_MOLWT"))));
+        sums[db::toLong(rs.value(QStringLiteral("spec id")))] += db::toDouble(rs.value(QStringLiteral("VP_FRACT")));
+    });
+    EXPECT_GT(rows, 0);
+    int profiles = 0;
+    forEachRow(*tankData, QStringLiteral("profile names"), [&](db::Recordset &rs) {
+        ++profiles;
+        const long specId = db::toLong(rs.value(QStringLiteral("Spec ID")));
+        SCOPED_TRACE(db::nzText(rs.value(QStringLiteral("Profile Name"))).toStdString());
+        EXPECT_EQ(db::nzText(rs.value(QStringLiteral("Type"))), QStringLiteral("Vapor"));
+        EXPECT_EQ(db::toLong(rs.value(QStringLiteral("User"))), 0);
+        ASSERT_TRUE(sums.count(specId));
+        EXPECT_GT(sums[specId], 0.0);
+        EXPECT_LE(sums[specId], 100.0);
+    });
+    EXPECT_EQ(profiles, int(sums.size()));
+}
+
+// The chemicals are found under the names of the method chapter's table; the CAS look-up finds
+// the same rows.
+TEST_F(ShippedReferenceData, ChemicalsAreFoundByTheirCommonNamesAndByCas)
+{
+    auto byName = tankData->openTable(QStringLiteral("chemical"));
+    byName->setIndex(QStringLiteral("chemname"));
+    auto byCas = tankData->openTable(QStringLiteral("chemical"));
+    byCas->setIndex(QStringLiteral("zCAS"));
+    const std::pair<const char *, const char *> chemicals[] = {
+        {"Acetone", "67-64-1"}, {"Methyl ethyl ketone", "78-93-3"}, {"Ethyl acetate", "141-78-6"},
+        {"Xylene (-o)", "95-47-6"}, {"Carbon tetrachloride", "56-23-5"}, {"Benzene", "71-43-2"},
+    };
+    for (const auto &[name, cas] : chemicals) {
+        SCOPED_TRACE(name);
+        byName->seek(QStringLiteral("="), {QString::fromLatin1(name)});
+        ASSERT_FALSE(byName->noMatch());
+        EXPECT_EQ(db::nzText(byName->value(QStringLiteral("CAS"))), QLatin1String(cas));
+        byCas->seek(QStringLiteral("="), {QString::fromLatin1(cas)});
+        ASSERT_FALSE(byCas->noMatch());
+        EXPECT_EQ(db::nzText(byCas->value(QStringLiteral("NAME"))), QLatin1String(name));
+    }
 }

@@ -305,7 +305,7 @@ const std::vector<NamedDbf> &earlierVersionFiles()
 
 void writeGeneratedTankFiles(const QString &folder, int tanks, int mixtures, int components, int fittings)
 {
-    static const char *const chemicals[] = {"benzene", "toluene", "ethylbenzene", "hexane", "heptane", "pentane"};
+    static const char *const chemicals[] = {"benzene", "toluene", "ethylbenzene", "Hexane (-n)", "Heptane (-n)", "Pentane (-n)"};
     static const char *const fittingKinds[][2] = {
         {"Access Hatch", "Bolted cover, gasketed"},
         {"Access Hatch", "Unbolted cover, ungasketed"},

@@ -1,6 +1,7 @@
 // The component editor and the speciation profile copy driven as a user would, from the Tank
 // Contents tab's buttons, checked against the rows of `components`.
 #include "TankFormFixture.h"
+#include "tests/support/TestEnv.h"
 
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/components/ProfilePicker.h"
@@ -144,7 +145,7 @@ TEST(ComponentEditor, NavigationDeleteAndDeleteAllKeepTheNumbering)
         EXPECT_TRUE(e.cmdPrevious->isEnabled());
 
         // A name already used in the mixture is refused on Add and on Close, and never stored.
-        UiDriver::type(e.dbcboChemName, QStringLiteral("hexane"));
+        UiDriver::select(e.dbcboChemName, QStringLiteral("hexane"));
         e.txtPercent->setText(QStringLiteral("10"));
         fx.ui.answer(MsgResult::OK, 2);
         UiDriver::click(e.cmdAdd);
@@ -169,7 +170,7 @@ TEST(ComponentEditor, LookUpByNameFillsTheComponentWithoutACas)
     fx.openTank();
     fx.editComponents([&fx](tankform::Frmcomponent &e) {
         UiDriver::click(e.cmdAdd);
-        UiDriver::type(e.dbcboChemName, QStringLiteral("hexane"));
+        UiDriver::select(e.dbcboChemName, QStringLiteral("hexane"));
         EXPECT_EQ(e.txtChemName->text(), QStringLiteral("hexane"));
         EXPECT_FALSE(e.txtLMW->text().isEmpty());
         EXPECT_TRUE(e.dbcboCAS->text().isEmpty());
@@ -181,31 +182,63 @@ TEST(ComponentEditor, LookUpByNameFillsTheComponentWithoutACas)
 
 // A name that is no chemical is never taken, so it is refused rather than lost: the row keeps
 // the name it had, and the editor stays until the user picks a chemical or deletes the row.
-TEST(ComponentEditor, ANameThatIsNoChemicalIsRefusedNotLost)
+TEST(ComponentEditor, ATypedTextThatIsNoChemicalIsNotKept)
 {
     EditorFixture fx;
     fx.openTank();
     const QStringList before = fx.comps(1);
     ASSERT_FALSE(before.isEmpty());
-    const QString refused = QStringLiteral(
-        "\"Xylol blend\" is not in the chemical database.  Pick a chemical from the list, or add it to the chemical "
-        "database first.");
     fx.editComponents([&](tankform::Frmcomponent &e) {
-        UiDriver::focus(e.dbcboChemName);
-        e.dbcboChemName->lineEdit()->selectAll();
-        UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
-        fx.ui.answer(MsgResult::OK);
-        UiDriver::click(e.cmdNext);
-        EXPECT_EQ(fx.ui.lastMessage(), refused);
-        fx.ui.answer(MsgResult::OK);
-        UiDriver::click(e.cmdClose);
-        EXPECT_EQ(fx.ui.lastMessage(), refused);
-        EXPECT_TRUE(e.isVisible());
-        e.dbcboChemName->lineEdit()->selectAll();
-        UiDriver::type(e.dbcboChemName, QStringLiteral("toluene")); // its own chemical again
+        EXPECT_FALSE(e.dbcboChemName->isEditable());
+        EXPECT_FALSE(e.dbcboCAS->isEditable());
+        UiDriver::type(e.dbcboChemName, QStringLiteral("Qqq"));
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
         UiDriver::click(e.cmdClose);
     });
     EXPECT_TRUE(before.front().startsWith(QStringLiteral("1:toluene:")));
+    EXPECT_EQ(fx.comps(1), before);
+}
+
+TEST(ComponentEditor, AMixtureWithoutComponentOneOpensOnANewOneAlone)
+{
+    EditorFixture fx;
+    fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 1 AND [COMP ID] = 1"),
+                       {qlonglong(fx.id)});
+    const QStringList others = fx.comps(1);
+    ASSERT_EQ(others.size(), 3);
+    fx.openTank();
+    fx.editComponents([&](tankform::Frmcomponent &e) {
+        EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 1 of 1"));
+        EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("0"));
+        EXPECT_FALSE(e.cmdNext->isEnabled());
+        EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Percent of Total Liquid Weight"));
+        UiDriver::select(e.dbcboChemName, QStringLiteral("toluene"));
+        e.txtPercent->setText(QStringLiteral("5"));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.comps(1), QStringList{QStringLiteral("1:toluene:5:0")} + others);
+}
+
+TEST(ComponentEditor, AChemicalWithoutAWeightIsReportedNotWrittenEmpty)
+{
+    EditorFixture fx;
+    fx.tankData->execute(QStringLiteral("INSERT INTO chemical (NAME, CATEGORY, CAS, MOLWT, VP_MOLWT, L_DENS) "
+                                        "VALUES ('weightless', 'Organic Liquids', '555-55-5', NULL, 90, 7)"));
+    fx.openTank();
+    const QStringList before = fx.comps(1);
+    fx.editComponents([&](tankform::Frmcomponent &e) {
+        const QString lmw = e.txtLMW->text();
+        oxtest::ReportRecorder reported;
+        UiDriver::select(e.dbcboChemName, QStringLiteral("weightless"));
+        ASSERT_EQ(reported.errors.size(), 1u);
+        EXPECT_EQ(reported.errors[0].where, QStringLiteral("frmComponent."));
+        EXPECT_EQ(reported.errors[0].number, 94);
+        EXPECT_EQ(e.txtLMW->text(), lmw);
+        EXPECT_EQ(e.txtChemName->text(), QStringLiteral("toluene")); // the look-up stopped before the name
+        EXPECT_FALSE(e.mbSettingChem);
+        UiDriver::select(e.dbcboChemName, QStringLiteral("toluene"));
+        UiDriver::click(e.cmdClose);
+    });
     EXPECT_EQ(fx.comps(1), before);
 }
 
@@ -227,15 +260,24 @@ TEST(ComponentEditor, LookUpByCasOnLeavingAndThePressureOnlyAboveZeroDegrees)
     EditorFixture fx;
     addChemical(*fx.tankData, QStringLiteral("xylene"), QStringLiteral("1330-20-7"), 106.17);
     addChemical(*fx.tankData, QStringLiteral("decane"), QVariant(), 142.28);
+    addChemical(*fx.tankData, QStringLiteral("benzene"), QStringLiteral("71-43-2"), 78.11);
     fx.openTank();
     tankform::ContentsTab *c = fx.form()->contents;
     c->txtALSTFull->setText(QStringLiteral("0")); // the mixture's temperature: not above 0 F
     fx.editComponents([&fx, c](tankform::Frmcomponent &e) {
         UiDriver::click(e.cmdAdd);
         EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 5 of 5"));
-        UiDriver::type(e.dbcboCAS, QStringLiteral("1330-20-7"));
-        EXPECT_TRUE(e.txtChemName->text().isEmpty()); // typing a CAS number looks nothing up yet
-        UiDriver::pressTab();
+        // Moving onto a CAS number with the keys looks nothing up yet; leaving the box does.
+        const int xyleneCas = e.dbcboCAS->findText(QStringLiteral("1330-20-7"));
+        ASSERT_GE(xyleneCas, 0);
+        ASSERT_GT(e.dbcboCAS->count(), 1);
+        UiDriver::focus(e.dbcboCAS);
+        const bool first = xyleneCas == 0; // arrive from the entry below it, else from the one above
+        e.dbcboCAS->setCurrentIndex(first ? 1 : xyleneCas - 1);
+        UiDriver::key(first ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier, e.dbcboCAS);
+        EXPECT_EQ(e.dbcboCAS->text(), QStringLiteral("1330-20-7"));
+        EXPECT_TRUE(e.txtChemName->text().isEmpty());
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, e.dbcboCAS);
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("xylene"));
         EXPECT_EQ(e.txtChemName->text(), QStringLiteral("xylene"));
         EXPECT_EQ(e.txtCAS->text(), QStringLiteral("1330-20-7"));
@@ -245,8 +287,7 @@ TEST(ComponentEditor, LookUpByCasOnLeavingAndThePressureOnlyAboveZeroDegrees)
 
         // Above 0 F: the chemical's vapour pressure at the mixture's temperature.
         c->txtALSTFull->setText(QStringLiteral("70"));
-        e.dbcboChemName->setText(QStringLiteral("xylen"));
-        UiDriver::type(e.dbcboChemName, QStringLiteral("e"));
+        UiDriver::select(e.dbcboChemName, QStringLiteral("xylene"));
         EXPECT_EQ(e.txtALST->text(), QStringLiteral("70"));
         const QString vp = ox::format::formatNumber(
             emission::PVA(*fx.tankData, QStringLiteral("xylene"), emission::FtoR(70)), QStringLiteral("Fixed"));
@@ -254,8 +295,7 @@ TEST(ComponentEditor, LookUpByCasOnLeavingAndThePressureOnlyAboveZeroDegrees)
         EXPECT_NE(vp, QStringLiteral("0.00"));
 
         // A chemical without a CAS number leaves the CAS empty, not the previous one.
-        e.dbcboChemName->setText(QStringLiteral("decan"));
-        UiDriver::type(e.dbcboChemName, QStringLiteral("e"));
+        UiDriver::select(e.dbcboChemName, QStringLiteral("decane"));
         EXPECT_TRUE(e.dbcboCAS->text().isEmpty());
         EXPECT_TRUE(e.txtCAS->text().isEmpty());
         EXPECT_EQ(e.txtLMW->text(), QStringLiteral("142.28"));
@@ -384,7 +424,7 @@ TEST(ComponentEditor, NextAndPreviousAcrossGapsInTheNumbering)
         EXPECT_TRUE(e.dbcboChemName->text().isEmpty());
         EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:25:25"), QStringLiteral("2::0:0"),
                                             QStringLiteral("3:hexane:25:25")}));
-        UiDriver::type(e.dbcboChemName, QStringLiteral("heptane"));
+        UiDriver::select(e.dbcboChemName, QStringLiteral("heptane"));
         UiDriver::type(e.txtPercent, QStringLiteral("10"));
         UiDriver::click(e.cmdNext);
         EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));

@@ -9,6 +9,7 @@
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,73 @@ TEST_F(ContentsFixture, AChemicalWithoutMolecularWeightReportsAndDoesNotCalculat
     EXPECT_EQ(c->txtVPALSTSingle->text(), vpBefore);            // no calculation
 }
 
+TEST_F(ContentsFixture, TheChemicalBoxesTakeNoTextThatIsNoChemical)
+{
+    openTank(0);
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+    UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
+    EXPECT_FALSE(c->dbcboChemName->isEditable());
+    EXPECT_FALSE(c->dbcboCAS->isEditable());
+    UiDriver::type(c->dbcboChemName, QStringLiteral("Not-a-chemical"));
+    UiDriver::type(c->dbcboCAS, QStringLiteral("Not-a-number"));
+    UiDriver::focus(c->cmdCalcProp);
+    const QStringList names = listOf(c->dbcboChemName);
+    EXPECT_TRUE(names.contains(c->dbcboChemName->text())) << c->dbcboChemName->text().toStdString();
+    UiDriver::click(f->cmdSave);
+    // What is stored is a chemical of the list, with that chemical's own number and weights.
+    const QString stored = mix(1, "MIX NAME").toString();
+    EXPECT_TRUE(names.contains(stored)) << stored.toStdString();
+    auto chem = fx.tankData->openDynaset(QStringLiteral("SELECT CAS, MOLWT FROM chemical WHERE NAME = ?"), {stored});
+    ASSERT_FALSE(chem->eof());
+    EXPECT_EQ(mix(1, "CAS").toString(), db::nzText(chem->value(0)));
+    EXPECT_DOUBLE_EQ(mix(1, "MOLWT").toDouble(), db::nzDouble(chem->value(1)));
+}
+
+TEST_F(ContentsFixture, AStoredNameTheListLacksIsShownAndKept)
+{
+    addChemicals(*fx.tankData);
+    id = fx.addTank(0);
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET COMPONENT = 'Single', C_CATEGORY = 'Organic Liquids', "
+                                      "[MIX NAME] = 'XYLENE', CAS = '1330-20-7' WHERE ID = ? AND [MIX ID] = 1"),
+                       {qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    f->tabDataEntry->setTab(3);
+    EXPECT_EQ(c->dbcboChemName->text(), QStringLiteral("XYLENE"));
+    UiDriver::focus(c->dbcboChemName);
+    UiDriver::focus(c->cmdCalcProp); // leaving copies the box into the mixture's name
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("XYLENE"));
+    UiDriver::click(f->cmdSave);
+    EXPECT_EQ(mix(1, "MIX NAME").toString(), QStringLiteral("XYLENE"));
+    // A pick from the list replaces it.
+    f = fx.form();
+    c = f->contents;
+    UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("xylene"));
+}
+
+TEST_F(ContentsFixture, ASpeciatedNameWhoseChemicalLacksAWeightIsReported)
+{
+    openTank(0);
+    ASSERT_FALSE(c->fraFull->isHidden());
+    const QString lmw = c->txtLMWFull->text();
+    oxtest::ReportRecorder reported;
+    UiDriver::focus(c->dbcboMixNameFull);
+    c->dbcboMixNameFull->lineEdit()->selectAll();
+    UiDriver::type(c->dbcboMixNameFull, QStringLiteral("mystery liquid"));
+    UiDriver::focus(c->cmdCalcProp);
+    ASSERT_FALSE(reported.errors.empty());
+    for (const ox::ReportedError &e : reported.errors) {
+        EXPECT_EQ(e.number, 94);
+        EXPECT_TRUE(e.where.startsWith(QStringLiteral("frmTank.dbcboMixNameFull_"))) << e.where.toStdString();
+    }
+    EXPECT_EQ(reported.errors.back().where, QStringLiteral("frmTank.dbcboMixNameFull_LostFocus"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("mystery liquid"));
+    EXPECT_EQ(c->txtLMWFull->text(), lmw); // not an empty box
+}
+
 TEST_F(ContentsFixture, FormCalculationEqualsTheStoredOne)
 {
     openTank(0); // the load computed and stored the properties
@@ -254,11 +322,10 @@ TEST_F(ContentsFixture, TheOnlyMixtureCannotBeDeleted)
     EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 1);
 }
 
-TEST_F(ContentsFixture, ADuplicateNameIsRefusedBeforeAnythingIsWritten)
+TEST_F(ContentsFixture, ADuplicateNameIsRefusedButTheSameNameInOtherCaseIsAnother)
 {
     openTank(0);
-    const auto before = fx.rows(QStringLiteral("mixtures"), id);
-    f->txtMixName->setText(QStringLiteral("SOLVENT BLEND B"));
+    f->txtMixName->setText(QStringLiteral("Solvent blend B"));
     fx.ui.answer(ui::MsgResult::OK, 2);
     UiDriver::click(c->cmdNextMix);
     EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Duplicate Mixture Name"));
@@ -266,7 +333,150 @@ TEST_F(ContentsFixture, ADuplicateNameIsRefusedBeforeAnythingIsWritten)
     fx.ui.clearMessages();
     UiDriver::click(c->cmdAdd);
     EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Duplicate Mixture Name"));
-    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), before);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 2);
+    // The row keeps the name typed, as the form shows it.
+    EXPECT_EQ(mix(1, "MIX NAME").toString(), QStringLiteral("Solvent blend B"));
+
+    // Differing in letter case only, it is a name of its own: the move and the add go on.
+    fx.ui.clearMessages();
+    f->txtMixName->setText(QStringLiteral("SOLVENT BLEND B"));
+    UiDriver::click(c->cmdNextMix);
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 2"));
+    UiDriver::click(c->cmdAdd);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 3);
+    EXPECT_EQ(mix(1, "MIX NAME").toString(), QStringLiteral("SOLVENT BLEND B"));
+    EXPECT_EQ(mix(2, "MIX NAME").toString(), QStringLiteral("Solvent blend B"));
+}
+
+namespace {
+// Renumbers the tank's mixtures (and their components) as other programs may leave them.
+void renumberMixtures(db::Database &client, long id, const std::vector<std::pair<int, int>> &moves)
+{
+    for (const auto &[from, to] : moves)
+        for (const char *table : {"mixtures", "components"})
+            client.execute(QStringLiteral("UPDATE %1 SET [MIX ID] = ? WHERE ID = ? AND [MIX ID] = ?").arg(QLatin1String(table)),
+                           {to, qlonglong(id), from});
+}
+} // namespace
+
+TEST_F(ContentsFixture, MixturesNotNumberedFromOneOpenSaveAndAreRepaired)
+{
+    oxtest::ReportRecorder reported;
+    addChemicals(*fx.tankData);
+    const long other = fx.addTank(0); // its rows come first in the table
+    id = fx.addTank(0);
+    renumberMixtures(*fx.client, id, {{2, 5}, {1, 2}});
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    // Its own first mixture, whatever its number.
+    EXPECT_EQ(f->txtMixTankID->text(), QString::number(id));
+    EXPECT_EQ(f->txtMixID->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 2"));
+    EXPECT_FALSE(c->fraFull->isHidden());
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(reported.errors.empty()) << reported.errors.front().description.toStdString();
+    EXPECT_EQ(mix(2, "MIX NAME").toString(), QStringLiteral("Solvent blend A"));
+    EXPECT_EQ(mix(5, "MIX NAME").toString(), QStringLiteral("Solvent blend B"));
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), other), 2);
+
+    // Add: the number one past the count, 3, which is free.
+    f = fx.form();
+    c = f->contents;
+    UiDriver::click(c->cmdAdd);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 3);
+    EXPECT_EQ(f->txtMixID->text(), QStringLiteral("3"));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 3 of 3"));
+    // Add again: 4 is free as well; then 5 is taken, and nothing is added.
+    f->txtMixName->setText(QStringLiteral("Third"));
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::click(c->cmdAdd);
+    EXPECT_EQ(f->txtMixID->text(), QStringLiteral("4"));
+    f->txtMixName->setText(QStringLiteral("Fourth"));
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::click(c->cmdAdd);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 4);
+    EXPECT_EQ(f->txtMixID->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend B"));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 5 of 4"));
+
+    // Delete: the others take the numbers 1..n in their order, each with its own components.
+    UiDriver::click(c->cmdPrevMix); // mixture 4, "Fourth"
+    ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Fourth"));
+    UiDriver::click(c->cmdDelete);
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 3);
+    EXPECT_EQ(mix(1, "MIX NAME").toString(), QStringLiteral("Solvent blend A"));
+    EXPECT_EQ(mix(2, "MIX NAME").toString(), QStringLiteral("Third"));
+    EXPECT_EQ(mix(3, "MIX NAME").toString(), QStringLiteral("Solvent blend B"));
+    EXPECT_EQ(componentNames(1), (QStringList{"toluene", "ethylbenzene", "hexane", "heptane"}));
+    EXPECT_EQ(components(3), 4);
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Third"));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 3"));
+    // The months that named a mixture keep it under its new number.
+    EXPECT_EQ(f->schedule->cboMix[0]->text(), QStringLiteral("Solvent blend A"));
+    EXPECT_EQ(f->schedule->cboMix[11]->text(), QStringLiteral("Solvent blend B"));
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(reported.errors.empty()) << reported.errors.front().description.toStdString();
+    EXPECT_EQ(fx.value(QStringLiteral("mixtures"), id, QStringLiteral("December"), QStringLiteral("AND [MIX ID] = 3"))
+                  .toInt(),
+              -1);
+}
+
+TEST_F(ContentsFixture, ATankWithoutMixturesShowsNoOtherTanksAndAddGivesItsFirst)
+{
+    oxtest::ReportRecorder reported;
+    addChemicals(*fx.tankData);
+    const long other = fx.addTank(0);
+    id = fx.addTank(0);
+    fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ?"), {qlonglong(id)});
+    fx.client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ?"), {qlonglong(id)});
+    const auto others = fx.rows(QStringLiteral("mixtures"), other);
+    fx.open(id);
+    f = fx.form();
+    c = f->contents;
+    EXPECT_EQ(f->txtMixName->text(), QString());
+    EXPECT_EQ(f->txtMixTankID->text(), QString());
+    UiDriver::click(c->cmdAdd);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id), 1);
+    EXPECT_EQ(f->txtMixID->text(), QStringLiteral("1"));
+    EXPECT_EQ(c->lblMixtureXofX->text(), QStringLiteral("Mixture 1 of 1"));
+    EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), other), others);
+    EXPECT_TRUE(reported.errors.empty()) << reported.errors.front().description.toStdString();
+}
+
+TEST_F(ContentsFixture, MixtureButtonsAndTheFillShowTheHourglassFromTheStart)
+{
+    openTank(0);
+    UiDriver::click(c->cmdAdd);
+    f->txtMixName->setText(QStringLiteral("Third"));
+    UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+    struct Seen {
+        QString status;
+        ui::Pointer pointer;
+    };
+    std::vector<Seen> seen;
+    const ox::StatusHandler old = ox::setStatusHandler(
+        [&seen](const QString &t, bool busy) { seen.push_back({ox::statusText(t, busy), ui::pointer()}); });
+    const std::pair<const char *, QAbstractButton *> buttons[] = {
+        {"previous", c->cmdPrevMix}, {"next", c->cmdNextMix}, {"add", c->cmdAdd},
+        {"delete", c->cmdDelete},    {"fill", f->schedule->cmdFillMixName}};
+    for (const auto &[what, button] : buttons) {
+        if (QLatin1String(what) == QLatin1String("add"))
+            f->txtMixName->setText(QStringLiteral("Fourth"));
+        seen.clear();
+        UiDriver::click(button);
+        ASSERT_FALSE(seen.empty()) << what;
+        EXPECT_EQ(seen.front().status, QStringLiteral("Processing, please wait...")) << what;
+        EXPECT_EQ(seen.front().pointer, ui::Pointer::Hourglass) << what;
+        EXPECT_EQ(seen.back().status, QStringLiteral("Ready")) << what;
+        EXPECT_EQ(ui::pointer(), ui::Pointer::Normal) << what;
+    }
+    ox::setStatusHandler(old);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
 }
 
 TEST_F(ContentsFixture, AddingShowsAnEmptyLastMixtureThatNeedsAName)

@@ -355,7 +355,8 @@ TEST(FittingsEditor, EstimateQuantityAsksAndCancelLeavesTheBox)
     });
     EXPECT_EQ(fx.fits(internal).value(0), QStringLiteral("1:%1:Round pipe, ungasketed sliding cover:7").arg(kColumnWell));
 
-    // A type without statuses is found by its type alone; a stub drain counts on the bolted deck.
+    // A type without statuses is found by its type alone and stores no status (the status of the
+    // type it replaced goes); a stub drain counts on the bolted deck.
     fx.editFittings(internal, [&](frmrecfit &e) {
         UiDriver::click(e.cmdNext);
         pick(e.dbcboFitType, QStringLiteral("Stub Drain (1-in. Diam.)"));
@@ -365,8 +366,10 @@ TEST(FittingsEditor, EstimateQuantityAsksAndCancelLeavesTheBox)
         EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::estimateQuestion(long(emission::StubDrains(100.5, "Bolted"))));
         UiDriver::click(e.cmdClose);
     });
-    EXPECT_EQ(fx.fits(internal).value(1), QStringLiteral("2:Stub Drain (1-in. Diam.):Unbolted Cover, Ungasketed:%1")
-                                              .arg(emission::StubDrains(100.5, "Bolted")));
+    EXPECT_EQ(fx.fits(internal).value(1),
+              QStringLiteral("2:Stub Drain (1-in. Diam.)::%1").arg(emission::StubDrains(100.5, "Bolted")));
+    EXPECT_TRUE(fx.value(QStringLiteral("fittings"), internal, QStringLiteral("COVR_TYPE"), QStringLiteral("AND [FIT ID] = 2"))
+                    .isNull());
 
     // A diameter that is no number is reported under the editor's name; the quantity stays.
     fx.open(id);
@@ -378,6 +381,22 @@ TEST(FittingsEditor, EstimateQuantityAsksAndCancelLeavesTheBox)
         EXPECT_EQ(fx.rec.errors[0].where, QStringLiteral("frmRecFit."));
         EXPECT_EQ(e.txtQuantity->text(), QStringLiteral("1"));
         fx.rec.errors.clear();
+        UiDriver::click(e.cmdClose);
+    });
+    UiDriver::click(fx.form()->physical->button(QStringLiteral("cmdSpecFitET")));
+    EXPECT_FALSE(tankform::frmrecfit::openEditor());
+
+    // An empty diameter is 0, as everywhere on the form: the estimate is made for it.
+    fx.form()->physical->box(QStringLiteral("txtDiamET"))->setText(QString());
+    fx.ui.whenModal([&](QWidget *w) {
+        auto &e = *static_cast<frmrecfit *>(w);
+        UiDriver::click(e.cmdNext);
+        UiDriver::click(e.cmdNext);
+        ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Roof Leg (EFR Type)"));
+        fx.ui.answer(MsgResult::Cancel);
+        UiDriver::click(e.cmdQuantity);
+        EXPECT_TRUE(fx.rec.errors.empty());
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::estimateQuestion(emission::PontoonRoofLegs(0)));
         UiDriver::click(e.cmdClose);
     });
     UiDriver::click(fx.form()->physical->button(QStringLiteral("cmdSpecFitET")));

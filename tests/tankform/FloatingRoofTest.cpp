@@ -182,8 +182,8 @@ TEST(FloatingRoofTypicalSet, InternalRebuiltByEachInputAndLeftUnderDetail)
     fx.open(id);
     frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
-    // Opening the "Typical" tank wrote no fittings.
-    EXPECT_TRUE(fittingsOf(fx, id).empty());
+    // Opening the "Typical" tank gave it its typical set.
+    EXPECT_EQ(fittingsOf(fx, id), typicalInternal(fx, "Bolted", false, 50));
     f->tabDataEntry->setTab(1);
 
     struct Trigger {
@@ -217,8 +217,10 @@ TEST(FloatingRoofTypicalSet, InternalRebuiltByEachInputAndLeftUnderDetail)
         EXPECT_EQ(expected.front().front().toLongLong(), 1);
         EXPECT_EQ(fittingsOf(fx, id), expected);
     }
+    // The seam's factor is the reference data's (0.33), refreshed when the tank was opened:
+    // 0.33 x 3.14159 / 4 x 60 x 60.
     EXPECT_EQ(fx.ui.messageTexts(),
-              QStringList{QStringLiteral("The suggested deck seam length is 565.4862(ft). Use This Value?")});
+              QStringList{QStringLiteral("The suggested deck seam length is 933.05223(ft). Use This Value?")});
 
     // The internal roof's seals are no input of its set: another primary seal rebuilds nothing,
     // clears the secondary choice and is written.
@@ -274,11 +276,13 @@ TEST(FloatingRoofTypicalSet, ExternalRebuiltByEachInputAndLeftUnderDetail)
         fx.open(id);
         frmTank *f = fx.form();
         ASSERT_NE(f, nullptr);
-        EXPECT_TRUE(fittingsOf(fx, id).empty());
         f->tabDataEntry->setTab(1);
         const QString seal = combo(f, "cboPrimSealET")->text();
         ASSERT_FALSE(seal.isEmpty());
         const QByteArray stored = seal.toLatin1();
+        // Opening the "Typical" tank gave it the set of its stored inputs.
+        EXPECT_EQ(fittingsOf(fx, id),
+                  typicalExternal(fx, combo(f, "cboRfTypET")->text().toLatin1().constData(), stored.constData(), 100));
         const char *other = seal == QLatin1String("Mechanical Shoe") ? "Vapor-mounted" : "Mechanical Shoe";
 
         struct Trigger {
@@ -477,50 +481,54 @@ TEST(FloatingRoofDeck, SeamListsAndSuggestedLength)
     EXPECT_NE(id, 0);
 }
 
-TEST(FloatingRoofLoad, OpeningChangesNoStoredValue)
+// Opening a "Typical" tank gives it the typical set of today's reference data, also when its rows
+// were deleted in the file, and refreshes its deck seam's factor; a "Detail" tank's rows stay. The
+// snapshot is taken before, so Close > No leaves every tank as stored.
+TEST(FloatingRoofLoad, ATypicalTankIsRebuiltOnOpeningAndCloseNoUndoesIt)
 {
     FloatDatabases dbs;
     Fixture fx(dbs.t.dir.path());
-    const long internal = floattest::kInternal;
-    // A second internal tank with another deck; both keep fittings that are not their typical set.
-    fx.client->execute(QStringLiteral("INSERT INTO tank (ID, [USER ID], TANK_TYPE, DIAMETER, DECK_TYPE, DECK_CONSTRUCT, "
-                                      "DECK_SEAM, SD, SELF_SUP, FITTING, RIM_PRIM) VALUES (7, 'T-INT2', "
-                                      "'Internal Floating Roof Tank', 80, 'Bolted', 'Sheet', 'Sheet: gone', 0.3, 0, "
-                                      "'Typical', 'Vapor-mounted')"));
-    fx.client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID]) VALUES (7, 1)"));
-    for (long id : {internal, 7L, long(floattest::kExternal)})
-        addStrayFitting(fx, id);
-    // The three tanks' floating-roof values and fittings as text, one line per row. (The load
-    // itself recomputes the mixtures' properties and takes the station's pressure.)
+    const long internal = floattest::kInternal; // "Typical", bolted deck on columns, 50 ft
+    const long external = floattest::kExternal;
+    fx.client->execute(QStringLiteral("DELETE FROM fittings WHERE ID = ?"), {qlonglong(internal)});
+    fx.client->execute(QStringLiteral("UPDATE tank SET FITTING = 'Detail' WHERE ID = ?"), {qlonglong(external)});
+    addStrayFitting(fx, external);
     const auto state = [&] {
         QStringList lines;
-        for (long id : {internal, 7L, long(floattest::kExternal)}) {
-            auto tank = fx.client->openDynaset(
-                QStringLiteral("SELECT DIAMETER, SELF_SUP, COL_NO, COL_DIAM, DECK_TYPE, DECK_CONSTRUCT, DECK_SEAM, SD, "
-                               "DECK_SEAM_LENGTH, FITTING, RIM_PRIM, RIM_SEC, TANK_CONSTRUCT, RF_TYPE FROM tank WHERE ID = ?"),
-                {qlonglong(id)});
-            std::vector<QVariantList> rows = fittingsOf(fx, id);
-            QVariantList tankRow;
-            for (int i = 0; i < tank->fieldCount(); ++i)
-                tankRow << tank->value(i);
-            rows.insert(rows.begin(), tankRow);
-            for (const QVariantList &row : rows) {
+        for (long id : {internal, external}) {
+            auto tank = fx.client->openDynaset(QStringLiteral("SELECT SD, FITTING FROM tank WHERE ID = ?"), {qlonglong(id)});
+            lines << tank->value(0).toString() + QLatin1Char('|') + tank->value(1).toString();
+            for (const QVariantList &row : fittingsOf(fx, id)) {
                 QStringList values;
                 for (const QVariant &v : row)
-                    values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                    values << v.toString();
                 lines << values.join(QLatin1Char('|'));
             }
         }
         return lines.join(QLatin1Char('\n')).toStdString();
     };
     const std::string before = state();
-    for (long id : {internal, 7L, internal, long(floattest::kExternal), internal, internal}) {
-        fx.open(id);
-        ASSERT_NE(fx.form(), nullptr);
-        EXPECT_EQ(fx.form()->tankId(), id);
-    }
-    EXPECT_EQ(combo(fx.form(), "cboDeckSeamIT")->text(), QStringLiteral("Panel: 5 x 7.5 ft"));
+    ASSERT_TRUE(fittingsOf(fx, internal).empty());
+
+    fx.open(internal);
+    ASSERT_NE(fx.form(), nullptr);
+    const auto typical = typicalInternal(fx, "Bolted", false, 50);
+    ASSERT_FALSE(typical.empty());
+    EXPECT_EQ(fittingsOf(fx, internal), typical);
+    EXPECT_EQ(fx.form()->txtSDIT->text(), QStringLiteral("0.33")); // the seam's factor in the reference data
+    EXPECT_TRUE(fx.ui.messageTexts().isEmpty()) << fx.ui.messageTexts().join('|').toStdString();
     fx.closeWith(MsgResult::No);
-    EXPECT_TRUE(fx.ui.messageTexts().filter(QStringLiteral("Error")).isEmpty()) << fx.ui.messageTexts().join('|').toStdString();
     EXPECT_EQ(state(), before);
+
+    fx.open(external);
+    ASSERT_NE(fx.form(), nullptr);
+    fx.closeWith(MsgResult::No);
+    EXPECT_EQ(state(), before);
+
+    // Saved, the rebuilt set and the refreshed factor are the tank's.
+    fx.open(internal);
+    fx.closeWith(MsgResult::Yes);
+    EXPECT_EQ(fittingsOf(fx, internal), typical);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), internal, QStringLiteral("SD")).toDouble(), 0.33);
+    EXPECT_TRUE(fx.ui.messageTexts().filter(QStringLiteral("Error")).isEmpty()) << fx.ui.messageTexts().join('|').toStdString();
 }

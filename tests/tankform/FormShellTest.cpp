@@ -146,4 +146,25 @@ TEST(TankFormShell, KeyOfNoTankOpensNothing)
     EXPECT_EQ(fx.form(), nullptr);
 }
 
+// Entering the identification or the description selects its whole text and checks nothing:
+// nothing is written to the tank row until a check or the save does it.
+TEST(TankFormShell, IdentificationBoxesSelectAllAndCheckNothing)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V-1"));
+    fx.open(id);
+    tankform::frmTank *f = fx.form();
+    UiDriver::focus(f->txtDesc);
+    EXPECT_EQ(f->txtDesc->selText(), QStringLiteral("Generated tank"));
+    UiDriver::type(f->txtDesc, QStringLiteral("New description"));
+    EXPECT_EQ(f->txtDesc->text(), QStringLiteral("New description"));
+    UiDriver::pressShiftTab();
+    ASSERT_EQ(UiDriver::focused(), f->txtUserID);
+    EXPECT_EQ(f->txtUserID->selText(), QStringLiteral("V-1"));
+    UiDriver::pressTab();
+    EXPECT_EQ(f->txtDesc->selText(), QStringLiteral("New description"));
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Generated tank"));
+    EXPECT_TRUE(fx.ui.messageTexts().isEmpty());
+}
+
 } // namespace

@@ -109,7 +109,7 @@ TEST(TankFormKillChild, RunOperation)
     }
     fx.open(id);
     tankform::frmTank *f = fx.form();
-    UiDriver::type(f->txtDesc, QStringLiteral(" edited"));
+    UiDriver::type(f->txtDesc, QStringLiteral("Generated tank edited"));
     UiDriver::type(f->physical->box(QStringLiteral("txtDiamIT")), QStringLiteral("5"));
     if (op == QLatin1String("save")) {
         f->schedule->cboMix[2]->setListIndex(1);

@@ -154,7 +154,7 @@ TEST(TankFormLoad, AnotherTankOpensInAFreshFormAfterWritingTheEdits)
     const long b = fx.addTank(0, QStringLiteral("B"));
     fx.open(a);
     QPointer<tankform::frmTank> first = fx.form();
-    UiDriver::type(first->txtDesc, QStringLiteral(" edited"));
+    UiDriver::type(first->txtDesc, QStringLiteral("Generated tank edited"));
     fx.open(b);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());

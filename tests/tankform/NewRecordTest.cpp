@@ -67,4 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
                       NewCase{"mnuNewEFRT", "External Floating Roof Tank", "fraEFRT", 3, {}},
                       NewCase{"mnuNewDEFRT", "Domed External Floating Roof Tank", "fraEFRT", 3, {}}));
 
+// A new record left with Close > No gives its key up for good: the next new record gets another,
+// so rows keyed by the abandoned one (a report's error rows) never pass to it.
+TEST(NewRecordKeys, TwoNewRecordsInARowGetDifferentKeys)
+{
+    Fixture fx;
+    const long stored = fx.addTank(0);
+    long keys[2] = {};
+    for (long &key : keys) {
+        fx.ui.whenModal([&](QWidget *) {
+            key = fx.form()->tankId();
+            fx.closeWith(MsgResult::No);
+        });
+        fx.menu(QStringLiteral("mnuNewVFRT"));
+        EXPECT_EQ(fx.count(QStringLiteral("tank"), key), 0);
+    }
+    EXPECT_EQ(keys[0], stored + 1);
+    EXPECT_EQ(keys[1], stored + 2);
+}
+
 } // namespace

@@ -320,6 +320,47 @@ TEST(PhysicalShell, OutOfRangeGivesOneMessageAndTheFocusBack)
     EXPECT_EQ(tankValue(fx, id, "HEIGHT S"), 65.0);
 }
 
+// Save after an out-of-range entry: the reload after the save, with the form hidden, checks
+// nothing; the check runs when the user next clicks a tab or enters a field.
+TEST(PhysicalShell, TheReloadAfterASaveChecksNothing)
+{
+    Fixture fx;
+    long id = 0;
+    frmTank *f = openStored(fx, 0, {}, &id);
+    UiDriver::type(box(f, "txtShellHeightVT"), QStringLiteral("70"));
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(fx.ui.messageTexts().isEmpty()) << fx.ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(tankValue(fx, id, "HEIGHT S"), 70.0);
+    ASSERT_EQ(fx.form(), f);
+    EXPECT_TRUE(f->isVisible());
+    fx.ui.answer(MsgResult::OK);
+    f->tabDataEntry->setTab(1);
+    EXPECT_EQ(fx.ui.messageTexts(), QStringList{QStringLiteral("Shell height must be between 5 and 65 feet.")});
+}
+
+// The headings of the four frames: the active title's colour, by their indexes in the label array.
+TEST(PhysicalHeadings, ColourAndIndexes)
+{
+    Fixture fx;
+    frmTank *f = openStored(fx, 0, {});
+    const std::pair<int, const char *> headings[] = {
+        {31, "Dimensions:"}, {35, "Roof Characteristics:"}, {32, "Shell Characteristics:"},
+        {37, "Breather Vent Settings:"}, {38, "Dimensions:"}, {39, "Shell Characteristics:"},
+        {40, "Breather Vent Settings:"}, {108, "Tank Characteristics:"}, {107, "Rim Seal System:"},
+        {106, "Deck Characteristics:"}, {122, "Tank Characteristics:"}, {121, "Roof Characteristics:"},
+        {123, "Tank Construction and Rim-Seal System:"}};
+    for (const auto &[index, caption] : headings) {
+        SCOPED_TRACE(index);
+        ui::Label *l = f->Label[size_t(index)];
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text(), QString::fromLatin1(caption));
+        EXPECT_EQ(l->palette().color(l->foregroundRole()), l->palette().color(QPalette::Highlight));
+    }
+    // Roof above on the right, shell below on the left.
+    EXPECT_GT(f->Label[35]->x(), f->Label[32]->x());
+    EXPECT_LT(f->Label[35]->y(), f->Label[32]->y());
+}
+
 TEST(PhysicalShell, HorizontalRanges)
 {
     struct Case { const char *field, *typed, *next, *message; };

@@ -68,7 +68,7 @@ TEST(TankFormReport, RunReportReportsThisTankByItsKey)
         UiDriver::click(out->cmdClose);
     });
     // The twin shares the identification: the save warns once; a unique one goes on.
-    UiDriver::type(fx.form()->txtUserID, QStringLiteral("-2"));
+    UiDriver::type(fx.form()->txtUserID, QStringLiteral("Same-2"));
     UiDriver::click(fx.form()->cmdRunReport);
     EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
     EXPECT_EQ(outputs, 1);
@@ -185,7 +185,7 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 UiDriver::click(e.cmdAdd);
-            UiDriver::type(e.dbcboChemName, QString::fromLatin1(names[i]));
+            UiDriver::select(e.dbcboChemName, QString::fromLatin1(names[i]));
             UiDriver::type(e.txtPercent, QStringLiteral("25"));
         }
         EXPECT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 4 of 4"));

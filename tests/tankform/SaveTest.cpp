@@ -6,10 +6,13 @@
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/Messages.h"
+#include "tankform/rules/MonthlyRules.h"
+#include "tankform/rules/Schedule.h"
 #include "tankform/schedule/ScheduleTab.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tanktest;
 using ui::MsgResult;
@@ -115,6 +118,49 @@ TEST(TankFormSave, ScheduleWrittenToTheMixtureOfEachMonth)
     EXPECT_EQ(flag(1, "January"), -1);
 }
 
+TEST(TankFormSave, ANewTankWithItsAnnualThroughputSpreadOverTheMonthsSavesAtOnce)
+{
+    Fixture fx;
+    oxtest::ReportRecorder reported;
+    long id = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        id = f->tankId();
+        UiDriver::type(f->txtUserID, QStringLiteral("NEW-1"));
+        f->tabDataEntry->setTab(1);
+        UiDriver::type(f->physical->box(QStringLiteral("txtThruVT")), QStringLiteral("120000"));
+        fx.ui.answer(MsgResult::Yes);
+        UiDriver::focus(f->physical->combo(QStringLiteral("cboHeatedVT"))); // the throughput's check runs
+        EXPECT_TRUE(fx.ui.messageTexts().contains(tankform::rules::kUpdateMonthsQuestion))
+            << fx.ui.messageTexts().join('|').toStdString();
+        for (int m = 0; m < 12; ++m) {
+            EXPECT_EQ(f->schedule->chk[m]->value(), 1) << m;
+            EXPECT_EQ(f->schedule->cboMix[m]->listIndex(), 0) << m; // the tank's one mixture
+        }
+        f->tabDataEntry->setTab(3);
+        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+        UiDriver::select(f->contents->cboChemCat, QStringLiteral("Organic Liquids"));
+        UiDriver::select(f->contents->dbcboChemName, QStringLiteral("toluene"));
+        fx.ui.clearMessages();
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+        fx.ui.answer(MsgResult::No);
+        UiDriver::click(fx.form()->cmdClose);
+    });
+    fx.menu(QStringLiteral("mnuNewVFRT"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("USER ID")).toString(), QStringLiteral("NEW-1"));
+    EXPECT_EQ(fx.value(QStringLiteral("mixtures"), id, QStringLiteral("MIX NAME")).toString(), QStringLiteral("toluene"));
+    for (int m = 0; m < 12; ++m) {
+        const QString month = tankform::rules::monthNames()[m];
+        EXPECT_EQ(fx.value(QStringLiteral("mixtures"), id, month).toInt(), -1) << m;
+        EXPECT_DOUBLE_EQ(fx.value(QStringLiteral("mixtures"), id, tankform::rules::throughputFields()[m]).toDouble(),
+                         10000.0)
+            << m;
+    }
+    EXPECT_TRUE(reported.errors.empty()) << reported.errors.front().description.toStdString();
+}
+
 TEST(TankFormSave, ScheduleThatCannotBeStoredIsRefused)
 {
     Fixture fx;
@@ -130,7 +176,7 @@ TEST(TankFormSave, ScheduleThatCannotBeStoredIsRefused)
     EXPECT_EQ(fx.rows(QStringLiteral("mixtures"), id), before);
 
     f->schedule->cboMix[4]->setListIndex(0);
-    fx.client->execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = 'SOLVENT BLEND A' WHERE ID = ? AND [MIX ID] = 2"),
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = 'Solvent blend A' WHERE ID = ? AND [MIX ID] = 2"),
                        {qlonglong(id)});
     fx.ui.answer(MsgResult::OK);
     UiDriver::click(f->cmdSave);
@@ -180,6 +226,40 @@ TEST(TankFormSave, MainWindowMenusWorkWhileASavedRecordIsOpen)
     EXPECT_NE(second, first);
     EXPECT_EQ(fx.count(QStringLiteral("tank"), second), 0);
     EXPECT_EQ(fx.value(QStringLiteral("tank"), first, QStringLiteral("DESC")).toString(), QStringLiteral("typed after the save"));
+}
+
+// A box that the save shows waits without the files locked: another program (a second copy of
+// this one) can write while the user reads it.
+TEST(TankFormSave, NoBoxWaitsWhileTheFilesAreLocked)
+{
+    Fixture fx;
+    const long id = fx.addTank(0, QStringLiteral("V"));
+    const long other = fx.addTank(1, QStringLiteral("H"));
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET SPEC_OPT = Null WHERE ID = ?"), {qlonglong(id)});
+    fx.open(id);
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Edited"));
+    const QByteArray path = fx.client->path().toUtf8();
+    QStringList written;
+    ui::MessageHandler driver = ui::setMessageHandler(nullptr);
+    ui::setMessageHandler([&](const ui::ShownMessage &m) {
+        sqlite3 *second = nullptr;
+        int rc = sqlite3_open_v2(path.constData(), &second, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(second, QStringLiteral("UPDATE tank SET DESC = 'by another program' WHERE ID = %1")
+                                          .arg(other).toUtf8().constData(),
+                              nullptr, nullptr, nullptr);
+        sqlite3_close(second);
+        written << QStringLiteral("%1: %2").arg(m.text).arg(rc == SQLITE_OK ? "written" : sqlite3_errstr(rc));
+        return driver(m);
+    });
+    fx.ui.answer(MsgResult::OK);
+    UiDriver::click(fx.form()->cmdSave);
+    ui::setMessageHandler(driver);
+    EXPECT_EQ(written, QStringList{QStringLiteral("Speciation Option must be selected before properties are "
+                                                  "calculated.: written")});
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), other, QStringLiteral("DESC")).toString(),
+              QStringLiteral("by another program"));
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/schedule/ScheduleTab.h"
 
+#include <QFontMetrics>
 #include <QLocale>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -214,13 +216,101 @@ TEST(Schedule, MonthListIsRebuiltOnDropDown)
                                                   "previous tab.  Delete this mixture if you do not wish to save it."));
     EXPECT_EQ(s.cboMix[JAN]->text(), QStringLiteral("Renamed A"));
     // The other mixture's name: refused, and the month keeps its choice.
-    f->txtMixName->setText(QStringLiteral("solvent blend b"));
+    f->txtMixName->setText(QStringLiteral("Solvent blend B"));
     fx.ui.answer(MsgResult::OK);
     s.cboMix[JAN]->showPopup();
     s.cboMix[JAN]->hidePopup();
     EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("Duplicate Mixture Name"));
     EXPECT_EQ(s.cboMix[JAN]->listCount(), 2);
     EXPECT_EQ(s.cboMix[JAN]->text(), QStringLiteral("Renamed A"));
+    // The same name in other letters' case is another name: both are listed, the month keeps its own.
+    fx.ui.clearMessages();
+    f->txtMixName->setText(QStringLiteral("solvent blend b"));
+    s.cboMix[JAN]->showPopup();
+    s.cboMix[JAN]->hidePopup();
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    ASSERT_EQ(s.cboMix[JAN]->listCount(), 2);
+    EXPECT_EQ(s.cboMix[JAN]->itemText(0), QStringLiteral("solvent blend b"));
+    EXPECT_EQ(s.cboMix[JAN]->itemText(1), QStringLiteral("Solvent blend B"));
+    EXPECT_EQ(s.cboMix[JAN]->listIndex(), 0);
+}
+
+TEST(Schedule, TheAnnualFigureAndTheTotalAreShownNeverEntered)
+{
+    ScheduleFixture fx;
+    tankform::ScheduleTab &s = fx.openTank();
+    UiDriver::show(fx.form());
+    const QString annual = s.txtThruSpec->text();
+    const QString total = s.txtTotalMonths->text();
+    EXPECT_EQ(annual, QStringLiteral("1,903,560.00"));
+    EXPECT_FALSE(s.fraAnnThru->isEnabled());
+    EXPECT_FALSE(s.fraTotalForMonths->isEnabled());
+    for (ui::TextBox *box : {s.txtThruSpec, s.txtTotalMonths}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_NE(UiDriver::focused(), box) << box->objectName().toStdString();
+        QTest::keyClicks(box, QStringLiteral("1200"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    EXPECT_EQ(s.txtThruSpec->text(), annual);
+    EXPECT_EQ(s.txtTotalMonths->text(), total);
+
+    // The keyboard order: month by month check box, throughput, mixture; then Fill, then
+    // Distribute; the two figures never.
+    std::vector<QWidget *> expected;
+    for (int m = 0; m < 12; ++m)
+        expected.insert(expected.end(), {s.chk[m], s.txtThru[m], s.cboMix[m]});
+    expected.insert(expected.end(), {s.cmdFillMixName, s.cmdDistribute});
+    UiDriver::focus(s.chk[JAN]);
+    std::vector<QWidget *> visited{UiDriver::focused()};
+    for (size_t i = 1; i < expected.size(); ++i) {
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, UiDriver::focused());
+        visited.push_back(UiDriver::focused());
+    }
+    EXPECT_EQ(visited, expected);
+
+    // The Fill button shows its whole caption: wrapped, it fits the button.
+    const QFontMetrics metrics(s.cmdFillMixName->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, s.cmdFillMixName->width() - 8, 10000),
+                                              Qt::TextWordWrap | Qt::TextShowMnemonic, s.cmdFillMixName->text());
+    EXPECT_LE(needed.height(), s.cmdFillMixName->height() - 4);
+    EXPECT_LE(needed.width(), s.cmdFillMixName->width() - 8);
+
+    // Distributed and saved, the months add up to the tank's annual throughput.
+    UiDriver::click(s.cmdDistribute);
+    UiDriver::click(fx.form()->cmdSave);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    double months = 0;
+    for (const QVariantList &row : scheduleOf(fx, fx.id))
+        for (int m = 0; m < 12; ++m)
+            months += row[2 * m + 1].toDouble();
+    EXPECT_NEAR(months, fx.value(QStringLiteral("tank"), fx.id, QStringLiteral("Q_NET")).toDouble(), 1e-3);
+    EXPECT_NEAR(months, 1903560.0, 1e-3);
+}
+
+TEST(Schedule, AnUntickedMonthsMixtureCanBeChosenBeforeTheTick)
+{
+    ScheduleFixture fx;
+    tankform::ScheduleTab &s = fx.openTank();
+    clickMonth(s, APR); // cleared: box and list closed
+    EXPECT_FALSE(s.cboMix[APR]->isEnabled());
+    // Opened afresh, an unticked month's list is open though its box is not.
+    UiDriver::click(fx.form()->cmdSave);
+    fx.closeWith(MsgResult::No);
+    fx.open(fx.id);
+    fx.ui.clearMessages();
+    tankform::ScheduleTab &again = *fx.form()->schedule;
+    EXPECT_EQ(again.chk[APR]->value(), 0);
+    EXPECT_FALSE(again.txtThru[APR]->isEnabled());
+    ASSERT_TRUE(again.cboMix[APR]->isEnabled());
+    UiDriver::select(again.cboMix[APR], QStringLiteral("Solvent blend B"));
+    clickMonth(again, APR);
+    UiDriver::type(again.txtThru[APR], QStringLiteral("250"));
+    UiDriver::click(fx.form()->cmdSave);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    const auto rows = scheduleOf(fx, fx.id);
+    EXPECT_EQ(rows[0][2 * APR], 0);
+    EXPECT_EQ(rows[1][2 * APR], -1);
+    EXPECT_EQ(rows[1][2 * APR + 1], 250.0);
 }
 
 TEST(Schedule, DistributeAndFill)

@@ -21,7 +21,7 @@ namespace {
 void editEverything(Fixture &fx, long id)
 {
     tankform::frmTank *f = fx.form();
-    UiDriver::type(f->txtDesc, QStringLiteral(" changed"));
+    UiDriver::type(f->txtDesc, QStringLiteral("Generated tank changed"));
     UiDriver::type(f->physical->box(QStringLiteral("txtDiamIT")), QStringLiteral("77"));
     f->UpdateTank();
     const qlonglong k = id;
@@ -70,7 +70,7 @@ TEST(TankFormUndo, CancelChangesNothing)
     Fixture fx;
     const long id = fx.addTank(0, QStringLiteral("V"));
     fx.open(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" kept"));
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank kept"));
     fx.ui.answer(MsgResult::Cancel);
     UiDriver::click(fx.form()->cmdClose);
     ASSERT_NE(fx.form(), nullptr);
@@ -84,7 +84,7 @@ TEST(TankFormUndo, YesSavesAndCloses)
     Fixture fx;
     const long id = fx.addTank(0, QStringLiteral("V"));
     fx.open(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" saved"));
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank saved"));
     fx.closeWith(MsgResult::Yes);
     EXPECT_EQ(fx.form(), nullptr);
     EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Generated tank saved"));
@@ -95,10 +95,10 @@ TEST(TankFormUndo, AfterASaveNoReturnsToTheSavedState)
     Fixture fx;
     const long id = fx.addTank(0, QStringLiteral("V"));
     fx.open(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" saved"));
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank saved"));
     UiDriver::click(fx.form()->cmdSave);
     const auto saved = fx.tankState(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" dropped"));
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank dropped"));
     fx.closeWith(MsgResult::No);
     EXPECT_EQ(fx.tankState(id), saved);
     EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Generated tank saved"));
@@ -126,7 +126,7 @@ TEST(TankFormUndo, ShutdownAsksTheSameQuestion)
     const long id = fx.addTank(0, QStringLiteral("V"));
     const QString clientPath = fx.client->path();
     fx.open(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" dropped"));
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank dropped"));
     fx.ui.answer(MsgResult::No); // no backup
     fx.ui.answer(MsgResult::No); // Save Changes? No
     fx.main->close();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -48,6 +49,37 @@ void expectSchema(db::Database *database, db::DatabaseKind kind)
     }
 }
 
+QString refdataDir() { return QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/refdata")); }
+
+// A copy of the shipped text files whose met.tsv has `from` replaced by `to`.
+void copyRefdata(const QTemporaryDir &dir, const QString &from, const QString &to)
+{
+    const QDir source(refdataDir());
+    QDir(dir.path()).mkdir(QStringLiteral("checks"));
+    for (const QString &name : source.entryList({QStringLiteral("*.tsv")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), dir.filePath(name)));
+    ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("checks/met_wban.tsv")), dir.filePath(QStringLiteral("checks/met_wban.tsv"))));
+    QFile met(dir.filePath(QStringLiteral("met.tsv")));
+    QFile::setPermissions(met.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(met.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(met.readAll());
+    met.close();
+    ASSERT_TRUE(text.contains(from));
+    text.replace(from, to);
+    ASSERT_TRUE(met.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    met.write(text.toUtf8());
+}
+
+QString buildError(const QString &refdata, const QString &out)
+{
+    try {
+        mkdb::buildTankData(out, refdata);
+    } catch (const mkdb::BuildError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 int rowCount(db::Database *database, const QString &table)
 {
     auto rs = database->openTable(table);
@@ -74,9 +106,10 @@ TEST(BuiltDatabase, ReferenceDatabaseHoldsSchemaAndShippedRows)
     EXPECT_EQ(rowCount(database, "met"), 244);
     EXPECT_EQ(rowCount(database, "deckseam"), 5);
     EXPECT_EQ(rowCount(database, "rimseal"), 12);
-    EXPECT_EQ(rowCount(database, "fitting"), 36);
-    for (const char *empty : {"profile names", "profile components", "import errors"})
-        EXPECT_EQ(rowCount(database, empty), 0) << empty;
+    EXPECT_EQ(rowCount(database, "fitting"), 38);
+    EXPECT_EQ(rowCount(database, "profile names"), 6);
+    EXPECT_EQ(rowCount(database, "profile components"), 25);
+    EXPECT_EQ(rowCount(database, "import errors"), 0);
 
     auto chemical = database->openTable("chemical");
     chemical->setIndex("chemname");
@@ -180,10 +213,96 @@ TEST(BuiltDatabase, ProgramFolderDatabasesMatchTheSchema)
         expectSchema(database, kind);
         if (kind == db::DatabaseKind::TankData) {
             EXPECT_EQ(rowCount(database, "chemical"), 52);
+            EXPECT_EQ(rowCount(database, "profile names"), 6);
             EXPECT_EQ(rowCount(database, "met"), 244);
         } else {
             EXPECT_EQ(rowCount(database, "tank"), 0);
         }
         engine.closeAll();
     }
+}
+
+// Havre (WBAN 94012) is in Montana, and every shipped station carries the state that NOAA's
+// station list gives its WBAN number; the two Washington airports are filed under "D.C" (the
+// list puts them in Virginia).
+TEST(BuiltDatabase, EveryStationIsInTheStateOfItsWbanNumber)
+{
+    const mkdb::TsvTable list = mkdb::readTsv(QDir(refdataDir()).filePath(QStringLiteral("checks/met_wban.tsv")));
+    ASSERT_EQ(list.columns, (QStringList{"CTYST", "WBAN", "LIST_STATE"}));
+    QHash<QString, QStringList> byStation;
+    for (const QStringList &row : list.fields)
+        byStation.insert(row.at(0), row);
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("tankdata.mdb"));
+    ASSERT_TRUE(QFile::copy(QDir(oxtest::programDir()).filePath(QStringLiteral("tankdata.mdb")), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    db::Engine engine;
+    db::Database *database = engine.open(copy);
+    auto met = database->openTable(QStringLiteral("met"));
+    met->setIndex(QStringLiteral("CTYST"));
+    met->seek(QStringLiteral("="), {QStringLiteral("HAVRE, MT")});
+    ASSERT_FALSE(met->noMatch());
+    EXPECT_EQ(db::nzText(met->value(QStringLiteral("STATE"))), QStringLiteral("MT"));
+    EXPECT_EQ(byStation.value(QStringLiteral("HAVRE, MT")).value(1), QStringLiteral("94012"));
+    met->seek(QStringLiteral("="), {QStringLiteral("HAVRE, TX")});
+    EXPECT_TRUE(met->noMatch());
+
+    const QStringList filedUnderDC = {QStringLiteral("WASHINGTON DULLES AP, D.C"), QStringLiteral("WASHINGTON NAT'L AP, D.C")};
+    int stations = 0, dc = 0;
+    for (met->moveFirst(); !met->eof(); met->moveNext()) {
+        ++stations;
+        const QString station = db::nzText(met->value(QStringLiteral("CTYST")));
+        SCOPED_TRACE(station.toStdString());
+        ASSERT_TRUE(byStation.contains(station));
+        const QString listState = byStation.value(station).at(2);
+        if (filedUnderDC.contains(station)) {
+            ++dc;
+            EXPECT_EQ(db::nzText(met->value(QStringLiteral("STATE"))), QStringLiteral("D.C"));
+            EXPECT_EQ(listState, QStringLiteral("VA"));
+        } else {
+            EXPECT_EQ(db::nzText(met->value(QStringLiteral("STATE"))), listState);
+        }
+    }
+    EXPECT_EQ(stations, 244);
+    EXPECT_EQ(dc, 2);
+    engine.closeAll();
+}
+
+// The build refuses a station named in another state than its WBAN's, and one the station list
+// lacks, naming the station; no database is left behind.
+TEST(BuiltDatabase, StationInAnotherStateThanItsWbanFailsTheBuild)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("tankdata.mdb"));
+    {
+        QTemporaryDir data;
+        copyRefdata(data, QStringLiteral("HAVRE, MT\tHAVRE\tMT\t"), QStringLiteral("HAVRE, MT\tHAVRE\tTX\t"));
+        const QString message = buildError(data.path(), path);
+        EXPECT_TRUE(message.contains(QStringLiteral("\"HAVRE, MT\" is stored with the state \"TX\""))) << message.toStdString();
+    }
+    {
+        QTemporaryDir data; // the normals' spelling, and a list that still says Montana
+        copyRefdata(data, QStringLiteral("HAVRE, MT\tHAVRE\tMT\t"), QStringLiteral("HAVRE, TX\tHAVRE\tTX\t"));
+        QFile list(data.filePath(QStringLiteral("checks/met_wban.tsv")));
+        QFile::setPermissions(list.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(list.readAll());
+        list.close();
+        text.replace(QStringLiteral("HAVRE, MT\t"), QStringLiteral("HAVRE, TX\t"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(text.toUtf8());
+        list.close();
+        const QString message = buildError(data.path(), path);
+        EXPECT_TRUE(message.contains(QStringLiteral("\"HAVRE, TX\" is named in TX, but NOAA's station list puts WBAN 94012 in MT")))
+            << message.toStdString();
+    }
+    {
+        QTemporaryDir data;
+        copyRefdata(data, QStringLiteral("HAVRE, MT\tHAVRE\tMT\t"), QStringLiteral("HAVRE AP, MT\tHAVRE AP\tMT\t"));
+        const QString message = buildError(data.path(), path);
+        EXPECT_TRUE(message.contains(QStringLiteral("\"HAVRE AP, MT\" has no WBAN number"))) << message.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
 }

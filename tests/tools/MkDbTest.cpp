@@ -112,15 +112,19 @@ TEST(MkDbTsv, ShippedReferenceFilesMatchTheSchema)
 {
     const QDir dir(QDir(oxtest::sourceDir()).filePath("data/refdata"));
     const QStringList files = dir.entryList({"*.tsv"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"chemical.tsv", "deckseam.tsv", "fitting.tsv", "met.tsv", "rimseal.tsv"}));
+    EXPECT_EQ(files, (QStringList{"chemical.tsv", "deckseam.tsv", "fitting.tsv", "met.tsv", "profile components.tsv",
+                                  "profile names.tsv", "rimseal.tsv"}));
     for (const QString &name : files) {
         const mkdb::TsvTable tsv = mkdb::readTsv(dir.filePath(name));
         const db::TableSchema *table = db::findTableSchema(tsv.table);
         ASSERT_NE(table, nullptr) << name.toStdString();
         const auto rows = mkdb::convertRows(tsv, *table, name);
         EXPECT_FALSE(rows.empty()) << name.toStdString();
-        // Shipped rows are read-only in the editors.
-        const int owner = int(tsv.columns.indexOf(table->name == "met" ? "USER DEF" : "USER_DEF"));
+        // Shipped rows are read-only in the editors (a profile's components follow their profile).
+        if (table->name == "profile components")
+            continue;
+        const char *ownerColumn = table->name == "met" ? "USER DEF" : table->name == "profile names" ? "User" : "USER_DEF";
+        const int owner = int(tsv.columns.indexOf(ownerColumn));
         ASSERT_GE(owner, 0) << name.toStdString();
         for (const QVariantList &row : rows)
             EXPECT_EQ(row[owner], QVariant(qlonglong(0))) << name.toStdString();

@@ -28,7 +28,7 @@ struct MenuCase {
 const MenuCase kCases[] = {
     {"mnuImportChem", "chemical.dbf", "Locate chemical.dbf", "chemical", 2, 14},
     {"mnuImportMet", "cities.dbf", "Locate cities.dbf", "met", 1, 6},
-    {"mnuImportFit", "fit_tbl.dbf", "Locate fit_tbl.dbf", "fitting", 6, 9},
+    {"mnuImportFit", "fit_tbl.dbf", "Locate fit_tbl.dbf", "fitting", 4, 9},
     {"mnuImportRim", "rim_seal.dbf", "Locate rim_seal.dbf", "rimseal", 4, 8},
 };
 

@@ -89,9 +89,11 @@ TEST(ReferenceImport, FittingTypesLogTheirThreeKindsOfKey)
     int appended = 0;
     const auto log = runKind(env, ReferenceKind::Fit, QStringLiteral("fit_tbl.dbf"), &appended);
     const std::vector<LogRow> expected = {
-        {"1", "Access HatchBolted Cover, Gasketed", kOk},
+        // The shipped table has these two as "Bolted cover, gasketed" and "Sliding cover, gasketed":
+        // keys differ by letter case only, which the fitting table does not tell apart.
+        {"1", "Access Hatch/Bolted Cover, Gasketed", "Duplicate fitting."},
         {"2", "Column Well (24-in. Diam.)Built-Up Col.-Sliding Cover, Gask.", kOk},
-        {"3", "Ladder Well (36-in. Diam.)Sliding Cover, Gasketed", kOk},
+        {"3", "Ladder Well (36-in. Diam.)/Sliding Cover, Gasketed", "Duplicate fitting."},
         {"4", "Access Hatch/Bolted Cover, Gasketed", "Duplicate fitting."},
         {"5", kNull, "Fitting type must be specified."},
         {"6", kNull, kOk},
@@ -100,8 +102,8 @@ TEST(ReferenceImport, FittingTypesLogTheirThreeKindsOfKey)
         {"9", "Rim VentWeighted Mech. Actuation, Gask.", kOk},
     };
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(appended, 6);
-    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("fitting"), QStringLiteral("USER_DEF = True AND TYP_IFLT = False")), 6);
+    EXPECT_EQ(appended, 4);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("fitting"), QStringLiteral("USER_DEF = True AND TYP_IFLT = False")), 4);
 }
 
 TEST(ReferenceImport, RimSealsWithoutSecondarySealAreStoredOnce)

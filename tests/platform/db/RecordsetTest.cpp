@@ -1,6 +1,8 @@
 // Table-type and dynaset recordsets: seeks, walks, edits, Null and no-current-record rules.
 #include "DbFixture.h"
 
+#include <sqlite3.h>
+
 using namespace dbtest;
 
 namespace {
@@ -236,6 +238,74 @@ TEST_F(RecordsetTest, CounterNumbersNewRows)
     db->execute(QStringLiteral("INSERT INTO Log (Error) VALUES (?)"), {QStringLiteral("third")});
     rs->moveFirst();
     EXPECT_EQ(walk(*rs, QStringLiteral("IDX_ID")), QStringList({"1", "2", "3"}));
+}
+
+namespace {
+db::TableSchema logTable()
+{
+    db::TableSchema t;
+    t.name = QStringLiteral("Log");
+    t.columns = {col(QStringLiteral("IDX_ID"), db::FieldType::Counter), col(QStringLiteral("Error"), db::FieldType::Memo)};
+    t.indexes = {{QStringLiteral("IDX_ID"), {QStringLiteral("IDX_ID")}, true, true}};
+    return t;
+}
+
+long addLogRow(db::Database &db)
+{
+    auto rs = db.openTable(QStringLiteral("Log"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("Error"), QStringLiteral("row"));
+    rs->update();
+    auto last = db.openDynaset(QStringLiteral("SELECT MAX(IDX_ID) FROM Log"));
+    return db::toLong(last->value(0));
+}
+} // namespace
+
+// A key freed by a deleted row (an abandoned record) is never given again, also after the file
+// is closed, compacted and opened again; a key written explicitly moves the counter past it.
+TEST_F(RecordsetTest, CounterNeverGivesAKeyTwice)
+{
+    db->createTable(logTable());
+    EXPECT_EQ(addLogRow(*db), 1);
+    EXPECT_EQ(addLogRow(*db), 2);
+    db->execute(QStringLiteral("DELETE FROM Log WHERE IDX_ID = 2"));
+    EXPECT_EQ(addLogRow(*db), 3);
+    db->execute(QStringLiteral("DELETE FROM Log WHERE IDX_ID = 3"));
+    engine.close(db);
+    db = engine.open(path);
+    EXPECT_EQ(addLogRow(*db), 4);
+    db->execute(QStringLiteral("INSERT INTO Log (IDX_ID, Error) VALUES (10, 'restored')"));
+    EXPECT_EQ(addLogRow(*db), 11);
+    // A rolled-back row gives its key back: nothing of it was ever stored.
+    {
+        db::Transaction tx(engine);
+        addLogRow(*db);
+    }
+    EXPECT_EQ(addLogRow(*db), 12);
+}
+
+// A file made before the counters kept their mark numbers on from its highest key.
+TEST_F(RecordsetTest, CounterOfAnOlderFileStartsFromItsHighestKey)
+{
+    db->createTable(logTable());
+    for (int i = 0; i < 3; ++i)
+        addLogRow(*db);
+    engine.close(db);
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const char *older = "DROP TRIGGER \"_ox_counter|Log|IDX_ID\"; DROP TABLE _ox_counters; "
+                            "CREATE TRIGGER \"_ox_counter|Log|IDX_ID\" AFTER INSERT ON Log FOR EACH ROW WHEN "
+                            "NEW.IDX_ID IS NULL BEGIN UPDATE Log SET IDX_ID = (SELECT IFNULL(MAX(IDX_ID), 0) + 1 "
+                            "FROM Log) WHERE rowid = NEW.rowid; END";
+        ASSERT_EQ(sqlite3_exec(h, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    db = engine.open(path);
+    EXPECT_EQ(addLogRow(*db), 4);
+    db->execute(QStringLiteral("DELETE FROM Log WHERE IDX_ID = 4"));
+    EXPECT_EQ(addLogRow(*db), 5);
+    EXPECT_FALSE(db->tableNames().contains(QStringLiteral("_ox_counters")));
 }
 
 TEST_F(RecordsetTest, DynasetEditsGoToTheTable)

@@ -64,9 +64,11 @@ TEST(TankFormSchedule, ProblemsThatRefuseASave)
     months[4].mixId = 3; // a mixture the tank no longer has
     EXPECT_TRUE(scheduleProblem(months, two)->contains(QStringLiteral("May")));
     months[4].ticked = false;
-    const std::vector<MixtureName> same = {{1, QStringLiteral("Gasoline")}, {2, QStringLiteral("gasoline")}};
+    const std::vector<MixtureName> same = {{1, QStringLiteral("Gasoline")}, {2, QStringLiteral("Gasoline")}};
     ASSERT_TRUE(scheduleProblem(months, same));
     EXPECT_TRUE(scheduleProblem(months, same)->contains(QStringLiteral("\"Gasoline\"")));
+    // Names that differ in letter case are two names.
+    EXPECT_FALSE(scheduleProblem(months, {{1, QStringLiteral("Gasoline")}, {2, QStringLiteral("gasoline")}}));
 }
 
 TEST(TankFormSchedule, ThroughputText)

@@ -69,10 +69,14 @@ TEST(ScheduleRules, MonthListRebuild)
     EXPECT_EQ(r.items[0].mixId, 1);
     EXPECT_EQ(r.items[1].mixId, 3);
     EXPECT_EQ(r.items[2].mixId, 4);
-    // Another mixture bearing the current name, in any letter case, refuses the rebuild.
-    EXPECT_TRUE(rebuildMonthList(tank, QStringLiteral("Diesel"), 3).duplicate);
-    EXPECT_TRUE(rebuildMonthList(tank, QStringLiteral("gasoline"), 3).duplicate);
-    // A trailing blank makes another name.
-    EXPECT_FALSE(rebuildMonthList(tank, QStringLiteral("Gasoline "), 3).duplicate);
+    // Another mixture bearing exactly the current name refuses the rebuild; another letter case
+    // or a trailing blank makes another name, and both are listed.
+    EXPECT_TRUE(rebuildMonthList(tank, QStringLiteral("Gasoline"), 3).duplicate);
+    for (const char *other : {"gasoline", "GASOLINE", "Gasoline "}) {
+        const MonthListRebuild differs = rebuildMonthList(tank, QString::fromLatin1(other), 3);
+        EXPECT_FALSE(differs.duplicate) << other;
+        ASSERT_EQ(differs.items.size(), 3u) << other;
+        EXPECT_EQ(differs.items[0].name, QStringLiteral("Gasoline")) << other;
+    }
     EXPECT_EQ(rebuildMonthList({{1, QStringLiteral("Only")}}, QStringLiteral("Only"), 1).items.size(), 1u);
 }

@@ -1,0 +1,393 @@
+// The export writers when writing goes wrong: a full disk, and a process killed part-way. The
+// file at the path stays as it was (or is the whole new one), no temporary file or journal of
+// ours is left beside it, and a failure names its cause in the system's words.
+#include "platform/dbase/DbfWriter.h"
+#include "platform/excel/Biff5Workbook.h"
+#include "platform/tablefile/CsvWriter.h"
+#include "platform/tablefile/SqliteTableWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const std::vector<tablefile::TableColumn> kColumns{{QStringLiteral("NAME"), tablefile::ValueKind::Text},
+                                                   {QStringLiteral("ID"), tablefile::ValueKind::Integer},
+                                                   {QStringLiteral("LOSS"), tablefile::ValueKind::Number}};
+
+QVariantList row(int i)
+{
+    return {QStringLiteral("Tank %1 with a name long enough to fill the disk quickly").arg(i), qlonglong(i), i * 1.5};
+}
+
+// The five writers, each writing `rows` rows to `path` (a database file and a workbook under
+// the table name `table`).
+struct Format {
+    const char *name;
+    const char *file;
+    std::function<void(const QString &path, const QString &table, int rows)> write;
+};
+
+const Format kFormats[] = {
+    {"database file", "emission.mdb",
+     [](const QString &path, const QString &table, int rows) {
+         tablefile::SqliteTableWriter w(path);
+         w.beginTable(table, kColumns, false);
+         for (int i = 0; i < rows; ++i)
+             w.addRow(row(i));
+         w.commit();
+     }},
+    {"dBASE IV", "emission.dbf",
+     [](const QString &path, const QString &, int rows) {
+         dbase::DbfWriter w(path, dbase::DbfFlavor::DBaseIV,
+                            {{QStringLiteral("NAME"), dbase::DbfColumn::Text, 80},
+                             {QStringLiteral("ID"), dbase::DbfColumn::Integer, 0},
+                             {QStringLiteral("LOSS"), dbase::DbfColumn::Number, 0}});
+         for (int i = 0; i < rows; ++i)
+             w.addRow(row(i));
+         w.commit();
+     }},
+    {"FoxPro 2.6", "emission.dbf",
+     [](const QString &path, const QString &, int rows) {
+         dbase::DbfWriter w(path, dbase::DbfFlavor::FoxPro26, {{QStringLiteral("NAME"), dbase::DbfColumn::Text, 80}});
+         for (int i = 0; i < rows; ++i)
+             w.addRow(row(i));
+         w.commit();
+     }},
+    {"Excel 5.0", "emission.xls",
+     [](const QString &path, const QString &table, int rows) {
+         excel::Biff5Workbook book(path);
+         book.beginTable(table, {{QStringLiteral("NAME"), excel::SheetColumn::Text},
+                                 {QStringLiteral("ID"), excel::SheetColumn::Number},
+                                 {QStringLiteral("LOSS"), excel::SheetColumn::Number}});
+         for (int i = 0; i < rows; ++i)
+             book.addRow(row(i));
+         book.endTable();
+         book.save();
+     }},
+    {"text", "emission.txt",
+     [](const QString &path, const QString &, int rows) {
+         tablefile::CsvWriter w(path, kColumns);
+         for (int i = 0; i < rows; ++i)
+             w.addRow(row(i));
+         w.commit();
+     }},
+};
+
+QString errorText(const std::exception &e)
+{
+    if (auto *t = dynamic_cast<const tablefile::TableFileError *>(&e))
+        return t->text();
+    if (auto *x = dynamic_cast<const excel::ExcelError *>(&e))
+        return x->text();
+    if (auto *d = dynamic_cast<const dbase::DbfError *>(&e))
+        return d->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A folder whose disk fills up after `room` more bytes. As root: a small tmpfs of its own. Else
+// the process's file size limit stands in for the full disk ("File too large").
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 room)
+    {
+        m_path = m_dir.filePath(QStringLiteral("disk"));
+        QDir().mkpath(m_path);
+        if (::geteuid() == 0) {
+            const QByteArray options = "size=" + QByteArray::number(4 << 20);
+            m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
+        }
+        m_room = room;
+        cause = QString::fromLocal8Bit(std::strerror(m_mounted ? ENOSPC : EFBIG));
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    QString path(const QString &name) const { return QDir(m_path).filePath(name); }
+    QString folder() const { return m_path; }
+    bool mounted() const { return m_mounted; }
+
+    // Runs `write` with the disk full but for the room given.
+    void whenFull(const std::function<void()> &write)
+    {
+        if (m_mounted) {
+            const QString filler = path(QStringLiteral("filler"));
+            QFile f(filler);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            const QByteArray block(64 << 10, 'f');
+            while (f.write(block) == block.size()) {
+            }
+            f.close();
+            QFile::resize(filler, QFileInfo(filler).size() - m_room);
+            write();
+            QFile::remove(filler);
+            return;
+        }
+        struct rlimit old;
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = rlim_t(m_room);
+        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        write();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+
+    QString cause; // what the failure must name
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    qint64 m_room = 0;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST(WriteFailures, AFullDiskLeavesTheEarlierFileAndNamesTheCause)
+{
+    for (const Format &f : kFormats) {
+        SCOPED_TRACE(f.name);
+        SmallDisk disk(512 << 10);
+        std::printf("%s: %s\n", f.name, disk.mounted() ? "a 4 MB tmpfs" : "a file size limit");
+        const QString target = disk.path(QString::fromLatin1(f.file));
+        f.write(target, QStringLiteral("Old"), 50); // the earlier export
+        const QByteArray before = readAll(target);
+        ASSERT_FALSE(before.isEmpty());
+        const QStringList filesBefore = filesIn(disk.folder());
+
+        QString error;
+        disk.whenFull([&] {
+            try {
+                f.write(target, QStringLiteral("New"), 200000);
+            } catch (const std::exception &e) {
+                error = errorText(e);
+            }
+        });
+        EXPECT_TRUE(error.contains(disk.cause)) << error.toStdString();
+        EXPECT_TRUE(error.contains(target)) << error.toStdString();
+        EXPECT_EQ(readAll(target), before); // byte for byte: no journal needed to restore it
+        EXPECT_EQ(filesIn(disk.folder()), filesBefore);
+    }
+}
+
+TEST(WriteFailures, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
+{
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir dir;
+    for (const Format &f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const QString target = dir.filePath(QString::fromLatin1(f.file));
+        QFile::remove(target);
+        f.write(target, QStringLiteral("Old"), 3);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        ::chmod(QFile::encodeName(target).constData(), 0664);
+        f.write(target, QStringLiteral("New"), 3);
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0664u);
+    }
+    ::umask(oldMask);
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("emission.dbf"), QStringLiteral("emission.mdb"),
+                                                QStringLiteral("emission.txt"), QStringLiteral("emission.xls")}));
+}
+
+TEST(WriteFailures, TextNumbersHaveAtMostFifteenSignificantDigits)
+{
+    struct Case {
+        double value;
+        const char *text;
+    };
+    // Values as a calculation leaves them, and values that need every one of their digits.
+    const Case cases[] = {{17.4 * 3 / 3 - 1e-14, "17.4"}, {0.1 + 0.2, "0.3"}, {53.185199999999995, "53.1852"},
+                          {17.39999999999999, "17.4"},    {2.5e9, "2500000000"}, {1.25e-7, "0.000000125"},
+                          {123456789012345.0, "123456789012345"}, {-0.000123456789012345678, "-0.000123456789012346"},
+                          {0.0, "0"}};
+    for (const Case &c : cases) {
+        QByteArray out;
+        tablefile::appendCsvField(out, QVariant(c.value), tablefile::ValueKind::Number);
+        EXPECT_EQ(out, QByteArray(c.text)) << c.text;
+    }
+}
+
+// -- a writer killed part-way ----------------------------------------------------------------
+
+namespace {
+
+const char *kChildFormat = "OX_KILL_FORMAT";
+const char *kChildTarget = "OX_KILL_TARGET";
+constexpr int kOldRows = 20;
+constexpr int kNewRows = 60000;
+
+const Format &formatNamed(const QString &name)
+{
+    for (const Format &f : kFormats)
+        if (name == QLatin1String(f.name))
+            return f;
+    return kFormats[0];
+}
+
+// True while `pid` has a file open for writing in `folder` that is not the target itself: the
+// new file being written (an unnamed one shows as "<folder>/#<inode> (deleted)").
+bool writingIn(qint64 pid, const QString &folder, const QString &target)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = QFile::symLinkTarget(fds.filePath(fd));
+        if (link.startsWith(folder + QLatin1Char('/')) && link != target)
+            return true;
+    }
+    return false;
+}
+
+// The table names in the file at `path` (the sheets of a workbook), sorted; "damaged" or an
+// exception when it is not whole.
+QStringList tablesIn(const QString &format, const QString &path)
+{
+    if (format == QLatin1String("Excel 5.0")) {
+        QStringList sheets = excel::Biff5Workbook(path).sheetNames();
+        sheets.sort();
+        return sheets;
+    }
+    sqlite3 *db = nullptr;
+    QStringList names;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+        const bool ok = st && sqlite3_step(st) == SQLITE_ROW &&
+                        qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+        sqlite3_finalize(st);
+        if (!ok)
+            names = {QStringLiteral("damaged")};
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+} // namespace
+
+// Runs only as the child of the test below: one export, then it waits to be killed.
+TEST(WriteFailuresChild, ExportThenWait)
+{
+    const QString format = qEnvironmentVariable(kChildFormat);
+    if (format.isEmpty())
+        GTEST_SKIP() << "runs as a child process of WriteFailures.KilledExportsLeaveTheOldFileOrTheWholeNewOne";
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    formatNamed(format).write(qEnvironmentVariable(kChildTarget), QStringLiteral("New"), kNewRows);
+    std::fputs("written\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::printf("seed %u\n", seed);
+    QRandomGenerator random(seed);
+    const int trials = 8;
+    for (const char *name : {"Excel 5.0", "database file"}) {
+        const Format &f = formatNamed(QString::fromLatin1(name));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QString::fromLatin1(f.file));
+        const QString oldCopy = dir.path() + QStringLiteral(".old");
+        f.write(oldCopy, QStringLiteral("Old"), kOldRows);
+        int midWrite = 0, old = 0, whole = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            SCOPED_TRACE(QStringLiteral("%1, trial %2").arg(QString::fromLatin1(name)).arg(trial).toStdString());
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(oldCopy, target));
+            const QByteArray before = readAll(target);
+
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kChildFormat), QString::fromLatin1(name));
+            env.insert(QString::fromLatin1(kChildTarget), target);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WriteFailuresChild.*")});
+            ASSERT_TRUE(child.waitForStarted(30000));
+            bool ready = false;
+            while (!ready && child.waitForReadyRead(60000))
+                while (!ready && child.canReadLine())
+                    ready = child.readLine().startsWith("ready");
+            ASSERT_TRUE(ready);
+            const qint64 pid = child.processId();
+            if (trial % 2 == 0) {
+                // By construction: stopped while the new file is open, killed while it still is.
+                bool caught = false;
+                while (!caught && child.state() == QProcess::Running) {
+                    child.waitForReadyRead(0);
+                    if (child.canReadLine())
+                        break; // written before it could be caught
+                    if (!writingIn(pid, dir.path(), target))
+                        continue;
+                    ::kill(pid_t(pid), SIGSTOP);
+                    caught = writingIn(pid, dir.path(), target);
+                    if (!caught)
+                        ::kill(pid_t(pid), SIGCONT);
+                }
+                midWrite += caught ? 1 : 0;
+            } else {
+                QThread::usleep(random.bounded(0, 400000));
+            }
+            ::kill(pid_t(pid), SIGKILL);
+            ASSERT_TRUE(child.waitForFinished(30000));
+
+            const QByteArray after = readAll(target);
+            if (after == before) {
+                ++old;
+            } else {
+                // The whole new file: the old table and the new one (a workbook continues a long
+                // table on further sheets).
+                const QStringList tables = tablesIn(QString::fromLatin1(name), target);
+                const bool workbook = qstrcmp(name, "Excel 5.0") == 0;
+                EXPECT_EQ(tables.size(), workbook ? excel::sheetNamesFor(QStringLiteral("New"), kNewRows).size() + 1 : 2);
+                EXPECT_TRUE(tables.contains(QStringLiteral("Old")) && tables.contains(QStringLiteral("New"))) << tables.join(QLatin1Char(',')).toStdString();
+                EXPECT_FALSE(tables.contains(QStringLiteral("damaged")));
+                ++whole;
+            }
+            // The next export in the folder succeeds and leaves nothing of the killed one.
+            f.write(target, QStringLiteral("Again"), kOldRows);
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QString::fromLatin1(f.file)});
+            EXPECT_TRUE(tablesIn(QString::fromLatin1(name), target).contains(QStringLiteral("Again")));
+        }
+        std::printf("%s: %d kills, %d while the new file was open; %d left the old file, %d the whole new one\n", name,
+                    trials, midWrite, old, whole);
+        EXPECT_GE(midWrite, 1);
+    }
+}
