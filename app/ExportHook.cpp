@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Hooks.h"
+#include "WindowUi.h"
 
 #include "exchange/frmrepselect.h"
 
@@ -12,9 +13,9 @@ void installExportHook(QWidget *owner)
     if (hooks().exportReference)
         return;
     hooks().exportReference = [owner](const QString &printWhat) {
-        // No report kind is kept between runs (a run's request is its own), so list records
-        // carry no report kind.
-        exchange::showRecordChooser(printWhat, {state().dbTankData, state().dbClient, programDir(), QString()}, owner);
+        // The list's records carry the kind of the last report run (none before the first).
+        const exchange::ChooserEnv env{{state().dbClient, state().dbTankData, programDir()}, windowUi().lastReportKind()};
+        exchange::showRecordChooser(printWhat, env, owner);
     };
 }
 

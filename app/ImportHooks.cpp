@@ -10,14 +10,16 @@ namespace app {
 void installImportHooks()
 {
     ShellHooks &h = hooks();
-    auto reference = [](import::ReferenceKind kind) {
-        return [kind] { import::ImportReference(kind, state().dbTankData, MDIForm1::instance()); };
+    // Read when the command runs: the databases may have been replaced since start-up.
+    auto places = [] { return exchange::OutputPlaces(state().dbClient, state().dbTankData, programDir()); };
+    auto reference = [places](import::ReferenceKind kind) {
+        return [kind, places] { import::ImportReference(kind, places(), MDIForm1::instance()); };
     };
     h.importChemical = reference(import::ReferenceKind::Chemical);
     h.importMet = reference(import::ReferenceKind::Met);
     h.importFit = reference(import::ReferenceKind::Fit);
     h.importRim = reference(import::ReferenceKind::Rim);
-    h.importTank = [] { import::ImportTanks(state().dbTankData, state().dbClient, MDIForm1::instance()); };
+    h.importTank = [places] { import::ImportTanks(places(), MDIForm1::instance()); };
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "platform/format/NumberFormat.h"
 #include "platform/xslt/ApplyStylesheet.h"
+#include "platform/xslt/XmlText.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,56 +108,11 @@ public:
 
     QByteArray bytes() const
     {
-        // The declaration names no encoding; the text is UTF-8, which is XML's default. Line
-        // breaks stay as written (a general serializer would write the carriage returns as
-        // character references).
+        // The declaration names no encoding; the text is UTF-8, which is XML's default.
         QByteArray out = "<?xml version=\"1.0\"?>\r\n";
-        writeNode(out, xmlDocGetRootElement(doc));
+        xslt::appendNode(out, xmlDocGetRootElement(doc));
         out.append(kLineBreak);
         return out;
-    }
-
-    static void escaped(QByteArray &out, const xmlChar *text, bool attribute)
-    {
-        for (const char *p = reinterpret_cast<const char *>(text); p && *p; ++p) {
-            switch (*p) {
-            case '&': out.append("&amp;"); break;
-            case '<': out.append("&lt;"); break;
-            case '>': out.append("&gt;"); break;
-            case '"':
-                if (attribute) {
-                    out.append("&quot;");
-                    break;
-                }
-                [[fallthrough]];
-            default: out.append(*p);
-            }
-        }
-    }
-
-    static void writeNode(QByteArray &out, xmlNodePtr n)
-    {
-        if (n->type == XML_TEXT_NODE) {
-            escaped(out, n->content, false);
-            return;
-        }
-        if (n->type != XML_ELEMENT_NODE)
-            return;
-        out.append('<').append(reinterpret_cast<const char *>(n->name));
-        for (xmlAttrPtr a = n->properties; a; a = a->next) {
-            out.append(' ').append(reinterpret_cast<const char *>(a->name)).append("=\"");
-            if (a->children)
-                escaped(out, a->children->content, true);
-            out.append('"');
-        }
-        if (!n->children) {
-            out.append("/>");
-            return;
-        }
-        out.append('>');
-        for (xmlNodePtr c = n->children; c; c = c->next)
-            writeNode(out, c);
-        out.append("</").append(reinterpret_cast<const char *>(n->name)).append('>');
     }
 
     xmlDocPtr doc;

@@ -6,6 +6,7 @@
 #include "report/ReportFolder.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 
 namespace exchange {
 
@@ -13,7 +14,18 @@ namespace {
 
 QString folderOf(const OutputContext &c)
 {
-    return c.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : c.programFolder;
+    return c.places.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : c.places.programFolder;
+}
+
+// A database the subject needs; its absence is the opener's fault and is reported, never
+// passed over in silence.
+db::Database &required(db::Database *d, const char *which, const QString &printWhat)
+{
+    if (!d)
+        throw std::runtime_error(QStringLiteral("The %1 database is not open: '%2' cannot be sent.")
+                                     .arg(QString::fromLatin1(which), printWhat)
+                                     .toStdString());
+    return *d;
 }
 
 // The data list goes where the reports go: the program folder when the user can write there,
@@ -28,8 +40,7 @@ QString listFolder(const OutputContext &c)
 
 void listInBrowser(const OutputContext &c)
 {
-    if (!c.tankData)
-        return;
+    db::Database &tankData = required(c.places.tankData, "tank reference", c.printWhat);
     DataListRequest r;
     r.printWhat = c.printWhat;
     r.reportType = c.reportType;
@@ -37,10 +48,10 @@ void listInBrowser(const OutputContext &c)
     r.stylesheetFolder = folderOf(c);
     r.selection = c.printWhat == QLatin1String("Import")
                       ? rules::RecordSelection{QString(), QStringLiteral("import errors"), QStringLiteral("dbOpenTable")}
-                      : c.listSource;
+                      : c.selection;
     if (r.selection.source.isEmpty())
-        return; // nothing was chosen
-    const QString page = WriteDataExport(*c.tankData, r);
+        throw std::runtime_error(QStringLiteral("No records of '%1' were chosen to list.").arg(c.printWhat).toStdString());
+    const QString page = WriteDataExport(tankData, r);
     if (!page.isEmpty())
         ui::openInBrowser(page);
 }
@@ -65,12 +76,11 @@ bool exportToFile(const OutputContext &c, QWidget *owner)
             continue;
         ExportRequest r;
         r.tableName = QString::fromLatin1(t.table);
-        r.source = t.client ? c.client : c.tankData;
-        r.selection = t.whole ? QString() : c.selection;
+        r.source = t.client ? &required(c.places.client, "client", c.printWhat)
+                            : &required(c.places.tankData, "tank reference", c.printWhat);
+        r.selection = t.whole ? QString() : c.selection.criteria;
         r.printWhat = c.printWhat;
         r.programFolder = folderOf(c);
-        if (!r.source)
-            return false;
         Export(r, owner);
         return true;
     }

@@ -8,10 +8,12 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace exchange {
 
-frmprintrep::frmprintrep(QWidget *parent) : ui::Form(parent, QStringLiteral("frmprintrep"))
+frmprintrep::frmprintrep(QWidget *parent, const OutputContext &context, OutputSource *source)
+    : ui::Form(parent, QStringLiteral("frmprintrep")), m_context(context), m_source(source)
 {
     setCaption(QStringLiteral("Print Report"));
     auto *row = new QHBoxLayout(this);
@@ -72,21 +74,24 @@ QString firstErrorText(db::Database *client)
 
 void frmprintrep::cmdOK_Click()
 {
-    const QString &what = strPrintWhat;
+    const QString &what = m_context.printWhat;
     try {
         if (optWindow->value()) {
             if (what == QStringLiteral("Report")) {
+                if (!m_source)
+                    throw std::runtime_error("The report to send is not known.");
                 ui::msgOk(QStringLiteral("Please set your Page Setup to Landscape before printing these reports."),
                           QStringLiteral("Use Landscape!"));
-                if (source)
-                    source->showReport();
+                m_source->showReport();
             } else if (what == QStringLiteral("Error")) {
-                ui::msgOk(firstErrorText(client));
+                if (!m_context.places.client)
+                    throw std::runtime_error("The client database is not open: 'Error' cannot be sent.");
+                ui::msgOk(firstErrorText(m_context.places.client));
             } else if (!what.isEmpty()) {
-                listInBrowser(outputContext());
+                listInBrowser(m_context);
             }
         } else if (optFile->value()) {
-            exportToFile(outputContext(), this);
+            exportToFile(m_context, this);
         }
     } catch (const db::DbError &e) {
         if (e.number() != db::ErrNoCurrentRecord)
@@ -94,11 +99,6 @@ void frmprintrep::cmdOK_Click()
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmPrintRep."), e);
     }
-}
-
-OutputContext frmprintrep::outputContext() const
-{
-    return {strPrintWhat, strSelCriteria, listSource, strReportType, client, tankData, programFolder};
 }
 
 void frmprintrep::cmdPrintSetup_Click()

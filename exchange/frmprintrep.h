@@ -2,9 +2,10 @@
 // The output dialog "Print Report": sends the subject of the last report run, list or import to
 // the browser or to a file. OK does not close it; the user leaves with Close.
 //
-// The opener says what is sent (strPrintWhat, strSelCriteria, the client database) and, for a
-// report, passes the OutputSource that writes and opens it: the dialog knows no report writer.
-#include "exchange/rules/ChooserRules.h"
+// The opener gives everything it sends when it makes the dialog (OutputContext: the subject, the
+// selection, the report kind, both databases and the program folder) and, for a report, the
+// OutputSource that writes and opens it: the dialog knows no report writer.
+#include "exchange/OutputActions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -23,18 +24,12 @@ public:
 
 class frmprintrep : public ui::Form {
 public:
-    explicit frmprintrep(QWidget *parent = nullptr);
+    // `source` writes the subject "Report"; the other subjects need none.
+    frmprintrep(QWidget *parent, const OutputContext &context, OutputSource *source = nullptr);
 
-    QString strPrintWhat;   // "Report", "Error", "Chemical", ...
-    QString strSelCriteria; // condition without WHERE
-    db::Database *client = nullptr;
-    OutputSource *source = nullptr;
-    // For the reference lists and the exports: the chooser's record source, the tank reference
-    // database, the program folder (empty: the executable's) and the report kind last chosen.
-    rules::RecordSelection listSource;
-    db::Database *tankData = nullptr;
-    QString programFolder;
-    QString strReportType;
+    // What the opener gave: strPrintWhat ("Report", "Error", "Import", "Chemical", ...), the
+    // selection, the report kind and the places.
+    const OutputContext &context() const { return m_context; }
 
     ui::Frame *fraDestination;
     ui::OptionButton *optWindow;
@@ -51,7 +46,8 @@ public:
     void cmdHelp_Click();
 
 private:
-    struct OutputContext outputContext() const;
+    OutputContext m_context;
+    OutputSource *m_source;
 };
 
 // The message shown for the error log of a failed report run: the first error row's tank and

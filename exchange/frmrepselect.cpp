@@ -82,9 +82,9 @@ void frmrepselect::Form_Load()
     if (!m_subject)
         return;
     ui::handled(kWhere, [&] {
-        if (!m_env.tankData)
+        if (!m_env.places.tankData)
             return;
-        m_lines = rules::chooserLines(*m_env.tankData, *m_subject);
+        m_lines = rules::chooserLines(*m_env.places.tankData, *m_subject);
         for (size_t i = 0; i < m_lines.size(); ++i)
             lstItems->insertSorted(m_lines[i].text, qlonglong(i));
     });
@@ -172,14 +172,7 @@ void frmrepselect::cmdPrint_Click()
     m_printed = true;
     hide();
     {
-        frmprintrep out(parentWidget());
-        out.strPrintWhat = m_printWhat;
-        out.strSelCriteria = sel.criteria;
-        out.listSource = sel;
-        out.client = m_env.client;
-        out.tankData = m_env.tankData;
-        out.programFolder = m_env.programFolder;
-        out.strReportType = m_env.reportType;
+        frmprintrep out(parentWidget(), OutputContext(m_printWhat, sel, m_env.reportType, m_env.places));
         out.showModal(parentWidget());
     }
     unload();

@@ -2,6 +2,7 @@
 // "Report Selection": the reference record chooser. The user copies lines of the subject's
 // table into the chosen list; Print turns them into the record selection and shows the output
 // dialog. Every line carries its records' keys (see rules/ChooserRules.h).
+#include "exchange/OutputActions.h"
 #include "exchange/rules/ChooserRules.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -12,10 +13,8 @@ namespace exchange {
 
 // What the chooser and the output dialog it opens work on.
 struct ChooserEnv {
-    db::Database *tankData = nullptr;
-    db::Database *client = nullptr;
-    QString programFolder; // empty: the executable's folder
-    QString reportType;    // the report kind last chosen, if any
+    OutputPlaces places;
+    QString reportType; // the report kind last chosen; empty before any report since start-up
 };
 
 class frmrepselect : public ui::Form {

@@ -272,26 +272,29 @@ void EditorFrame::cmdAddNew_Click()
 {
     busy();
     try {
-        const bool pending = datTable->hasPendingChanges();
-        if (hasRow() && txtUserDef->text() != QStringLiteral("0") && (!mbSaveClicked || pending) && !save()) {
-            ready();
-            return;
-        }
-        mbSaveClicked = false;
-        db::Recordset *rs = datTable->recordset();
-        if (!rs)
-            return;
-        rs->addNew();
-        rs->update();
-        datTable->setBookmark(rs->lastModified());
-        addNewOwnStep();
-        mbNewRecord = true;
-        cmdAddNew->setEnabled(false);
-        picFields->setEnabled(true);
+        addNewRow();
     } catch (const std::exception &e) {
         handle(e);
     }
-    ready();
+    ready(); // on every path: a refused save and a table that is not open included
+}
+
+void EditorFrame::addNewRow()
+{
+    const bool pending = datTable->hasPendingChanges();
+    if (hasRow() && txtUserDef->text() != QStringLiteral("0") && (!mbSaveClicked || pending) && !save())
+        return;
+    mbSaveClicked = false;
+    db::Recordset *rs = datTable->recordset();
+    if (!rs)
+        return;
+    rs->addNew();
+    rs->update();
+    datTable->setBookmark(rs->lastModified());
+    addNewOwnStep();
+    mbNewRecord = true;
+    cmdAddNew->setEnabled(false);
+    picFields->setEnabled(true);
 }
 
 void EditorFrame::cmdSave_Click()

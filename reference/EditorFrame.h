@@ -132,6 +132,8 @@ protected:
 private:
     QGridLayout *m_fieldGrid;
     QGridLayout *m_keyGrid;
+    // Add New's steps between the busy pointer and its end.
+    void addNewRow();
     bool m_storing = false;
     bool m_closing = false;
 };

@@ -80,7 +80,11 @@ void frmDeckSeam::refreshName()
 
 void frmDeckSeam::dimensionLeft(bool panel)
 {
-    // A text that is not a number was reset to "0" by the box: no factor from it.
+    // A text that was not a number has just been reset to "0" and the focus goes back to the
+    // box: neither the factor nor the name follows that pass.
+    for (ui::TextBox *b : {txtSheetWidth, txtPanelWidth, txtPanelLength})
+        if (b->resetToZero())
+            return;
     const DeckSeamBoxes d = boxes();
     if ((panel && d.construction == QStringLiteral("Panel")) || (!panel && d.construction == QStringLiteral("Sheet")))
         if (const auto sd = calcDefaultSD(d))

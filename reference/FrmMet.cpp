@@ -86,6 +86,11 @@ frmMet::frmMet(QWidget *parent, const RefDb &refDb)
     dbcboState->KeyUp = [build](int &, int) { build(); };
     dbcboState->LostFocus = build;
     dbcboState->Click = [build](int) { build(); };
+    // Entering the state picker selects its whole text, as entering the city box does.
+    dbcboState->GotFocus = [this] {
+        dbcboState->setSelStart(0);
+        dbcboState->setSelLength(int(dbcboState->text().size()));
+    };
 }
 
 void frmMet::Form_Load()

@@ -269,6 +269,15 @@ bool frmProfile::saveOrRestore()
         return SaveProfile();
     datTable->updateControls();
     datProfComps->updateControls();
+    if (mbNewRecord) {
+        // A new profile the user does not keep is removed, header and components, rather than
+        // left behind nameless.
+        deleteProfile(*datTable->database(), shownCounter());
+        mbNewRecord = false;
+        datTable->refresh();
+        datProfileName->refresh();
+        return true;
+    }
     restoreProfile(*datTable->database(), m_copy, shownCounter());
     return true;
 }

@@ -69,6 +69,10 @@ frmRimSeal::frmRimSeal(QWidget *parent, const RefDb &refDb)
         if (visible() && !mbSettingPickers)
             navigate(Level::Construction);
     };
+    // Both data controls go on after any data error without a message of their own; the
+    // editor's handlers report what matters.
+    for (ui::DataControl *dc : {datTable, datPrimSeal})
+        dc->Error = [](int, int &response) { response = ui::DataControl::DataErrContinue; };
     copyTyping(dbcboPrimSeal, txtPrimSeal);
     copyTyping(cboSecSeal, txtSecSeal);
     cboConstruct->KeyDown = [this](int &, int) { copyConstruction(); };
@@ -135,6 +139,15 @@ std::vector<RimKey> frmRimSeal::keysOf(const std::vector<Row> &rows)
     return keys;
 }
 
+void frmRimSeal::showHeldKey()
+{
+    mbSettingPickers = true;
+    dbcboPrimSeal->setText(txtPrimSeal->text());
+    cboSecSeal->setText(txtSecSeal->text());
+    cboConstruct->setText(constructionText(boxNumber(txtWelded->text()) != 0, boxNumber(txtRiveted->text()) != 0));
+    mbSettingPickers = false;
+}
+
 RimKey frmRimSeal::shownKey() const
 {
     return {txtPrimSeal->text(), txtSecSeal->text(), boxNumber(txtWelded->text()) != 0, boxNumber(txtRiveted->text()) != 0};
@@ -150,11 +163,7 @@ void frmRimSeal::display(const RimKey &key, long counter)
     for (const QString &c : constructions(keys, key.primary, key.secondary))
         cboConstruct->addItem(c);
     seekCounter(counter);
-    mbSettingPickers = true;
-    dbcboPrimSeal->setText(txtPrimSeal->text());
-    cboSecSeal->setText(txtSecSeal->text());
-    cboConstruct->setText(constructionText(boxNumber(txtWelded->text()) != 0, boxNumber(txtRiveted->text()) != 0));
-    mbSettingPickers = false;
+    showHeldKey();
     cmdAddNew->setEnabled(true);
     mbNewRecord = false;
     for (auto [chooser, mirror] : {std::pair{cboEFRT, txtEFRT}, std::pair{cboDEFRT, txtDEFRT}, std::pair{cboIFRT, txtIFRT}})
@@ -213,14 +222,14 @@ void frmRimSeal::navigate(Level level)
         bool changed = datTable->hasPendingChanges();
         if (level == Level::Primary)
             changed = changed || txtPrimSeal->text() != wanted.primary;
-        if (userRow() && changed && !SaveRimSeal()) {
-            mbSettingPickers = true;
-            dbcboPrimSeal->setText(txtPrimSeal->text());
-            cboSecSeal->setText(txtSecSeal->text());
-            cboConstruct->setText(constructionText(boxNumber(txtWelded->text()) != 0, boxNumber(txtRiveted->text()) != 0));
-            mbSettingPickers = false;
-            ready();
-            return;
+        if (userRow() && changed) {
+            // The row being left is saved under the key its hidden boxes hold (typed keys
+            // included), never under the pick the choosers already show.
+            showHeldKey();
+            if (!SaveRimSeal()) {
+                ready();
+                return;
+            }
         }
         const std::vector<Row> rows = rowsInPrimaryOrder();
         const int i = resolveRimKey(keysOf(rows), wanted);

@@ -36,6 +36,8 @@ private:
     // The display steps: rebuild the dependent lists for the key and show the row `counter`.
     void display(const RimKey &key, long counter);
     RimKey shownKey() const;
+    // The choosers show the key the hidden boxes hold (the shown row's, with what was typed).
+    void showHeldKey();
     void navigate(Level level);
     void copyConstruction();
     ui::ComboBox *yesNoChooser(const QString &name, const QString &caption, ui::TextBox *mirror, int row);

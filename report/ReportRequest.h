@@ -46,6 +46,9 @@ class ReportUi : public emission::CalcUi {
 public:
     virtual void openPage(const QString & /*path*/) {}      // show a page in a new browser window
     virtual void messageBox(const QString & /*text*/) {}    // OK-only box, program title
+    // A report of this kind is being run: the window layer keeps it as the kind last chosen,
+    // which the reference lists write into their records.
+    virtual void reportKindChosen(const QString & /*kind*/) {}
 };
 
 // The open databases a run and the writers use, and the window layer (null: none).

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/xslt/ApplyStylesheet.h"
+#include "platform/xslt/XmlText.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,78 +38,8 @@ constexpr int ErrFileAccess = 75; // Path/File access error
 
 const xmlChar *x(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
 
-// The escape of a byte that cannot be written as itself, or nullptr. Characters XML 1.0 cannot
-// hold at all become U+FFFD, so a stray control character in user text can never make the file
-// unreadable.
-const char *escapeOf(unsigned char c, bool attribute)
-{
-    switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return attribute ? "&quot;" : nullptr;
-    case '\t': return attribute ? "&#9;" : nullptr;
-    case '\n': return attribute ? "&#10;" : nullptr;
-    case '\r': return attribute ? "&#13;" : nullptr;
-    default: return c < 0x20 ? "\xEF\xBF\xBD" : nullptr;
-    }
-}
-
-// Appends the text escaped; runs of bytes that need no escape are appended at once.
-void appendClean(std::string &out, const char *s, bool attribute)
-{
-    const char *run = s;
-    const char *p = s;
-    for (; *p; ++p) {
-        const char *escape = escapeOf(static_cast<unsigned char>(*p), attribute);
-        if (!escape)
-            continue;
-        out.append(run, size_t(p - run));
-        out.append(escape);
-        run = p + 1;
-    }
-    out.append(run, size_t(p - run));
-}
-
-// The node as the data files hold it (built in a std::string, whose small appends are cheap).
-void writeNode(std::string &out, xmlNodePtr n)
-{
-    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-        if (n->content)
-            appendClean(out, reinterpret_cast<const char *>(n->content), false);
-        return;
-    }
-    if (n->type != XML_ELEMENT_NODE)
-        return;
-    out += '<';
-    out += reinterpret_cast<const char *>(n->name);
-    for (xmlAttrPtr a = n->properties; a; a = a->next) {
-        out += ' ';
-        out += reinterpret_cast<const char *>(a->name);
-        out += "=\"";
-        for (xmlNodePtr t = a->children; t; t = t->next)
-            if (t->content)
-                appendClean(out, reinterpret_cast<const char *>(t->content), true);
-        out += '"';
-    }
-    if (!n->children) {
-        out += "/>";
-        return;
-    }
-    out += '>';
-    for (xmlNodePtr c = n->children; c; c = c->next)
-        writeNode(out, c);
-    out += "</";
-    out += reinterpret_cast<const char *>(n->name);
-    out += '>';
-}
-
-void serializeInto(QByteArray &out, xmlNodePtr n)
-{
-    std::string text;
-    writeNode(text, n);
-    out.append(text.data(), qsizetype(text.size()));
-}
+// The node as the data files hold it.
+void serializeInto(QByteArray &out, xmlNodePtr n) { xslt::appendNode(out, n); }
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\"?>\r\n";
 

@@ -88,6 +88,12 @@ public:
         int appended = 0;
         for (int r = 0; r < src.size(); ++r, ++row) {
             m_row = QString::number(row);
+            // A record with a value that does not read (text or "nan" in a number field) is
+            // refused whole, its log row naming the field and the record.
+            if (const std::optional<db::DbError> bad = src.unreadable(r)) {
+                m_log.add(m_row, nameOf(src, r), bad->description());
+                continue;
+            }
             if (testAndAppend(src, r))
                 ++appended;
         }
@@ -140,6 +146,17 @@ private:
     // A blank secondary seal is stored as "None", and compared so, or a second import of the same
     // seal would store it twice.
     static QString secondaryOf(const QVariant &v) { return blank(v) ? QStringLiteral("None") : db::toText(v); }
+
+    // The record's name for the log, as far as it reads.
+    QVariant nameOf(const SourceTable &s, int r) const
+    {
+        static const char *const names[] = {"NAME", "CITY", "FIT_TYPE", "PRIM_SEAL"};
+        try {
+            return s.value(r, names[int(m_kind)]);
+        } catch (const db::DbError &) {
+            return QVariant();
+        }
+    }
 
     void fail(bool &ok, const QVariant &id, const QString &message)
     {

@@ -6,24 +6,12 @@ namespace import {
 
 QString keyText(const QVariant &v) { return db::isNull(v) ? QString() : db::toText(v); }
 
-SourceTable::SourceTable(const QString &path) : m_fileName(QFileInfo(path).fileName())
+SourceTable::SourceTable(const QString &path) : m_fileName(QFileInfo(path).fileName()), m_reader(path)
 {
-    dbase::DbfReader reader(path);
-    m_fields = reader.fields();
-    const int n = int(m_fields.size());
-    while (reader.next()) {
-        std::vector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            // A value that does not read (a number field holding text) fails where it is used,
-            // so it takes down only the record that needs it.
-            try {
-                row[i] = reader.value(i);
-            } catch (const db::DbError &e) {
-                m_badValues.insert(cell(int(m_rows.size()), i), e);
-            }
-        }
-        m_rows.push_back(std::move(row));
-    }
+    m_records.reserve(size_t(m_reader.recordCount()));
+    for (int i = 0; i < m_reader.recordCount(); ++i)
+        if (!m_reader.isDeleted(i))
+            m_records.push_back(i);
 }
 
 int SourceTable::field(const char *name) const
@@ -33,8 +21,9 @@ int SourceTable::field(const char *name) const
     if (it != m_fieldCache.constEnd())
         return it.value();
     const QString wanted = QString::fromLatin1(name);
-    for (int i = 0; i < int(m_fields.size()); ++i)
-        if (m_fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0) {
+    const std::vector<dbase::DbfField> &fields = m_reader.fields();
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0) {
             m_fieldCache.insert(key, i);
             return i;
         }
@@ -45,13 +34,19 @@ int SourceTable::field(const char *name) const
 
 QVariant SourceTable::value(int row, const char *name) const
 {
-    const int f = field(name);
-    if (!m_badValues.isEmpty()) {
-        auto bad = m_badValues.constFind(cell(row, f));
-        if (bad != m_badValues.constEnd())
-            throw bad.value();
+    return m_reader.valueAt(m_records.at(size_t(row)), field(name));
+}
+
+std::optional<db::DbError> SourceTable::unreadable(int row) const
+{
+    for (int f = 0; f < int(m_reader.fields().size()); ++f) {
+        try {
+            m_reader.valueAt(m_records.at(size_t(row)), f);
+        } catch (const db::DbError &e) {
+            return e;
+        }
     }
-    return m_rows[size_t(row)][size_t(f)];
+    return std::nullopt;
 }
 
 const std::vector<int> &SourceTable::recordsOf(const QString &key) const

@@ -1,13 +1,16 @@
 #pragma once
-// An earlier-version dBASE table read whole into memory, its records in file order (deleted ones
-// left out). Fields are found by name ignoring letter case; a field the file lacks fails (3265)
-// only when a record's value is asked for, so a missing field ends the import where it is read.
+// An earlier-version dBASE table, its records in file order (deleted ones left out). The file's
+// bytes are held once and a field is converted when it is asked for, so a table costs about its
+// file's size in memory. Fields are found by name ignoring letter case; a field the file lacks
+// fails (3265) only when a record's value is asked for, so a missing field ends the import where
+// it is read, and a value that does not read fails where it is used.
 #include "platform/db/Database.h"
 #include "platform/dbase/DbfReader.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace import {
@@ -16,10 +19,14 @@ class SourceTable {
 public:
     explicit SourceTable(const QString &path);
 
-    int size() const { return int(m_rows.size()); }
+    int size() const { return int(m_records.size()); }
     // The value of a field of record `row` (0-based, file order).
     QVariant value(int row, const char *field) const;
     QString fileName() const { return m_fileName; }
+
+    // Why some field of record `row` does not read (the reader's text names the field and the
+    // record), or nothing when every field reads.
+    std::optional<db::DbError> unreadable(int row) const;
 
     // Records whose `IDX_ID`, as text, equals `key` exactly, in file order. Records with a Null
     // key belong to no tank.
@@ -27,13 +34,11 @@ public:
 
 private:
     QString m_fileName;
-    std::vector<dbase::DbfField> m_fields;
-    std::vector<std::vector<QVariant>> m_rows;
+    dbase::DbfReader m_reader;
+    std::vector<int> m_records; // the reader's record number of each row
     mutable QHash<QByteArray, int> m_fieldCache;
     mutable QHash<QString, std::vector<int>> m_byKey;
     mutable bool m_grouped = false;
-    QHash<qint64, db::DbError> m_badValues; // (record, field) -> why its value does not read
-    static qint64 cell(int row, int field) { return qint64(row) << 16 | field; }
     int field(const char *name) const;
 };
 

@@ -3,6 +3,8 @@
 #include "ImportLog.h"
 #include "SourceTable.h"
 
+#include "tankform/rules/TankRows.h"
+
 #include <QHash>
 #include <QSet>
 #include <optional>
@@ -72,6 +74,18 @@ std::optional<long> wholeNumber(const QVariant &v)
     return long(d);
 }
 
+// The refusal of a component whose mixture number is missing or not a whole number ("A", "1.5"):
+// components find their mixture by that number.
+QString badMixtureNumber(const QVariant &component, const QVariant &number)
+{
+    const QString what = QStringLiteral("The component '%1' ").arg(text(component));
+    if (blank(number))
+        return what + QStringLiteral("has no mixture number.");
+    return what + QStringLiteral("belongs to mixture '%1', which is not a mixture number: a mixture number must be a "
+                                 "whole number.")
+                      .arg(text(number).trimmed());
+}
+
 struct ChemicalData {
     QVariant cas, molwt, lDens, vpMolwt;
 };
@@ -137,13 +151,8 @@ public:
     TankRun(db::Database &tankData, db::Database &client, ImportLog &log, const Sources &src)
         : m_log(log), m_src(src), m_ref(tankData), m_tank(client.openTable(QStringLiteral("tank"))),
           m_mixtures(client.openTable(QStringLiteral("mixtures"))), m_fittings(client.openTable(QStringLiteral("fittings"))),
-          m_components(client.openTable(QStringLiteral("components")))
+          m_components(client.openTable(QStringLiteral("components"))), m_client(client)
     {
-        ReferenceData::walk(client, QStringLiteral("tank"), [&](db::Recordset &rs) {
-            const QVariant id = rs.value(QStringLiteral("USER ID"));
-            if (!db::isNull(id))
-                m_userIds.insert(db::toText(id));
-        });
     }
 
     // Checks one record; writes its log rows. Sets st.refused.
@@ -155,7 +164,9 @@ public:
         if (st.importId.isEmpty() || st.key.isEmpty()) {
             st.importId = QStringLiteral("No ID ") + st.key;
             refuse(st, QStringLiteral("ID field must not be blank."));
-        } else if (m_userIds.contains(st.importId)) {
+        } else if (!tankform::rules::identificationUnique(m_client, kNoTank, st.importId)) {
+            // The tank form's own rule, which ignores letter case; the tanks imported so far in
+            // this run are in the table already.
             refuse(st, QStringLiteral("Duplicate tank (ID) in this client database."));
         }
 
@@ -226,7 +237,9 @@ public:
             }
             // Components go to the mixture of their number, wherever it lies in the file.
             const auto n = wholeNumber(sto.value(c, "MIX_ID"));
-            if (!n || !st.mixtureNumbers.contains(*n))
+            if (!n)
+                refuse(st, badMixtureNumber(name, sto.value(c, "MIX_ID")));
+            else if (!st.mixtureNumbers.contains(*n))
                 refuse(st, QStringLiteral("The component '") + text(name) + QStringLiteral("' belongs to mixture ") +
                                text(sto.value(c, "MIX_ID")).trimmed() +
                                QStringLiteral(", which this tank does not have."));
@@ -242,14 +255,13 @@ public:
         writeComponents(st, id);
     }
 
-    void accepted(const TankState &st) { m_userIds.insert(st.importId); }
-
 private:
     ImportLog &m_log;
     const Sources &m_src;
     ReferenceData m_ref;
     std::unique_ptr<db::Recordset> m_tank, m_mixtures, m_fittings, m_components;
-    QSet<QString> m_userIds;
+    db::Database &m_client;
+    static constexpr long kNoTank = -1; // no stored tank has this key
 
     void refuse(TankState &st, const QString &message)
     {
@@ -483,11 +495,13 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                     engine.rollback();
                     throw;
                 }
-                tanks.accepted(st);
                 log->add(st.key, st.importId, kSuccess);
                 ++result.imported;
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            // A value that does not read is named (field and record) before the usual row.
+            if (const auto *bad = dynamic_cast<const db::DbError *>(&e); bad && bad->number() == db::ErrTypeMismatch)
+                log->add(st.key, st.importId, bad->description());
             log->add(st.key, st.importId, kCorrupted);
             ++result.corrupted;
         }

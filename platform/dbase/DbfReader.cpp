@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+#include <unistd.h>
+
 namespace dbase {
 namespace {
 
@@ -42,6 +45,28 @@ quint16 le16(const char *p)
     return quint16(u[0] | u[1] << 8);
 }
 
+// Memory the system can give this process now without swapping: MemAvailable from the kernel,
+// or the free pages where that is not told. Negative when unknown.
+qint64 availableMemory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : meminfo.readAll().split('\n'))
+            if (line.startsWith("MemAvailable:")) {
+                bool ok = false;
+                const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+                if (ok)
+                    return kb * 1024;
+            }
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : -1;
+}
+
+// What reading a file and walking its records costs: its bytes, and about as much again for the
+// record lists and look-ups an import builds over them.
+qint64 memoryToRead(qint64 fileSize) { return 2 * fileSize; }
+
 bool isPad(char c) { return c == ' ' || c == '\0'; }
 
 // The field's bytes without trailing padding; `begin` moves past leading blanks when asked.
@@ -72,6 +97,14 @@ DbfReader::DbfReader(const QString &path) : m_path(path)
         throw db::DbError(db::ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
     if (info.size() > kMaxFileSize)
         corrupt(QStringLiteral("the file is too large"));
+    const qint64 available = availableMemory();
+    if (available >= 0 && memoryToRead(info.size()) > available)
+        throw db::DbError(ErrOutOfMemory,
+                          QStringLiteral("'%1' is too large to read on this computer: it needs about %2 MB of memory "
+                                         "and %3 MB are free.  Close other programs and try again.")
+                              .arg(info.fileName())
+                              .arg(memoryToRead(info.size()) >> 20)
+                              .arg(available >> 20));
     if (!file.open(QIODevice::ReadOnly))
         throw db::DbError(db::ErrGeneral, QStringLiteral("Could not open '%1': %2").arg(path, file.errorString()));
     m_data = file.readAll();
@@ -173,10 +206,28 @@ QVariant DbfReader::value(int field) const
 {
     if (m_current < 0)
         throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+    return valueAt(m_current, field);
+}
+
+void DbfReader::checkRecord(int record) const
+{
+    if (record < 0 || record >= m_recordCount)
+        throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+}
+
+bool DbfReader::isDeleted(int i) const
+{
+    checkRecord(i);
+    return *record(i) == '*';
+}
+
+QVariant DbfReader::valueAt(int recordNo, int field) const
+{
+    checkRecord(recordNo);
     if (field < 0 || field >= int(m_fields.size()))
         throw db::DbError(db::ErrItemNotFound, QStringLiteral("Item not found in this collection."));
     const DbfField &f = m_fields[field];
-    const char *p = record(m_current) + f.offset;
+    const char *p = record(recordNo) + f.offset;
     int n = f.length;
     switch (f.type) {
     case 'C': {
@@ -202,16 +253,16 @@ QVariant DbfReader::value(int field) const
                 return QVariant(v);
         }
         const double d = text.toDouble(&ok);
-        if (!ok) {
-            // dBASE writes asterisks for a number too wide for its field: no usable value.
-            if (text.count('*') == text.size())
-                return QVariant();
+        // dBASE writes asterisks for a number too wide for its field: no usable value.
+        if (!ok && text.count('*') == text.size())
+            return QVariant();
+        // "nan" and "inf" read as doubles, but no quantity is either.
+        if (!ok || !std::isfinite(d))
             throw db::DbError(db::ErrTypeMismatch, QStringLiteral("Field %1 of record %2 in '%3' holds '%4', which is "
                                                                   "not a number.")
                                                        .arg(f.name)
-                                                       .arg(m_current + 1)
+                                                       .arg(recordNo + 1)
                                                        .arg(QFileInfo(m_path).fileName(), fromCp1252(p, n)));
-        }
         return QVariant(d);
     }
     case 'D': {
@@ -222,7 +273,7 @@ QVariant DbfReader::value(int field) const
         if (!d.isValid())
             throw db::DbError(db::ErrTypeMismatch, QStringLiteral("Field %1 of record %2 in '%3' is not a date.")
                                                        .arg(f.name)
-                                                       .arg(m_current + 1)
+                                                       .arg(recordNo + 1)
                                                        .arg(QFileInfo(m_path).fileName()));
         return QVariant(d);
     }

@@ -4,11 +4,16 @@
 //
 // Values are QVariant as the database layer uses them: a blank field is Null; character fields
 // lose their trailing padding and keep leading blanks; numbers are qlonglong (no decimals) or
-// double; dates are QDate; logicals are bool. Field names match ignoring letter case, and a field
+// double; dates are QDate; logicals are bool. A number field holding text, or a number that is
+// not finite ("nan", "inf"), fails when it is read, naming the field and the record. Field names match ignoring letter case, and a field
 // the file lacks fails only when it is read (error 3265), as the imports expect.
 //
 // Any file is safe to open: a truncated, corrupt or hostile file raises db::DbError with a clear
-// text (3274 "not in the expected format"), never a crash, a hang or a huge allocation.
+// text (3274 "not in the expected format"), never a crash, a hang or a huge allocation. A file
+// larger than the memory the machine has free is refused before it is read.
+//
+// The reader holds the file's bytes and nothing more: values are converted when they are asked
+// for, so a reader costs about the file's size in memory.
 #include "platform/db/DbError.h"
 
 #include <QByteArray>
@@ -20,6 +25,8 @@ namespace dbase {
 
 // The number the program shows for a file that is not a readable dBASE table.
 constexpr int ErrNotDbaseTable = 3274;
+// The number for a file larger than the memory free to read it ("Out of memory").
+constexpr int ErrOutOfMemory = 7;
 
 struct DbfField {
     QString name;   // as stored (upper case in files the earlier version wrote)
@@ -51,6 +58,10 @@ public:
     QVariant value(int field) const;
     QVariant value(const QString &name) const { return value(requireField(name)); }
 
+    // Any record by its place in the file (0-based, deleted ones counted), without walking.
+    bool isDeleted(int record) const;
+    QVariant valueAt(int record, int field) const;
+
     // Records the header announces, deleted ones included.
     int recordCount() const { return m_recordCount; }
 
@@ -63,6 +74,8 @@ private:
     int m_recordCount = 0;
     int m_next = 0;
     int m_current = -1;
+
+    void checkRecord(int record) const;
 
     [[noreturn]] void corrupt(const QString &why) const;
     void parse();

@@ -434,7 +434,10 @@ void TextBox::lostFocusEvent()
         takeBack = true;
     }
     QPointer<TextBox> guard(this);
+    m_resetToZero = takeBack;
     Control::lostFocusEvent();
+    if (guard)
+        m_resetToZero = false;
     if (takeBack && guard && isEnabled() && isVisible())
         setFocus(Qt::OtherFocusReason);
 }

@@ -107,6 +107,8 @@ public:
     enum class Numeric { Off, Checked, Silent };
     void setNumericEntry(Numeric mode) { m_numeric = mode; }
     Numeric numericEntry() const { return m_numeric; }
+    // True while the form's LostFocus runs after the box replaced a text that is not a number.
+    bool resetToZero() const { return m_resetToZero; }
 
     void gotFocusEvent() override;
     void lostFocusEvent() override;
@@ -123,6 +125,7 @@ private:
     Numeric m_numeric = Numeric::Off;
     int m_settingFromCode = 0;
     int m_lastLength = 0; // text length before the edit being validated
+    bool m_resetToZero = false;
 };
 
 // True when `text` is a number for the program: what its number conversion accepts (the

@@ -80,15 +80,14 @@ void mnuDetail_Click(const ReportEnv &env) { runCommand(QStringLiteral("Detail")
 
 void runReportAndShowOutput(const ReportRequest &request, const ReportEnv &env, QWidget *owner)
 {
+    env.window().reportKindChosen(request.kind);
     const RunResult result = RunReport(request, env);
     if (result.printWhat.isEmpty())
         return; // failed and reported
     ReportOutput output(request, env);
-    exchange::frmprintrep dlg(owner);
-    dlg.strPrintWhat = result.printWhat;
-    dlg.strSelCriteria = result.selection;
-    dlg.client = env.client;
-    dlg.source = &output;
+    const exchange::OutputContext context(result.printWhat, {result.selection, QString(), QString()}, request.kind,
+                                          exchange::OutputPlaces(env.client, env.tankData, reportFolder()));
+    exchange::frmprintrep dlg(owner, context, &output);
     dlg.showModal();
 }
 

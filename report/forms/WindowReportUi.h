@@ -11,6 +11,13 @@ public:
     void openPage(const QString &path) override;
     void messageBox(const QString &text) override;
     void setBusyPointer(bool busy) override;
+    void reportKindChosen(const QString &kind) override { m_lastKind = kind; }
+
+    // strReportType: the kind of the last report run; empty before the first.
+    const QString &lastReportKind() const { return m_lastKind; }
+
+private:
+    QString m_lastKind;
 };
 
 } // namespace report

@@ -245,7 +245,8 @@ TEST(ReferenceList, ImportLogAndEmptySelections)
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
     f.tankData->execute(QStringLiteral("INSERT INTO [import errors] (IDX_ID, ID, Error) VALUES (1, 'A<1>', 'Record was successfully imported.')"));
-    const OutputContext log{QStringLiteral("Import"), QString(), {}, QString(), f.client, f.tankData, f.dir.path()};
+    // As the imports' output dialog holds it.
+    const OutputContext log(QStringLiteral("Import"), {}, QString(), OutputPlaces(f.client, f.tankData, f.dir.path()));
     listInBrowser(log);
     const QString doc = QString::fromUtf8(f.bytes(QStringLiteral("data_export.xml")));
     EXPECT_TRUE(doc.contains(QStringLiteral("<Import><IDX_ID>1</IDX_ID>\r\n<ID>A&lt;1&gt;</ID>\r\n<Error>Record was "

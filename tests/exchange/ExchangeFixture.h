@@ -59,7 +59,7 @@ public:
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     // What the menu's Export/Print gives the chooser: the databases, this folder as the program's.
-    exchange::ChooserEnv env() const { return {tankData, client, dir.path(), reportType}; }
+    exchange::ChooserEnv env() const { return {{client, tankData, dir.path()}, reportType}; }
     QByteArray bytes(const QString &name) const
     {
         QFile f(path(name));

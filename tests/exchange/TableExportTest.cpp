@@ -253,12 +253,9 @@ TEST(TableExport, ReportRunRowsHoldExactlyTheRunsTanks)
                                              "VALUES (?, 1, 0, ?, 'Annual', ?, ?)"),
                               {id, QString::fromLatin1(name), QStringLiteral("T-%1").arg(id),
                                id == 1 ? 17.4 - 1e-14 : id * 10.5}); // tank 1: a loss with rounding noise
-    frmprintrep out; // as the report run opens it after a run over tanks 3 and 1
-    out.strPrintWhat = QStringLiteral("Report");
-    out.strSelCriteria = QStringLiteral("emission.[ID] IN (3, 1)");
-    out.client = f.client;
-    out.tankData = f.tankData;
-    out.programFolder = f.dir.path();
+    // As the report run opens it after a run over tanks 3 and 1.
+    frmprintrep out(nullptr, OutputContext(QStringLiteral("Report"), {QStringLiteral("emission.[ID] IN (3, 1)"), QString(), QString()},
+                                           QStringLiteral("Brief"), OutputPlaces(f.client, f.tankData, f.dir.path())));
     ui.show(&out);
     const QString txt = f.path(QStringLiteral("emission.txt"));
     ui.whenModal([&](QWidget *w) {

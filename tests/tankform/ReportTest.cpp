@@ -64,7 +64,7 @@ TEST(TankFormReport, RunReportReportsThisTankByItsKey)
         auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
         ASSERT_NE(out, nullptr);
         ++outputs;
-        selection = out->strSelCriteria;
+        selection = out->context().selection.criteria;
         UiDriver::click(out->cmdClose);
     });
     // The twin shares the identification: the save warns once; a unique one goes on.

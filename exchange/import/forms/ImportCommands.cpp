@@ -16,15 +16,16 @@ QString earlierVersionFolder()
     return QDir(folder).exists() ? folder : QDir::homePath();
 }
 
-void showImportLog(QWidget *owner)
+void showImportLog(const exchange::OutputPlaces &places, QWidget *owner)
 {
-    exchange::frmprintrep dialog(owner);
-    dialog.strPrintWhat = QStringLiteral("Import");
+    // The dialog itself names the log table when it lists it; no kind of report applies.
+    exchange::frmprintrep dialog(owner, exchange::OutputContext(QStringLiteral("Import"), {}, QString(), places));
     dialog.showModal(owner);
 }
 
-void ImportReference(ReferenceKind kind, db::Database *tankData, QWidget *owner)
+void ImportReference(ReferenceKind kind, const exchange::OutputPlaces &places, QWidget *owner)
 {
+    db::Database *tankData = places.tankData;
     const ReferenceSettings &s = settingsOf(kind);
     ui::FileDialogRequest request;
     request.title = s.dialogTitle;
@@ -55,7 +56,7 @@ void ImportReference(ReferenceKind kind, db::Database *tankData, QWidget *owner)
     }
     ox::StatusMessage(QString(), false);
     ui::msgOk(appendedMessage(result.appended));
-    showImportLog(owner);
+    showImportLog(places, owner);
 }
 
 } // namespace import

@@ -19,8 +19,8 @@ namespace {
 const QString kWhere = QStringLiteral("frmImport.");
 } // namespace
 
-frmImport::frmImport(db::Database *tankData, db::Database *client, QWidget *parent)
-    : ui::Form(parent, QStringLiteral("frmImport")), m_tankData(tankData), m_client(client)
+frmImport::frmImport(const exchange::OutputPlaces &places, QWidget *parent)
+    : ui::Form(parent, QStringLiteral("frmImport")), m_places(places), m_tankData(places.tankData), m_client(places.client)
 {
     setCaption(QStringLiteral("Import Tanks from Version 3.1"));
     auto *layout = new QVBoxLayout(this);
@@ -148,16 +148,16 @@ void frmImport::cmdOK_Click()
     }
     ox::StatusMessage(QString(), false);
     hide();
-    showImportLog(parentWidget());
+    showImportLog(m_places, parentWidget());
     unload();
 }
 
 void frmImport::cmdCancel_Click() { unload(); }
 void frmImport::cmdHelp_Click() { ui::pressF1(this); }
 
-void ImportTanks(db::Database *tankData, db::Database *client, QWidget *owner)
+void ImportTanks(const exchange::OutputPlaces &places, QWidget *owner)
 {
-    frmImport dialog(tankData, client, owner);
+    frmImport dialog(places, owner);
     dialog.showModal(owner);
 }
 

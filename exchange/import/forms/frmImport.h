@@ -1,6 +1,7 @@
 #pragma once
 // "Import Tanks from Version 3.1": the earlier version's four tank files (required) and four
 // reference files (optional); OK runs the tank import and shows its log.
+#include "exchange/OutputActions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -11,7 +12,8 @@ namespace import {
 
 class frmImport : public ui::Form {
 public:
-    frmImport(db::Database *tankData, db::Database *client, QWidget *parent = nullptr);
+    // The import reads and writes both databases; its log is shown with all of places.
+    frmImport(const exchange::OutputPlaces &places, QWidget *parent = nullptr);
 
     ui::Frame *fraTank;
     ui::Frame *fraother;
@@ -29,11 +31,12 @@ public:
     void browse(const QString &title, const QString &fileName, ui::TextBox *box);
 
 private:
+    exchange::OutputPlaces m_places;
     db::Database *m_tankData;
     db::Database *m_client;
 };
 
 // Shows the dialog modally (Data > Import from Version 3.1).
-void ImportTanks(db::Database *tankData, db::Database *client, QWidget *owner);
+void ImportTanks(const exchange::OutputPlaces &places, QWidget *owner);
 
 } // namespace import

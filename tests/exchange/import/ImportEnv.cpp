@@ -1,8 +1,15 @@
 #include "ImportEnv.h"
 
 #include "app/AppState.h"
+#include "app/Hooks.h"
+#include "app/MDIForm1.h"
+#include "exchange/frmprintrep.h"
+#include "exchange/import/forms/frmImport.h"
 #include "platform/db/Schema.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +28,9 @@ ImportEnv::ImportEnv()
     QFile(m_dir.filePath(QStringLiteral("tankdata.mdb"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_tankData = m_engine.open(m_dir.filePath(QStringLiteral("tankdata.mdb")));
     m_client = m_engine.create(m_dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+    // The program folder holds the log list's stylesheet, as an installed program's does.
+    QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
+                m_dir.filePath(QStringLiteral("data_display.xsl")));
     QDir(m_dir.path()).mkpath(QStringLiteral("v31"));
     for (const QString &name : QDir(oxtest::fixturePath(QStringLiteral("dbase"))).entryList({QStringLiteral("*.dbf")}))
         QFile::copy(oxtest::fixturePath(QStringLiteral("dbase/") + name), file(name));
@@ -68,6 +78,38 @@ QVariant ImportEnv::value(db::Database &d, const QString &sql, const QVariantLis
     if (rs->bof() && rs->eof())
         return QVariant();
     return rs->value(0);
+}
+
+void ImportCommandsTest::SetUp()
+{
+    app::hooks() = app::ShellHooks{};
+    app::installImportHooks();
+}
+
+void ImportCommandsTest::TearDown() { app::hooks() = app::ShellHooks{}; }
+
+void importTanksThroughDialog(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env,
+                              const std::function<void(exchange::frmprintrep *)> &inOutput, int files)
+{
+    ui.whenModal([&ui, &env, inOutput, files](QWidget *d) {
+        auto *f = dynamic_cast<import::frmImport *>(d);
+        ASSERT_NE(f, nullptr);
+        const std::pair<ui::CommandButton *, const char *> rows[] = {
+            {f->cmdBrowseTank, "tank.dbf"},    {f->cmdBrowseMix, "mixture.dbf"},   {f->cmdBrowseFit, "fittings.dbf"},
+            {f->cmdBrowseComp, "storage.dbf"}, {f->cmdBrowseChem, "chemical.dbf"}, {f->cmdBrowseMet, "cities.dbf"},
+            {f->cmdBrowseFitTbl, "fit_tbl.dbf"}, {f->cmdBrowseRimSeal, "rim_seal.dbf"}};
+        for (int i = 0; i < files; ++i) {
+            ui.answerFile(env.file(QString::fromLatin1(rows[i].second)));
+            ui.click(rows[i].first);
+        }
+        ui.whenModal([inOutput](QWidget *o) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(o);
+            ASSERT_NE(out, nullptr);
+            inOutput(out);
+        });
+        ui.click(f->cmdOK);
+    });
+    w.actionByName(QStringLiteral("mniImportTank"))->trigger();
 }
 
 } // namespace importtest

@@ -1,13 +1,25 @@
 #pragma once
-// A program session for the import tests: the shipped tank reference database and an empty
-// client database in a temporary folder, opened in the application's state, and the earlier
-// version's fixture files in a folder of their own.
+// A program session for the import tests: the shipped tank reference database, an empty client
+// database and the log list's stylesheet in a temporary program folder, opened in the
+// application's state, and the earlier version's fixture files in a folder of their own.
 #include "platform/db/Database.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <functional>
+#include <gtest/gtest.h>
 #include <vector>
+
+namespace app {
+class MDIForm1;
+}
+namespace exchange {
+class frmprintrep;
+}
+namespace oxtest {
+class UiDriver;
+}
 
 namespace importtest {
 
@@ -41,5 +53,18 @@ private:
     db::Database *m_tankData = nullptr;
     db::Database *m_client = nullptr;
 };
+
+// The Data menu's import commands, installed for each test and removed after it.
+class ImportCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Data > Import from Version 3.1: the user browses for the first `files` of the eight files (in
+// the dialog's order) and presses OK; `inOutput` then runs in the output dialog on the log and
+// ends by closing it.
+void importTanksThroughDialog(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env,
+                              const std::function<void(exchange::frmprintrep *)> &inOutput, int files = 8);
 
 } // namespace importtest

@@ -2,7 +2,6 @@
 // window's menu as a user would: the file dialog, the count message and the output dialog.
 #include "ImportEnv.h"
 
-#include "app/Hooks.h"
 #include "app/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "tests/support/TestEnv.h"
@@ -39,21 +38,13 @@ void closeOutputDialog(oxtest::UiDriver &ui, QStringList &subjects)
     ui.whenModal([&ui, &subjects](QWidget *w) {
         auto *out = dynamic_cast<exchange::frmprintrep *>(w);
         ASSERT_NE(out, nullptr);
-        subjects << out->strPrintWhat;
+        subjects << out->context().printWhat;
         ui.click(out->cmdOK);
         ui.click(out->cmdClose);
     });
 }
 
-class MenuImport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        app::hooks() = app::ShellHooks{};
-        app::installImportHooks();
-    }
-    void TearDown() override { app::hooks() = app::ShellHooks{}; }
-};
+class MenuImport : public ImportCommandsTest {};
 
 } // namespace
 

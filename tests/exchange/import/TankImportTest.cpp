@@ -52,15 +52,7 @@ void importThroughDialog(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env,
     w.actionByName(QStringLiteral("mniImportTank"))->trigger();
 }
 
-class TankImport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        app::hooks() = app::ShellHooks{};
-        app::installImportHooks();
-    }
-    void TearDown() override { app::hooks() = app::ShellHooks{}; }
-};
+class TankImport : public ImportCommandsTest {};
 
 } // namespace
 
@@ -98,6 +90,8 @@ TEST_F(TankImport, ImportsReferenceRowsThenTanksAndRefusesBadTanksWhole)
                        "Internal Floating Roof, External Floating Roof or Domed External Floating Roof."},
         {"8", "ORPH-8", "The component 'benzene' belongs to mixture 3, which this tank does not have."},
         {"9", "VFR-1", "Duplicate tank (ID) in this client database."},
+        // The value that does not read is named before the record is called corrupted.
+        {"10", "CORR-10", "Field ALS_TEMP of record 13 in 'mixture.dbf' holds '12x', which is not a number."},
         {"10", "CORR-10", "This record is corrupted and cannot be imported.  You may want to delete and reenter this "
                           "record in OXTAL 3.1."},
     };

@@ -189,3 +189,32 @@ TEST(DbfFixtures, CommittedFilesAreUpToDate)
         EXPECT_EQ(file.readAll(), oxtest::dbfBytes(f.make())) << f.fileName.toStdString() << ": run mkdbffixtures";
     }
 }
+
+// A number field must hold a finite number: "nan", "inf" and their kin fail like any text, naming
+// the field and the record; records are reached by their place without a walk.
+TEST(DbfReader, NumberFieldsThatAreNotFiniteFailNamingFieldAndRecord)
+{
+    QTemporaryDir dir;
+    DbfTable t;
+    t.columns = {{"NAME", 'C', 8, 0}, {"MOLWT", 'N', 10, 3}};
+    const char *const texts[] = {"nan", "inf", "-inf", "NaN", "infinity", "78.110"};
+    for (const char *text : texts)
+        t.add({{"NAME", QString::fromLatin1(text)}, {"MOLWT", QString::fromLatin1(text)}});
+    DbfReader r(writeTemp(dir, QStringLiteral("chem.dbf"), oxtest::dbfBytes(t)));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(texts[i]);
+        try {
+            r.valueAt(i, 1);
+            ADD_FAILURE() << "read as a number";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.number(), db::ErrTypeMismatch);
+            EXPECT_EQ(e.description(), QStringLiteral("Field MOLWT of record %1 in 'chem.dbf' holds '%2', which is not a number.")
+                                           .arg(i + 1)
+                                           .arg(QString::fromLatin1(texts[i])));
+        }
+        EXPECT_EQ(r.valueAt(i, 0).toString(), QString::fromLatin1(texts[i]));
+    }
+    EXPECT_DOUBLE_EQ(r.valueAt(5, 1).toDouble(), 78.11);
+    EXPECT_FALSE(r.isDeleted(5));
+    EXPECT_THROW(r.valueAt(6, 0), db::DbError);
+}

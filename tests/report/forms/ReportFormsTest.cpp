@@ -259,7 +259,8 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         months.unload();
     }
     {
-        exchange::frmprintrep out;
+        exchange::frmprintrep out(nullptr, exchange::OutputContext(QStringLiteral("Error"), {}, QString(),
+                                                                   exchange::OutputPlaces(env.client, env.tankData, QString())));
         ui.show(&out);
         ui.focus(out.optFile);
         ui.pressF1(out.optFile);
@@ -267,7 +268,6 @@ TEST_F(ReportForms, F1OpensTheTopicOfTheFocusedControlOrItsDialog)
         ui.click(out.cmdHelp);
         EXPECT_EQ(lastPage(), QStringLiteral("topic24.html"));
         // Esc closes the dialog; it does not send the output again.
-        out.strPrintWhat = QStringLiteral("Error");
         const int pages = int(ui.openedPages().size());
         ui.focus(out.optWindow);
         ui.pressEscape(out.optWindow);
