@@ -1155,7 +1155,7 @@ QString runBriefReport(Program &p, const std::function<void(exchange::frmprintre
         p.ui.whenModal([&](QWidget *o) {
             auto *out = dynamic_cast<exchange::frmprintrep *>(o);
             ASSERT_NE(out, nullptr);
-            printWhat = out->strPrintWhat;
+            printWhat = out->context().printWhat;
             output(out);
             oxtest::UiDriver::click(out->cmdClose);
         });

@@ -294,7 +294,7 @@ TEST(ReferenceList, AReadOnlyProgramFolderListsIntoTheUsersDataFolder)
         ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
 
     f.tankData->execute(QStringLiteral("INSERT INTO [import errors] (IDX_ID, ID, Error) VALUES (1, 'T-1', 'Imported.')"));
-    listInBrowser({QStringLiteral("Import"), QString(), {}, QString(), f.client, f.tankData, program});
+    listInBrowser(OutputContext(QStringLiteral("Import"), {}, QString(), OutputPlaces(f.client, f.tankData, program)));
     const QString userFolder = QDir(home.path()).filePath(QCoreApplication::organizationName().isEmpty()
                                                               ? QCoreApplication::applicationName()
                                                               : QCoreApplication::organizationName() + QLatin1Char('/') +

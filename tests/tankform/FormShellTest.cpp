@@ -158,10 +158,10 @@ TEST(TankFormShell, IdentificationBoxesSelectAllAndCheckNothing)
     EXPECT_EQ(f->txtDesc->selText(), QStringLiteral("Generated tank"));
     UiDriver::type(f->txtDesc, QStringLiteral("New description"));
     EXPECT_EQ(f->txtDesc->text(), QStringLiteral("New description"));
-    UiDriver::pressShiftTab();
+    UiDriver::pressShiftTab(f);
     ASSERT_EQ(UiDriver::focused(), f->txtUserID);
     EXPECT_EQ(f->txtUserID->selText(), QStringLiteral("V-1"));
-    UiDriver::pressTab();
+    UiDriver::pressTab(f);
     EXPECT_EQ(f->txtDesc->selText(), QStringLiteral("New description"));
     EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(), QStringLiteral("Generated tank"));
     EXPECT_TRUE(fx.ui.messageTexts().isEmpty());

@@ -87,7 +87,7 @@ TEST(TankFormReport, CloseNoAfterRunReportKeepsWhatTheReportSaved)
     Fixture fx;
     const long id = fx.addTank(0, QStringLiteral("V"));
     fx.open(id);
-    UiDriver::type(fx.form()->txtDesc, QStringLiteral(" reported"));
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank reported"));
     fx.ui.whenModal([&](QWidget *dialog) {
         auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
         ASSERT_NE(d, nullptr);
