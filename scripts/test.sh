@@ -26,8 +26,9 @@ cmake --build build -j"$jobs"
 report_log build
 
 sanitized_tests=(test_tankform test_app test_import test_report test_report_forms)
+# The tests read the program folder: the default databases, stylesheets and help pages.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON -DOX_SANITIZE=ON
-cmake --build build-sanitize -j"$jobs" --target "${sanitized_tests[@]}"
+cmake --build build-sanitize -j"$jobs" --target ox_program_data "${sanitized_tests[@]}"
 # Qt keeps some objects to the end of the process on purpose: leaks are not what this run is for.
 regex="^($(IFS='|'; echo "${sanitized_tests[*]}"))\$"
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen \
