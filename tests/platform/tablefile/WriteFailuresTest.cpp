@@ -301,7 +301,7 @@ QStringList tablesIn(const QString &format, const QString &path)
 } // namespace
 
 // Runs only as the child of the test below: one export, then it waits to be killed.
-TEST(WriteFailuresChild, ExportThenWait)
+TEST(WriteFailuresChild, DISABLED_ExportThenWait)
 {
     const QString format = qEnvironmentVariable(kChildFormat);
     if (format.isEmpty())
@@ -339,7 +339,7 @@ TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
             env.insert(QString::fromLatin1(kChildFormat), QString::fromLatin1(name));
             env.insert(QString::fromLatin1(kChildTarget), target);
             child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WriteFailuresChild.*")});
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=WriteFailuresChild.DISABLED_ExportThenWait")});
             ASSERT_TRUE(child.waitForStarted(30000));
             bool ready = false;
             while (!ready && child.waitForReadyRead(60000))
