@@ -4,7 +4,7 @@
 // open under 150 ms, save under 100 ms.
 #include "tests/report/TankGenerator.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/MessageBox.h"

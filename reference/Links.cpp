@@ -2,9 +2,9 @@
 
 #include "Editors.h"
 
-#include "app/AppState.h"
-#include "app/Hooks.h"
-#include "app/MDIForm1.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
+#include "shell/MDIForm1.h"
 
 namespace reference {
 

@@ -25,7 +25,7 @@ cmake --build build -j"$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs") || status=1
 report_log build
 
-sanitized_tests=(test_tankform test_app test_import test_report test_report_forms)
+sanitized_tests=(test_tankform test_shell test_session test_import test_report test_report_forms)
 # The tests read the program folder: the default databases, stylesheets and help pages.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON -DOX_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs" --target ox_program_data "${sanitized_tests[@]}"

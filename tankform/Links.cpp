@@ -6,10 +6,10 @@
 #include "records/frmeditrec.h"
 #include "records/frmrecdelete.h"
 
-#include "app/AppState.h"
-#include "app/Hooks.h"
-#include "app/MDIForm1.h"
-#include "app/WindowUi.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
+#include "shell/MDIForm1.h"
+#include "session/WindowUi.h"
 #include "emission/properties/CalcProp.h"
 #include "report/forms/ReportForms.h"
 

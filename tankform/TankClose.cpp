@@ -6,7 +6,7 @@
 #include "rules/Messages.h"
 #include "rules/TankRows.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"

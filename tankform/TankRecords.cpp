@@ -7,7 +7,7 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"

@@ -11,7 +11,7 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"

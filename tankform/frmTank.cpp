@@ -4,7 +4,7 @@
 #include "physical/PhysicalTab.h"
 #include "schedule/ScheduleTab.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/ui/HiddenFields.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"

@@ -1,6 +1,6 @@
 #include "Frmcomponent.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/ui/HiddenFields.h"

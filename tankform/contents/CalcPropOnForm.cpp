@@ -6,8 +6,8 @@
 #include "tankform/frmTank.h"
 #include "tankform/physical/PhysicalTab.h"
 
-#include "app/AppState.h"
-#include "app/WindowUi.h"
+#include "session/AppState.h"
+#include "session/WindowUi.h"
 #include "emission/common/CalcContext.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"

@@ -8,7 +8,7 @@
 #include "platform/format/NumberFormat.h"
 #include <memory>
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/Twips.h"
 

@@ -6,7 +6,7 @@
 #include "tankform/rules/Contents.h"
 #include "tankform/schedule/ScheduleTab.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"

@@ -4,7 +4,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 
 namespace tankform {

@@ -1,6 +1,6 @@
 #pragma once
 // What the fittings editor's files share: the error rule of its handlers and its two databases.
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 

@@ -6,7 +6,7 @@
 #include "tankform/rules/FloatingRoof.h"
 #include "tankform/rules/PhysicalRules.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "emission/floatroof/FittingCounts.h"
 #include "emission/floatroof/TypicalFittings.h"
 #include "platform/core/Reporting.h"

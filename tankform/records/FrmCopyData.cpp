@@ -5,7 +5,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/RecordMessages.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Help.h"

@@ -1,6 +1,6 @@
 #include "RecordErrors.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 

@@ -4,7 +4,7 @@
 #include "tankform/Links.h"
 #include "tankform/TankRecords.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/ui/Help.h"
 
 #include <QHBoxLayout>

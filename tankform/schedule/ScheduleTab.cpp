@@ -4,7 +4,7 @@
 #include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"

@@ -2,8 +2,8 @@
 // A program session for the reference editors' tests: a tank reference database of the test's
 // own (a copy of the built one, or one with empty tables), the main window whose Data menu opens
 // the editors, and a user at the keyboard.
-#include "app/AppState.h"
-#include "app/MDIForm1.h"
+#include "session/AppState.h"
+#include "shell/MDIForm1.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"

@@ -2,7 +2,7 @@
 // checked against the tank's rows of `fittings` and the tank form's category boxes.
 #include "FittingsFixture.h"
 
-#include "app/General.h"
+#include "session/General.h"
 #include "emission/floatroof/FittingCounts.h"
 #include "tankform/fittings/frmrecfit.h"
 #include "tankform/physical/PhysicalTab.h"

@@ -2,7 +2,7 @@
 // the large quantities, the toolbar's new records and a key that names no tank.
 #include "TankFormFixture.h"
 
-#include "app/Hooks.h"
+#include "session/Hooks.h"
 #include "tankform/TankRecords.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/schedule/ScheduleTab.h"

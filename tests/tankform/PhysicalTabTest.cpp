@@ -3,7 +3,7 @@
 // choices, and the stored choices, checked in the form and in the tank row.
 #include "TankFormFixture.h"
 
-#include "app/Hooks.h"
+#include "session/Hooks.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/DimensionRules.h"

@@ -1,7 +1,7 @@
 // Saving a new record and opening a stored one: the basic road through the form.
 #include "TankFormFixture.h"
 
-#include "app/Hooks.h"
+#include "session/Hooks.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/Messages.h"

@@ -3,7 +3,7 @@
 // into a report.
 #include "TankFormFixture.h"
 
-#include "app/Hooks.h"
+#include "session/Hooks.h"
 #include "emission/properties/CalcProp.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"

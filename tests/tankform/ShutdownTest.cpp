@@ -3,7 +3,7 @@
 // record saved or left, and no answer ever reaches a closed database.
 #include "TankFormFixture.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 #include "tankform/rules/Messages.h"
 #include "tests/support/TestEnv.h"
 

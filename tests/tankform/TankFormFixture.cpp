@@ -1,7 +1,7 @@
 #include "TankFormFixture.h"
 
-#include "app/AppState.h"
-#include "app/Hooks.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
 #include "platform/db/Schema.h"
 #include "report/ReportRequest.h"
 #include "tankform/TankRecords.h"

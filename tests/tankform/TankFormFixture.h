@@ -3,7 +3,7 @@
 // reference database with the calculation tests' station, chemicals, seals and fittings), the
 // application state pointing at them, the main window with the tank form's hooks installed,
 // and the window harness standing in for the user.
-#include "app/MDIForm1.h"
+#include "shell/MDIForm1.h"
 #include "platform/db/Database.h"
 #include "tankform/frmTank.h"
 #include "tests/support/UiDriver.h"

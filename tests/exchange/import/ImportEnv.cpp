@@ -1,8 +1,8 @@
 #include "ImportEnv.h"
 
-#include "app/AppState.h"
-#include "app/Hooks.h"
-#include "app/MDIForm1.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
+#include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/import/forms/frmImport.h"
 #include "platform/db/Schema.h"

@@ -3,7 +3,7 @@
 // the export dialogs and writes a workbook that LibreOffice reads back with the same rows.
 #include "ImportEnv.h"
 
-#include "app/MDIForm1.h"
+#include "shell/MDIForm1.h"
 #include "exchange/ExportDialogs.h"
 #include "exchange/frmprintrep.h"
 #include "tests/support/Office.h"

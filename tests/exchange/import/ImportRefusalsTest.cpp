@@ -3,7 +3,7 @@
 // case, and components that name their mixture with text.
 #include "ImportEnv.h"
 
-#include "app/MDIForm1.h"
+#include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "tests/support/EarlierVersionFiles.h"
 #include "tests/support/TestEnv.h"

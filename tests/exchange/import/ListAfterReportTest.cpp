@@ -3,8 +3,8 @@
 // whose name holds control characters still gives a well-formed data_export.xml.
 #include "tests/report/TankGenerator.h"
 
-#include "app/AppState.h"
-#include "app/MDIForm1.h"
+#include "session/AppState.h"
+#include "shell/MDIForm1.h"
 #include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"

@@ -2,7 +2,7 @@
 // window's menu as a user would: the file dialog, the count message and the output dialog.
 #include "ImportEnv.h"
 
-#include "app/MDIForm1.h"
+#include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"

@@ -2,8 +2,8 @@
 // output dialog on the log; then what the databases hold.
 #include "ImportEnv.h"
 
-#include "app/Hooks.h"
-#include "app/MDIForm1.h"
+#include "session/Hooks.h"
+#include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/import/forms/frmImport.h"
 #include "tankform/TankRecords.h"

@@ -61,4 +61,9 @@ RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen);
 // The 4.03 correction of profile 6; returns the number of rows that matched.
 int fixJetKeroseneProfile(db::Database &tankData);
 
+// The file dialogs' filter of database files.
+namespace msg {
+inline const QString kAccessFilter = QStringLiteral("Access (*.mdb) |*.mdb|");
+}
+
 } // namespace app

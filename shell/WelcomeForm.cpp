@@ -1,7 +1,7 @@
 #include "WelcomeForm.h"
 
-#include "AppState.h"
-#include "Hooks.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
 #include "MDIForm1.h"
 
 #include "platform/core/Reporting.h"

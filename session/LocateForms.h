@@ -1,9 +1,11 @@
 #pragma once
 // The dialogs that locate a missing or malformed database at start-up. OK opens and checks the
-// file, makes it the program's database and saves its path; Exit Program ends the program.
+// file, makes it the program's database and saves its path; Exit Program ends the program
+// through the function the main window passes in.
 #include "platform/db/Schema.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include <functional>
 #include <initializer_list>
 
 namespace app {
@@ -21,7 +23,7 @@ public:
     virtual void cmdOK_Click() = 0;
 
 protected:
-    LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind);
+    LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind, std::function<void()> endProgram);
     void showEvent(QShowEvent *event) override;
     // The labels above the path box and its browse button, then OK, Exit and Help on the right.
     void layOut(std::initializer_list<QWidget *> labels);
@@ -30,13 +32,14 @@ protected:
     void openFromBox();
 
     db::DatabaseKind m_kind;
+    std::function<void()> m_endProgram;
     ui::TextBox *m_path = nullptr;
     ui::CommandButton *m_help = nullptr;
 };
 
 class Frmtankdata : public LocateForm {
 public:
-    explicit Frmtankdata(QWidget *parent = nullptr);
+    Frmtankdata(QWidget *parent, std::function<void()> endProgram);
     ui::TextBox *txtTankPath = nullptr;
     ui::Label *lblTankFile = nullptr;
     ui::CommandButton *Command1 = nullptr; // Help
@@ -45,7 +48,7 @@ public:
 
 class Frmclientdata : public LocateForm {
 public:
-    explicit Frmclientdata(QWidget *parent = nullptr);
+    Frmclientdata(QWidget *parent, std::function<void()> endProgram);
     ui::TextBox *txtClientPath = nullptr;
     ui::Label *lblClient = nullptr;
     ui::Label *lblClient2 = nullptr;

@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/AppState.h"
-#include "app/StartForms.h"
+#include "session/AppState.h"
 #include "platform/db/Schema.h"
 
 #include <QApplication>
@@ -19,7 +18,6 @@ Session::Session()
     app::state() = app::AppState{};
     app::state().engine = &engine;
     app::state().programDir = dir.path();
-    app::frmstart::setTimerInterval(1);
 }
 
 Session::~Session()

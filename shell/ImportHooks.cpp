@@ -1,5 +1,5 @@
-#include "AppState.h"
-#include "Hooks.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
 #include "MDIForm1.h"
 
 #include "exchange/import/forms/ImportCommands.h"

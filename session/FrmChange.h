@@ -4,6 +4,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
+#include <functional>
+
 namespace app {
 
 // The help topic of the dialog ("Changing database locations").
@@ -11,7 +13,8 @@ inline constexpr int kChangeLocationsHelp = 97;
 
 class FrmChange : public ui::Form {
 public:
-    explicit FrmChange(QWidget *parent = nullptr);
+    // `backup` runs the main window's backup of the tank (true) or client database.
+    FrmChange(QWidget *parent, std::function<void(bool tank)> backup);
 
     ui::Label *lblTankData = nullptr;
     ui::Label *lblTankData2 = nullptr;
@@ -40,6 +43,7 @@ private:
     // Checks the file and switches the program to it; false after a format failure (shown).
     bool changeSide(db::DatabaseKind kind, const QString &newPath);
     bool m_loaded = false;
+    std::function<void(bool tank)> m_backup;
 };
 
 } // namespace app

@@ -1,15 +1,15 @@
 // The main window as a user meets it: menus, toolbar, status bar, start-up with good and bad
 // databases, the locate dialogs, shutdown, and the File and Backup menus end to end.
-#include "AppTestSupport.h"
+#include "tests/session/support/AppTestSupport.h"
 
-#include "app/AppState.h"
-#include "app/DatabaseFiles.h"
-#include "app/FrmChange.h"
-#include "app/Hooks.h"
-#include "app/LocateForms.h"
-#include "app/MDIForm1.h"
-#include "app/StartForms.h"
-#include "app/WelcomeForm.h"
+#include "session/AppState.h"
+#include "session/DatabaseFiles.h"
+#include "session/FrmChange.h"
+#include "session/Hooks.h"
+#include "session/LocateForms.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartForms.h"
+#include "shell/WelcomeForm.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/Schema.h"
@@ -55,6 +55,11 @@ using ui::MsgResult;
 
 namespace {
 
+// A session whose splash closes at once.
+struct ShellSession : Session {
+    ShellSession() { app::frmstart::setTimerInterval(1); }
+};
+
 template <class T> T *as(QWidget *w)
 {
     T *t = dynamic_cast<T *>(w);
@@ -64,7 +69,7 @@ template <class T> T *as(QWidget *w)
 
 // Start-up answered by a person who closes the notice and cancels the welcome menu.
 struct Program {
-    Session s;
+    ShellSession s;
     oxtest::UiDriver ui;
     ModalResponder modal;
     std::unique_ptr<app::MDIForm1> w;
@@ -125,7 +130,7 @@ void walk(QMenu *menu, int depth, QStringList &out)
 
 TEST(MainWindow, MenusToolbarAndStatusBar)
 {
-    Session s;
+    ShellSession s;
     app::MDIForm1 w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("OXTAL 4.0.9d"));
     QStringList tree;
@@ -178,7 +183,7 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
 // The path panels follow the application state, whoever changes it.
 TEST(MainWindow, PathPanelsFollowTheApplicationState)
 {
-    Session s;
+    ShellSession s;
     app::MDIForm1 w;
     app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
     app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
@@ -188,7 +193,7 @@ TEST(MainWindow, PathPanelsFollowTheApplicationState)
 
 TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
 {
-    Session s;
+    ShellSession s;
     oxtest::UiDriver ui;
     app::hooks() = app::ShellHooks{};
     app::MDIForm1 w;
@@ -225,7 +230,7 @@ TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
 
 TEST(MainWindow, ExportPrintOpensTheRecordChooserOfItsSubject)
 {
-    Session s;
+    ShellSession s;
     oxtest::UiDriver ui;
     app::hooks() = app::ShellHooks{};
     app::MDIForm1 w;
@@ -243,7 +248,7 @@ TEST(MainWindow, ExportPrintOpensTheRecordChooserOfItsSubject)
 
 TEST(MainWindow, AboutBoxAndHelp)
 {
-    Session s;
+    ShellSession s;
     oxtest::UiDriver ui;
     ModalResponder modal;
     app::MDIForm1 w;

@@ -1,8 +1,8 @@
 #include "ExportHook.h"
 
-#include "AppState.h"
-#include "Hooks.h"
-#include "WindowUi.h"
+#include "session/AppState.h"
+#include "session/Hooks.h"
+#include "session/WindowUi.h"
 
 #include "exchange/frmrepselect.h"
 

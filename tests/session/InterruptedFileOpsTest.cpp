@@ -3,11 +3,11 @@
 // trial of each operation, kills itself while its temporary file is being written; the same
 // operation then runs again here. It must succeed, leave no temporary file of ours, and leave a
 // whole database.
-#include "AppTestSupport.h"
+#include "tests/session/support/AppTestSupport.h"
 
-#include "app/AppState.h"
-#include "app/DatabaseFiles.h"
-#include "app/TempFiles.h"
+#include "session/AppState.h"
+#include "session/DatabaseFiles.h"
+#include "session/TempFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,18 @@
 #include "MDIForm1.h"
 
-#include "AppState.h"
-#include "DatabaseFiles.h"
+#include "session/AppState.h"
+#include "session/DatabaseFiles.h"
 #include "ExportHook.h"
-#include "FrmChange.h"
-#include "General.h"
-#include "Hooks.h"
-#include "LocateForms.h"
-#include "OpenProblems.h"
-#include "Pointer.h"
+#include "session/FrmChange.h"
+#include "session/General.h"
+#include "session/Hooks.h"
+#include "session/LocateForms.h"
+#include "session/OpenProblems.h"
+#include "session/Pointer.h"
 #include "StartForms.h"
-#include "TempFiles.h"
+#include "session/TempFiles.h"
 #include "WelcomeForm.h"
-#include "WindowUi.h"
+#include "session/WindowUi.h"
 
 #include "report/forms/ReportForms.h"
 
@@ -435,7 +435,7 @@ void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db:
         }
     }
     while (!handle && !m_endRequested) {
-        LocateDialog dlg(this);
+        LocateDialog dlg(this, [this] { endProcess(); });
         dlg.showModal(this);
     }
 }
@@ -566,7 +566,7 @@ void MDIForm1::mnuNewClient_Click()
 
 void MDIForm1::mnuChangeDBLOc_Click()
 {
-    FrmChange dlg(this);
+    FrmChange dlg(this, [this](bool tank) { tank ? mnuBackupTank_Click() : mnuBackupClient_Click(); });
     dlg.showModal(this);
 }
 

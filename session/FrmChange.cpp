@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "DatabaseFiles.h"
 #include "General.h"
-#include "MDIForm1.h"
 #include "Pointer.h"
 
 #include "platform/core/Reporting.h"
@@ -26,7 +25,8 @@ const QString kWhere = QStringLiteral("frmChange.");
 bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
 } // namespace
 
-FrmChange::FrmChange(QWidget *parent) : ui::Form(parent, QStringLiteral("FrmChange"))
+FrmChange::FrmChange(QWidget *parent, std::function<void(bool tank)> backup)
+    : ui::Form(parent, QStringLiteral("FrmChange")), m_backup(std::move(backup))
 {
     setCaption(QStringLiteral("Change Database Files"));
     lblTankData = new ui::Label(this, QStringLiteral("lblTankData"), QStringLiteral("Change the tank database.   "));
@@ -151,8 +151,8 @@ bool FrmChange::changeSide(db::DatabaseKind kind, const QString &newPath)
     const QString question = tank ? QStringLiteral("Do you want to backup the tank database?")
                                   : QStringLiteral("Do you want to backup the client database?");
     if (ui::msgBox(question, ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::MsgResult::Yes) {
-        if (MDIForm1 *main = MDIForm1::instance())
-            tank ? main->mnuBackupTank_Click() : main->mnuBackupClient_Click();
+        if (m_backup)
+            m_backup(tank);
         busyPointer();
         ox::StatusMessage(QStringLiteral("Changing locations"), true);
     }

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "DatabaseFiles.h"
-#include "MDIForm1.h"
 #include "OpenProblems.h"
 #include "Pointer.h"
 
@@ -23,8 +22,9 @@ namespace {
 bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
 }
 
-LocateForm::LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind)
-    : ui::Form(parent, name), m_kind(kind)
+LocateForm::LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind,
+                       std::function<void()> endProgram)
+    : ui::Form(parent, name), m_kind(kind), m_endProgram(std::move(endProgram))
 {
     // No close box: the dialog ends with a good file or with Exit Program.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -95,10 +95,8 @@ void LocateForm::cmdBrowse_Click()
 
 void LocateForm::cmdExit_Click()
 {
-    if (MDIForm1 *main = MDIForm1::instance())
-        main->endProcess();
-    else
-        MDIForm1::endProcessHook()();
+    if (m_endProgram)
+        m_endProgram();
     unload();
 }
 
@@ -109,8 +107,8 @@ void LocateForm::openFromBox()
     openProgramDatabase(m_kind, path);
 }
 
-Frmtankdata::Frmtankdata(QWidget *parent)
-    : LocateForm(parent, QStringLiteral("Frmtankdata"), db::DatabaseKind::TankData)
+Frmtankdata::Frmtankdata(QWidget *parent, std::function<void()> endProgram)
+    : LocateForm(parent, QStringLiteral("Frmtankdata"), db::DatabaseKind::TankData, std::move(endProgram))
 {
     txtTankPath = m_path;
     Command1 = m_help;
@@ -152,8 +150,8 @@ void Frmtankdata::cmdOK_Click()
     }
 }
 
-Frmclientdata::Frmclientdata(QWidget *parent)
-    : LocateForm(parent, QStringLiteral("Frmclientdata"), db::DatabaseKind::Client)
+Frmclientdata::Frmclientdata(QWidget *parent, std::function<void()> endProgram)
+    : LocateForm(parent, QStringLiteral("Frmclientdata"), db::DatabaseKind::Client, std::move(endProgram))
 {
     txtClientPath = m_path;
     CmdHelp = m_help;

@@ -1,4 +1,4 @@
-#include "app/General.h"
+#include "session/General.h"
 
 #include <gtest/gtest.h>
 

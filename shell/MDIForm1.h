@@ -136,7 +136,6 @@ inline const QString kFixDataDone = QStringLiteral(
 inline const QString kFixDataNone = QStringLiteral(
     "The 'Jet Kerosene' speciation profile rows for Hexane (-n) and Benzene were not found in the tank "
     "database.  Nothing was changed.");
-inline const QString kAccessFilter = QStringLiteral("Access (*.mdb) |*.mdb|");
 } // namespace msg
 
 } // namespace app

@@ -1,4 +1,4 @@
-#include "Hooks.h"
+#include "session/Hooks.h"
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"

@@ -1,9 +1,9 @@
 // Database file operations on real files: compaction, table copy, backup, restore, the CAS column
 // and the profile update, each with a failure part-way after which nothing is lost.
-#include "AppTestSupport.h"
+#include "tests/session/support/AppTestSupport.h"
 
-#include "app/AppState.h"
-#include "app/DatabaseFiles.h"
+#include "session/AppState.h"
+#include "session/DatabaseFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
