@@ -4,10 +4,11 @@
 // open under 150 ms, save under 100 ms.
 #include "tests/report/TankGenerator.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/MessageBox.h"
+#include "tankform/Links.h"
 #include "tankform/TankRecords.h"
 #include "tankform/frmTank.h"
 
@@ -24,6 +25,7 @@ struct BenchDb {
     db::Engine engine;
     db::Database *tankData = nullptr;
     db::Database *client = nullptr;
+    session::Session session{std::make_unique<tankform::TankFormUi>()};
     long id = 0;
 
     BenchDb()
@@ -50,7 +52,7 @@ struct BenchDb {
             reporttest::gen::addRow(*fit, {{"ID", qlonglong(id)}, {"FIT ID", f}, {"FIT_TYPE", "Access Hatch"},
                                            {"COVR_TYPE", "Bolted Cover, Gasketed"}, {"QUANTITY", 1.0},
                                            {"K_FA", 1.6}, {"K_FB", 0.0}, {"K_M", 0.0}});
-        app::AppState &s = app::state();
+        session::Session &s = session;
         s.engine = &engine;
         s.dbClient = client;
         s.dbTankData = tankData;
@@ -78,7 +80,7 @@ void BM_OpenTank(benchmark::State &state)
 {
     BenchDb &d = database();
     for (auto _ : state) {
-        tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true);
+        tankform::editRecord(d.session, nullptr, d.id, QStringLiteral("Internal Floating Roof Tank"), true);
         state.PauseTiming();
         closeForm();
         state.ResumeTiming();
@@ -89,7 +91,7 @@ BENCHMARK(BM_OpenTank)->Unit(benchmark::kMillisecond);
 void BM_SaveTank(benchmark::State &state)
 {
     BenchDb &d = database();
-    tankform::editRecord(d.id, QStringLiteral("Internal Floating Roof Tank"), true);
+    tankform::editRecord(d.session, nullptr, d.id, QStringLiteral("Internal Floating Roof Tank"), true);
     tankform::frmTank *f = tankform::currentForm();
     int n = 0;
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #include "DatabaseFiles.h"
 
-#include "AppState.h"
+#include "Session.h"
 #include "General.h"
 #include "OpenProblems.h"
 #include "Pointer.h"
@@ -20,7 +20,7 @@
 #include <cstring>
 #include <memory>
 
-namespace app {
+namespace session {
 namespace {
 
 const QString kCopyStruct = QStringLiteral("mDatabase.CopyStruct");
@@ -30,11 +30,11 @@ const QString kCopyData = QStringLiteral("mDatabase.CopyData");
 
 // Closes a database created by an operation and removes its file, ignoring errors: used on the
 // way out of a failed operation, so the reported error stays the first one.
-void discardFile(db::Database *&created, const QString &file)
+void discardFile(db::Engine &engine, db::Database *&created, const QString &file)
 {
     if (created) {
         try {
-            engine().close(created);
+            engine.close(created);
         } catch (...) {
         }
         created = nullptr;
@@ -51,37 +51,39 @@ QString canonical(const QString &path)
 }
 
 // Writes a new database at `target` with every table of `source`, with or without rows.
-bool writeCopy(db::Database &source, const QString &target, const QString &where, bool withData)
+bool writeCopy(const Session &session, db::Database &source, const QString &target, const QString &where,
+               bool withData)
 {
+    db::Engine &engine = session.dbEngine();
     QString temp;
     db::Database *created = nullptr;
     try {
-        if (isOpenDatabaseFile(target))
+        if (isOpenDatabaseFile(session, target))
             fail(70, QStringLiteral("Permission denied"));
-        TempFolderGuard folder(target);
+        TempFolderGuard folder(session, target);
         temp = tempPathBeside(target);
-        created = engine().create(temp, {});
+        created = engine.create(temp, {});
         const QStringList tables = source.tableNames();
         for (const QString &name : tables) {
             if (name.startsWith(QLatin1String("MSys"), Qt::CaseSensitive))
                 continue;
             if (!CopyStruct(source, *created, name, name)) {
-                discardFile(created, temp);
+                discardFile(engine, created, temp);
                 return false;
             }
             if (withData && !CopyData(source, *created, name, name)) {
-                discardFile(created, temp);
+                discardFile(engine, created, temp);
                 return false;
             }
         }
-        engine().close(created);
+        engine.close(created);
         created = nullptr;
         replaceFile(temp, target);
         return true;
     } catch (const std::exception &e) {
         normalPointer();
         if (!temp.isEmpty())
-            discardFile(created, temp);
+            discardFile(engine, created, temp);
         ox::ReportError(where, e);
         return false;
     }
@@ -112,39 +114,40 @@ void checkDatabaseFile(const QString &path, db::DatabaseKind kind)
     probe.close(d);
 }
 
-void openProgramDatabase(db::DatabaseKind kind, const QString &path)
+void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString &path)
 {
     const bool tank = kind == db::DatabaseKind::TankData;
-    db::Database *&handle = tank ? state().dbTankData : state().dbClient;
+    db::Database *&handle = tank ? session.dbTankData : session.dbClient;
+    db::Engine &engine = session.dbEngine();
     // The new file is opened and checked before the old one is let go, so a failure leaves the
     // program on the database it had.
     checkWritable(path);
-    db::Database *opened = engine().open(path);
+    db::Database *opened = engine.open(path);
     try {
         checkTables(*opened, kind);
     } catch (...) {
         try {
-            engine().close(opened);
+            engine.close(opened);
         } catch (...) {
         }
         throw;
     }
     db::Database *old = handle;
     handle = opened;
-    setDatabasePath(kind, path);
+    session.setDatabasePath(kind, path);
     if (old) {
         try {
-            engine().close(old);
+            engine.close(old);
         } catch (...) {
         }
     }
     ui::saveSetting(tank ? ui::kKeyTankData : ui::kKeyClient, path);
 }
 
-void AddCASField()
+void AddCASField(Session &session)
 {
     try {
-        db::Database *client = state().dbClient;
+        db::Database *client = session.dbClient;
         if (!client)
             fail(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
         const auto fields = client->fields(QStringLiteral("emission"));
@@ -162,17 +165,17 @@ void AddCASField()
     }
 }
 
-void WidenImportLogKey()
+void WidenImportLogKey(Session &session)
 {
     try {
-        if (db::Database *tankData = state().dbTankData)
+        if (db::Database *tankData = session.dbTankData)
             import::ensureTextLogKey(*tankData);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.WidenImportLogKey"), e);
     }
 }
 
-bool Compact(QString &path)
+bool Compact(const Session &session, QString &path)
 {
     const QString original = path;
     busyPointer();
@@ -187,7 +190,7 @@ bool Compact(QString &path)
         // of the program, or one another compaction is writing now) stops here too.
         if (temp == original)
             fail(58, QStringLiteral("File already exists: ") + temp);
-        TempFolderGuard folder(original);
+        TempFolderGuard folder(session, original);
         if (QFileInfo::exists(temp))
             fail(58, QStringLiteral("File already exists: ") + temp);
         if (!QFileInfo::exists(original))
@@ -330,32 +333,33 @@ void replaceFile(const QString &from, const QString &to)
     syncFolderOf(to);
 }
 
-bool isOpenDatabaseFile(const QString &path)
+bool isOpenDatabaseFile(const Session &session, const QString &path)
 {
     if (!QFileInfo::exists(path))
         return false;
     const QString target = canonical(path);
-    for (db::Database *d : engine().openDatabases())
+    for (db::Database *d : session.dbEngine().openDatabases())
         if (d && canonical(d->path()) == target)
             return true;
     return false;
 }
 
-bool writeBackup(db::Database &source, const QString &target, const QString &where)
+bool writeBackup(const Session &session, db::Database &source, const QString &target, const QString &where)
 {
-    return writeCopy(source, target, where, true);
+    return writeCopy(session, source, target, where, true);
 }
 
-bool writeEmptyCopy(db::Database &source, const QString &target, const QString &where)
+bool writeEmptyCopy(const Session &session, db::Database &source, const QString &target, const QString &where)
 {
-    return writeCopy(source, target, where, false);
+    return writeCopy(session, source, target, where, false);
 }
 
-RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen)
+RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen)
 {
     const bool tank = kind == db::DatabaseKind::TankData;
-    db::Database *&handle = tank ? state().dbTankData : state().dbClient;
-    const QString current = tank ? state().strTankDataPath : state().strClientPath;
+    db::Database *&handle = tank ? session.dbTankData : session.dbClient;
+    const QString current = tank ? session.strTankDataPath : session.strClientPath;
+    db::Engine &engine = session.dbEngine();
     if (samePath(chosen, current))
         return RestoreResult::SamePath;
     try {
@@ -364,7 +368,7 @@ RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen)
         return RestoreResult::BadStructure;
     }
     QString temp;
-    TempFolderGuard folder(current);
+    TempFolderGuard folder(session, current);
     try {
         // Copy beside the database and check the copy before the database is touched.
         temp = tempPathBeside(current);
@@ -381,17 +385,17 @@ RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen)
     }
     try {
         if (handle) {
-            engine().close(handle);
+            engine.close(handle);
             handle = nullptr;
         }
         try {
             replaceFile(temp, current);
         } catch (...) {
             QFile::remove(temp);
-            handle = engine().open(current); // the old file is still whole
+            handle = engine.open(current); // the old file is still whole
             throw;
         }
-        handle = engine().open(current);
+        handle = engine.open(current);
         return RestoreResult::Restored;
     } catch (const std::exception &e) {
         normalPointer();
@@ -430,4 +434,4 @@ int fixJetKeroseneProfile(db::Database &tankData)
     return matched;
 }
 
-} // namespace app
+} // namespace session

@@ -8,7 +8,9 @@
 
 #include <QString>
 
-namespace app {
+namespace session {
+
+class Session;
 
 // Opens every table the start-up check needs, in order, and checks their columns; raises the
 // layer's error (3011 missing table, 3265 naming a missing column the program cannot add).
@@ -17,21 +19,21 @@ void checkTables(db::Database &database, db::DatabaseKind kind);
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
 
 // Makes the import log's IDX_ID a text column in a tank database made before it was one.
-void WidenImportLogKey();
+void WidenImportLogKey(Session &session);
 
 // Makes the file at `path` the program's tank or client database: opens it and checks its
 // tables, puts it in place of the one open now (which is closed), sets its path (signalled) and
 // saves the setting. Start-up, the locate dialogs and the change of locations all open through
 // here. On failure the new file is closed again, nothing else changes, and the error is raised.
-void openProgramDatabase(db::DatabaseKind kind, const QString &path);
+void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString &path);
 
 // Adds the text(10) column CAS to the client table emission when it lacks one (exact name).
-void AddCASField();
+void AddCASField(Session &session);
 
 // Compacts a closed database file in place through the temporary name "<path minus last char>N".
 // `path` receives the temporary name. On failure the file stays as it was and the error is
 // reported. Returns true on success.
-bool Compact(QString &path);
+bool Compact(const Session &session, QString &path);
 
 // Creates the definition of a table of `source` in `target` (fields in order, known indexes).
 bool CopyStruct(db::Database &source, db::Database &target, const QString &sourceTable,
@@ -44,19 +46,19 @@ bool CopyData(db::Database &source, db::Database &target, const QString &sourceT
 QString tempPathBeside(const QString &path);
 // Renames `from` over `to`, replacing it in one step. Raises DbError on failure.
 void replaceFile(const QString &from, const QString &to);
-// True when `path` names the file of a database open in the shared engine.
-bool isOpenDatabaseFile(const QString &path);
+// True when `path` names the file of a database open in the session's engine.
+bool isOpenDatabaseFile(const Session &session, const QString &path);
 
 // Writes a copy of every table of `source` (but "MSys..." ones) to a new database at `target`,
 // through a temporary file that replaces `target` only when complete. Reports its own errors
 // under `where` (the copy procedures report theirs). Returns true on success.
-bool writeBackup(db::Database &source, const QString &target, const QString &where);
+bool writeBackup(const Session &session, db::Database &source, const QString &target, const QString &where);
 // Creates an empty database at `target` with the structure of every table of `source`.
-bool writeEmptyCopy(db::Database &source, const QString &target, const QString &where);
+bool writeEmptyCopy(const Session &session, db::Database &source, const QString &target, const QString &where);
 
 enum class RestoreResult { Restored, SamePath, BadStructure, Failed };
 // Replaces the file of the open database `kind` by a copy of `chosen` and reopens it.
-RestoreResult restoreDatabase(db::DatabaseKind kind, const QString &chosen);
+RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen);
 
 // The 4.03 correction of profile 6; returns the number of rows that matched.
 int fixJetKeroseneProfile(db::Database &tankData);
@@ -66,4 +68,4 @@ namespace msg {
 inline const QString kAccessFilter = QStringLiteral("Access (*.mdb) |*.mdb|");
 }
 
-} // namespace app
+} // namespace session

@@ -1,6 +1,6 @@
 #include "FrmChange.h"
 
-#include "AppState.h"
+#include "Session.h"
 #include "DatabaseFiles.h"
 #include "General.h"
 #include "Pointer.h"
@@ -18,26 +18,26 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace app {
+namespace session {
 
 namespace {
 const QString kWhere = QStringLiteral("frmChange.");
 bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
 } // namespace
 
-FrmChange::FrmChange(QWidget *parent, std::function<void(bool tank)> backup)
-    : ui::Form(parent, QStringLiteral("FrmChange")), m_backup(std::move(backup))
+FrmChange::FrmChange(QWidget *parent, Session &session, std::function<void(bool tank)> backup)
+    : ui::Form(parent, QStringLiteral("FrmChange")), m_session(session), m_backup(std::move(backup))
 {
     setCaption(QStringLiteral("Change Database Files"));
     lblTankData = new ui::Label(this, QStringLiteral("lblTankData"), QStringLiteral("Change the tank database.   "));
     // The defaults are the files in the program's folder, wherever it was installed.
     lblTankData2 = new ui::Label(this, QStringLiteral("lblTankData2"),
-                                 QStringLiteral("Default is ") + QDir::toNativeSeparators(programFile(QStringLiteral("tankdata.mdb"))));
+                                 QStringLiteral("Default is ") + QDir::toNativeSeparators(m_session.programFile(QStringLiteral("tankdata.mdb"))));
     txtTankData = new ui::TextBox(this, QStringLiteral("txtTankData"));
     cmdBrowseTank = new ui::CommandButton(this, QStringLiteral("cmdBrowseTank"), QStringLiteral("Browse..."));
     lblClientData = new ui::Label(this, QStringLiteral("lblClientData"), QStringLiteral("Change the client database. "));
     lblClientData2 = new ui::Label(this, QStringLiteral("lblClientData"),
-                                   QStringLiteral("Default is ") + QDir::toNativeSeparators(programFile(QStringLiteral("client1.mdb"))));
+                                   QStringLiteral("Default is ") + QDir::toNativeSeparators(m_session.programFile(QStringLiteral("client1.mdb"))));
     txtClientData = new ui::TextBox(this, QStringLiteral("txtClientData"));
     cmdBrowseClient = new ui::CommandButton(this, QStringLiteral("cmdBrowseClient"), QStringLiteral("Browse..."));
     auto *picNav = new QFrame(this);
@@ -91,8 +91,8 @@ void FrmChange::Form_Load()
         busyPointer();
         ox::StatusMessage(QStringLiteral("Loading form"), true);
         centerOnScreen();
-        txtTankData->setText(state().strTankDataPath);
-        txtClientData->setText(state().strClientPath);
+        txtTankData->setText(m_session.strTankDataPath);
+        txtClientData->setText(m_session.strClientPath);
         // No other form may hold a database while the files are switched.
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows) {
@@ -156,7 +156,7 @@ bool FrmChange::changeSide(db::DatabaseKind kind, const QString &newPath)
         busyPointer();
         ox::StatusMessage(QStringLiteral("Changing locations"), true);
     }
-    openProgramDatabase(kind, newPath);
+    openProgramDatabase(m_session, kind, newPath);
     return true;
 }
 
@@ -167,10 +167,10 @@ void FrmChange::cmdOK_Click()
         ox::StatusMessage(QStringLiteral("Changing locations"), true);
         bool tankFailed = false;
         const QString tankPath = txtTankData->text();
-        if (!samePath(tankPath, state().strTankDataPath))
+        if (!samePath(tankPath, m_session.strTankDataPath))
             tankFailed = !changeSide(db::DatabaseKind::TankData, tankPath);
         const QString clientPath = txtClientData->text();
-        if (!samePath(clientPath, state().strClientPath)) {
+        if (!samePath(clientPath, m_session.strClientPath)) {
             if (!changeSide(db::DatabaseKind::Client, clientPath))
                 return;
         }
@@ -191,4 +191,4 @@ void FrmChange::cmdClose_Click() { unload(); }
 
 void FrmChange::cmdHelp_Click() { ui::pressF1(this); }
 
-} // namespace app
+} // namespace session

@@ -6,7 +6,9 @@
 
 #include <functional>
 
-namespace app {
+namespace session {
+
+class Session;
 
 // The help topic of the dialog ("Changing database locations").
 inline constexpr int kChangeLocationsHelp = 97;
@@ -14,7 +16,7 @@ inline constexpr int kChangeLocationsHelp = 97;
 class FrmChange : public ui::Form {
 public:
     // `backup` runs the main window's backup of the tank (true) or client database.
-    FrmChange(QWidget *parent, std::function<void(bool tank)> backup);
+    FrmChange(QWidget *parent, Session &session, std::function<void(bool tank)> backup);
 
     ui::Label *lblTankData = nullptr;
     ui::Label *lblTankData2 = nullptr;
@@ -43,7 +45,8 @@ private:
     // Checks the file and switches the program to it; false after a format failure (shown).
     bool changeSide(db::DatabaseKind kind, const QString &newPath);
     bool m_loaded = false;
+    Session &m_session;
     std::function<void(bool tank)> m_backup;
 };
 
-} // namespace app
+} // namespace session

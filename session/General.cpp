@@ -1,13 +1,11 @@
 #include "General.h"
 
-#include "Hooks.h"
-
 #include "platform/core/Reporting.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace app {
+namespace session {
 namespace {
 qsizetype lastSeparator(const QString &path)
 {
@@ -46,21 +44,4 @@ bool samePath(const QString &a, const QString &b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-void CloseFittingsForm()
-{
-    try {
-        if (hooks().closeFittingsForm)
-            hooks().closeFittingsForm();
-    } catch (...) {
-        // a form that is not open, or cannot close, is passed over
-    }
-}
-
-void DiscardTankEdits()
-{
-    // The tank form reads its ID before it closes and restores the saved rows after.
-    if (hooks().discardTankEdits)
-        hooks().discardTankEdits();
-}
-
-} // namespace app
+} // namespace session

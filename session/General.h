@@ -1,9 +1,8 @@
 #pragma once
-// Small helpers shared by the whole program: file-name pieces of a path and the closers of the
-// tank editors. Both '\' and '/' count as folder separators, so paths from either platform work.
+// Small helpers shared by the whole program: file-name pieces of a path. Both '\' and '/' count as folder separators, so paths from either platform work.
 #include <QString>
 
-namespace app {
+namespace session {
 
 // The file title of a path: no folder, no extension (text before the first dot of the name).
 QString FileBaseName(const QString &path);
@@ -16,9 +15,4 @@ QString AfterFirstDot(QString &name);
 // and "." or ".." steps are followed for files that exist).
 bool samePath(const QString &a, const QString &b);
 
-// Closes the tank fittings editor, if it is open; errors are ignored.
-void CloseFittingsForm();
-// Closes the tank data-entry form and restores the rows the tank had when editing began.
-void DiscardTankEdits();
-
-} // namespace app
+} // namespace session

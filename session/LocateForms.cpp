@@ -1,6 +1,6 @@
 #include "LocateForms.h"
 
-#include "AppState.h"
+#include "Session.h"
 #include "DatabaseFiles.h"
 #include "OpenProblems.h"
 #include "Pointer.h"
@@ -16,15 +16,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace app {
+namespace session {
 
 namespace {
 bool isTank(db::DatabaseKind k) { return k == db::DatabaseKind::TankData; }
 }
 
-LocateForm::LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind,
+LocateForm::LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind, Session &session,
                        std::function<void()> endProgram)
-    : ui::Form(parent, name), m_kind(kind), m_endProgram(std::move(endProgram))
+    : ui::Form(parent, name), m_kind(kind), m_session(session), m_endProgram(std::move(endProgram))
 {
     // No close box: the dialog ends with a good file or with Exit Program.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -81,7 +81,7 @@ void LocateForm::cmdBrowse_Click()
         r.kind = ui::FileDialogRequest::Open;
         r.title = isTank(m_kind) ? QStringLiteral("Locate Tank Database") : QStringLiteral("Locate Client Database");
         r.fileName = isTank(m_kind) ? QStringLiteral("tankdata.mdb") : QStringLiteral("client1.mdb");
-        r.initialDir = programDir();
+        r.initialDir = m_session.programFolder();
         r.flags = ui::FdFileMustExist | ui::FdHideReadOnly;
         r.filter = msg::kAccessFilter;
         const auto result = ui::showOpenDialog(r);
@@ -103,18 +103,18 @@ void LocateForm::cmdExit_Click()
 void LocateForm::openFromBox()
 {
     const QString path = m_path->text();
-    setDatabasePath(m_kind, path); // the panel shows the file being tried
-    openProgramDatabase(m_kind, path);
+    m_session.setDatabasePath(m_kind, path); // the panel shows the file being tried
+    openProgramDatabase(m_session, m_kind, path);
 }
 
-Frmtankdata::Frmtankdata(QWidget *parent, std::function<void()> endProgram)
-    : LocateForm(parent, QStringLiteral("Frmtankdata"), db::DatabaseKind::TankData, std::move(endProgram))
+Frmtankdata::Frmtankdata(QWidget *parent, Session &session, std::function<void()> endProgram)
+    : LocateForm(parent, QStringLiteral("Frmtankdata"), db::DatabaseKind::TankData, session, std::move(endProgram))
 {
     txtTankPath = m_path;
     Command1 = m_help;
     lblTankFile = new ui::Label(this, QStringLiteral("lblTankFile"),
         QStringLiteral("Locate the tank data file:  The default location is:") + QString(30, QLatin1Char(' '))
-            + QDir::toNativeSeparators(programFile(QStringLiteral("tankdata.mdb")))
+            + QDir::toNativeSeparators(m_session.programFile(QStringLiteral("tankdata.mdb")))
             + QStringLiteral(" or in the directory where you installed OXTAL 4.0."));
     lblTankFile->setWordWrap(true);
     // As wide as the first sentence and its blanks, so the path starts the next line.
@@ -150,15 +150,15 @@ void Frmtankdata::cmdOK_Click()
     }
 }
 
-Frmclientdata::Frmclientdata(QWidget *parent, std::function<void()> endProgram)
-    : LocateForm(parent, QStringLiteral("Frmclientdata"), db::DatabaseKind::Client, std::move(endProgram))
+Frmclientdata::Frmclientdata(QWidget *parent, Session &session, std::function<void()> endProgram)
+    : LocateForm(parent, QStringLiteral("Frmclientdata"), db::DatabaseKind::Client, session, std::move(endProgram))
 {
     txtClientPath = m_path;
     CmdHelp = m_help;
     lblClient = new ui::Label(this, QStringLiteral("lblClient"),
         QStringLiteral("Locate the client file:  The default location is") + QString(28, QLatin1Char(' ')));
     lblClient2 = new ui::Label(this, QStringLiteral("lblClient"),
-        QDir::toNativeSeparators(programFile(QStringLiteral("client1.mdb")))
+        QDir::toNativeSeparators(m_session.programFile(QStringLiteral("client1.mdb")))
             + QStringLiteral(" or in the directory where you installed OXTAL 4.0.9d"));
     lblClient2->setWordWrap(true);
     layOut({lblClient, lblClient2});
@@ -180,4 +180,4 @@ void Frmclientdata::cmdOK_Click()
     }
 }
 
-} // namespace app
+} // namespace session

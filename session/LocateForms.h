@@ -8,7 +8,9 @@
 #include <functional>
 #include <initializer_list>
 
-namespace app {
+namespace session {
+
+class Session;
 
 class LocateForm : public ui::Form {
 public:
@@ -23,7 +25,8 @@ public:
     virtual void cmdOK_Click() = 0;
 
 protected:
-    LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind, std::function<void()> endProgram);
+    LocateForm(QWidget *parent, const QString &name, db::DatabaseKind kind, Session &session,
+               std::function<void()> endProgram);
     void showEvent(QShowEvent *event) override;
     // The labels above the path box and its browse button, then OK, Exit and Help on the right.
     void layOut(std::initializer_list<QWidget *> labels);
@@ -32,6 +35,7 @@ protected:
     void openFromBox();
 
     db::DatabaseKind m_kind;
+    Session &m_session;
     std::function<void()> m_endProgram;
     ui::TextBox *m_path = nullptr;
     ui::CommandButton *m_help = nullptr;
@@ -39,7 +43,7 @@ protected:
 
 class Frmtankdata : public LocateForm {
 public:
-    Frmtankdata(QWidget *parent, std::function<void()> endProgram);
+    Frmtankdata(QWidget *parent, Session &session, std::function<void()> endProgram);
     ui::TextBox *txtTankPath = nullptr;
     ui::Label *lblTankFile = nullptr;
     ui::CommandButton *Command1 = nullptr; // Help
@@ -48,7 +52,7 @@ public:
 
 class Frmclientdata : public LocateForm {
 public:
-    Frmclientdata(QWidget *parent, std::function<void()> endProgram);
+    Frmclientdata(QWidget *parent, Session &session, std::function<void()> endProgram);
     ui::TextBox *txtClientPath = nullptr;
     ui::Label *lblClient = nullptr;
     ui::Label *lblClient2 = nullptr;
@@ -59,4 +63,4 @@ public:
 inline const QString kLocateFormatMessage =
     QStringLiteral("The file you specified does not have the correct format.  Please try another file.");
 
-} // namespace app
+} // namespace session

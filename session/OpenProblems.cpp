@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace app {
+namespace session {
 
 namespace {
 const db::DbError *asDbError(const std::exception &e) { return dynamic_cast<const db::DbError *>(&e); }
@@ -49,4 +49,4 @@ void checkWritable(const QString &path)
                                         .arg(QDir::toNativeSeparators(path), why));
 }
 
-} // namespace app
+} // namespace session

@@ -4,7 +4,7 @@
 #include <QString>
 #include <exception>
 
-namespace app {
+namespace session {
 
 // True when another program holds a lock on the file past the busy timeout: the file itself is
 // fine, so the user is not asked for another one.
@@ -22,4 +22,4 @@ constexpr int kErrReadOnly = 3027;
 // Raises db::DbError(kErrReadOnly) when `path` is a file the user cannot change.
 void checkWritable(const QString &path);
 
-} // namespace app
+} // namespace session

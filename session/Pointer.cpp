@@ -2,7 +2,7 @@
 
 #include "platform/ui/Shell.h"
 
-namespace app {
+namespace session {
 void busyPointer() { ui::setPointer(ui::Pointer::Hourglass); }
 void normalPointer() { ui::setPointer(ui::Pointer::Normal); }
-} // namespace app
+} // namespace session

@@ -1,6 +1,6 @@
 #pragma once
 // The mouse pointer during long operations.
-namespace app {
+namespace session {
 void busyPointer();
 void normalPointer();
-} // namespace app
+} // namespace session

@@ -1,6 +1,6 @@
 #include "TempFiles.h"
 
-#include "AppState.h"
+#include "Session.h"
 
 #include "platform/db/Database.h"
 
@@ -12,18 +12,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace app {
+namespace session {
 namespace {
 
 // Every path the program has a database at now: such a file is never a leftover.
-QStringList databasesInUse()
+QStringList databasesInUse(const Session &s)
 {
     QStringList out;
-    const AppState &s = state();
     for (const QString &p : {s.strTankDataPath, s.strClientPath})
         if (!p.isEmpty())
             out << p;
-    for (db::Database *d : engine().openDatabases())
+    for (db::Database *d : s.dbEngine().openDatabases())
         if (d)
             out << d->path();
     return out;
@@ -56,15 +55,15 @@ QStringList leftoverTempFiles(const QString &path, const QStringList &keep)
     return out;
 }
 
-TempFolderGuard::TempFolderGuard(const QString &path, const QStringList &keep)
-    : ox::TempFolderGuard(path, [&] { return leftoverTempFiles(path, keep + databasesInUse()); })
+TempFolderGuard::TempFolderGuard(const Session &session, const QString &path, const QStringList &keep)
+    : ox::TempFolderGuard(path, [&] { return leftoverTempFiles(path, keep + databasesInUse(session)); })
 {
 }
 
-void removeLeftoverTempFiles(const QStringList &databasePaths)
+void removeLeftoverTempFiles(const Session &session, const QStringList &databasePaths)
 {
     for (const QString &p : databasePaths)
-        TempFolderGuard guard(p, databasePaths);
+        TempFolderGuard guard(session, p, databasePaths);
 }
 
 void syncFile(const QString &path)
@@ -88,4 +87,4 @@ void syncFolderOf(const QString &path)
     ::close(fd);
 }
 
-} // namespace app
+} // namespace session

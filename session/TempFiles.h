@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace app {
+namespace session {
+class Session;
+}
+
+namespace session {
 
 // The compaction's temporary name: `path` with its last character replaced by 'N'
 // ("client1.mdb" -> "client1.mdN"). Empty for an empty path.
@@ -21,15 +25,15 @@ QStringList leftoverTempFiles(const QString &path, const QStringList &keep = {})
 
 // Held while an operation writes temporary files beside `path`. On creation it removes the
 // leftovers of earlier runs, unless another operation is working in that folder now.
-// The files of the program's open databases are kept, whatever their names.
+// The files of the session's databases are kept, whatever their names.
 class TempFolderGuard : public ox::TempFolderGuard {
 public:
-    explicit TempFolderGuard(const QString &path, const QStringList &keep = {});
+    TempFolderGuard(const Session &session, const QString &path, const QStringList &keep = {});
 };
 
 // Removes the leftovers beside each database path of the program (at start-up); the paths
 // themselves and every path given are kept.
-void removeLeftoverTempFiles(const QStringList &databasePaths);
+void removeLeftoverTempFiles(const Session &session, const QStringList &databasePaths);
 
 // Flushes a file's data to the disk; raises DbError on failure.
 void syncFile(const QString &path);
@@ -37,4 +41,4 @@ void syncFile(const QString &path);
 // systems cannot.
 void syncFolderOf(const QString &path);
 
-} // namespace app
+} // namespace session

@@ -1,20 +1,25 @@
 #include "MDIForm1.h"
 
-#include "session/AppState.h"
+#include "StartForms.h"
+#include "WelcomeForm.h"
+
+#include "exchange/frmrepselect.h"
+#include "exchange/import/forms/ImportCommands.h"
+#include "exchange/import/forms/frmImport.h"
+#include "reference/Editors.h"
+#include "report/forms/ReportForms.h"
 #include "session/DatabaseFiles.h"
-#include "ExportHook.h"
 #include "session/FrmChange.h"
 #include "session/General.h"
-#include "session/Hooks.h"
 #include "session/LocateForms.h"
 #include "session/OpenProblems.h"
 #include "session/Pointer.h"
-#include "StartForms.h"
+#include "session/Session.h"
 #include "session/TempFiles.h"
-#include "WelcomeForm.h"
 #include "session/WindowUi.h"
-
-#include "report/forms/ReportForms.h"
+#include "tankform/TankRecords.h"
+#include "tankform/records/frmeditrec.h"
+#include "tankform/records/frmrecdelete.h"
 
 #include "platform/core/Reporting.h"
 #include "platform/ui/FileDialog.h"
@@ -40,7 +45,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace app {
+namespace shell {
+
+using namespace session;
 
 namespace {
 MDIForm1 *g_main = nullptr;
@@ -152,21 +159,22 @@ QIcon glyphIcon(const QString &glyph)
     return QIcon(pm);
 }
 
-ui::FileDialogRequest dbFileRequest(ui::FileDialogRequest::Kind kind, const QString &title, int flags)
+ui::FileDialogRequest dbFileRequest(const QString &folder, ui::FileDialogRequest::Kind kind, const QString &title,
+                                    int flags)
 {
     ui::FileDialogRequest r;
     r.kind = kind;
     r.title = title;
     r.fileName = QStringLiteral("*.mdb");
-    r.filter = msg::kAccessFilter;
-    r.initialDir = programDir();
+    r.filter = session::msg::kAccessFilter;
+    r.initialDir = folder;
     r.flags = flags;
     return r;
 }
 
 } // namespace
 
-MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+MDIForm1::MDIForm1(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
 {
     g_main = this;
     setObjectName(QStringLiteral("MDIForm1"));
@@ -182,7 +190,6 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     // F1 opens the topic of the focused control, else the program's overview (as Contents).
     ui::setHelpContext(this, 20);
     ui::installHelpKey(this);
-    installExportHook(this);
     resize(900, 640);
 }
 
@@ -200,7 +207,8 @@ std::function<void()> &MDIForm1::endProcessHook()
     // can end here without unwinding the forms that are still on the stack.
     static std::function<void()> hook = [] {
         try {
-            engine().closeAll();
+            if (g_main)
+                g_main->m_session.dbEngine().closeAll();
         } catch (...) {
         }
         std::_Exit(0);
@@ -331,8 +339,8 @@ void MDIForm1::buildStatusBar()
     clock->setObjectName(QStringLiteral("staMainClock"));
     connect(clock, &QTimer::timeout, this, &MDIForm1::updateClock);
     clock->start(1000);
-    // Panels 2 and 3 show the database paths as the application state has them.
-    connect(&appSignals(), &AppSignals::databasePathChanged, this, [this](db::DatabaseKind kind, const QString &path) {
+    // Panels 2 and 3 show the database paths as the session has them.
+    connect(&m_session, &Session::databasePathChanged, this, [this](db::DatabaseKind kind, const QString &path) {
         if (kind == db::DatabaseKind::TankData)
             setTankPathPanel(path);
         else
@@ -370,7 +378,7 @@ void MDIForm1::MDIForm_Load()
 {
     m_endRequested = false;
     try {
-        ui::setHelpFolder(programFile(QStringLiteral("help")));
+        ui::setHelpFolder(m_session.programFile(QStringLiteral("help")));
         show();
         {
             frmstart splash(this);
@@ -380,9 +388,9 @@ void MDIForm1::MDIForm_Load()
             frmNotice notice(this);
             notice.showModal(this);
         }
-        engine().closeAll();
-        state().dbTankData = nullptr;
-        state().dbClient = nullptr;
+        m_session.dbEngine().closeAll();
+        m_session.dbTankData = nullptr;
+        m_session.dbClient = nullptr;
     } catch (const std::exception &e) {
         ox::ReportError(kLoad, e);
         return;
@@ -394,14 +402,14 @@ void MDIForm1::MDIForm_Load()
     openClientDatabase();
     if (m_endRequested)
         return;
-    removeLeftoverTempFiles({state().strTankDataPath, state().strClientPath});
-    AddCASField();
-    WidenImportLogKey();
+    removeLeftoverTempFiles(m_session, {m_session.strTankDataPath, m_session.strClientPath});
+    AddCASField(m_session);
+    WidenImportLogKey(m_session);
     {
-        frmqmenu welcome(this);
+        frmqmenu welcome(*this, m_session);
         welcome.showModal(this);
     }
-    state().gbTankDataOnly = false;
+    m_session.gbTankDataOnly = false;
 }
 
 // Opens a database from its saved location and checks its tables and columns. A file another
@@ -415,10 +423,10 @@ void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db:
                              db::Database *&handle)
 {
     for (;;) {
-        const QString path = ui::getSetting(key, programFile(defaultName));
+        const QString path = ui::getSetting(key, m_session.programFile(defaultName));
         try {
-            setDatabasePath(kind, path); // the panel shows the file being tried
-            openProgramDatabase(kind, path);
+            m_session.setDatabasePath(kind, path); // the panel shows the file being tried
+            openProgramDatabase(m_session, kind, path);
             return;
         } catch (const std::exception &e) {
             if (isInUse(e)) {
@@ -435,7 +443,7 @@ void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db:
         }
     }
     while (!handle && !m_endRequested) {
-        LocateDialog dlg(this, [this] { endProcess(); });
+        LocateDialog dlg(this, m_session, [this] { endProcess(); });
         dlg.showModal(this);
     }
 }
@@ -443,13 +451,13 @@ void MDIForm1::openAtStartup(const QString &key, const QString &defaultName, db:
 void MDIForm1::openTankDatabase()
 {
     openAtStartup<Frmtankdata>(ui::kKeyTankData, QStringLiteral("tankdata.mdb"), db::DatabaseKind::TankData,
-                               state().dbTankData);
+                               m_session.dbTankData);
 }
 
 void MDIForm1::openClientDatabase()
 {
     openAtStartup<Frmclientdata>(ui::kKeyClient, QStringLiteral("client1.mdb"), db::DatabaseKind::Client,
-                                 state().dbClient);
+                                 m_session.dbClient);
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)
@@ -476,7 +484,7 @@ bool MDIForm1::closeOtherWindows()
 
 bool MDIForm1::MDIForm_Unload()
 {
-    AppState &s = state();
+    Session &s = m_session;
     try {
         if (ui::msgBox(msg::kBackupQuestion, ui::MsgButtons::YesNo, ui::MsgIcon::None, msg::kBackupTitle)
             == ui::MsgResult::Yes) {
@@ -488,13 +496,13 @@ bool MDIForm1::MDIForm_Unload()
         if (!closeOtherWindows())
             return false;
         m_unloaded = true;
-        engine().closeAll();
+        m_session.dbEngine().closeAll();
         s.dbTankData = nullptr;
         s.dbClient = nullptr;
         QString tankPath = s.strTankDataPath;
-        Compact(tankPath);
+        Compact(m_session, tankPath);
         QString clientPath = s.strClientPath;
-        Compact(clientPath);
+        Compact(m_session, clientPath);
     } catch (const std::exception &e) {
         m_unloaded = true;
         ox::ReportError(kUnload, e);
@@ -525,14 +533,14 @@ void MDIForm1::MDIForm_MouseMove()
 
 void MDIForm1::mnuNewClient_Click()
 {
-    AppState &s = state();
+    Session &s = m_session;
     busyPointer();
     ox::StatusMessage(QStringLiteral("Processing"), true);
     const auto finish = [] {
         normalPointer();
         ox::StatusMessage(QString(), false);
     };
-    const auto result = ui::showSaveDialog(dbFileRequest(ui::FileDialogRequest::Save,
+    const auto result = ui::showSaveDialog(dbFileRequest(m_session.programFolder(), ui::FileDialogRequest::Save,
         QStringLiteral("New Client Database"), ui::FdOverwritePrompt | ui::FdHideReadOnly));
     if (result.cancelled) {
         finish();
@@ -544,16 +552,16 @@ void MDIForm1::mnuNewClient_Click()
     try {
         if (!s.dbClient)
             throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
-        if (!writeEmptyCopy(*s.dbClient, path, kMain)) {
+        if (!writeEmptyCopy(m_session, *s.dbClient, path, kMain)) {
             finish();
             return;
         }
-        db::Database *created = engine().open(path);
+        db::Database *created = m_session.dbEngine().open(path);
         db::Database *old = s.dbClient;
         s.dbClient = created;
-        setDatabasePath(db::DatabaseKind::Client, path);
+        m_session.setDatabasePath(db::DatabaseKind::Client, path);
         try {
-            engine().close(old);
+            m_session.dbEngine().close(old);
         } catch (...) {
         }
         ui::msgOk(path + QStringLiteral(" was created."));
@@ -566,61 +574,65 @@ void MDIForm1::mnuNewClient_Click()
 
 void MDIForm1::mnuChangeDBLOc_Click()
 {
-    FrmChange dlg(this, [this](bool tank) { tank ? mnuBackupTank_Click() : mnuBackupClient_Click(); });
+    FrmChange dlg(this, m_session, [this](bool tank) { tank ? mnuBackupTank_Click() : mnuBackupClient_Click(); });
     dlg.showModal(this);
 }
 
 // ---------------------------------------------------------------- Data menu
 
-namespace {
-void newTank(const char *type)
-{
-    if (hooks().newTank)
-        hooks().newTank(QString::fromLatin1(type));
-    else
-        notAvailable();
-}
-void exportReference(const char *subject)
-{
-    if (hooks().exportReference)
-        hooks().exportReference(QString::fromLatin1(subject));
-    else
-        notAvailable();
-}
-} // namespace
+void MDIForm1::openNewTank(const char *type) { tankform::newTank(m_session, this, QString::fromLatin1(type)); }
 
-void MDIForm1::mnuNewHT_Click() { newTank("Horizontal Tank"); }
-void MDIForm1::mnuNewVFRT_Click() { newTank("Vertical Fixed Roof Tank"); }
-void MDIForm1::mnuNewIFRT_Click() { newTank("Internal Floating Roof Tank"); }
-void MDIForm1::mnuNewEFRT_Click() { newTank("External Floating Roof Tank"); }
-void MDIForm1::mnuNewDEFRT_Click() { newTank("Domed External Floating Roof Tank"); }
-void MDIForm1::mnuEditTank_Click() { runHook(hooks().editTank); }
-void MDIForm1::mniImportTank_Click() { runHook(hooks().importTank); }
-void MDIForm1::mnuDeleteTank_Click() { runHook(hooks().deleteTank); }
+// The editors open the tank reference database in use when the menu item is chosen.
+reference::RefDb MDIForm1::referenceDb() const { return {&m_session.dbEngine(), m_session.strTankDataPath}; }
 
-void MDIForm1::mnuEditChem_Click() { runHook(hooks().editChemical); }
-void MDIForm1::mnuImportChem_Click() { runHook(hooks().importChemical); }
+// The imports and lists work on the databases open when the command runs: a restore or a change
+// of locations may have replaced them since start-up.
+exchange::OutputPlaces MDIForm1::outputPlaces() const
+{
+    return exchange::OutputPlaces(m_session.dbClient, m_session.dbTankData, m_session.programFolder());
+}
+
+void MDIForm1::importReference(import::ReferenceKind kind) { import::ImportReference(kind, outputPlaces(), this); }
+
+// The list's records carry the kind of the last report run (none before the first).
+void MDIForm1::exportReference(const char *subject)
+{
+    const exchange::ChooserEnv env{outputPlaces(), m_session.windowUi().lastReportKind()};
+    exchange::showRecordChooser(QString::fromLatin1(subject), env, this);
+}
+
+void MDIForm1::mnuNewHT_Click() { openNewTank("Horizontal Tank"); }
+void MDIForm1::mnuNewVFRT_Click() { openNewTank("Vertical Fixed Roof Tank"); }
+void MDIForm1::mnuNewIFRT_Click() { openNewTank("Internal Floating Roof Tank"); }
+void MDIForm1::mnuNewEFRT_Click() { openNewTank("External Floating Roof Tank"); }
+void MDIForm1::mnuNewDEFRT_Click() { openNewTank("Domed External Floating Roof Tank"); }
+void MDIForm1::mnuEditTank_Click() { tankform::showTankChooser(m_session, this); }
+void MDIForm1::mniImportTank_Click() { import::ImportTanks(outputPlaces(), this); }
+void MDIForm1::mnuDeleteTank_Click() { tankform::showDeleteDialog(m_session, this); }
+
+void MDIForm1::mnuEditChem_Click() { reference::editChemical(this, referenceDb()); }
+void MDIForm1::mnuImportChem_Click() { importReference(import::ReferenceKind::Chemical); }
 void MDIForm1::mnuExportChem_Click() { exportReference("Chemical"); }
-void MDIForm1::mnuEditMet_Click() { runHook(hooks().editMet); }
-void MDIForm1::mnuImportMet_Click() { runHook(hooks().importMet); }
+void MDIForm1::mnuEditMet_Click() { reference::editMet(this, referenceDb()); }
+void MDIForm1::mnuImportMet_Click() { importReference(import::ReferenceKind::Met); }
 void MDIForm1::mnuExportMet_Click() { exportReference("Met"); }
-void MDIForm1::mnuEditFit_Click() { runHook(hooks().editFitting); }
-void MDIForm1::mnuImportFit_Click() { runHook(hooks().importFit); }
+void MDIForm1::mnuEditFit_Click() { reference::editFitting(this, referenceDb()); }
+void MDIForm1::mnuImportFit_Click() { importReference(import::ReferenceKind::Fit); }
 void MDIForm1::mnuExportFit_Click() { exportReference("Fit"); }
-void MDIForm1::mnuEditRim_Click() { runHook(hooks().editRimSeal); }
-void MDIForm1::mnuImportRim_Click() { runHook(hooks().importRim); }
+void MDIForm1::mnuEditRim_Click() { reference::editRimSeal(this, referenceDb()); }
+void MDIForm1::mnuImportRim_Click() { importReference(import::ReferenceKind::Rim); }
 void MDIForm1::mnuExportRim_Click() { exportReference("Rim"); }
-void MDIForm1::mnuEditDeck_Click() { runHook(hooks().editDeckSeam); }
+void MDIForm1::mnuEditDeck_Click() { reference::editDeckSeam(this, referenceDb()); }
 void MDIForm1::mnuExportDeck_Click() { exportReference("Deck"); }
-void MDIForm1::mnuEditSpec_Click() { runHook(hooks().editProfile); }
+void MDIForm1::mnuEditSpec_Click() { reference::editProfile(this, referenceDb()); }
 void MDIForm1::mnuExportSpec_Click() { exportReference("Profile"); }
 
 void MDIForm1::mnuFixData_Click()
 {
     try {
-        if (!state().dbTankData)
+        if (!m_session.dbTankData)
             throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The tank database is not open."));
-        const int matched = fixJetKeroseneProfile(*state().dbTankData);
+        const int matched = fixJetKeroseneProfile(*m_session.dbTankData);
         // Only a run that found the profile's rows may say it succeeded.
         ui::msgBox(matched > 0 ? msg::kFixDataDone : msg::kFixDataNone, ui::MsgButtons::OK,
                    ui::MsgIcon::Information);
@@ -631,14 +643,12 @@ void MDIForm1::mnuFixData_Click()
 
 // ---------------------------------------------------------------- Report menu
 
-namespace {
 // The report forms work on the databases open now (a restore or a change of locations may have
 // replaced them since the last report).
-void runReport(void (*command)(const report::ReportEnv &))
+void MDIForm1::runReport(void (*command)(const report::ReportEnv &))
 {
-    command(report::ReportEnv{state().dbClient, state().dbTankData, &windowUi()});
+    command(report::ReportEnv{m_session.dbClient, m_session.dbTankData, &m_session.windowUi()});
 }
-} // namespace
 
 void MDIForm1::mnuAnnBrief_Click() { runReport(&report::mnuAnnBrief_Click); }
 void MDIForm1::mnuAnnSummary_Click() { runReport(&report::mnuAnnSummary_Click); }
@@ -654,7 +664,7 @@ void MDIForm1::mnuBackupClient_Click() { backup(false); }
 
 void MDIForm1::backup(bool tank)
 {
-    AppState &s = state();
+    Session &s = m_session;
     busyPointer();
     ox::StatusMessage(QStringLiteral("Processing"), true);
     const auto finish = [] {
@@ -664,7 +674,7 @@ void MDIForm1::backup(bool tank)
     const QString title = tank ? QStringLiteral("Backup Tank Database To") : QStringLiteral("Backup Client Database To");
     QString path;
     for (;;) {
-        const auto result = ui::showSaveDialog(dbFileRequest(ui::FileDialogRequest::Save, title,
+        const auto result = ui::showSaveDialog(dbFileRequest(m_session.programFolder(), ui::FileDialogRequest::Save, title,
                                                              ui::FdOverwritePrompt | ui::FdHideReadOnly));
         if (result.cancelled) {
             finish();
@@ -683,7 +693,7 @@ void MDIForm1::backup(bool tank)
         db::Database *source = tank ? s.dbTankData : s.dbClient;
         if (!source)
             throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The database is not open."));
-        if (writeBackup(*source, path, kMain)) {
+        if (writeBackup(m_session, *source, path, kMain)) {
             const QString sourcePath = tank ? s.strTankDataPath : s.strClientPath;
             ui::msgOk(sourcePath + (tank ? QStringLiteral(" was Copied to ") : QStringLiteral(" was copied to "))
                       + path + QStringLiteral("."));
@@ -703,11 +713,11 @@ void MDIForm1::restore(bool tank)
     busyPointer();
     ox::StatusMessage(QStringLiteral("Processing"), true);
     const QString title = tank ? QStringLiteral("Restore Tank Database From") : QStringLiteral("Restore Client Database From");
-    const auto result = ui::showOpenDialog(dbFileRequest(ui::FileDialogRequest::Open, title,
+    const auto result = ui::showOpenDialog(dbFileRequest(m_session.programFolder(), ui::FileDialogRequest::Open, title,
                                                          ui::FdFileMustExist | ui::FdHideReadOnly));
     if (!result.cancelled) {
         const QString chosen = result.fileName;
-        const RestoreResult outcome = restoreDatabase(tank ? db::DatabaseKind::TankData : db::DatabaseKind::Client, chosen);
+        const RestoreResult outcome = restoreDatabase(m_session, tank ? db::DatabaseKind::TankData : db::DatabaseKind::Client, chosen);
         normalPointer();
         switch (outcome) {
         case RestoreResult::SamePath:
@@ -717,7 +727,7 @@ void MDIForm1::restore(bool tank)
             ui::msgOk(msg::kRestoreBad);
             break;
         case RestoreResult::Restored:
-            ui::msgOk((tank ? state().strTankDataPath : state().strClientPath) + QStringLiteral(" was restored from ")
+            ui::msgOk((tank ? m_session.strTankDataPath : m_session.strClientPath) + QStringLiteral(" was restored from ")
                       + chosen + QStringLiteral("."));
             break;
         case RestoreResult::Failed:
@@ -772,4 +782,4 @@ void MDIForm1::Toolbar1_ButtonClick(const QString &key)
         mnuEditTank_Click();
 }
 
-} // namespace app
+} // namespace shell

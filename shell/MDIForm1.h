@@ -1,11 +1,19 @@
 #pragma once
 // The main window: menus, toolbar, five-panel status bar, start-up and shutdown, and the
-// database operations of the File and Backup menus.
+// database operations of the File and Backup menus. Its menu items open the forms directly.
+#include "exchange/OutputActions.h"
+#include "exchange/import/forms/ImportCommands.h"
 #include "platform/db/Schema.h"
+#include "reference/Editors.h"
+#include "report/ReportRequest.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+
+namespace session {
+class Session;
+}
 
 class QAction;
 class QLabel;
@@ -13,12 +21,13 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
-namespace app {
+namespace shell {
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIForm1(QWidget *parent = nullptr);
+    // The window works on `session` and hands it to every form it opens.
+    explicit MDIForm1(session::Session &session, QWidget *parent = nullptr);
     ~MDIForm1() override;
 
     // The one main window (nullptr before it is made).
@@ -101,6 +110,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openNewTank(const char *type);
+    reference::RefDb referenceDb() const;
+    exchange::OutputPlaces outputPlaces() const;
+    void importReference(import::ReferenceKind kind);
+    void exportReference(const char *subject);
+    void runReport(void (*command)(const report::ReportEnv &));
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
@@ -116,6 +131,7 @@ private:
     // Closes every other window; false when one stays open.
     bool closeOtherWindows();
 
+    session::Session &m_session;
     QMdiArea *m_mdi = nullptr;
     QToolBar *Toolbar1 = nullptr;
     QLabel *m_panels[5] = {};
@@ -138,4 +154,4 @@ inline const QString kFixDataNone = QStringLiteral(
     "database.  Nothing was changed.");
 } // namespace msg
 
-} // namespace app
+} // namespace shell

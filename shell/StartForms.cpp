@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace app {
+namespace shell {
 
 namespace texts {
 const char *const kSplashTitle = "OXTAL 4.0.9d";
@@ -206,4 +206,4 @@ void frmoverview::showEvent(QShowEvent *event)
     centerOnScreen();
 }
 
-} // namespace app
+} // namespace shell

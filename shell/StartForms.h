@@ -5,7 +5,7 @@
 
 class QTimer;
 
-namespace app {
+namespace shell {
 
 // Splash: closes at a click on it or its logo, or when its timer fires.
 class frmstart : public ui::Form {
@@ -73,4 +73,4 @@ extern const char *const kAboutPara3;
 extern const char *const kAboutPara4;
 } // namespace texts
 
-} // namespace app
+} // namespace shell

@@ -1,8 +1,9 @@
 #include "WelcomeForm.h"
 
-#include "session/AppState.h"
-#include "session/Hooks.h"
 #include "MDIForm1.h"
+
+#include "session/Session.h"
+#include "tankform/TankRecords.h"
 
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
@@ -11,7 +12,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace app {
+namespace shell {
 
 namespace {
 const QString kWhere = QStringLiteral("frmQMenu.");
@@ -34,7 +35,8 @@ const QStringList &tankTypes()
     return types;
 }
 
-frmqmenu::frmqmenu(QWidget *parent) : ui::Form(parent, QStringLiteral("frmqmenu"))
+frmqmenu::frmqmenu(MDIForm1 &main, session::Session &session)
+    : ui::Form(&main, QStringLiteral("frmqmenu")), m_main(main), m_session(session)
 {
     setCaption(QStringLiteral("Welcome to OXTAL 4.0.9d"));
     optNew = new ui::OptionButton(this, QStringLiteral("optNew"), QStringLiteral("Create a New Tank Record"));
@@ -94,11 +96,11 @@ void frmqmenu::Form_Load()
 {
     try {
         centerOnScreen();
-        datUserID->setEngine(&engine());
-        if (state().dbClient)
-            datUserID->setDatabase(state().dbClient);
+        datUserID->setEngine(&m_session.dbEngine());
+        if (m_session.dbClient)
+            datUserID->setDatabase(m_session.dbClient);
         else
-            datUserID->setDatabaseName(state().strClientPath);
+            datUserID->setDatabaseName(m_session.strClientPath);
         datUserID->setRecordsetType(ui::DataControl::RecordsetType::Dynaset);
         datUserID->setRecordSource(QStringLiteral(
             "SELECT DISTINCTROW tank.[USER ID] FROM tank WHERE ((tank.[USER ID] Is Not Null)) ORDER BY tank.[USER ID];"));
@@ -132,9 +134,9 @@ void frmqmenu::optOpen_Click()
 bool frmqmenu::pickTank()
 {
     try {
-        if (!state().dbClient)
+        if (!m_session.dbClient)
             throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
-        auto rs = state().dbClient->openTable(QStringLiteral("tank"));
+        auto rs = m_session.dbClient->openTable(QStringLiteral("tank"));
         const QString userId = dblstTanks->text();
         if (userId.isEmpty()) {
             cmdOK->setEnabled(false);
@@ -163,10 +165,7 @@ void frmqmenu::openPickedTank()
     const long id = txtTankID->text().trimmed().toLong(&ok);
     if (!ok)
         throw db::DbError(db::ErrTypeMismatch, QStringLiteral("Type mismatch"));
-    if (hooks().editRecord)
-        hooks().editRecord(id, txtTankType->text(), true);
-    else
-        notAvailable();
+    tankform::editRecord(m_session, &m_main, id, txtTankType->text(), true);
 }
 
 void frmqmenu::dblstTanks_DblClick()
@@ -184,9 +183,7 @@ void frmqmenu::dblstTanks_DblClick()
 
 void frmqmenu::newTankOfType(int index)
 {
-    MDIForm1 *main = MDIForm1::instance();
-    if (!main)
-        return;
+    MDIForm1 *main = &m_main;
     switch (index) {
     case 0: main->mnuNewHT_Click(); break;
     case 1: main->mnuNewVFRT_Click(); break;
@@ -228,4 +225,4 @@ void frmqmenu::cmdOK_Click()
 
 void frmqmenu::cmdCancel_Click() { unload(); }
 
-} // namespace app
+} // namespace shell

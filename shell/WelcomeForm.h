@@ -4,11 +4,18 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Form.h"
 
-namespace app {
+namespace session {
+class Session;
+}
+
+namespace shell {
+
+class MDIForm1;
 
 class frmqmenu : public ui::Form {
 public:
-    explicit frmqmenu(QWidget *parent = nullptr);
+    // Opens the chosen tank of `session` in the tank form, or a new one through the main window.
+    frmqmenu(MDIForm1 &main, session::Session &session);
 
     ui::OptionButton *optNew = nullptr;
     ui::ListBox *lstTankTypes = nullptr;
@@ -37,9 +44,11 @@ private:
     void newTankOfType(int index);
     void openPickedTank();
     bool m_loaded = false;
+    MDIForm1 &m_main;
+    session::Session &m_session;
 };
 
 // The tank types in the order the list shows them.
 const QStringList &tankTypes();
 
-} // namespace app
+} // namespace shell

@@ -1,9 +1,8 @@
-#include "session/Hooks.h"
 #include "MDIForm1.h"
 
 #include "platform/ui/Shell.h"
-#include "reference/Links.h"
-#include "tankform/TankRecords.h"
+#include "session/Session.h"
+#include "tankform/Links.h"
 
 #include <QApplication>
 
@@ -12,10 +11,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ox40"));
     ui::installErrorBox();
-    tankform::installHooks();
-    reference::installHooks();
-    app::installImportHooks();
-    app::MDIForm1 window;
+    session::Session session(std::make_unique<tankform::TankFormUi>());
+    shell::MDIForm1 window(session);
     window.MDIForm_Load();
     if (window.endRequested())
         return 0;

@@ -1,20 +1,30 @@
 #pragma once
-// Where the tank form meets the rest of the program: the main window, the property calculation,
-// the report run and the calculations' hooks. Each meeting point is here and only here.
+// Where the tank form meets the rest of the program: the property calculation, the report run,
+// and the tank form's part of the window layer. Each meeting point is here and only here.
+#include "session/WindowUi.h"
+
 #include <QString>
 
 class QWidget;
 
+namespace session {
+class Session;
+}
+
 namespace tankform {
 
-// The main window, owner of the tank form (nullptr when there is none, as in tests).
-QWidget *appMainWindow();
 // Recomputes and stores the properties of every mixture of the tank.
-void recalculateProperties(long tankId);
+void recalculateProperties(session::Session &session, long tankId);
 // The report type dialog over this one tank, carried by its key.
-void runReportForTank(QWidget *owner, long tankId, const QString &userId);
-// The calculations ask whether the form is loading and set its loading flag around their own
-// moves of the tank table.
-void installCalculationHooks();
+void runReportForTank(session::Session &session, QWidget *owner, long tankId, const QString &userId);
+
+// The window layer with the tank form's part: the calculations set the open form's loading flag
+// around their own moves of the tank table, and close its fittings editor after a walk of the
+// fittings. The program's session is made with one.
+class TankFormUi : public session::WindowUi {
+public:
+    void setTankFormLoading(bool loading) override;
+    void closeFittingsForm() override;
+};
 
 } // namespace tankform

@@ -6,7 +6,7 @@
 #include "rules/Messages.h"
 #include "rules/TankRows.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -47,13 +47,13 @@ bool frmTank::askToClose()
     const long id = tankId();
     // The edits are dropped, not written, whatever follows.
     dropEdits();
-    restoreSnapshot(id);
+    restoreSnapshot(session(), id);
     return true;
 }
 
 bool frmTank::abandonRecord()
 {
-    db::Database *client = app::state().dbClient;
+    db::Database *client = session().dbClient;
     if (!client) {
         ox::ReportError(QStringLiteral("frmTank.cmdAbandon_Click"), db::ErrGeneral,
                         QStringLiteral("The client database is not open."));

@@ -7,7 +7,7 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -20,11 +20,11 @@ namespace {
 QPointer<frmTank> g_form;
 rules::TankSnapshot g_snapshot;
 
-db::Database &client()
+db::Database &client(const session::Session &session)
 {
-    if (!app::state().dbClient)
+    if (!session.dbClient)
         throw db::DbError(db::ErrGeneral, QStringLiteral("The client database is not open."));
-    return *app::state().dbClient;
+    return *session.dbClient;
 }
 
 // Closes a form without asking; it is deleted once its handlers have returned.
@@ -52,15 +52,13 @@ void closeShownForm()
     dispose(f);
 }
 
-frmTank *freshForm()
+frmTank *freshForm(session::Session &session, QWidget *mainWindow)
 {
-    auto *f = new frmTank(nullptr);
+    auto *f = new frmTank(nullptr, session, mainWindow);
     g_form = f;
     f->Form_Load();
     return f;
 }
-
-QWidget *owner() { return appMainWindow(); }
 
 // Runs one step of the load: "no current record" goes on with the next step, as the load always did.
 template <typename Fn>
@@ -78,10 +76,10 @@ void step(Fn &&fn)
 frmTank *currentForm() { return g_form && !g_form->unloaded ? g_form.data() : nullptr; }
 const rules::TankSnapshot &snapshot() { return g_snapshot; }
 
-void takeSnapshot(long tankId)
+void takeSnapshot(session::Session &session, long tankId)
 {
     try {
-        g_snapshot = rules::takeSnapshot(client(), tankId);
+        g_snapshot = rules::takeSnapshot(client(session), tankId);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.GetRecordCopy"), e);
     }
@@ -89,13 +87,13 @@ void takeSnapshot(long tankId)
     ox::StatusMessage(QString());
 }
 
-void restoreSnapshot(long tankId)
+void restoreSnapshot(session::Session &session, long tankId)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     try {
         // A snapshot of another tank (or none) is never written into this one.
-        rules::restoreSnapshot(client(), g_snapshot, tankId);
+        rules::restoreSnapshot(client(session), g_snapshot, tankId);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }
@@ -103,7 +101,7 @@ void restoreSnapshot(long tankId)
     ox::StatusMessage(QString());
 }
 
-void newTank(const QString &tankType)
+void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType)
 {
     const rules::TankTypeInfo *info = rules::findTankType(tankType);
     if (!info)
@@ -113,10 +111,10 @@ void newTank(const QString &tankType)
     long id = 0;
     try {
         closeShownForm();
-        frmTank *f = freshForm();
+        frmTank *f = freshForm(session, mainWindow);
         f->setCaption(tankType);
         f->switchToType(tankType);
-        id = rules::addNewTank(client(), tankType);
+        id = rules::addNewTank(client(session), tankType);
         f->mbLoading = true;
         f->datTank->setIndex(QStringLiteral("ID"));
         f->datTank->seek(QStringLiteral("="), {qlonglong(id)});
@@ -136,41 +134,45 @@ void newTank(const QString &tankType)
             dispose(g_form);
         if (id != 0) {
             try {
-                rules::deleteTank(client(), id);
+                rules::deleteTank(client(session), id);
             } catch (...) {
             }
         }
         return;
     }
     QPointer<frmTank> shown = g_form;
-    shown->showModal(owner());
+    shown->showModal(mainWindow);
     // A reload after the first save showed it again from inside the modal showing, whose end
     // makes it modal once more: show it again without blocking the main window.
     if (shown && !shown->unloaded && shown->isVisible()) {
         shown->hide();
-        shown->showModeless(owner());
+        shown->showModeless(mainWindow);
         shown->activateWindow();
     }
 }
 
-void editRecord(long id, const QString &tankType, bool takeCopy) { reloadRecord(id, tankType, takeCopy, false); }
+void editRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeCopy)
+{
+    reloadRecord(session, mainWindow, id, tankType, takeCopy, false);
+}
 
-void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
+void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeCopy,
+                  bool keepNew)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Finding data"), true);
     try {
-        recalculateProperties(id);
+        recalculateProperties(session, id);
         frmTank *f = currentForm();
         if (f && f->tankId() != id) {
             closeShownForm();
             f = nullptr;
         }
         if (!f)
-            f = freshForm();
+            f = freshForm(session, mainWindow);
         f->hide();
         if (takeCopy)
-            takeSnapshot(id);
+            takeSnapshot(session, id);
         f->mbLoading = true;
         step([&] {
             f->datTank->setIndex(QStringLiteral("ID"));
@@ -194,7 +196,7 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
             f->showSite(db::isNull(site) ? QStringLiteral("no") : db::toText(site));
         });
         // The copy dialog sets the flag when it copied the tank's own data alone.
-        if (!app::state().gbTankDataOnly) {
+        if (!session.gbTankDataOnly) {
             int count = 0;
             int first = 1;
             step([&] { count = f->schedule->loadSchedule(id); });
@@ -205,12 +207,12 @@ void reloadRecord(long id, const QString &tankType, bool takeCopy, bool keepNew)
             f->contents->showMixturePosition(first, std::max(count, 1));
             f->schedule->refreshTotal();
         }
-        app::state().gbTankDataOnly = false;
+        session.gbTankDataOnly = false;
         f->switchToType(tankType);
         f->tabDataEntry->setTab(0);
         f->cmdAbandon->setEnabled(keepNew);
         f->FormatLarge();
-        f->showModeless(owner());
+        f->showModeless(mainWindow);
         f->activateWindow();
         if (f->dbcboMetCTYST->text().isEmpty())
             f->resetSite();
@@ -231,8 +233,9 @@ void discardTankEdits()
     const long id = f->tankId();
     // The edits are dropped, not written: the rows go back to the snapshot.
     f->dropEdits();
+    session::Session &session = f->session();
     dispose(f);
-    restoreSnapshot(id);
+    restoreSnapshot(session, id);
 }
 
 } // namespace tankform

@@ -5,6 +5,12 @@
 
 #include <QString>
 
+class QWidget;
+
+namespace session {
+class Session;
+}
+
 namespace tankform {
 
 class frmTank;
@@ -12,26 +18,25 @@ class frmTank;
 // The open tank form; nullptr when none is open.
 frmTank *currentForm();
 
-// A new record of a type with its first mixture, shown modally on a fresh form. The call
-// returns when the form closes or, after its first save, is shown without blocking.
-void newTank(const QString &tankType);
+// A new record of a type with its first mixture, shown modally on a fresh form owned by
+// `mainWindow`. The call returns when the form closes or, after its first save, is shown without
+// blocking. The form works on `session` from then on.
+void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType);
 // Opens a stored tank in the form: its mixtures' properties recomputed first, the snapshot
 // taken when asked. A different tank than the one shown goes into a fresh form (the shown
 // one's pending edits are written first); the same tank reloads the form in place.
-void editRecord(long id, const QString &tankType, bool takeSnapshot);
+void editRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot);
 // editRecord for the form's own reloads: `keepNew` keeps a record that was never saved new (the
 // duplicate identification warning, a copy into a new record), so leaving it still removes it.
-void reloadRecord(long id, const QString &tankType, bool takeSnapshot, bool keepNew);
+void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot,
+                  bool keepNew);
 // Closes the form and writes the snapshot back into the tank it showed.
 void discardTankEdits();
 
 // -- the undo snapshot of the open tank
 const rules::TankSnapshot &snapshot();
-void takeSnapshot(long tankId);
+void takeSnapshot(session::Session &session, long tankId);
 // Writes the snapshot back when it is of this tank; reports failures as "mDatabase.RestoreRecordCopy".
-void restoreSnapshot(long tankId);
-
-// Connects the main window's and the calculations' hooks to the tank form.
-void installHooks();
+void restoreSnapshot(session::Session &session, long tankId);
 
 } // namespace tankform

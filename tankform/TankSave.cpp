@@ -11,7 +11,7 @@
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -110,7 +110,7 @@ void frmTank::FormatLarge()
 bool frmTank::SaveTank()
 {
     Busy busy(QStringLiteral("Saving"));
-    db::Database *client = app::state().dbClient;
+    db::Database *client = session().dbClient;
     if (!client) {
         ox::ReportError(QStringLiteral("frmTank.SaveTank"), db::ErrGeneral,
                         QStringLiteral("The client database is not open."));
@@ -167,13 +167,13 @@ bool frmTank::SaveTank()
         if (!rules::identificationUnique(*client, id, userId)) {
             tx->commit();
             ui::msgOk(msg::kNotUnique);
-            reloadRecord(id, txtTankType->text(), false, isNewRecord());
+            reloadRecord(session(), mainWindow(), id, txtTankType->text(), false, isNewRecord());
             txtUserID->setText(userId + QLatin1Char('1'));
             txtUserID->setFocus();
             return false;
         }
         tx->commit();
-        takeSnapshot(id);
+        takeSnapshot(session(), id);
         return true;
     } catch (const std::exception &e) {
         return fail(e);
@@ -187,7 +187,7 @@ void frmTank::cmdSave_Click()
         return;
     const long id = tankId();
     const QString type = txtTankType->text();
-    editRecord(id, type, true);
+    editRecord(session(), mainWindow(), id, type, true);
     if (frmTank *f = currentForm())
         f->UpdateTank();
 }
@@ -196,7 +196,7 @@ void frmTank::cmdRunReport_Click()
 {
     const long id = tankId();
     try {
-        recalculateProperties(id);
+        recalculateProperties(session(), id);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdRunReport_Click"), e);
         return;
@@ -205,8 +205,8 @@ void frmTank::cmdRunReport_Click()
     UpdateTank();
     if (!SaveTank())
         return;
-    runReportForTank(this, id, txtUserID->text());
-    reloadRecord(id, type, false, false);
+    runReportForTank(session(), this, id, txtUserID->text());
+    reloadRecord(session(), mainWindow(), id, type, false, false);
 }
 
 } // namespace tankform

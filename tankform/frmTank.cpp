@@ -4,7 +4,7 @@
 #include "physical/PhysicalTab.h"
 #include "schedule/ScheduleTab.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/ui/HiddenFields.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
@@ -43,7 +43,8 @@ ui::TextBox *siteBox(QWidget *parent, const QString &name, const QString &captio
 }
 } // namespace
 
-frmTank::frmTank(QWidget *parent) : ui::Form(parent, QStringLiteral("frmTank"))
+frmTank::frmTank(QWidget *parent, session::Session &session, QWidget *mainWindow)
+    : ui::Form(parent, QStringLiteral("frmTank")), m_session(session), m_mainWindow(mainWindow)
 {
     setClientSizeTwips(11400, 8400);
     auto *top = new QVBoxLayout(this);
@@ -249,7 +250,7 @@ void frmTank::Form_Load()
         centerOnScreen();
         mbColDiamPicked = false;
         mbSettingChem = false;
-        app::AppState &s = app::state();
+        const session::Session &s = m_session;
         for (ui::DataControl *d : {datState, datCity, datMetCity, datChemName, datCAS})
             d->setDatabase(s.dbTankData);
         for (ui::DataControl *d : {datCompany, datTank, datMixture})
@@ -307,7 +308,7 @@ void frmTank::data_Error(int dataErr, int &response)
 
 bool frmTank::showSite(const QString &ctyst)
 {
-    db::Database *ref = app::state().dbTankData;
+    db::Database *ref = m_session.dbTankData;
     if (!ref)
         return false;
     std::unique_ptr<db::Recordset> met;

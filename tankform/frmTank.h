@@ -12,6 +12,10 @@
 
 #include <array>
 
+namespace session {
+class Session;
+}
+
 namespace tankform {
 
 class PhysicalTab;
@@ -20,7 +24,8 @@ class ScheduleTab;
 
 class frmTank : public ui::Form {
 public:
-    explicit frmTank(QWidget *parent = nullptr);
+    // The form works on the databases of `session`; `mainWindow` owns the windows it opens.
+    frmTank(QWidget *parent, session::Session &session, QWidget *mainWindow = nullptr);
     ~frmTank() override;
 
     // -- shell
@@ -109,12 +114,17 @@ public:
     // Sets the six site boxes to "0".
     void resetSite();
 
+    session::Session &session() const { return m_session; }
+    QWidget *mainWindow() const { return m_mainWindow; }
+
     // Set by the form's own close paths so the unload asks nothing more.
     bool closeDecided = false;
     // The form has unloaded (it is deleted once its handlers have returned).
     bool unloaded = false;
 
 private:
+    session::Session &m_session;
+    QWidget *m_mainWindow;
     void buildIdentificationTab(QWidget *page);
     void buildSiteTab(QWidget *page);
     void buildHiddenBoxes();

@@ -1,6 +1,6 @@
 #include "Frmcomponent.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/ui/HiddenFields.h"
@@ -40,9 +40,9 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
         d->setRecordSource(source);
         return d;
     };
-    datComp = data("datComp", QStringLiteral("components"), app::state().dbClient);
-    datChemName = data("datChemName", kChemNames, app::state().dbTankData);
-    datCAS = data("datCAS", kChemCas, app::state().dbTankData);
+    datComp = data("datComp", QStringLiteral("components"), tankForm.session().dbClient);
+    datChemName = data("datChemName", kChemNames, tankForm.session().dbTankData);
+    datCAS = data("datCAS", kChemCas, tankForm.session().dbTankData);
     for (ui::DataControl *d : {datChemName, datCAS}) {
         d->setReadOnly(true);
         d->Error = [](int err, int &response) {
@@ -166,7 +166,7 @@ void Frmcomponent::openFor(long tankId, long mixId)
     // neither counted nor totalled.
     std::vector<rules::ComponentRow> rows;
     if (goTo(1)) {
-        rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+        rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
     } else {
         addRow(1);
         goTo(1);
@@ -195,7 +195,7 @@ bool Frmcomponent::componentAccepted()
         ui::msgOk(rules::untakenNameMessage(dbcboChemName->text()));
         return false;
     }
-    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    const auto rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
     if (rules::duplicateName(rows, txtChemName->text(), currentCompId())) {
         ui::msgOk(QStringLiteral("Duplicate Component Name"));
         return false;
@@ -213,7 +213,7 @@ bool Frmcomponent::goTo(long compId)
 
 long Frmcomponent::addRow(long compId)
 {
-    rules::addComponent(*app::state().dbClient, m_tankId, m_mixId, compId);
+    rules::addComponent(*tankForm.session().dbClient, m_tankId, m_mixId, compId);
     return compId;
 }
 
@@ -248,7 +248,7 @@ void Frmcomponent::move(Move how)
         return;
     datComp->updateRecord();
     const long current = currentCompId();
-    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    const auto rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
     int count = int(rows.size());
     const double total = rules::totalOf(rows, m_mode);
     const long target = how == Move::Add ? count + 1 : how == Move::Next ? current + 1 : current - 1;
@@ -275,7 +275,7 @@ void Frmcomponent::cmdPrevious_Click() { move(Move::Previous); }
 void Frmcomponent::cmdDelete_Click()
 {
     const long current = currentCompId();
-    db::Database &client = *app::state().dbClient;
+    db::Database &client = *tankForm.session().dbClient;
     if (rules::mixtureComponents(client, m_tankId, m_mixId).size() <= 1) {
         rules::deleteComponent(client, m_tankId, m_mixId, current);
         datComp->refresh(); // drops the deleted row's pending edits
@@ -292,7 +292,7 @@ void Frmcomponent::cmdDelete_Click()
 
 void Frmcomponent::cmdDeleteAll_Click()
 {
-    rules::deleteAllComponents(*app::state().dbClient, m_tankId, m_mixId);
+    rules::deleteAllComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
     goTo(1);
     showCombos(QString(), QString());
     showPosition(1, 0);
@@ -325,11 +325,11 @@ void Frmcomponent::cmdRelative_Click()
     datComp->updateRecord();
     const long current = currentCompId();
     const EntryMode leaving = m_mode;
-    rules::clearModeField(*app::state().dbClient, m_tankId, m_mixId, leaving);
+    rules::clearModeField(*tankForm.session().dbClient, m_tankId, m_mixId, leaving);
     goTo(current);
     applyMode(leaving == EntryMode::RelativeWeight ? EntryMode::LiquidPercent : EntryMode::RelativeWeight);
     showCombos(txtChemName->text(), txtCAS->text());
-    const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
+    const auto rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
     txtTotPercent->setText(rules::plainNumber(rules::totalOf(rows, m_mode)));
 }
 
@@ -343,7 +343,7 @@ void Frmcomponent::lookUp(bool byName)
     if (!visible() || mbSettingChem)
         return;
     try {
-        db::Database &tankData = *app::state().dbTankData;
+        db::Database &tankData = *tankForm.session().dbTankData;
         auto chemical = tankData.openTable(QStringLiteral("chemical"));
         chemical->setIndex(byName ? QStringLiteral("chemname") : QStringLiteral("zCAS"));
         chemical->seek(QStringLiteral("="), {byName ? dbcboChemName->text() : dbcboCAS->text()});

@@ -1,6 +1,6 @@
 #include "ProfilePicker.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -11,8 +11,9 @@
 
 namespace tankform {
 
-Frmspecpro::Frmspecpro(QWidget *owner, const QStringList &profiles, long tankId, long mixId)
-    : ui::Form(owner, QStringLiteral("Frmspecpro")), m_tankId(tankId), m_mixId(mixId)
+Frmspecpro::Frmspecpro(QWidget *owner, session::Session &session, const QStringList &profiles, long tankId,
+                       long mixId)
+    : ui::Form(owner, QStringLiteral("Frmspecpro")), m_session(session), m_tankId(tankId), m_mixId(mixId)
 {
     setCaption(QStringLiteral("Specify Profile"));
     setClientSizeTwips(4455, 1410);
@@ -57,7 +58,7 @@ void Frmspecpro::cmdOK_Click()
         bool copied = false;
         try {
             // One transaction: a failure leaves the mixture's components as they were.
-            copied = rules::copyProfile(*app::state().dbClient, *app::state().dbTankData, m_tankId, m_mixId, name,
+            copied = rules::copyProfile(*m_session.dbClient, *m_session.dbTankData, m_tankId, m_mixId, name,
                                         copyHook());
         } catch (...) {
             ox::StatusMessage(QString());
@@ -72,15 +73,16 @@ void Frmspecpro::cmdOK_Click()
     unload();
 }
 
-void copySpeciationProfile(QWidget *owner, const QString &specOption, long tankId, long mixId)
+void copySpeciationProfile(QWidget *owner, session::Session &session, const QString &specOption, long tankId,
+                           long mixId)
 {
-    const QStringList names = rules::profileNames(*app::state().dbTankData, rules::profileTypeFor(specOption));
+    const QStringList names = rules::profileNames(*session.dbTankData, rules::profileTypeFor(specOption));
     if (names.isEmpty()) {
         ui::msgOk(QStringLiteral("There are no %1 Profiles").arg(specOption));
         return;
     }
     // Released once the event loop runs again: each use starts from an empty picker.
-    std::unique_ptr<Frmspecpro, void (*)(QObject *)> picker(new Frmspecpro(owner, names, tankId, mixId),
+    std::unique_ptr<Frmspecpro, void (*)(QObject *)> picker(new Frmspecpro(owner, session, names, tankId, mixId),
                                                             [](QObject *o) { o->deleteLater(); });
     picker->centerOnScreen();
     picker->showModal(owner);

@@ -5,11 +5,15 @@
 
 #include <functional>
 
+namespace session {
+class Session;
+}
+
 namespace tankform {
 
 class Frmspecpro : public ui::Form {
 public:
-    Frmspecpro(QWidget *owner, const QStringList &profiles, long tankId, long mixId);
+    Frmspecpro(QWidget *owner, session::Session &session, const QStringList &profiles, long tankId, long mixId);
 
     ui::ComboBox *cboProfile;
     ui::CommandButton *cmdOK, *cmdCancel;
@@ -22,11 +26,13 @@ public:
     static std::function<void(int copied)> &copyHook();
 
 private:
+    session::Session &m_session;
     long m_tankId, m_mixId;
 };
 
 // The button "Copy Speciation Profile" of the tank form: lists the profiles of the mixture's
 // option and, on OK, replaces its components; says so when there are none.
-void copySpeciationProfile(QWidget *owner, const QString &specOption, long tankId, long mixId);
+void copySpeciationProfile(QWidget *owner, session::Session &session, const QString &specOption, long tankId,
+                           long mixId);
 
 } // namespace tankform

@@ -6,8 +6,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/physical/PhysicalTab.h"
 
-#include "session/AppState.h"
-#include "session/WindowUi.h"
+#include "session/Session.h"
 #include "emission/common/CalcContext.h"
 #include "emission/properties/MixtureProps.h"
 #include "emission/properties/Temperatures.h"
@@ -45,14 +44,14 @@ void put(ui::TextBox *box, const Shown &value)
 
 void ContentsTab::cmdCalcProp_Click()
 {
-    app::AppState &s = app::state();
+    const session::Session &s = form.session();
     if (!s.dbClient || !s.dbTankData)
         return;
     BusyStatus busy;
     try {
         using namespace emission;
         // A fresh context each time: a chemical or component just edited is read anew.
-        CalcContext ctx(*s.dbClient, *s.dbTankData, &app::windowUi());
+        CalcContext ctx(*s.dbClient, *s.dbTankData, &s.windowUi());
         const long tankId = form.tankId();
         const long mixId = long(ox::format::leadingNumber(form.txtMixID->text()));
         const QString type = form.txtTankType->text();

@@ -8,7 +8,7 @@
 #include "platform/format/NumberFormat.h"
 #include <memory>
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/Twips.h"
 
@@ -357,7 +357,7 @@ void ContentsTab::showCurrentMixture()
             dbcboMixNamePartial->setText(form.txtMixName->text());
         // The Partial controls follow the mixture shown, never the one shown before it.
         if (option != QLatin1String("Full Speciation")) {
-            db::Database *tankData = app::state().dbTankData;
+            db::Database *tankData = form.session().dbTankData;
             setPartialPropertiesEnabled(!tankData || !rules::chemicalByName(*tankData, form.txtMixName->text()));
         }
     } else {
@@ -460,7 +460,7 @@ void ContentsTab::showNameInFrame()
 
 void ContentsTab::deleteCurrentComponents()
 {
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     const long id = form.tankId();
     const int mixId = form.txtMixID->text().toInt();
     if (!client || id == 0 || mixId == 0)
@@ -482,7 +482,7 @@ void ContentsTab::cmdCopySpec_Click()
 {
     // The mixture's stored option: a floating-roof mixture kept as "Vapor Weight Speciation" has
     // no item of its own in the option list, yet takes vapour profiles.
-    copySpeciationProfile(&form, form.txtSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
+    copySpeciationProfile(&form, form.session(), form.txtSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
 }
 
 } // namespace tankform

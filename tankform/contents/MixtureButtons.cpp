@@ -6,7 +6,7 @@
 #include "tankform/rules/Contents.h"
 #include "tankform/schedule/ScheduleTab.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
@@ -47,7 +47,7 @@ bool ContentsTab::mixtureNameAccepted()
         return false;
     }
     cmdCalcProp_Click();
-    if (rules::mixtureNameTaken(*app::state().dbClient, form.tankId(), shownMixId(form), form.txtMixName->text())) {
+    if (rules::mixtureNameTaken(*form.session().dbClient, form.tankId(), shownMixId(form), form.txtMixName->text())) {
         ui::msgOk(kDuplicateName);
         return false;
     }
@@ -58,7 +58,7 @@ bool ContentsTab::mixtureNameAccepted()
 
 int ContentsTab::seekFirstMixture(long tankId)
 {
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     int first = 1;
     bool found = false;
     if (client) {
@@ -79,7 +79,7 @@ int ContentsTab::seekFirstMixture(long tankId)
 void ContentsTab::moveToMixture(int target, const QString &where)
 {
     BusyStatus busy;
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     if (!client)
         return;
     try {
@@ -107,7 +107,7 @@ void ContentsTab::cmdPrevMix_Click() { moveToMixture(shownMixId(form) - 1, QStri
 void ContentsTab::cmdAdd_Click()
 {
     BusyStatus busy;
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     if (!client)
         return;
     try {
@@ -146,7 +146,7 @@ void ContentsTab::cmdAdd_Click()
 void ContentsTab::cmdDelete_Click()
 {
     BusyStatus busy;
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     if (!client)
         return;
     const long id = form.tankId();

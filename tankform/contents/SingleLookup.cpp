@@ -4,7 +4,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 
 namespace tankform {
@@ -40,7 +40,7 @@ void ContentsTab::fillSingleChemical(const QString &where, bool byName)
 {
     // Picks made by code while the form is set up or loaded, or while code writes the other
     // box, are not acted on.
-    db::Database *tankData = app::state().dbTankData;
+    db::Database *tankData = form.session().dbTankData;
     if (!form.isVisible() || form.mbSettingChem || !tankData)
         return;
     try {

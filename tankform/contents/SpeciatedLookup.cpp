@@ -4,7 +4,7 @@
 
 #include "tankform/frmTank.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -59,7 +59,7 @@ void ContentsTab::connectSpeciatedLookups()
 std::optional<rules::ChemicalFacts> ContentsTab::lookUpMixtureName(ui::DataCombo *combo)
 {
     form.txtMixName->setText(combo->text());
-    db::Database *tankData = app::state().dbTankData;
+    db::Database *tankData = form.session().dbTankData;
     return tankData ? rules::chemicalByName(*tankData, combo->text()) : std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// What the fittings editor's files share: the error rule of its handlers and its two databases.
-#include "session/AppState.h"
+// What the fittings editor's files share: the error rule of its handlers.
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 
@@ -21,8 +20,5 @@ void handled(F &&body)
         ox::ReportError(QStringLiteral("frmRecFit."), e);
     }
 }
-
-inline db::Database &client() { return *app::state().dbClient; }
-inline db::Database &tankData() { return *app::state().dbTankData; }
 
 } // namespace tankform::fittings

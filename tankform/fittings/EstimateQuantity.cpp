@@ -13,7 +13,6 @@
 namespace tankform {
 
 using fittings::handled;
-using fittings::tankData;
 
 void frmrecfit::cmdQuantity_Click()
 {

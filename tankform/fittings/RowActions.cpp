@@ -11,7 +11,6 @@
 
 namespace tankform {
 
-using fittings::client;
 using fittings::handled;
 
 long frmrecfit::shownFitId() const { return long(ox::format::toNumber(txtFitID->text()).value_or(0)); }

@@ -2,6 +2,8 @@
 // The row actions are in RowActions.cpp, the estimate in EstimateQuantity.cpp.
 #include "frmrecfit.h"
 
+#include "session/Session.h"
+
 #include "EditorSupport.h"
 
 #include "platform/ui/HiddenFields.h"
@@ -17,9 +19,7 @@
 
 namespace tankform {
 
-using fittings::client;
 using fittings::handled;
-using fittings::tankData;
 
 namespace {
 const QString kTypeList = QStringLiteral(
@@ -28,6 +28,9 @@ const QString kTypeList = QStringLiteral(
 QPointer<frmrecfit> g_open;
 
 } // namespace
+
+db::Database &frmrecfit::client() const { return *tankForm.session().dbClient; }
+db::Database &frmrecfit::tankData() const { return *tankForm.session().dbTankData; }
 
 frmrecfit::frmrecfit(frmTank &tank) : ui::Form(&tank, QStringLiteral("frmrecfit")), tankForm(tank)
 {
@@ -156,8 +159,8 @@ void frmrecfit::Form_Load()
 {
     handled([this] {
         centerOnScreen();
-        datTankFit->setDatabase(app::state().dbClient);
-        datType->setDatabase(app::state().dbTankData);
+        datTankFit->setDatabase(tankForm.session().dbClient);
+        datType->setDatabase(tankForm.session().dbTankData);
         datTankFit->refresh();
         datType->refresh();
         mbSettingType = false;

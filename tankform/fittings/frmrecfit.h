@@ -47,6 +47,9 @@ public:
     void cmdClose_Click();
 
 private:
+    // The tank form's two databases.
+    db::Database &client() const;
+    db::Database &tankData() const;
     // The check every way of leaving a row runs; shows its message and says false when it fails.
     bool rowAccepted();
     // A type reached in the list with the arrow keys (no pick) is taken as picked.

@@ -6,7 +6,7 @@
 #include "tankform/rules/FloatingRoof.h"
 #include "tankform/rules/PhysicalRules.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "emission/floatroof/FittingCounts.h"
 #include "emission/floatroof/TypicalFittings.h"
 #include "platform/core/Reporting.h"
@@ -22,9 +22,9 @@ using ui::handled;
 namespace {
 
 // A form opened without databases (never in the program) lists nothing and writes nothing.
-bool haveDatabases() { return app::state().dbClient && app::state().dbTankData; }
-db::Database &clientDb() { return *app::state().dbClient; }
-db::Database &referenceDb() { return *app::state().dbTankData; }
+bool haveDatabases(const session::Session &s) { return s.dbClient && s.dbTankData; }
+db::Database &clientDb(const session::Session &s) { return *s.dbClient; }
+db::Database &referenceDb(const session::Session &s) { return *s.dbTankData; }
 
 void selectAll(ui::TextBox *b)
 {
@@ -32,12 +32,12 @@ void selectAll(ui::TextBox *b)
     b->setSelLength(int(b->text().size()));
 }
 
-std::vector<rules::RimSealRow> rimSeals()
+std::vector<rules::RimSealRow> rimSeals(const session::Session &s)
 {
     std::vector<rules::RimSealRow> rows;
-    if (!haveDatabases())
+    if (!haveDatabases(s))
         return rows;
-    auto rs = referenceDb().openTable(QStringLiteral("rimseal"));
+    auto rs = referenceDb(s).openTable(QStringLiteral("rimseal"));
     auto flag = [&rs](const char *field) { return db::nzDouble(rs->value(QLatin1String(field))) != 0; };
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         rows.push_back({db::nzText(rs->value(QStringLiteral("PRIM_SEAL"))),
@@ -137,17 +137,17 @@ void FloatingRoof::leavingWork(const QString &name)
 
 void FloatingRoof::rebuildInternal()
 {
-    if (!haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
+    if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
         return;
-    emission::TypicalFitIFRT(clientDb(), referenceDb(), form.tankId(), combo("cboDeckTypeIT")->text(),
+    emission::TypicalFitIFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(), combo("cboDeckTypeIT")->text(),
                              rules::selfSupporting(form.txtSelfSupRoof->text()), value("txtDiamIT"));
 }
 
 void FloatingRoof::rebuildExternal()
 {
-    if (!haveDatabases() || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
+    if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
         return;
-    emission::TypicalFitEFRT(clientDb(), referenceDb(), form.tankId(), combo("cboRfTypET")->text(),
+    emission::TypicalFitEFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(), combo("cboRfTypET")->text(),
                              combo("cboPrimSealET")->text(), value("txtDiamET"));
 }
 
@@ -156,7 +156,7 @@ void FloatingRoof::rebuildExternal()
 void PhysicalTab::cboPrimSealIT_DropDown()
 {
     handled(QStringLiteral("frmTank.cboPrimSealIT_DropDown"), [&] {
-        const QStringList seals = rules::primarySeals(rimSeals(), rules::SealFrame::Internal, {});
+        const QStringList seals = rules::primarySeals(rimSeals(form.session()), rules::SealFrame::Internal, {});
         refill(combo(QStringLiteral("cboPrimSealIT")), seals, int(seals.indexOf(form.txtPrimSeal->text())));
     });
 }
@@ -165,7 +165,7 @@ void PhysicalTab::cboSecSealIT_DropDown()
 {
     handled(QStringLiteral("frmTank.cboSecSealIT_DropDown"), [&] {
         const QString primary = combo(QStringLiteral("cboPrimSealIT"))->text();
-        const QStringList seals = rules::secondarySeals(rimSeals(), rules::SealFrame::Internal, {}, primary);
+        const QStringList seals = rules::secondarySeals(rimSeals(form.session()), rules::SealFrame::Internal, {}, primary);
         refill(combo(QStringLiteral("cboSecSealIT")), seals, int(seals.lastIndexOf(form.txtSecSeal->text())));
     });
 }
@@ -174,7 +174,7 @@ void PhysicalTab::cboPrimSealET_DropDown()
 {
     handled(QStringLiteral("frmTank.cboPrimSealET_DropDown"), [&] {
         const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
-        const QStringList seals = rules::primarySeals(rimSeals(), rules::SealFrame::External, construction);
+        const QStringList seals = rules::primarySeals(rimSeals(form.session()), rules::SealFrame::External, construction);
         refill(combo(QStringLiteral("cboPrimSealET")), seals, int(seals.indexOf(form.txtPrimSeal->text())));
     });
 }
@@ -184,7 +184,7 @@ void PhysicalTab::cboSecSealET_DropDown()
     handled(QStringLiteral("frmTank.cboSecSealET_DropDown"), [&] {
         const QString construction = combo(QStringLiteral("cboTankConstructET"))->text();
         const QString primary = combo(QStringLiteral("cboPrimSealET"))->text();
-        const QStringList seals = rules::secondarySeals(rimSeals(), rules::SealFrame::External, construction, primary);
+        const QStringList seals = rules::secondarySeals(rimSeals(form.session()), rules::SealFrame::External, construction, primary);
         refill(combo(QStringLiteral("cboSecSealET")), seals, int(seals.lastIndexOf(form.txtSecSeal->text())));
     });
 }
@@ -254,8 +254,8 @@ void FloatingRoof::cboConstructIT_Click()
 {
     handled(QStringLiteral("frmTank.cboConstructIT_Click"), [&] {
         QStringList names;
-        if (haveDatabases()) {
-            auto rs = referenceDb().openTable(QStringLiteral("deckseam"));
+        if (haveDatabases(form.session())) {
+            auto rs = referenceDb(form.session()).openTable(QStringLiteral("deckseam"));
             for (rs->moveFirst(); !rs->eof(); rs->moveNext())
                 names << db::nzText(rs->value(QStringLiteral("Name")));
         }
@@ -273,10 +273,10 @@ void FloatingRoof::cboDeckSeamIT_Click()
 {
     // The load selects the stored seam too: its factor is refreshed from the reference data, and
     // the seam being unchanged, nothing is asked or written.
-    if (combo("cboDeckSeamIT")->listIndex() < 0 || !haveDatabases())
+    if (combo("cboDeckSeamIT")->listIndex() < 0 || !haveDatabases(form.session()))
         return;
     handled(QStringLiteral("frmTank.cboDeckSeamIT_Click"), [&] {
-        auto rs = referenceDb().openTable(QStringLiteral("deckseam"));
+        auto rs = referenceDb(form.session()).openTable(QStringLiteral("deckseam"));
         rs->setIndex(QStringLiteral("name"));
         rs->seek(QStringLiteral("="), {combo("cboDeckSeamIT")->text()});
         if (rs->noMatch()) {
@@ -374,10 +374,10 @@ void FloatingRoof::cboColDiamIT_LostFocus()
 
 void FloatingRoof::SetColumnWellFittings()
 {
-    if (!haveDatabases())
+    if (!haveDatabases(form.session()))
         return;
     handled(QStringLiteral("frmTank.SetColumnWellFittings"), [&] {
-        auto rs = clientDb().openDynaset(
+        auto rs = clientDb(form.session()).openDynaset(
             QStringLiteral("SELECT * FROM fittings WHERE FIT_TYPE Like 'Column Well*' AND ID = ?"),
             {qlonglong(form.tankId())});
         if (rs->eof())

@@ -3,7 +3,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/Choices.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Twips.h"
 

@@ -5,7 +5,7 @@
 #include "tankform/frmTank.h"
 #include "tankform/rules/RecordMessages.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Help.h"
@@ -77,7 +77,7 @@ void FrmCopyData::cboTankName_Click()
         const int index = cboTankName->listIndex();
         if (index < 0)
             return;
-        const auto tank = rules::tankById(*clientDatabase(), long(cboTankName->itemData(index)));
+        const auto tank = rules::tankById(*clientDatabase(m_form.session()), long(cboTankName->itemData(index)));
         if (!tank)
             return;
         fraTankInfo->show(*tank);
@@ -107,7 +107,7 @@ void FrmCopyData::cmdOK_Click()
             m_form.UpdateTank();
             m_form.dropEdits();
             m_form.mbLoading = true;
-            rules::copyTankData(*clientDatabase(), source, target, choice);
+            rules::copyTankData(*clientDatabase(m_form.session()), source, target, choice);
             m_form.mbLoading = false;
         } catch (const std::exception &e) {
             m_form.mbLoading = false;
@@ -117,8 +117,8 @@ void FrmCopyData::cmdOK_Click()
         }
         ox::StatusMessage(QString(), false);
     }
-    app::state().gbTankDataOnly = choice == rules::CopyChoice::TankData;
-    reloadRecord(target, type, false, m_form.isNewRecord());
+    m_form.session().gbTankDataOnly = choice == rules::CopyChoice::TankData;
+    reloadRecord(m_form.session(), m_form.mainWindow(), target, type, false, m_form.isNewRecord());
     unload();
 }
 
@@ -131,7 +131,7 @@ void frmTank::cmdCopy_Click()
 {
     try {
         datMixture->updateRecord();
-        const auto sources = rules::copySources(*clientDatabase(), tankId(), txtTankType->text());
+        const auto sources = rules::copySources(*clientDatabase(session()), tankId(), txtTankType->text());
         if (sources.empty()) {
             ui::msgOk(msg::noOtherTanks(txtTankType->text()));
             return;

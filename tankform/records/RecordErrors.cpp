@@ -1,6 +1,6 @@
 #include "RecordErrors.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 
@@ -13,11 +13,11 @@ void handleRecordError(const QString &where, const std::exception &e)
     ox::ReportError(where, e);
 }
 
-db::Database *clientDatabase()
+db::Database *clientDatabase(const session::Session &session)
 {
-    if (!app::state().dbClient)
+    if (!session.dbClient)
         throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
-    return app::state().dbClient;
+    return session.dbClient;
 }
 
 } // namespace tankform

@@ -4,7 +4,6 @@
 #include "tankform/Links.h"
 #include "tankform/TankRecords.h"
 
-#include "session/AppState.h"
 #include "platform/ui/Help.h"
 
 #include <QHBoxLayout>
@@ -16,7 +15,8 @@ namespace {
 const QString kWhere = QStringLiteral("frmEditRec.");
 }
 
-frmeditrec::frmeditrec(QWidget *parent) : ui::Form(parent, QStringLiteral("frmeditrec"))
+frmeditrec::frmeditrec(QWidget *mainWindow, session::Session &session)
+    : ui::Form(mainWindow, QStringLiteral("frmeditrec")), m_mainWindow(mainWindow), m_session(session)
 {
     setCaption(QStringLiteral("Edit Tank Record"));
     dbcboID = new ui::ComboBox(this, QStringLiteral("dbcboID"));
@@ -52,7 +52,7 @@ void frmeditrec::Form_Load()
 {
     try {
         centerOnScreen();
-        for (const rules::TankEntry &t : rules::tanksWithIdentification(*clientDatabase()))
+        for (const rules::TankEntry &t : rules::tanksWithIdentification(*clientDatabase(m_session)))
             dbcboID->addItem(t.userId, t.id);
     } catch (const std::exception &e) {
         handleRecordError(kWhere, e);
@@ -68,7 +68,7 @@ void frmeditrec::dbcboID_Click()
             return;
         }
         cmdEdit->setEnabled(true);
-        const auto tank = rules::tankById(*clientDatabase(), long(dbcboID->itemData(index)));
+        const auto tank = rules::tankById(*clientDatabase(m_session), long(dbcboID->itemData(index)));
         if (!tank)
             return; // deleted meanwhile: the boxes keep their text
         fraTankInfo->show(*tank);
@@ -82,7 +82,7 @@ void frmeditrec::cmdEdit_Click()
 {
     try {
         hide();
-        editRecord(txtTankID->text().toLong(), fraTankInfo->txtTankType->text(), true);
+        editRecord(m_session, m_mainWindow, txtTankID->text().toLong(), fraTankInfo->txtTankType->text(), true);
         unload();
     } catch (const std::exception &e) {
         handleRecordError(kWhere, e);
@@ -93,10 +93,10 @@ void frmeditrec::cmdClose_Click() { unload(); }
 
 void frmeditrec::cmdHelp_Click() { ui::pressF1(this); }
 
-void showTankChooser()
+void showTankChooser(session::Session &session, QWidget *mainWindow)
 {
-    frmeditrec dialog(appMainWindow());
-    dialog.showModal(appMainWindow());
+    frmeditrec dialog(mainWindow, session);
+    dialog.showModal(mainWindow);
 }
 
 } // namespace tankform

@@ -6,11 +6,16 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
+namespace session {
+class Session;
+}
+
 namespace tankform {
 
 class frmeditrec : public ui::Form {
 public:
-    explicit frmeditrec(QWidget *parent = nullptr);
+    // Lists the tanks of `session`; `mainWindow` owns the dialog and the forms it opens.
+    frmeditrec(QWidget *mainWindow, session::Session &session);
 
     ui::ComboBox *dbcboID;
     TankDetails *fraTankInfo;
@@ -22,9 +27,13 @@ public:
     void cmdEdit_Click();
     void cmdClose_Click();
     void cmdHelp_Click();
+
+private:
+    QWidget *m_mainWindow;
+    session::Session &m_session;
 };
 
 // The main window's "Edit Record": shows the chooser modally.
-void showTankChooser();
+void showTankChooser(session::Session &session, QWidget *mainWindow);
 
 } // namespace tankform

@@ -20,7 +20,8 @@ namespace {
 const QString kWhere = QStringLiteral("frmRecDelete.");
 }
 
-frmrecdelete::frmrecdelete(QWidget *parent) : ui::Form(parent, QStringLiteral("frmrecdelete"))
+frmrecdelete::frmrecdelete(QWidget *mainWindow, session::Session &session)
+    : ui::Form(mainWindow, QStringLiteral("frmrecdelete")), m_mainWindow(mainWindow), m_session(session)
 {
     setCaption(QStringLiteral("Delete Tank Records"));
     lstTanks = new ui::ListBox(this, QStringLiteral("lstTanks"));
@@ -72,7 +73,7 @@ frmrecdelete::frmrecdelete(QWidget *parent) : ui::Form(parent, QStringLiteral("f
 void frmrecdelete::fillAllTanks(ui::ListBox *list)
 {
     list->clear();
-    for (const rules::TankEntry &t : rules::tanksWithIdentification(*clientDatabase()))
+    for (const rules::TankEntry &t : rules::tanksWithIdentification(*clientDatabase(m_session)))
         list->addItem(t.userId, t.id);
 }
 
@@ -81,7 +82,7 @@ void frmrecdelete::Form_Load()
     try {
         centerOnScreen();
         fillAllTanks(lstTanks);
-        const auto all = rules::tanksWithIdentification(*clientDatabase());
+        const auto all = rules::tanksWithIdentification(*clientDatabase(m_session));
         if (!all.empty())
             fraTankInfo->show(all.front());
     } catch (const std::exception &e) {
@@ -105,7 +106,7 @@ void frmrecdelete::lstTanks_Click()
         const int index = lstTanks->listIndex();
         if (index < 0)
             return;
-        if (const auto tank = rules::tankById(*clientDatabase(), long(lstTanks->itemData(index))))
+        if (const auto tank = rules::tankById(*clientDatabase(m_session), long(lstTanks->itemData(index))))
             fraTankInfo->show(*tank);
     } catch (const std::exception &e) {
         handleRecordError(kWhere, e);
@@ -169,7 +170,7 @@ void frmrecdelete::cmdDelete_Click()
     ox::StatusMessage(QStringLiteral("Processing"), true);
     if (ui::msgBox(msg::kSureToDelete, ui::MsgButtons::YesNo, ui::MsgIcon::Exclamation) == ui::MsgResult::Yes) {
         try {
-            rules::deleteTanks(*clientDatabase(), ids);
+            rules::deleteTanks(*clientDatabase(m_session), ids);
             fillAllTanks(lstTanks);
             lstDelTanks->clear();
             applyDeleteRule();
@@ -184,10 +185,10 @@ void frmrecdelete::cmdClose_Click() { unload(); }
 
 void frmrecdelete::cmdHelp_Click() { ui::pressF1(this); }
 
-void showDeleteDialog()
+void showDeleteDialog(session::Session &session, QWidget *mainWindow)
 {
-    frmrecdelete dialog(appMainWindow());
-    dialog.showModal(appMainWindow());
+    frmrecdelete dialog(mainWindow, session);
+    dialog.showModal(mainWindow);
 }
 
 } // namespace tankform

@@ -6,11 +6,16 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
+namespace session {
+class Session;
+}
+
 namespace tankform {
 
 class frmrecdelete : public ui::Form {
 public:
-    explicit frmrecdelete(QWidget *parent = nullptr);
+    // Lists the tanks of `session`; `mainWindow` owns the dialog and the forms it opens.
+    frmrecdelete(QWidget *mainWindow, session::Session &session);
 
     ui::ListBox *lstTanks, *lstDelTanks;
     ui::CommandButton *cmdSelect, *cmdSelectAll, *cmdRemove, *cmdRemoveAll;
@@ -28,12 +33,14 @@ public:
     void cmdHelp_Click();
 
 private:
+    QWidget *m_mainWindow;
+    session::Session &m_session;
     void fillAllTanks(ui::ListBox *list);
     bool chosen(long id) const;
     void applyDeleteRule();
 };
 
 // The main window's "Delete Record": shows the dialog modally.
-void showDeleteDialog();
+void showDeleteDialog(session::Session &session, QWidget *mainWindow);
 
 } // namespace tankform

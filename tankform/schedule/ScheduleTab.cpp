@@ -4,7 +4,7 @@
 #include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -165,7 +165,7 @@ void refill(ui::ComboBox *list, const std::vector<rules::MixtureName> &mixtures)
 
 int ScheduleTab::fillMixtureLists(long tankId)
 {
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     const std::vector<rules::MixtureName> mixtures = client ? rules::tankMixtures(*client, tankId)
                                                             : std::vector<rules::MixtureName>{};
     for (ui::ComboBox *c : cboMix)
@@ -176,7 +176,7 @@ int ScheduleTab::fillMixtureLists(long tankId)
 void ScheduleTab::tickForAnnualUpdate(int m)
 {
     chk[m]->setValue(1);
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     if (!client || cboMix[m]->listIndex() >= 0)
         return;
     std::vector<rules::MixtureName> mixtures = rules::tankMixtures(*client, form.tankId());
@@ -190,7 +190,7 @@ void ScheduleTab::tickForAnnualUpdate(int m)
 
 int ScheduleTab::loadSchedule(long tankId)
 {
-    db::Database *client = app::state().dbClient;
+    db::Database *client = form.session().dbClient;
     for (ui::ComboBox *c : cboMix)
         c->clear();
     const int count = fillMixtureLists(tankId);
@@ -266,7 +266,7 @@ bool ScheduleTab::cboMix_DropDown(int m)
         return false;
     }
     try {
-        db::Database *client = app::state().dbClient;
+        db::Database *client = form.session().dbClient;
         if (!client)
             return false;
         const int current = ox::format::toLong(form.txtMixID->text());

@@ -1,7 +1,6 @@
 #include "EditorTestSupport.h"
 
 #include "platform/db/Schema.h"
-#include "reference/Links.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,9 +12,9 @@ namespace reftest {
 
 Session::Session(bool emptyTables)
 {
-    app::state() = app::AppState{};
-    app::state().engine = &engine;
-    app::state().programDir = dir.path();
+    program = std::make_unique<session::Session>();
+    program->engine = &engine;
+    program->programDir = dir.path();
     path = dir.filePath(QStringLiteral("tankdata.mdb"));
     if (emptyTables) {
         tankData = engine.create(path, db::tankDataSchema());
@@ -24,32 +23,30 @@ Session::Session(bool emptyTables)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         tankData = engine.open(path);
     }
-    app::state().dbTankData = tankData;
-    app::state().strTankDataPath = path;
+    program->dbTankData = tankData;
+    program->strTankDataPath = path;
     QApplication::setQuitOnLastWindowClosed(false);
-    reference::installHooks();
-    window = std::make_unique<app::MDIForm1>();
+    window = std::make_unique<shell::MDIForm1>(*program);
 }
 
 Session::Session(const QString &existingFile)
 {
-    app::state() = app::AppState{};
-    app::state().engine = &engine;
-    app::state().programDir = dir.path();
+    program = std::make_unique<session::Session>();
+    program->engine = &engine;
+    program->programDir = dir.path();
     path = existingFile;
     tankData = engine.open(path);
-    app::state().dbTankData = tankData;
-    app::state().strTankDataPath = path;
+    program->dbTankData = tankData;
+    program->strTankDataPath = path;
     QApplication::setQuitOnLastWindowClosed(false);
-    reference::installHooks();
-    window = std::make_unique<app::MDIForm1>();
+    window = std::make_unique<shell::MDIForm1>(*program);
 }
 
 Session::~Session()
 {
     window.reset();
     engine.closeAll();
-    app::state() = app::AppState{};
+    program.reset();
     for (const auto &e : rec.errors)
         ADD_FAILURE() << "reported: " << e.where.toStdString() << ": " << e.description.toStdString();
 }

@@ -2,7 +2,7 @@
 // A program session for the reference editors' tests: a tank reference database of the test's
 // own (a copy of the built one, or one with empty tables), the main window whose Data menu opens
 // the editors, and a user at the keyboard.
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "shell/MDIForm1.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestEnv.h"
@@ -41,7 +41,8 @@ public:
     db::Database *tankData = nullptr;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    std::unique_ptr<app::MDIForm1> window;
+    std::unique_ptr<session::Session> program;
+    std::unique_ptr<shell::MDIForm1> window;
 };
 
 } // namespace reftest

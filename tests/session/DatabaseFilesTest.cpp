@@ -2,7 +2,7 @@
 // and the profile update, each with a failure part-way after which nothing is lost.
 #include "tests/session/support/AppTestSupport.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "session/DatabaseFiles.h"
 #include "tests/support/TestEnv.h"
 
@@ -24,7 +24,7 @@ void openProgramDatabases(Session &s, int tanks = 3, int errorRows = 0)
 {
     makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
     makeClientDb(s.path(QStringLiteral("client1.mdb")), tanks, errorRows);
-    app::AppState &st = app::state();
+    session::Session &st = apptest::state();
     st.strTankDataPath = s.path(QStringLiteral("tankdata.mdb"));
     st.strClientPath = s.path(QStringLiteral("client1.mdb"));
     st.dbTankData = s.engine.open(st.strTankDataPath);
@@ -40,7 +40,7 @@ TEST(Compact, ReplacesTheFileThroughTheTemporaryName)
     const QString path = s.path(QStringLiteral("client1.mdb"));
     makeClientDb(path, 5, 300);
     QString arg = path;
-    EXPECT_TRUE(app::Compact(arg));
+    EXPECT_TRUE(session::Compact(apptest::state(), arg));
     EXPECT_EQ(arg, s.path(QStringLiteral("client1.mdN")));
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
@@ -63,7 +63,7 @@ TEST(Compact, ALeftoverOfAnInterruptedRunIsReplaced)
         leftover.write("left over");
     }
     QString arg = path;
-    EXPECT_TRUE(app::Compact(arg));
+    EXPECT_TRUE(session::Compact(apptest::state(), arg));
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
@@ -84,14 +84,14 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
         keep.write("a database");
         keep.close();
-        app::state().strTankDataPath = keep.fileName();
+        apptest::state().strTankDataPath = keep.fileName();
         QString arg = path;
-        EXPECT_FALSE(app::Compact(arg));
+        EXPECT_FALSE(session::Compact(apptest::state(), arg));
         ASSERT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_EQ(fileBytes(keep.fileName()), QByteArray("a database"));
-        app::state().strTankDataPath.clear();
+        apptest::state().strTankDataPath.clear();
         QFile::remove(keep.fileName());
     }
     // The disk fills while the compacted copy is written.
@@ -100,7 +100,7 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         QString arg = path;
         {
             FileSizeLimit limit(8 * 1024);
-            EXPECT_FALSE(app::Compact(arg));
+            EXPECT_FALSE(session::Compact(apptest::state(), arg));
         }
         EXPECT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(fileBytes(path), before);
@@ -112,7 +112,7 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         const QString n = s.path(QStringLiteral("clientN"));
         QFile::copy(path, n);
         QString arg = n;
-        EXPECT_FALSE(app::Compact(arg));
+        EXPECT_FALSE(session::Compact(apptest::state(), arg));
         EXPECT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(fileBytes(n), before);
     }
@@ -120,7 +120,7 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
     for (const QString &p : {s.path(QStringLiteral("missing.mdb")), QString()}) {
         oxtest::ReportRecorder rec;
         QString arg = p;
-        EXPECT_FALSE(app::Compact(arg));
+        EXPECT_FALSE(session::Compact(apptest::state(), arg));
         EXPECT_EQ(rec.errors.size(), 1u);
     }
 }
@@ -130,7 +130,7 @@ TEST(TableCopy, CopiesFieldsInOrderKeysAndIndexes)
     Session s;
     oxtest::ReportRecorder rec;
     openProgramDatabases(s, 4, 1200);
-    db::Database &src = *app::state().dbClient;
+    db::Database &src = *apptest::state().dbClient;
     // A gap in the AutoNumber keys must survive the copy.
     {
         auto rs = src.openTable(QStringLiteral("tank"));
@@ -139,8 +139,8 @@ TEST(TableCopy, CopiesFieldsInOrderKeysAndIndexes)
     }
     db::Database *dst = s.engine.create(s.path(QStringLiteral("copy.mdb")), {});
     for (const QString &t : {QStringLiteral("error"), QStringLiteral("tank")}) {
-        EXPECT_TRUE(app::CopyStruct(src, *dst, t, t));
-        EXPECT_TRUE(app::CopyData(src, *dst, t, t));
+        EXPECT_TRUE(session::CopyStruct(src, *dst, t, t));
+        EXPECT_TRUE(session::CopyData(src, *dst, t, t));
     }
     EXPECT_TRUE(rec.errors.empty());
     const auto fields = dst->fields(QStringLiteral("error"));
@@ -168,7 +168,7 @@ TEST(TableCopy, CopiesFieldsInOrderKeysAndIndexes)
     EXPECT_FALSE(b->noMatch());
 
     // A table that exists already: reported, false, the table keeps its rows.
-    EXPECT_FALSE(app::CopyStruct(src, *dst, QStringLiteral("tank"), QStringLiteral("tank")));
+    EXPECT_FALSE(session::CopyStruct(src, *dst, QStringLiteral("tank"), QStringLiteral("tank")));
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.CopyStruct"));
     EXPECT_EQ(dst->openTable(QStringLiteral("tank"))->recordCount(), 3);
@@ -184,18 +184,18 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
         db::TableSchema t;
         t.name = QString::fromLatin1(name);
         t.columns = {db::ColumnSchema{QStringLiteral("X"), db::FieldType::Long, 0, QVariant(), false}};
-        app::state().dbClient->createTable(t);
+        apptest::state().dbClient->createTable(t);
     }
     const QString target = s.path(QStringLiteral("save/backup.mdb"));
     QDir().mkpath(s.path(QStringLiteral("save")));
     {
         oxtest::ReportRecorder rec;
-        EXPECT_TRUE(app::writeBackup(*app::state().dbClient, target, QStringLiteral("MDIForm1.")));
+        EXPECT_TRUE(session::writeBackup(apptest::state(), *apptest::state().dbClient, target, QStringLiteral("MDIForm1.")));
         EXPECT_TRUE(rec.errors.empty());
     }
     EXPECT_EQ(rowCount(s.engine, target, QStringLiteral("error")), 2500);
     EXPECT_EQ(rowCount(s.engine, target, QStringLiteral("tank")), 3);
-    EXPECT_NO_THROW(app::checkDatabaseFile(target, db::DatabaseKind::Client));
+    EXPECT_NO_THROW(session::checkDatabaseFile(target, db::DatabaseKind::Client));
     {
         db::Engine probe;
         db::Database *b = probe.open(target);
@@ -211,7 +211,7 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
         oxtest::ReportRecorder rec;
         {
             FileSizeLimit limit(64 * 1024);
-            EXPECT_FALSE(app::writeBackup(*app::state().dbClient, target, QStringLiteral("MDIForm1.")));
+            EXPECT_FALSE(session::writeBackup(apptest::state(), *apptest::state().dbClient, target, QStringLiteral("MDIForm1.")));
         }
         EXPECT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
@@ -225,7 +225,7 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
         const QString fresh = s.path(QStringLiteral("save/fresh.mdb"));
         {
             FileSizeLimit limit(64 * 1024);
-            EXPECT_FALSE(app::writeBackup(*app::state().dbClient, fresh, QStringLiteral("MDIForm1.")));
+            EXPECT_FALSE(session::writeBackup(apptest::state(), *apptest::state().dbClient, fresh, QStringLiteral("MDIForm1.")));
         }
         EXPECT_FALSE(QFileInfo::exists(fresh));
         EXPECT_EQ(filesIn(s.path(QStringLiteral("save"))), QStringList{QStringLiteral("backup.mdb")});
@@ -233,12 +233,12 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
     // A target that is one of the open databases is never written.
     {
         oxtest::ReportRecorder rec;
-        const QByteArray tankBytes = fileBytes(app::state().strTankDataPath);
-        EXPECT_FALSE(app::writeBackup(*app::state().dbClient, app::state().strTankDataPath, QStringLiteral("MDIForm1.")));
+        const QByteArray tankBytes = fileBytes(apptest::state().strTankDataPath);
+        EXPECT_FALSE(session::writeBackup(apptest::state(), *apptest::state().dbClient, apptest::state().strTankDataPath, QStringLiteral("MDIForm1.")));
         ASSERT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(rec.errors[0].number, 70);
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("MDIForm1."));
-        EXPECT_EQ(fileBytes(app::state().strTankDataPath), tankBytes);
+        EXPECT_EQ(fileBytes(apptest::state().strTankDataPath), tankBytes);
     }
 }
 
@@ -248,23 +248,23 @@ TEST(Restore, ReplacesTheFileAndReopensIt)
     openProgramDatabases(s, 3);
     const QString backup = s.path(QStringLiteral("week1.mdb"));
     makeClientDb(backup, 7, 10);
-    db::Database *tankBefore = app::state().dbTankData;
+    db::Database *tankBefore = apptest::state().dbTankData;
 
-    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, otherSpelling(app::state().strClientPath)),
-              app::RestoreResult::SamePath);
-    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, app::state().strTankDataPath),
-              app::RestoreResult::BadStructure);
-    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, s.path(QStringLiteral("none.mdb"))),
-              app::RestoreResult::BadStructure);
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+    EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, otherSpelling(apptest::state().strClientPath)),
+              session::RestoreResult::SamePath);
+    EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, apptest::state().strTankDataPath),
+              session::RestoreResult::BadStructure);
+    EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, s.path(QStringLiteral("none.mdb"))),
+              session::RestoreResult::BadStructure);
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
 
     oxtest::ReportRecorder rec;
-    EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, backup), app::RestoreResult::Restored);
+    EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
     EXPECT_TRUE(rec.errors.empty());
-    ASSERT_NE(app::state().dbClient, nullptr);
-    EXPECT_EQ(app::state().dbClient->path(), s.path(QStringLiteral("client1.mdb")));
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 7);
-    EXPECT_EQ(app::state().dbTankData, tankBefore);
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->path(), s.path(QStringLiteral("client1.mdb")));
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 7);
+    EXPECT_EQ(apptest::state().dbTankData, tankBefore);
     EXPECT_TRUE(QFileInfo::exists(backup));
     EXPECT_EQ(filesIn(s.dir.path()),
               (QStringList{QStringLiteral("client1.mdb"), QStringLiteral("tankdata.mdb"), QStringLiteral("week1.mdb")}));
@@ -276,17 +276,17 @@ TEST(Restore, FailedCopyKeepsTheDatabaseOpenAndWhole)
     openProgramDatabases(s, 3);
     const QString backup = s.path(QStringLiteral("big.mdb"));
     makeClientDb(backup, 2, 2000);
-    const QByteArray before = fileBytes(app::state().strClientPath);
+    const QByteArray before = fileBytes(apptest::state().strClientPath);
     oxtest::ReportRecorder rec;
     {
         FileSizeLimit limit(before.size() + 16 * 1024);
-        EXPECT_EQ(app::restoreDatabase(db::DatabaseKind::Client, backup), app::RestoreResult::Failed);
+        EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, backup), session::RestoreResult::Failed);
     }
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("MDIForm1."));
-    ASSERT_NE(app::state().dbClient, nullptr);
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
-    EXPECT_EQ(fileBytes(app::state().strClientPath), before);
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+    EXPECT_EQ(fileBytes(apptest::state().strClientPath), before);
     EXPECT_EQ(filesIn(s.dir.path()),
               (QStringList{QStringLiteral("big.mdb"), QStringLiteral("client1.mdb"), QStringLiteral("tankdata.mdb")}));
 }
@@ -296,13 +296,13 @@ TEST(StartupColumns, AddCASFieldOnce)
     Session s;
     makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
     makeClientDb(s.path(QStringLiteral("client1.mdb")), 1, 0, false);
-    app::state().dbClient = s.engine.open(s.path(QStringLiteral("client1.mdb")));
+    apptest::state().dbClient = s.engine.open(s.path(QStringLiteral("client1.mdb")));
     oxtest::ReportRecorder rec;
-    app::AddCASField();
-    app::AddCASField();
+    session::AddCASField(apptest::state());
+    session::AddCASField(apptest::state());
     EXPECT_TRUE(rec.errors.empty());
     int count = 0;
-    for (const auto &f : app::state().dbClient->fields(QStringLiteral("emission"))) {
+    for (const auto &f : apptest::state().dbClient->fields(QStringLiteral("emission"))) {
         if (f.name == QLatin1String("CAS")) {
             ++count;
             EXPECT_EQ(f.type, db::FieldType::Text);
@@ -326,16 +326,16 @@ TEST(FixData, CorrectsExactlyTheTwoRowsOfProfileSix)
         }
         return out;
     };
-    EXPECT_EQ(app::fixJetKeroseneProfile(*d), 2);
+    EXPECT_EQ(session::fixJetKeroseneProfile(*d), 2);
     const QStringList after = values();
     EXPECT_EQ(after, (QStringList{QStringLiteral("5|Benzene|1.5"), QStringLiteral("6|Benzene|0.004"),
                                   QStringLiteral("6|Hexane (-n)|0.005"), QStringLiteral("6|Toluene|2.5"),
                                   QStringLiteral("6|Hexane (n)|3"), QStringLiteral("6|hexane (-n)|3.5"),
                                   QStringLiteral("6||9")}));
-    EXPECT_EQ(app::fixJetKeroseneProfile(*d), 2);
+    EXPECT_EQ(session::fixJetKeroseneProfile(*d), 2);
     EXPECT_EQ(values(), after);
 
     makeTankDb(s.path(QStringLiteral("other.mdb")), false);
     db::Database *o = s.engine.open(s.path(QStringLiteral("other.mdb")));
-    EXPECT_EQ(app::fixJetKeroseneProfile(*o), 0);
+    EXPECT_EQ(session::fixJetKeroseneProfile(*o), 0);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace app;
+using namespace session;
 
 TEST(PathHelpers, FileBaseName)
 {

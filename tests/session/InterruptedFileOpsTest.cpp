@@ -5,7 +5,7 @@
 // whole database.
 #include "tests/session/support/AppTestSupport.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "session/DatabaseFiles.h"
 #include "session/TempFiles.h"
 #include "tests/support/TestEnv.h"
@@ -41,12 +41,29 @@ QString client(const QString &dir) { return QDir(dir).filePath(QStringLiteral("c
 QString tankData(const QString &dir) { return QDir(dir).filePath(QStringLiteral("tankdata.mdb")); }
 QString backupFile(const QString &dir) { return QDir(dir).filePath(QStringLiteral("backup.mdb")); }
 
+// The program session of these runs.
+session::Session &programSession()
+{
+    static session::Session s;
+    return s;
+}
+
+void clearSession(session::Session &s)
+{
+    s.engine = nullptr;
+    s.dbTankData = s.dbClient = nullptr;
+    s.strTankDataPath.clear();
+    s.strClientPath.clear();
+    s.programDir.clear();
+    s.gbTankDataOnly = false;
+}
+
 // Points the program at the folder's two databases and opens them (restore and backup read
 // the program's open databases; compaction works on closed files, as at shutdown).
 void openProgram(db::Engine &engine, const QString &dir, const QString &op)
 {
-    app::AppState &s = app::state();
-    s = app::AppState{};
+    session::Session &s = programSession();
+    clearSession(s);
     s.engine = &engine;
     s.programDir = dir;
     s.strTankDataPath = tankData(dir);
@@ -60,14 +77,14 @@ void openProgram(db::Engine &engine, const QString &dir, const QString &op)
 // One run of the operation; true when it succeeded.
 bool runOnce(const QString &op, const QString &dir)
 {
-    app::AppState &s = app::state();
+    session::Session &s = programSession();
     if (op == QLatin1String("compact")) {
         QString path = client(dir);
-        return app::Compact(path);
+        return session::Compact(programSession(), path);
     }
     if (op == QLatin1String("backup"))
-        return app::writeBackup(*s.dbClient, backupFile(dir), QStringLiteral("test"));
-    return app::restoreDatabase(db::DatabaseKind::Client, backupFile(dir)) == app::RestoreResult::Restored;
+        return session::writeBackup(programSession(), *s.dbClient, backupFile(dir), QStringLiteral("test"));
+    return session::restoreDatabase(programSession(), db::DatabaseKind::Client, backupFile(dir)) == session::RestoreResult::Restored;
 }
 
 QStringList tempFilesIn(const QString &dir)
@@ -182,7 +199,7 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
                 openProgram(engine, dir.path(), name);
                 EXPECT_TRUE(runOnce(name, dir.path()));
                 engine.closeAll();
-                app::state() = app::AppState{};
+                clearSession(programSession());
             }
             EXPECT_TRUE(rec.errors.empty()) << rec.errors.front().description.toStdString();
             EXPECT_EQ(tempFilesIn(dir.path()), QStringList());
@@ -211,7 +228,7 @@ TEST(InterruptedFileOps, LeftoversAreOursByNameOnly)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QStringList found;
-    for (const QString &f : app::leftoverTempFiles(db))
+    for (const QString &f : session::leftoverTempFiles(db))
         found << QFileInfo(f).fileName();
     found.sort();
     QStringList expected = ours;
@@ -219,10 +236,10 @@ TEST(InterruptedFileOps, LeftoversAreOursByNameOnly)
     EXPECT_EQ(found, expected);
 
     // A file the program must keep (a database at the compaction's name) is never a leftover.
-    EXPECT_FALSE(app::leftoverTempFiles(db, {dir.filePath(QStringLiteral("client1.mdN"))})
+    EXPECT_FALSE(session::leftoverTempFiles(db, {dir.filePath(QStringLiteral("client1.mdN"))})
                      .contains(dir.filePath(QStringLiteral("client1.mdN"))));
     // The temporary name of a file ending in N is the file itself: never a leftover.
-    EXPECT_FALSE(app::leftoverTempFiles(dir.filePath(QStringLiteral("client1.mdN")))
+    EXPECT_FALSE(session::leftoverTempFiles(dir.filePath(QStringLiteral("client1.mdN")))
                      .contains(dir.filePath(QStringLiteral("client1.mdN"))));
 
     // While another process works in the folder, its files are left alone.
@@ -231,11 +248,11 @@ TEST(InterruptedFileOps, LeftoversAreOursByNameOnly)
         const int other = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(other, 0);
         ASSERT_EQ(::flock(other, LOCK_SH), 0);
-        { app::TempFolderGuard guard(db); }
+        { session::TempFolderGuard guard(programSession(), db); }
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("client1.mdN"))));
         ::close(other);
     }
-    { app::TempFolderGuard guard(db); }
+    { session::TempFolderGuard guard(programSession(), db); }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("client1.mdN"))));
     for (const QString &n : others)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(n))) << n.toStdString();

@@ -2,14 +2,16 @@
 // databases, the locate dialogs, shutdown, and the File and Backup menus end to end.
 #include "tests/session/support/AppTestSupport.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "session/DatabaseFiles.h"
 #include "session/FrmChange.h"
-#include "session/Hooks.h"
 #include "session/LocateForms.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartForms.h"
 #include "shell/WelcomeForm.h"
+#include "tankform/Links.h"
+#include "tankform/TankRecords.h"
+#include "tankform/frmTank.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/Schema.h"
@@ -56,8 +58,12 @@ using ui::MsgResult;
 namespace {
 
 // A session whose splash closes at once.
+// A session made as the program makes it, whose splash closes at once.
 struct ShellSession : Session {
-    ShellSession() { app::frmstart::setTimerInterval(1); }
+    ShellSession() : Session(std::make_unique<session::Session>(std::make_unique<tankform::TankFormUi>()))
+    {
+        shell::frmstart::setTimerInterval(1);
+    }
 };
 
 template <class T> T *as(QWidget *w)
@@ -72,25 +78,23 @@ struct Program {
     ShellSession s;
     oxtest::UiDriver ui;
     ModalResponder modal;
-    std::unique_ptr<app::MDIForm1> w;
+    std::unique_ptr<shell::MDIForm1> w;
     int ended = 0;
     std::function<void()> oldEnd;
 
     Program()
     {
-        modal.on(QStringLiteral("frmNotice"), [](QWidget *d) { oxtest::UiDriver::click(as<app::frmNotice>(d)->cmdOK); });
-        modal.on(QStringLiteral("frmqmenu"), [](QWidget *d) { oxtest::UiDriver::click(as<app::frmqmenu>(d)->cmdCancel); });
-        oldEnd = app::MDIForm1::endProcessHook();
-        app::MDIForm1::endProcessHook() = [this] { ++ended; };
-        app::hooks() = app::ShellHooks{};
+        modal.on(QStringLiteral("frmNotice"), [](QWidget *d) { oxtest::UiDriver::click(as<shell::frmNotice>(d)->cmdOK); });
+        modal.on(QStringLiteral("frmqmenu"), [](QWidget *d) { oxtest::UiDriver::click(as<shell::frmqmenu>(d)->cmdCancel); });
+        oldEnd = shell::MDIForm1::endProcessHook();
+        shell::MDIForm1::endProcessHook() = [this] { ++ended; };
         // Closing the main window must not end the test's own event loops.
         QApplication::setQuitOnLastWindowClosed(false);
     }
     ~Program()
     {
         w.reset();
-        app::MDIForm1::endProcessHook() = oldEnd;
-        app::hooks() = app::ShellHooks{};
+        shell::MDIForm1::endProcessHook() = oldEnd;
     }
     QString tankPath() const { return s.path(QStringLiteral("tankdata.mdb")); }
     QString clientPath() const { return s.path(QStringLiteral("client1.mdb")); }
@@ -102,12 +106,12 @@ struct Program {
     void start()
     {
         s.engine.closeAll();
-        w = std::make_unique<app::MDIForm1>();
+        w = std::make_unique<shell::MDIForm1>(apptest::state());
         w->MDIForm_Load();
     }
 };
 
-QAction *menuAction(app::MDIForm1 *w, const char *name)
+QAction *menuAction(shell::MDIForm1 *w, const char *name)
 {
     QAction *a = w->actionByName(QString::fromLatin1(name));
     EXPECT_NE(a, nullptr) << name;
@@ -131,7 +135,7 @@ void walk(QMenu *menu, int depth, QStringList &out)
 TEST(MainWindow, MenusToolbarAndStatusBar)
 {
     ShellSession s;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(apptest::state());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("OXTAL 4.0.9d"));
     QStringList tree;
     for (QAction *top : w.menuBar()->actions()) {
@@ -184,56 +188,63 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
 TEST(MainWindow, PathPanelsFollowTheApplicationState)
 {
     ShellSession s;
-    app::MDIForm1 w;
-    app::setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
-    app::setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
+    shell::MDIForm1 w(apptest::state());
+    apptest::state().setDatabasePath(db::DatabaseKind::TankData, QStringLiteral("/Data/Tanks.MDB"));
+    apptest::state().setDatabasePath(db::DatabaseKind::Client, QStringLiteral("/Data/Client2.MDB"));
     EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/Tanks.MDB"));
     EXPECT_EQ(w.panelText(3), QStringLiteral("/Data/Client2.MDB"));
 }
 
-TEST(MainWindow, ItemsOfLaterPartsSayTheyAreNotAvailableAndHooksRun)
+// The Data menu and the toolbar open the tank form, its record dialogs, the reference editors and
+// the record chooser of each list, on the session's databases.
+TEST(MainWindow, DataItemsAndToolbarOpenTheirForms)
 {
     ShellSession s;
+    makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
+    makeClientDb(s.path(QStringLiteral("client1.mdb")));
+    session::openProgramDatabase(apptest::state(), db::DatabaseKind::TankData, s.path(QStringLiteral("tankdata.mdb")));
+    session::openProgramDatabase(apptest::state(), db::DatabaseKind::Client, s.path(QStringLiteral("client1.mdb")));
     oxtest::UiDriver ui;
-    app::hooks() = app::ShellHooks{};
-    app::MDIForm1 w;
-    app::hooks().exportReference = nullptr; // the main window fills it with the record chooser
-    const char *items[] = {"mnuNewHT", "mnuNewDEFRT", "mnuEditTank", "mniImportTank", "mnuDeleteTank", "mnuEditChem",
-                           "mnuImportChem", "mnuExportChem", "mnuEditMet", "mnuImportMet", "mnuExportMet", "mnuEditFit",
-                           "mnuImportFit", "mnuExportFit", "mnuEditRim", "mnuImportRim", "mnuExportRim", "mnuEditDeck",
-                           "mnuExportDeck", "mnuEditSpec", "mnuExportSpec"};
+    shell::MDIForm1 w(apptest::state());
+    QStringList opened;
+    const auto closeIt = [&](QWidget *d) {
+        if (auto *f = dynamic_cast<tankform::frmTank *>(d)) {
+            opened << QStringLiteral("tank ") + f->windowTitle();
+            ui.answer(MsgResult::No); // "Save Changes?": the new record goes
+            oxtest::UiDriver::click(f->cmdClose);
+            return;
+        }
+        opened << d->objectName();
+        d->hide(); // ends its modal showing; how each form closes is its own tests' matter
+    };
+    const char *items[] = {"mnuNewHT", "mnuNewDEFRT", "mnuEditTank", "mnuDeleteTank", "mnuEditChem", "mnuEditMet",
+                           "mnuEditFit", "mnuEditRim", "mnuEditDeck", "mnuEditSpec", "mnuExportChem", "mnuExportMet",
+                           "mnuExportFit", "mnuExportRim", "mnuExportDeck", "mnuExportSpec"};
     for (const char *name : items) {
-        ui.answer(MsgResult::OK);
+        ui.whenModal(closeIt);
         menuAction(&w, name)->trigger();
-        EXPECT_EQ(ui.lastMessage(), QStringLiteral("This part of the program is not available yet.")) << name;
     }
-    ui.answer(MsgResult::OK);
-    w.Toolbar1_ButtonClick(QStringLiteral("Edit"));
+    for (const char *key : {"HFRT", "DEFRT", "Edit"}) {
+        ui.whenModal(closeIt);
+        w.Toolbar1_ButtonClick(QString::fromLatin1(key));
+    }
     w.Toolbar1_ButtonClick(QStringLiteral("edit")); // keys compare exactly: nothing happens
-    EXPECT_EQ(ui.messages().size(), std::size(items) + 1);
-
-    QStringList calls;
-    app::hooks().newTank = [&](const QString &type) { calls << type; };
-    app::hooks().editTank = [&] { calls << QStringLiteral("chooser"); };
-    app::hooks().exportReference = [&](const QString &subject) { calls << subject; };
-    menuAction(&w, "mnuNewHT")->trigger();
-    w.Toolbar1_ButtonClick(QStringLiteral("HFRT"));
-    w.Toolbar1_ButtonClick(QStringLiteral("DEFRT"));
-    w.Toolbar1_ButtonClick(QStringLiteral("Edit"));
-    menuAction(&w, "mnuEditTank")->trigger();
-    for (const char *name : {"mnuExportChem", "mnuExportMet", "mnuExportFit", "mnuExportRim", "mnuExportDeck", "mnuExportSpec"})
-        menuAction(&w, name)->trigger();
-    EXPECT_EQ(calls, (QStringList{"Horizontal Tank", "Horizontal Tank", "Domed External Floating Roof Tank", "chooser",
-                                  "chooser", "Chemical", "Met", "Fit", "Rim", "Deck", "Profile"}));
-    app::hooks() = app::ShellHooks{};
+    EXPECT_EQ(opened, (QStringList{"tank Horizontal Tank", "tank Domed External Floating Roof Tank", "frmeditrec",
+                                   "frmrecdelete", "frmchemical", "frmMet", "frmFitting", "frmRimSeal", "frmDeckSeam",
+                                   "frmProfile", "frmrepselect", "frmrepselect", "frmrepselect", "frmrepselect",
+                                   "frmrepselect", "frmrepselect", "tank Horizontal Tank",
+                                   "tank Domed External Floating Roof Tank", "frmeditrec"}))
+        << opened.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ui.messageTexts(), (QStringList(4, QStringLiteral("Save Changes?"))))
+        << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rowCount(s.engine, s.path(QStringLiteral("client1.mdb")), QStringLiteral("tank")), 3);
 }
 
 TEST(MainWindow, ExportPrintOpensTheRecordChooserOfItsSubject)
 {
     ShellSession s;
     oxtest::UiDriver ui;
-    app::hooks() = app::ShellHooks{};
-    app::MDIForm1 w;
+    shell::MDIForm1 w(apptest::state());
     QStringList titles;
     for (const char *name : {"mnuExportChem", "mnuExportSpec"}) {
         ui.whenModal([&](QWidget *d) {
@@ -243,7 +254,6 @@ TEST(MainWindow, ExportPrintOpensTheRecordChooserOfItsSubject)
         menuAction(&w, name)->trigger();
     }
     EXPECT_EQ(titles, (QStringList{"Report Selection", "Chemical Report", "Report Selection", "Speciation Profile Report"}));
-    app::hooks() = app::ShellHooks{};
 }
 
 TEST(MainWindow, AboutBoxAndHelp)
@@ -251,10 +261,10 @@ TEST(MainWindow, AboutBoxAndHelp)
     ShellSession s;
     oxtest::UiDriver ui;
     ModalResponder modal;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(apptest::state());
     QStringList shown;
     modal.on(QStringLiteral("frmoverview"), [&](QWidget *d) {
-        auto *f = as<app::frmoverview>(d);
+        auto *f = as<shell::frmoverview>(d);
         shown << f->windowTitle() << f->lblPara1->text() << f->lblPara2->text() << f->lblPara4->text();
         oxtest::UiDriver::click(f->cmdOK);
     });
@@ -277,15 +287,15 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
 {
     Program p;
     p.makeDefaults();
-    app::frmstart::setTimerInterval(50);
+    shell::frmstart::setTimerInterval(50);
     int splashes = 0;
     QString splashTitle, noticeText, noticeCaption;
     p.modal.on(QStringLiteral("frmstart"), [&](QWidget *d) {
         ++splashes;
-        splashTitle = as<app::frmstart>(d)->lblTitle->text();
+        splashTitle = as<shell::frmstart>(d)->lblTitle->text();
     });
     p.modal.on(QStringLiteral("frmNotice"), [&](QWidget *d) {
-        auto *n = as<app::frmNotice>(d);
+        auto *n = as<shell::frmNotice>(d);
         noticeCaption = n->windowTitle();
         noticeText = n->lblNotice->text() + QLatin1Char('|') + n->lblNoticeText->text();
         oxtest::UiDriver::click(n->cmdOK);
@@ -298,8 +308,8 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
     EXPECT_TRUE(noticeText.contains(QStringLiteral("American Petroleum Institute (API)")));
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
     EXPECT_EQ(p.ended, 0);
-    ASSERT_NE(app::state().dbTankData, nullptr);
-    ASSERT_NE(app::state().dbClient, nullptr);
+    ASSERT_NE(apptest::state().dbTankData, nullptr);
+    ASSERT_NE(apptest::state().dbClient, nullptr);
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), p.tankPath());
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
@@ -310,31 +320,31 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
 
 TEST(Startup, SplashClosesByItselfOrAtAClick)
 {
-    app::frmstart::setTimerInterval(30);
+    shell::frmstart::setTimerInterval(30);
     {
-        app::frmstart splash;
+        shell::frmstart splash;
         QElapsedTimer t;
         t.start();
         splash.showModal();
         EXPECT_GE(t.elapsed(), 25);
         EXPECT_FALSE(splash.tmrStart->isActive());
     }
-    app::frmstart::setTimerInterval(60000);
+    shell::frmstart::setTimerInterval(60000);
     {
         ModalResponder modal;
         modal.on(QStringLiteral("frmstart"), [](QWidget *d) {
-            auto *f = as<app::frmstart>(d);
+            auto *f = as<shell::frmstart>(d);
             QTest::mouseClick(f->picWOKTlogo, Qt::LeftButton);
         });
-        app::frmstart splash;
+        shell::frmstart splash;
         QElapsedTimer t;
         t.start();
         splash.showModal();
         EXPECT_LT(t.elapsed(), 30000);
         EXPECT_FALSE(splash.tmrStart->isActive());
     }
-    app::frmstart::setTimerInterval(5000);
-    EXPECT_EQ(app::frmstart::timerInterval(), 5000);
+    shell::frmstart::setTimerInterval(5000);
+    EXPECT_EQ(shell::frmstart::timerInterval(), 5000);
 }
 
 // A missing, corrupt or table-less reference database brings up the locate dialog; the bad file
@@ -423,7 +433,7 @@ TEST(Startup, BadTankDatabaseIsLocated)
         QString caption;
         p.modal.on(QStringLiteral("Frmtankdata"), [&](QWidget *d) {
             shownBefore = p.ui.messageTexts();
-            auto *f = as<app::Frmtankdata>(d);
+            auto *f = as<session::Frmtankdata>(d);
             caption = f->windowTitle();
             // A table-less file typed in: the format message, the dialog stays.
             const QString noRim = p.s.path(QStringLiteral("norim.mdb"));
@@ -431,7 +441,7 @@ TEST(Startup, BadTankDatabaseIsLocated)
             f->txtTankPath->setText(noRim);
             p.ui.answer(MsgResult::OK);
             oxtest::UiDriver::click(f->cmdOK);
-            EXPECT_EQ(p.ui.lastMessage(), app::kLocateFormatMessage);
+            EXPECT_EQ(p.ui.lastMessage(), session::kLocateFormatMessage);
             EXPECT_TRUE(f->isVisible());
             EXPECT_EQ(ui::getSetting(ui::kKeyTankData), bad);
             // Browse to the good file, then OK.
@@ -453,9 +463,9 @@ TEST(Startup, BadTankDatabaseIsLocated)
         EXPECT_EQ(QFileInfo::exists(bad) || QFileInfo(bad).isSymLink(), std::string(c.name) != "missing");
         EXPECT_EQ(ui::getSetting(ui::kKeyTankData), good);
         EXPECT_EQ(p.w->panelText(2), good);
-        ASSERT_NE(app::state().dbTankData, nullptr);
-        EXPECT_EQ(app::state().dbTankData->path(), good);
-        ASSERT_NE(app::state().dbClient, nullptr);
+        ASSERT_NE(apptest::state().dbTankData, nullptr);
+        EXPECT_EQ(apptest::state().dbTankData->path(), good);
+        ASSERT_NE(apptest::state().dbClient, nullptr);
         ASSERT_EQ(p.ui.fileRequests().size(), 1u);
         EXPECT_EQ(p.ui.fileRequests()[0].title, QStringLiteral("Locate Tank Database"));
         EXPECT_EQ(p.ui.fileRequests()[0].fileName, QStringLiteral("tankdata.mdb"));
@@ -465,8 +475,8 @@ TEST(Startup, BadTankDatabaseIsLocated)
         p.w.reset();
         p.start();
         EXPECT_EQ(p.modal.shown(QStringLiteral("Frmtankdata")), 1);
-        ASSERT_NE(app::state().dbTankData, nullptr);
-        EXPECT_EQ(app::state().dbTankData->path(), good);
+        ASSERT_NE(apptest::state().dbTankData, nullptr);
+        EXPECT_EQ(apptest::state().dbTankData->path(), good);
     }
 }
 
@@ -481,13 +491,13 @@ TEST(Startup, BadClientDatabaseIsLocated)
     QStringList shownBefore;
     p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
         shownBefore = p.ui.messageTexts();
-        auto *f = as<app::Frmclientdata>(d);
+        auto *f = as<session::Frmclientdata>(d);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Find client1.mdb"));
         for (const QString &path : {p.tankPath(), p.s.path(QStringLiteral("nothing.mdb")), QString()}) {
             f->txtClientPath->setText(path);
             p.ui.answer(MsgResult::OK);
             oxtest::UiDriver::click(f->cmdOK);
-            EXPECT_EQ(p.ui.lastMessage(), app::kLocateFormatMessage);
+            EXPECT_EQ(p.ui.lastMessage(), session::kLocateFormatMessage);
         }
         EXPECT_EQ(ui::getSetting(ui::kKeyClient), bad);
         // Enter in the path box runs OK.
@@ -501,8 +511,8 @@ TEST(Startup, BadClientDatabaseIsLocated)
     EXPECT_EQ(shownBefore, QStringList{QStringLiteral("'%1' has no table 'Error'.  Please locate another file.").arg(bad)});
     EXPECT_EQ(fileBytes(bad), badBytes);
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
-    ASSERT_NE(app::state().dbClient, nullptr);
-    EXPECT_EQ(app::state().dbClient->path(), p.clientPath());
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
 }
 
@@ -536,7 +546,7 @@ TEST(Startup, AReadOnlyDatabaseIsNamedThenLocated)
     QStringList shownBefore;
     p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
         shownBefore = p.ui.messageTexts();
-        auto *f = as<app::Frmclientdata>(d);
+        auto *f = as<session::Frmclientdata>(d);
         // Typed in again, the file is refused for the same reason.
         f->txtClientPath->setText(file);
         p.ui.answer(MsgResult::OK);
@@ -554,8 +564,8 @@ TEST(Startup, AReadOnlyDatabaseIsNamedThenLocated)
                                                       "Please locate another file.").arg(file, why)});
     EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
     EXPECT_EQ(fileBytes(file), before);
-    ASSERT_NE(app::state().dbClient, nullptr);
-    EXPECT_EQ(app::state().dbClient->path(), p.clientPath());
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
     p.w.reset();
     p.s.engine.closeAll();
 }
@@ -565,14 +575,14 @@ TEST(Startup, ExitProgramEndsWithoutShutdown)
     Program p;
     makeClientDb(p.clientPath());
     p.modal.on(QStringLiteral("Frmtankdata"), [](QWidget *d) {
-        oxtest::UiDriver::focus(as<app::Frmtankdata>(d)->txtTankPath);
-        oxtest::UiDriver::pressEscape(as<app::Frmtankdata>(d)->txtTankPath); // Esc is Exit Program
+        oxtest::UiDriver::focus(as<session::Frmtankdata>(d)->txtTankPath);
+        oxtest::UiDriver::pressEscape(as<session::Frmtankdata>(d)->txtTankPath); // Esc is Exit Program
     });
     p.start();
     EXPECT_EQ(p.ended, 1);
     EXPECT_TRUE(p.w->endRequested());
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 0);
-    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient, nullptr);
     EXPECT_TRUE(ui::getSetting(ui::kKeyTankData).isEmpty());
 }
 
@@ -582,9 +592,9 @@ TEST(Startup, AddsTheCasColumnOfEmission)
     makeTankDb(p.tankPath());
     makeClientDb(p.clientPath(), 1, 0, false);
     p.start();
-    ASSERT_NE(app::state().dbClient, nullptr);
+    ASSERT_NE(apptest::state().dbClient, nullptr);
     QStringList names;
-    for (const auto &f : app::state().dbClient->fields(QStringLiteral("emission")))
+    for (const auto &f : apptest::state().dbClient->fields(QStringLiteral("emission")))
         names << f.name;
     EXPECT_EQ(names.count(QStringLiteral("CAS")), 1);
 }
@@ -605,10 +615,10 @@ TEST(Shutdown, BackupQuestionThenCompaction)
     EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("Do you want to backup your data now?"));
     EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Backup?"));
     EXPECT_EQ(p.ui.messages()[0].buttons, ui::MsgButtons::YesNo);
-    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient, nullptr);
     EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("client1.mdN"))));
     EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("tankdata.mdN"))));
-    EXPECT_NO_THROW(app::checkDatabaseFile(p.clientPath(), db::DatabaseKind::Client));
+    EXPECT_NO_THROW(session::checkDatabaseFile(p.clientPath(), db::DatabaseKind::Client));
     EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 3);
 
     // Yes: the tank backup, then the client backup; cancelling the first does not stop the second.
@@ -631,8 +641,8 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     Program p;
     p.makeDefaults();
     p.start();
-    fillEveryTable(*app::state().dbClient, db::DatabaseKind::Client, 2);
-    fillEveryTable(*app::state().dbTankData, db::DatabaseKind::TankData, 2);
+    fillEveryTable(*apptest::state().dbClient, db::DatabaseKind::Client, 2);
+    fillEveryTable(*apptest::state().dbTankData, db::DatabaseKind::TankData, 2);
     // The open client file under another spelling of its path is refused; a name without a dot gets ".MDB".
     p.ui.answerFile(otherSpelling(p.clientPath()));
     p.ui.answer(MsgResult::OK);
@@ -657,7 +667,7 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuBackupTank")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), p.tankPath() + QStringLiteral(" was Copied to ") + p.s.path(QStringLiteral("tank.mdb")) + QStringLiteral("."));
-    EXPECT_NO_THROW(app::checkDatabaseFile(p.s.path(QStringLiteral("tank.mdb")), db::DatabaseKind::TankData));
+    EXPECT_NO_THROW(session::checkDatabaseFile(p.s.path(QStringLiteral("tank.mdb")), db::DatabaseKind::TankData));
     EXPECT_EQ(everyRow(p.s.path(QStringLiteral("tank.mdb"))), everyRow(p.tankPath()));
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
 
@@ -693,8 +703,8 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
             menuAction(p.w.get(), "mnuNewClient")->trigger();
         }
         EXPECT_GE(rec.errors.size(), 1u);
-        EXPECT_EQ(app::state().strClientPath, p.clientPath());
-        EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 4);
+        EXPECT_EQ(apptest::state().strClientPath, p.clientPath());
+        EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 4);
         EXPECT_FALSE(QFileInfo::exists(p.s.path(QStringLiteral("full.mdb"))));
     }
     QDir().mkpath(p.s.path(QStringLiteral("Clients")));
@@ -704,12 +714,12 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
     const QString made = p.s.path(QStringLiteral("Clients/Plant2.MDB"));
     EXPECT_EQ(p.ui.lastMessage(), made + QStringLiteral(" was created."));
     EXPECT_EQ(p.ui.fileRequests().back().title, QStringLiteral("New Client Database"));
-    EXPECT_EQ(app::state().strClientPath, made);
+    EXPECT_EQ(apptest::state().strClientPath, made);
     EXPECT_EQ(p.w->panelText(3), made);
-    ASSERT_NE(app::state().dbClient, nullptr);
-    EXPECT_EQ(app::state().dbClient->path(), made);
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
-    EXPECT_NO_THROW(app::checkTables(*app::state().dbClient, db::DatabaseKind::Client));
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->path(), made);
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
+    EXPECT_NO_THROW(session::checkTables(*apptest::state().dbClient, db::DatabaseKind::Client));
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 4);
 }
@@ -738,7 +748,7 @@ TEST(RestoreMenu, MessagesAndResult)
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
     EXPECT_EQ(p.ui.lastMessage(), p.clientPath() + QStringLiteral(" was restored from ") + week + QStringLiteral("."));
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 8);
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 8);
     EXPECT_EQ(everyRow(p.clientPath()), everyRow(week));
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
     p.ui.cancelFile();
@@ -752,14 +762,14 @@ TEST(FixDataMenu, SaysSoOnlyWhenTheProfileWasFound)
     p.start();
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuFixData")->trigger();
-    EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataDone);
+    EXPECT_EQ(p.ui.lastMessage(), shell::msg::kFixDataDone);
     EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
 
     makeTankDb(p.s.path(QStringLiteral("other.mdb")), false);
-    app::openProgramDatabase(db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
+    session::openProgramDatabase(apptest::state(), db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuFixData")->trigger();
-    EXPECT_EQ(p.ui.lastMessage(), app::msg::kFixDataNone);
+    EXPECT_EQ(p.ui.lastMessage(), shell::msg::kFixDataNone);
 }
 
 TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
@@ -775,14 +785,14 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     const QString badTank = p.s.path(QStringLiteral("Other/bad.mdb"));
     makeDbWithout(badTank, true, QStringLiteral("met"));
 
-    auto runDialog = [&](std::function<void(app::FrmChange *)> act) {
-        p.modal.on(QStringLiteral("FrmChange"), [act](QWidget *d) { act(as<app::FrmChange>(d)); });
+    auto runDialog = [&](std::function<void(session::FrmChange *)> act) {
+        p.modal.on(QStringLiteral("FrmChange"), [act](QWidget *d) { act(as<session::FrmChange>(d)); });
         menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
     };
 
     // Nothing changed (the same file under another spelling): the message, nothing reopened.
-    db::Database *tankBefore = app::state().dbTankData;
-    runDialog([&](app::FrmChange *f) {
+    db::Database *tankBefore = apptest::state().dbTankData;
+    runDialog([&](session::FrmChange *f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Change Database Files"));
         EXPECT_EQ(f->txtTankData->text(), p.tankPath());
         // The defaults named are the files in the program's folder.
@@ -794,11 +804,11 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
         EXPECT_FALSE(f->isVisible());
     });
     EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("The database locations were changed."));
-    EXPECT_EQ(app::state().dbTankData, tankBefore);
+    EXPECT_EQ(apptest::state().dbTankData, tankBefore);
 
     // A bad tank file: its message and no claim that anything changed; the dialog stays open.
     p.ui.clearMessages();
-    runDialog([&](app::FrmChange *f) {
+    runDialog([&](session::FrmChange *f) {
         f->txtTankData->setText(badTank);
         p.ui.answer(MsgResult::OK);
         oxtest::UiDriver::click(f->cmdOK);
@@ -806,13 +816,13 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
         oxtest::UiDriver::click(f->cmdClose);
     });
     EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("The tank database you specified does not have the correct format.")});
-    EXPECT_EQ(app::state().strTankDataPath, p.tankPath());
-    EXPECT_EQ(app::state().dbTankData, tankBefore);
+    EXPECT_EQ(apptest::state().strTankDataPath, p.tankPath());
+    EXPECT_EQ(apptest::state().dbTankData, tankBefore);
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), p.tankPath());
 
     // A good tank file and a bad client file: the tank side switches; the client message.
     p.ui.clearMessages();
-    runDialog([&](app::FrmChange *f) {
+    runDialog([&](session::FrmChange *f) {
         f->txtTankData->setText(tank2);
         f->txtClientData->setText(badTank);
         p.ui.answer(MsgResult::No);
@@ -824,15 +834,15 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     EXPECT_EQ(p.ui.messageTexts(), (QStringList{QStringLiteral("Do you want to backup the tank database?"),
                                                 QStringLiteral("The client database you specified does not have the correct format.")}));
     EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Question);
-    EXPECT_EQ(app::state().strTankDataPath, tank2);
-    EXPECT_EQ(app::state().dbTankData->path(), tank2);
+    EXPECT_EQ(apptest::state().strTankDataPath, tank2);
+    EXPECT_EQ(apptest::state().dbTankData->path(), tank2);
     EXPECT_EQ(ui::getSetting(ui::kKeyTankData), tank2);
     EXPECT_EQ(p.w->panelText(2), tank2);
-    EXPECT_EQ(app::state().strClientPath, p.clientPath());
+    EXPECT_EQ(apptest::state().strClientPath, p.clientPath());
 
     // The client file, with a backup of the old one first.
     p.ui.clearMessages();
-    runDialog([&](app::FrmChange *f) {
+    runDialog([&](session::FrmChange *f) {
         f->txtClientData->setText(client2);
         p.ui.answer(MsgResult::Yes);
         p.ui.answerFile(p.s.path(QStringLiteral("old-client.mdb")));
@@ -841,13 +851,13 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     });
     EXPECT_EQ(p.ui.lastMessage(), QStringLiteral("The database locations were changed."));
     EXPECT_EQ(rowCount(p.s.engine, p.s.path(QStringLiteral("old-client.mdb")), QStringLiteral("tank")), 3);
-    EXPECT_EQ(app::state().dbClient->path(), client2);
-    EXPECT_EQ(app::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 5);
+    EXPECT_EQ(apptest::state().dbClient->path(), client2);
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 5);
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), client2);
     EXPECT_EQ(p.w->panelText(3), client2);
 
     // Browsing: a cancelled dialog leaves the box as it was.
-    runDialog([&](app::FrmChange *f) {
+    runDialog([&](session::FrmChange *f) {
         p.ui.cancelFile();
         oxtest::UiDriver::click(f->cmdBrowseTank);
         EXPECT_EQ(f->txtTankData->text(), tank2);
@@ -856,7 +866,7 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
         EXPECT_EQ(f->txtTankData->text(), p.tankPath());
         oxtest::UiDriver::click(f->cmdClose);
     });
-    EXPECT_EQ(app::state().strTankDataPath, tank2);
+    EXPECT_EQ(apptest::state().strTankDataPath, tank2);
 }
 
 TEST(WelcomeMenu, OpensOrCreatesATank)
@@ -864,13 +874,26 @@ TEST(WelcomeMenu, OpensOrCreatesATank)
     Program p;
     p.makeDefaults(4); // USER IDs T4, (Null), T2, T1
     QStringList calls;
-    app::hooks().newTank = [&](const QString &type) { calls << QStringLiteral("new ") + type; };
-    app::hooks().editRecord = [&](long id, const QString &type, bool snap) {
-        calls << QStringLiteral("edit %1 %2 %3").arg(id).arg(type).arg(int(snap));
+    // The tank form the welcome menu opened: a new record shows it modally, a stored one without
+    // blocking, its snapshot taken.
+    const auto closeNewTank = [&](QWidget *d) {
+        auto *f = as<tankform::frmTank>(d);
+        calls << QStringLiteral("new ") + f->windowTitle();
+        p.ui.answer(MsgResult::No); // "Save Changes?": the new record goes
+        oxtest::UiDriver::click(f->cmdClose);
+    };
+    const auto openedRecord = [&] {
+        if (tankform::frmTank *f = tankform::currentForm()) {
+            calls << QStringLiteral("edit %1 %2 %3").arg(f->tankId()).arg(f->txtTankType->text())
+                         .arg(int(tankform::snapshot().tankId == f->tankId()));
+            f->closeDecided = true;
+            f->unload();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     };
     QStringList listed;
     p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
-        auto *f = as<app::frmqmenu>(d);
+        auto *f = as<shell::frmqmenu>(d);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Welcome to OXTAL 4.0.9d"));
         EXPECT_TRUE(f->optNew->value());
         EXPECT_EQ(f->lstTankTypes->listIndex(), 0);
@@ -885,17 +908,19 @@ TEST(WelcomeMenu, OpensOrCreatesATank)
         oxtest::UiDriver::click(f->cmdOK);
     });
     p.start();
+    openedRecord();
     EXPECT_EQ(listed, (QStringList{"T1", "T2", "T4"}));
     EXPECT_EQ(calls, QStringList{QStringLiteral("edit 3 Internal Floating Roof Tank 1")});
 
     // Picking a tank, then "Create": OK creates a tank of the highlighted type.
     calls.clear();
     p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
-        auto *f = as<app::frmqmenu>(d);
+        auto *f = as<shell::frmqmenu>(d);
         oxtest::UiDriver::click(f->optOpen);
         oxtest::UiDriver::select(f->dblstTanks, 0);
         oxtest::UiDriver::click(f->optNew);
         oxtest::UiDriver::select(f->lstTankTypes, 2);
+        p.ui.whenModal(closeNewTank);
         oxtest::UiDriver::click(f->cmdOK);
     });
     p.w.reset();
@@ -905,7 +930,8 @@ TEST(WelcomeMenu, OpensOrCreatesATank)
     // A double-click on a type creates at once.
     calls.clear();
     p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
-        oxtest::UiDriver::doubleClick(as<app::frmqmenu>(d)->lstTankTypes, 4);
+        p.ui.whenModal(closeNewTank);
+        oxtest::UiDriver::doubleClick(as<shell::frmqmenu>(d)->lstTankTypes, 4);
     });
     p.w.reset();
     p.start();
@@ -935,7 +961,7 @@ TEST(ReportMenu, SetsTypeAndPeriodThenOpensTheChooser)
                 request = &months->request, env = &months->env;
             ASSERT_NE(request, nullptr);
             seen = request->kind + QLatin1Char('/') + request->period;
-            EXPECT_EQ(env->client, app::state().dbClient);
+            EXPECT_EQ(env->client, apptest::state().dbClient);
             d->close();
         });
         menuAction(p.w.get(), c.item)->trigger();
@@ -951,7 +977,7 @@ TEST(Startup, ClosingTheLocateDialogBringsItBack)
     makeTankDb(good);
     int shown = 0;
     p.modal.on(QStringLiteral("Frmtankdata"), [&](QWidget *d) {
-        auto *f = as<app::Frmtankdata>(d);
+        auto *f = as<session::Frmtankdata>(d);
         if (++shown == 1) {
             f->close(); // the window manager's close: no file yet
             return;
@@ -961,8 +987,8 @@ TEST(Startup, ClosingTheLocateDialogBringsItBack)
     });
     p.start();
     EXPECT_EQ(shown, 2);
-    ASSERT_NE(app::state().dbTankData, nullptr);
-    EXPECT_EQ(app::state().dbTankData->path(), good);
+    ASSERT_NE(apptest::state().dbTankData, nullptr);
+    EXPECT_EQ(apptest::state().dbTankData->path(), good);
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
 }
 
@@ -1000,7 +1026,7 @@ TEST(Startup, AFileLackingAColumnIsLocatedWithTheTableAndColumnNamed)
         QStringList shownBefore;
         p.modal.on(dialog, [&](QWidget *d) {
             shownBefore = p.ui.messageTexts();
-            auto *f = as<app::LocateForm>(d);
+            auto *f = as<session::LocateForm>(d);
             f->pathBox()->setText(c.tank ? p.tankPath() : p.clientPath());
             oxtest::UiDriver::click(f->cmdOK);
         });
@@ -1010,7 +1036,7 @@ TEST(Startup, AFileLackingAColumnIsLocatedWithTheTableAndColumnNamed)
         EXPECT_EQ(shownBefore, QStringList{QStringLiteral("The table '%1' of '%2' has no column '%3'.  Please locate another file.")
                                                .arg(QString::fromLatin1(c.table), bad, QString::fromLatin1(c.column))});
         EXPECT_EQ(fileBytes(bad), badBytes);
-        ASSERT_NE(c.tank ? app::state().dbTankData : app::state().dbClient, nullptr);
+        ASSERT_NE(c.tank ? apptest::state().dbTankData : apptest::state().dbClient, nullptr);
         EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
     }
 }
@@ -1083,7 +1109,7 @@ TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
     ASSERT_TRUE(out.contains("holding\n")) << out.toStdString();
 
     // The second copy: waits for the lock, says the file is in use; Retry waits again, Cancel ends.
-    p.modal.on(QStringLiteral("Frmclientdata"), [](QWidget *d) { as<app::LocateForm>(d)->cmdExit_Click(); });
+    p.modal.on(QStringLiteral("Frmclientdata"), [](QWidget *d) { as<session::LocateForm>(d)->cmdExit_Click(); });
     p.ui.answer(MsgResult::Retry);
     p.ui.answer(MsgResult::Cancel);
     QElapsedTimer waited;
@@ -1118,7 +1144,7 @@ TEST(MainWindow, F1OpensTheTopicOfTheFocusedWindow)
     oxtest::UiDriver::key(Qt::Key_F1, Qt::NoModifier, p.w.get());
     EXPECT_EQ(lastPage(), QStringLiteral("topic20.html"));
     p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
-        auto *f = as<app::FrmChange>(d);
+        auto *f = as<session::FrmChange>(d);
         oxtest::UiDriver::focus(f->txtClientData);
         oxtest::UiDriver::pressF1(f->txtClientData);
         EXPECT_EQ(lastPage(), QStringLiteral("topic97.html"));
@@ -1230,7 +1256,7 @@ TEST(ReportMenu, RunsTheTanksToTheWindowAndToAFile)
     for (const char *tank : {"T1   -   ", "T2   -   "})
         EXPECT_TRUE(page.contains(QString::fromLatin1(tank))) << tank;
     EXPECT_TRUE(page.contains(QStringLiteral("Total Emissions for all Tanks")));
-    EXPECT_EQ(app::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM error"))->value(0).toInt(), 0);
+    EXPECT_EQ(apptest::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM error"))->value(0).toInt(), 0);
 
     const QString file = p.s.path(QStringLiteral("report.txt"));
     EXPECT_EQ(runBriefReport(p, [&](exchange::frmprintrep *out) { sendToTextFile(p, out, file); }), QStringLiteral("Report"));
@@ -1270,7 +1296,7 @@ TEST(ReportMenu, ARunWithErrorsSendsItsErrorLogToTheWindowAndToAFile)
     const QString file = p.s.path(QStringLiteral("errors.txt"));
     EXPECT_EQ(runBriefReport(p, [&](exchange::frmprintrep *out) { sendToTextFile(p, out, file); }), QStringLiteral("Error"));
     const auto rows = oxtest::parseCsv(fileText(file).toUtf8());
-    const int errors = app::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM error"))->value(0).toInt();
+    const int errors = apptest::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM error"))->value(0).toInt();
     ASSERT_GT(errors, 0);
     ASSERT_EQ(rows.size(), errors + 1) << fileText(file).toStdString();
     for (int i = 1; i < rows.size(); ++i) {

@@ -410,9 +410,9 @@ TEST(FittingsEditor, TheCalculationsCloseAnOpenEditorKeepingItsRow)
     const long id = fx.addTank(3);
     fx.editFittings(id, [&](frmrecfit &e) {
         UiDriver::type(e.txtQuantity, QStringLiteral("5"));
-        app::CloseFittingsForm();
+        fx.session->windowUi().closeFittingsForm();
         EXPECT_FALSE(e.isVisible());
     });
     EXPECT_EQ(fx.fits(id).value(0), QStringLiteral("1:Access Hatch:Bolted Cover, Gasketed:5"));
-    app::CloseFittingsForm(); // nothing open: nothing happens
+    fx.session->windowUi().closeFittingsForm(); // nothing open: nothing happens
 }

@@ -2,7 +2,6 @@
 // the large quantities, the toolbar's new records and a key that names no tank.
 #include "TankFormFixture.h"
 
-#include "session/Hooks.h"
 #include "tankform/TankRecords.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/schedule/ScheduleTab.h"
@@ -141,7 +140,7 @@ TEST(TankFormShell, KeyOfNoTankOpensNothing)
     Fixture fx;
     fx.addTank(0, QStringLiteral("V"));
     fx.ui.answer(MsgResult::OK);
-    app::hooks().editRecord(999, QStringLiteral("Vertical Fixed Roof Tank"), true);
+    tankform::editRecord(*fx.session, fx.main.get(), 999, QStringLiteral("Vertical Fixed Roof Tank"), true);
     EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("The tank record 999 no longer exists: it cannot be opened."));
     EXPECT_EQ(fx.form(), nullptr);
 }

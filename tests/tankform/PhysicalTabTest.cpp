@@ -3,7 +3,7 @@
 // choices, and the stored choices, checked in the form and in the tank row.
 #include "TankFormFixture.h"
 
-#include "session/Hooks.h"
+#include "tankform/TankRecords.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/DimensionRules.h"
@@ -35,7 +35,7 @@ frmTank *openStored(Fixture &fx, int type, const QVariantMap &columns, long *idO
     for (auto it = columns.begin(); it != columns.end(); ++it)
         fx.client->execute(QStringLiteral("UPDATE tank SET [%1] = ? WHERE ID = ?").arg(it.key()),
                            {it.value(), qlonglong(id)});
-    app::hooks().editRecord(id, typeName(type), true);
+    tankform::editRecord(*fx.session, fx.main.get(), id, typeName(type), true);
     frmTank *f = fx.form();
     UiDriver::show(f);
     f->tabDataEntry->setTab(1);
@@ -500,7 +500,7 @@ TEST(PhysicalChoices, LoadingAHeatedTankAsksNothing)
     fx2.client->execute(QStringLiteral("UPDATE tank SET HEATED = -1 WHERE ID = ?"), {qlonglong(heated)});
     // a heated tank's liquid temperatures are typed, not computed
     fx2.client->execute(QStringLiteral("UPDATE mixtures SET ALS_TEMP = 70, MLS_TEMP = 65, XLS_TEMP = 75, BULK_TEMP = 70"));
-    app::hooks().editRecord(heated, typeName(1), true);
+    tankform::editRecord(*fx2.session, fx2.main.get(), heated, typeName(1), true);
     frmTank *g = fx2.form();
     EXPECT_TRUE(fx2.ui.messages().empty()) << fx2.ui.messageTexts().join('|').toStdString();
     EXPECT_EQ(combo(g, "cboHeatedHT")->text(), QStringLiteral("Yes"));

@@ -1,7 +1,6 @@
 // Saving a new record and opening a stored one: the basic road through the form.
 #include "TankFormFixture.h"
 
-#include "session/Hooks.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/Messages.h"
@@ -44,7 +43,7 @@ TEST(TankFormLoad, StoredTankShowsItsValues)
 {
     Fixture fx;
     const long id = fx.addTank(0, QStringLiteral("V-1"));
-    app::hooks().editRecord(id, QStringLiteral("Vertical Fixed Roof Tank"), true);
+    tankform::editRecord(*fx.session, fx.main.get(), id, QStringLiteral("Vertical Fixed Roof Tank"), true);
     tankform::frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fx.ui.messages().size(), 0u) << fx.ui.messageTexts().join('|').toStdString();

@@ -3,7 +3,6 @@
 // into a report.
 #include "TankFormFixture.h"
 
-#include "session/Hooks.h"
 #include "emission/properties/CalcProp.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"

@@ -3,7 +3,7 @@
 // record saved or left, and no answer ever reaches a closed database.
 #include "TankFormFixture.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "tankform/rules/Messages.h"
 #include "tests/support/TestEnv.h"
 
@@ -44,12 +44,12 @@ TEST(TankFormShutdown, CancelKeepsTheProgramTheFormAndTheFile)
     const auto before = fx.tankState(id);
 
     exitProgram(fx, MsgResult::Cancel);
-    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{app::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
+    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{shell::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
     ASSERT_NE(fx.form(), nullptr);
     EXPECT_TRUE(fx.form()->isVisible());
     EXPECT_EQ(fx.form()->txtDesc->text(), QStringLiteral("Edited"));
-    EXPECT_EQ(app::state().dbClient, fx.client);
-    EXPECT_EQ(app::state().dbTankData, fx.tankData);
+    EXPECT_EQ(fx.session->dbClient, fx.client);
+    EXPECT_EQ(fx.session->dbTankData, fx.tankData);
     EXPECT_EQ(fx.tankState(id), before);
     EXPECT_FALSE(QFileInfo::exists(clientPath.chopped(1) + QLatin1Char('N'))); // not compacted
 
@@ -63,7 +63,7 @@ TEST(TankFormShutdown, CancelKeepsTheProgramTheFormAndTheFile)
     UiDriver::type(fx.form()->txtDesc, QStringLiteral("Saved at exit"));
     exitProgram(fx, MsgResult::Yes);
     EXPECT_EQ(fx.form(), nullptr);
-    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_EQ(fx.session->dbClient, nullptr);
     EXPECT_EQ(storedValue(clientPath, QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(),
               QStringLiteral("Saved at exit"));
 }
@@ -77,8 +77,8 @@ TEST(TankFormShutdown, NoDropsTheEdits)
     fx.open(id);
     UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank dropped"));
     exitProgram(fx, MsgResult::No);
-    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{app::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
-    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{shell::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
+    EXPECT_EQ(fx.session->dbClient, nullptr);
     EXPECT_EQ(storedValue(clientPath, QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(),
               QStringLiteral("Generated tank"));
 }
@@ -108,12 +108,12 @@ TEST(TankFormShutdown, NoOnANeverSavedTankLeavesNoRow)
     exitProgram(fx, MsgResult::Cancel);
     ASSERT_NE(fx.form(), nullptr);
     EXPECT_TRUE(fx.form()->isNewRecord());
-    EXPECT_EQ(app::state().dbClient, fx.client);
+    EXPECT_EQ(fx.session->dbClient, fx.client);
     EXPECT_EQ(fx.count(QStringLiteral("tank"), id), 1);
 
     exitProgram(fx, MsgResult::No);
     EXPECT_EQ(fx.form(), nullptr);
-    EXPECT_EQ(app::state().dbClient, nullptr);
+    EXPECT_EQ(fx.session->dbClient, nullptr);
     EXPECT_TRUE(errors.errors.empty());
     for (const char *table : {"tank", "mixtures"})
         EXPECT_EQ(storedValue(clientPath, QString::fromLatin1(table), id, QStringLiteral("ID")).toString(),

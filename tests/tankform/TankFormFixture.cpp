@@ -1,7 +1,6 @@
 #include "TankFormFixture.h"
 
-#include "session/AppState.h"
-#include "session/Hooks.h"
+#include "tankform/Links.h"
 #include "platform/db/Schema.h"
 #include "report/ReportRequest.h"
 #include "tankform/TankRecords.h"
@@ -30,8 +29,8 @@ Fixture::Fixture(const QString &folder)
 
 void Fixture::setUp()
 {
-    app::state() = app::AppState{};
-    app::AppState &s = app::state();
+    session = std::make_unique<session::Session>(std::make_unique<tankform::TankFormUi>());
+    session::Session &s = *session;
     s.engine = &engine;
     s.dbClient = client;
     s.dbTankData = tankData;
@@ -39,9 +38,7 @@ void Fixture::setUp()
     s.strTankDataPath = tankData->path();
     s.programDir = dir.path();
     QApplication::setQuitOnLastWindowClosed(false);
-    app::hooks() = app::ShellHooks{};
-    tankform::installHooks();
-    main = std::make_unique<app::MDIForm1>();
+    main = std::make_unique<shell::MDIForm1>(s);
     report::setReportFolder(dir.path());
 }
 
@@ -53,15 +50,14 @@ Fixture::~Fixture()
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main.reset();
-    app::hooks() = app::ShellHooks{};
-    app::state() = app::AppState{};
+    session.reset();
     report::setReportFolder(QString());
 }
 
 void Fixture::open(long id)
 {
     const QString type = value(QStringLiteral("tank"), id, QStringLiteral("TANK_TYPE")).toString();
-    app::hooks().editRecord(id, type, true);
+    tankform::editRecord(*session, main.get(), id, type, true);
     oxtest::UiDriver::processEvents();
 }
 

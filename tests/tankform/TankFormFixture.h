@@ -1,8 +1,9 @@
 #pragma once
 // A program session for the tank form tests: both databases built from the schema (the tank
 // reference database with the calculation tests' station, chemicals, seals and fittings), the
-// application state pointing at them, the main window with the tank form's hooks installed,
+// program session on them, the main window that opens the tank form,
 // and the window harness standing in for the user.
+#include "session/Session.h"
 #include "shell/MDIForm1.h"
 #include "platform/db/Database.h"
 #include "tankform/frmTank.h"
@@ -25,7 +26,8 @@ public:
     QTemporaryDir dir;
     db::Database *client = nullptr;
     db::Database *tankData = nullptr;
-    std::unique_ptr<app::MDIForm1> main;
+    std::unique_ptr<session::Session> session; // made as the program makes it
+    std::unique_ptr<shell::MDIForm1> main;
     oxtest::UiDriver ui;
 
     // The open tank form (nullptr when closed).

@@ -1,7 +1,7 @@
 #include "ImportEnv.h"
 
-#include "session/AppState.h"
-#include "session/Hooks.h"
+#include "tankform/Links.h"
+
 #include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/import/forms/frmImport.h"
@@ -34,11 +34,11 @@ ImportEnv::ImportEnv()
     QDir(m_dir.path()).mkpath(QStringLiteral("v31"));
     for (const QString &name : QDir(oxtest::fixturePath(QStringLiteral("dbase"))).entryList({QStringLiteral("*.dbf")}))
         QFile::copy(oxtest::fixturePath(QStringLiteral("dbase/") + name), file(name));
-    app::state() = app::AppState{};
-    app::state().engine = &m_engine;
-    app::state().programDir = m_dir.path();
-    app::state().dbTankData = m_tankData;
-    app::state().dbClient = m_client;
+    m_session = std::make_unique<session::Session>(std::make_unique<tankform::TankFormUi>());
+    m_session->engine = &m_engine;
+    m_session->programDir = m_dir.path();
+    m_session->dbTankData = m_tankData;
+    m_session->dbClient = m_client;
 }
 
 ImportEnv::~ImportEnv()
@@ -47,7 +47,6 @@ ImportEnv::~ImportEnv()
         m_engine.closeAll();
     } catch (...) {
     }
-    app::state() = app::AppState{};
 }
 
 QString ImportEnv::file(const QString &name) const { return m_dir.filePath(QStringLiteral("v31/") + name); }
@@ -80,15 +79,8 @@ QVariant ImportEnv::value(db::Database &d, const QString &sql, const QVariantLis
     return rs->value(0);
 }
 
-void ImportCommandsTest::SetUp()
-{
-    app::hooks() = app::ShellHooks{};
-    app::installImportHooks();
-}
 
-void ImportCommandsTest::TearDown() { app::hooks() = app::ShellHooks{}; }
-
-void importTanksThroughDialog(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env,
+void importTanksThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env,
                               const std::function<void(exchange::frmprintrep *)> &inOutput, int files)
 {
     ui.whenModal([&ui, &env, inOutput, files](QWidget *d) {

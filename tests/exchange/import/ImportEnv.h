@@ -1,4 +1,7 @@
 #pragma once
+#include "session/Session.h"
+
+#include <memory>
 // A program session for the import tests: the shipped tank reference database, an empty client
 // database and the log list's stylesheet in a temporary program folder, opened in the
 // application's state, and the earlier version's fixture files in a folder of their own.
@@ -11,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace app {
+namespace shell {
 class MDIForm1;
 }
 namespace exchange {
@@ -39,6 +42,8 @@ public:
     // A fixture file of the earlier version (copied into the session's folder "v31").
     QString file(const QString &name) const;
     db::Engine &engine() { return m_engine; }
+    // The program session on these databases, as the program makes it.
+    session::Session &session() { return *m_session; }
     db::Database &tankData() { return *m_tankData; }
     db::Database &client() { return *m_client; }
 
@@ -52,19 +57,16 @@ private:
     db::Engine m_engine;
     db::Database *m_tankData = nullptr;
     db::Database *m_client = nullptr;
+    std::unique_ptr<session::Session> m_session;
 };
 
-// The Data menu's import commands, installed for each test and removed after it.
-class ImportCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-};
+// The Data menu's import commands, which the main window runs.
+class ImportCommandsTest : public ::testing::Test {};
 
 // Data > Import from Version 3.1: the user browses for the first `files` of the eight files (in
 // the dialog's order) and presses OK; `inOutput` then runs in the output dialog on the log and
 // ends by closing it.
-void importTanksThroughDialog(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env,
+void importTanksThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env,
                               const std::function<void(exchange::frmprintrep *)> &inOutput, int files = 8);
 
 } // namespace importtest

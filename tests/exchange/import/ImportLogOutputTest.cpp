@@ -115,7 +115,7 @@ TEST_F(ImportLogOutput, AChemicalImportsLogGoesToTheWindowAndToAFile)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     const QString workbook = QDir(env.folder()).filePath(QStringLiteral("log.xls"));
     ui.answerFile(env.file(QStringLiteral("chemical.dbf")));
     ui.answer(ui::MsgResult::OK); // the count message
@@ -135,7 +135,7 @@ TEST_F(ImportLogOutput, ATankImportsLogGoesToTheWindowAndToAFile)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     const QString workbook = QDir(env.folder()).filePath(QStringLiteral("log.xls"));
     // The four tank files and the chemicals.
     importTanksThroughDialog(ui, w, env, [&](exchange::frmprintrep *out) { sendBothWays(ui, out, workbook); }, 5);

@@ -28,7 +28,7 @@ void closeOutput(oxtest::UiDriver &ui)
 }
 
 // Data > Import from Version 3.1 with the eight files of the session's folder.
-void importTanks(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env)
+void importTanks(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env)
 {
     importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
 }
@@ -73,7 +73,7 @@ TEST_F(ImportRefusals, NumberFieldsHoldingNanOrInfAreLoggedAndNothingIsStored)
     oxtest::writeDbf(env.file(QStringLiteral("chemical.dbf")), chemicals);
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     const int before = env.count(env.tankData(), QStringLiteral("chemical"));
     ui.answerFile(env.file(QStringLiteral("chemical.dbf")));
     ui.answer(ui::MsgResult::OK);
@@ -102,7 +102,7 @@ TEST_F(ImportRefusals, ATankIdentifiedLikeAStoredOneButForLetterCaseIsRefused)
                          {QStringLiteral("vfr-1"), QStringLiteral("Vertical Fixed Roof Tank")});
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     importTanks(ui, w, env);
 
     const auto rows = rowsOf(env.log(), QStringLiteral("VFR-1"));
@@ -125,7 +125,7 @@ TEST_F(ImportRefusals, AComponentNamingItsMixtureWithTextIsToldSo)
     oxtest::writeDbf(env.file(QStringLiteral("storage.dbf")), components);
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     importTanks(ui, w, env);
 
     const QString tail = QStringLiteral("', which is not a mixture number: a mixture number must be a whole number.");

@@ -3,8 +3,9 @@
 // whose name holds control characters still gives a well-formed data_export.xml.
 #include "tests/report/TankGenerator.h"
 
-#include "session/AppState.h"
+#include "session/Session.h"
 #include "shell/MDIForm1.h"
+#include "tankform/Links.h"
 #include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
@@ -42,21 +43,21 @@ protected:
             QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + QLatin1String(xsl)),
                         dir.filePath(QLatin1String(xsl)));
         report::setReportFolder(dir.path());
-        app::state() = app::AppState{};
-        app::state().engine = &engine;
-        app::state().programDir = dir.path();
-        app::state().dbTankData = tankData;
-        app::state().dbClient = client;
+        program = std::make_unique<session::Session>(std::make_unique<tankform::TankFormUi>());
+        program->engine = &engine;
+        program->programDir = dir.path();
+        program->dbTankData = tankData;
+        program->dbClient = client;
     }
     void TearDown() override
     {
         report::setReportFolder(QString());
-        app::state() = app::AppState{};
+        program.reset();
         engine.closeAll();
     }
 
     // Export/Print of chemicals: every chemical chosen, sent to the window.
-    void listChemicals(app::MDIForm1 &w)
+    void listChemicals(shell::MDIForm1 &w)
     {
         ui.whenModal([this](QWidget *d) {
             auto *chooser = dynamic_cast<exchange::frmrepselect *>(d);
@@ -100,6 +101,7 @@ protected:
     db::Engine engine;
     db::Database *tankData = nullptr;
     db::Database *client = nullptr;
+    std::unique_ptr<session::Session> program;
     long tank = 0;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
@@ -109,7 +111,7 @@ protected:
 
 TEST_F(ListAfterReport, RecordsBeginWithTheKindOfTheLastReport)
 {
-    app::MDIForm1 w;
+    shell::MDIForm1 w(*program);
     const int chemicals = db::toLong(tankData->openDynaset(QStringLiteral("SELECT COUNT(*) FROM chemical"))->value(0));
     ASSERT_GT(chemicals, 0);
 
@@ -147,7 +149,7 @@ TEST_F(ListAfterReport, AChemicalNamedWithControlCharactersGivesAWellFormedList)
     // Files of the earlier version carry such names; the list replaces what XML cannot hold.
     tankData->execute(QStringLiteral("UPDATE chemical SET NAME = ? WHERE Counter = (SELECT MIN(Counter) FROM chemical)"),
                       {QStringLiteral("Bad\x01Name\x1F") + QChar(0xFFFF)});
-    app::MDIForm1 w;
+    shell::MDIForm1 w(*program);
     listChemicals(w);
     bool wellFormed = false;
     QStringList names;

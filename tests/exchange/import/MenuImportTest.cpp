@@ -57,7 +57,7 @@ TEST_P(MenuImportKind, AppendsItsGoodRowsAndShowsTheLog)
         ImportEnv env;
         oxtest::UiDriver ui;
         oxtest::ReportRecorder rec;
-        app::MDIForm1 w;
+        shell::MDIForm1 w(env.session());
         const int before = env.count(env.tankData(), QString::fromLatin1(c.table));
         // The log of an earlier import, which this one replaces.
         env.tankData().execute(
@@ -99,7 +99,7 @@ TEST_F(MenuImport, CancellingTheFileDialogChangesNothingAndSaysNothing)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     // An earlier import's log.
     ui.answerFile(env.file(QStringLiteral("rim_seal.dbf")));
     ui.answer(ui::MsgResult::OK);
@@ -122,7 +122,7 @@ TEST_F(MenuImport, ABrokenFileIsReportedAndLeavesTablesAndTheOldLogAsTheyWere)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     ui.answerFile(env.file(QStringLiteral("fit_tbl.dbf")));
     ui.answer(ui::MsgResult::OK);
     QStringList subjects;
@@ -162,7 +162,7 @@ TEST_F(MenuImport, AFileNameWithSeveralDotsOpensTheChosenFile)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     // chem.old.dbf is imported, not a chem.dbf beside it.
     QFile::copy(env.file(QStringLiteral("chemical.dbf")), env.file(QStringLiteral("chem.old.dbf")));
     QFile::copy(env.file(QStringLiteral("rim_seal.dbf")), env.file(QStringLiteral("chem.dbf")));

@@ -2,7 +2,6 @@
 // output dialog on the log; then what the databases hold.
 #include "ImportEnv.h"
 
-#include "session/Hooks.h"
 #include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/import/forms/frmImport.h"
@@ -26,7 +25,7 @@ const QString kTail = QStringLiteral(" was not found in the current tank databas
 
 // The user browses for the eight files (or the first `files` of them), then presses OK and
 // closes the output dialog when it shows.
-void importThroughDialog(oxtest::UiDriver &ui, app::MDIForm1 &w, ImportEnv &env, bool withReference = true)
+void importThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env, bool withReference = true)
 {
     ui.whenModal([&](QWidget *d) {
         auto *f = dynamic_cast<import::frmImport *>(d);
@@ -61,7 +60,7 @@ TEST_F(TankImport, ImportsReferenceRowsThenTanksAndRefusesBadTanksWhole)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     importThroughDialog(ui, w, env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
@@ -142,7 +141,7 @@ TEST_F(TankImport, ASecondImportOfTheSameFilesRefusesEveryTankAsADuplicate)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     importThroughDialog(ui, w, env);
     const int tanks = env.count(env.client(), QStringLiteral("tank"));
     importThroughDialog(ui, w, env);
@@ -162,7 +161,7 @@ TEST_F(TankImport, MissingPathsAndBrokenFilesChangeNothing)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     // An earlier log to keep.
     importThroughDialog(ui, w, env, false);
     const auto oldLog = env.log();
@@ -218,7 +217,7 @@ TEST_F(TankImport, AFailingReferenceFileIsUndoneAloneAndTheTanksFollow)
     // The city file given as the chemical file lacks NAME: the chemical import fails alone.
     QFile::remove(env.file(QStringLiteral("chemical.dbf")));
     QFile::copy(env.file(QStringLiteral("cities.dbf")), env.file(QStringLiteral("chemical.dbf")));
-    app::MDIForm1 w;
+    shell::MDIForm1 w(env.session());
     importThroughDialog(ui, w, env);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.IChemical"));
@@ -233,13 +232,11 @@ TEST_F(TankImport, ImportedTanksOpenInTheTankForm)
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
-    auto w = std::make_unique<app::MDIForm1>();
+    auto w = std::make_unique<shell::MDIForm1>(env.session());
     importThroughDialog(ui, *w, env);
-    tankform::installHooks();
-    app::installImportHooks();
     ui.clearMessages();
     const long id = db::toLong(env.value(env.client(), QStringLiteral("SELECT ID FROM tank WHERE [USER ID] = 'VFR-1'")));
-    app::hooks().editRecord(id, QStringLiteral("Vertical Fixed Roof Tank"), true);
+    tankform::editRecord(env.session(), w.get(), id, QStringLiteral("Vertical Fixed Roof Tank"), true);
     oxtest::UiDriver::processEvents();
     tankform::frmTank *f = tankform::currentForm();
     ASSERT_NE(f, nullptr);

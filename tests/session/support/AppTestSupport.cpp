@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "session/AppState.h"
 #include "platform/db/Schema.h"
 
 #include <QApplication>
@@ -10,14 +9,20 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <stdexcept>
 
 namespace apptest {
 
-Session::Session()
+namespace {
+session::Session *g_current = nullptr;
+}
+
+Session::Session(std::unique_ptr<session::Session> made)
+    : program(made ? std::move(made) : std::make_unique<session::Session>())
 {
-    app::state() = app::AppState{};
-    app::state().engine = &engine;
-    app::state().programDir = dir.path();
+    program->engine = &engine;
+    program->programDir = dir.path();
+    g_current = program.get();
 }
 
 Session::~Session()
@@ -26,7 +31,15 @@ Session::~Session()
         engine.closeAll();
     } catch (...) {
     }
-    app::state() = app::AppState{};
+    if (g_current == program.get())
+        g_current = nullptr;
+}
+
+session::Session &state()
+{
+    if (!g_current)
+        throw std::logic_error("no test session");
+    return *g_current;
 }
 
 namespace {

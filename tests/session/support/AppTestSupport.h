@@ -4,6 +4,7 @@
 // writes fail part-way, and a responder that answers the shell's own modal forms by name.
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "session/Session.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -19,16 +20,21 @@ class QTimer;
 
 namespace apptest {
 
-// Points the application state at a fresh engine and a temporary program folder; closes every
-// database and clears the state when it ends.
+// A program session of the test's own: a fresh engine and a temporary program folder; closes
+// every database when it ends. `made` is the session as the program makes it (the shell's, with
+// the tank form's window layer); a plain one when none is given.
 class Session {
 public:
-    Session();
+    explicit Session(std::unique_ptr<session::Session> made = nullptr);
     ~Session();
     QString path(const QString &name) const { return dir.filePath(name); }
     QTemporaryDir dir;
     db::Engine engine;
+    std::unique_ptr<session::Session> program;
 };
+
+// The program session of the test's Session alive now.
+session::Session &state();
 
 // A tank reference database with a few rows, among them profile 6 ("Jet Kerosene") unless
 // `withProfile6` is false.
