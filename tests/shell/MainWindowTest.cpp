@@ -184,7 +184,7 @@ TEST(MainWindow, MenusToolbarAndStatusBar)
     EXPECT_EQ(w.panelText(2), QStringLiteral("/Data/TankData.MDB")); // letter case is part of the name
 }
 
-// The path panels follow the application state, whoever changes it.
+// The path panels follow the session, whoever changes it.
 TEST(MainWindow, PathPanelsFollowTheApplicationState)
 {
     ShellSession s;
