@@ -4,7 +4,6 @@
 #include "tankform/rules/Choices.h"
 
 #include "app/AppState.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Twips.h"
 
