@@ -30,8 +30,8 @@ sanitized_tests=(test_tankform test_shell test_session test_import test_report t
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON -DOX_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs" --target ox_program_data "${sanitized_tests[@]}"
 # Qt keeps some objects to the end of the process on purpose: leaks are not what this run is for.
-# (test_report runs its longest table as the parts report_bad_stored_values_N.)
-regex="^($(IFS='|'; echo "${sanitized_tests[*]}")|report_bad_stored_values_[0-9]+)\$"
+# With the parts a long test program runs as (tests/CMakeLists.txt).
+regex="^($(IFS='|'; echo "${sanitized_tests[*]}"))(_part[0-9]+|_bad_values_[0-9]+)?\$"
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs" -R "$regex") || status=1
