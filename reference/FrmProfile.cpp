@@ -423,19 +423,7 @@ bool frmProfile::SaveProfile()
             countOthers([&](db::Recordset &rs) { return fieldEquals(rs, QStringLiteral("Profile Name"), name); }) > 0)
             message = kProfileDuplicate;
         if (message.isEmpty()) {
-            // The stored components, with the shown one as its boxes hold it.
-            std::vector<ComponentShares> shares;
-            db::Recordset *view = datProfComps->recordset();
-            const int shown = view && view->hasCurrent() ? view->absolutePosition() : -1;
-            auto rows = datTable->database()->openDynaset(kComponentQuery.arg(k));
-            int i = 0;
-            if (!(rows->bof() && rows->eof()))
-                for (rows->moveFirst(); !rows->eof(); rows->moveNext(), ++i)
-                    shares.push_back(i == shown ? ComponentShares{boxNumber(txtLiqWeight->text()), boxNumber(txtVapWeight->text()),
-                                                                  boxNumber(txtRelWeight->text())}
-                                                : ComponentShares{db::nzDouble(rows->value(3)), db::nzDouble(rows->value(4)),
-                                                                  db::nzDouble(rows->value(5))});
-            message = checkProfileSums(type, m_relative, shares);
+            message = checkProfileSums(type, m_relative, componentShares(k));
         }
         if (!message.isEmpty()) {
             // Refused before anything is written: the edits stay on the screen.
@@ -464,6 +452,24 @@ bool frmProfile::SaveProfile()
         ready();
         return true;
     });
+}
+
+std::vector<ComponentShares> frmProfile::componentShares(long specId)
+{
+    // The stored components read once, each known by its row key; the shown one (found by its
+    // key, not by its place in the list) counts as its boxes hold it.
+    db::Recordset *view = datProfComps->recordset();
+    const bool anyShown = view && view->hasCurrent();
+    const db::Bookmark shown = anyShown ? view->bookmark() : 0;
+    std::vector<ComponentShares> shares;
+    auto rows = datTable->database()->openDynaset(kComponentQuery.arg(specId));
+    for (; !rows->eof(); rows->moveNext())
+        shares.push_back(anyShown && rows->bookmark() == shown
+                             ? ComponentShares{boxNumber(txtLiqWeight->text()), boxNumber(txtVapWeight->text()),
+                                               boxNumber(txtRelWeight->text())}
+                             : ComponentShares{db::nzDouble(rows->value(3)), db::nzDouble(rows->value(4)),
+                                               db::nzDouble(rows->value(5))});
+    return shares;
 }
 
 // -- the component panel

@@ -7,6 +7,8 @@
 #include "rules/ProfileRules.h"
 #include "rules/ProfileStore.h"
 
+#include <vector>
+
 namespace reference {
 
 class frmProfile : public EditorFrame {
@@ -42,6 +44,8 @@ private:
     ShareMode mode() const;
     double activeShare() const;
     bool componentCheck();
+    // The shares of the profile's stored components, the shown one as its boxes hold it.
+    std::vector<ComponentShares> componentShares(long specId);
     void positionRefresh();
     void chemicalPickersFromRow();
     // Answers "Save changes to <name>?": true to go on (saved, or put back as it was).

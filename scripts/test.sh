@@ -30,7 +30,8 @@ sanitized_tests=(test_tankform test_app test_import test_report test_report_form
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON -DOX_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs" --target ox_program_data "${sanitized_tests[@]}"
 # Qt keeps some objects to the end of the process on purpose: leaks are not what this run is for.
-regex="^($(IFS='|'; echo "${sanitized_tests[*]}"))\$"
+# (test_report runs its longest table as the parts report_bad_stored_values_N.)
+regex="^($(IFS='|'; echo "${sanitized_tests[*]}")|report_bad_stored_values_[0-9]+)\$"
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs" -R "$regex") || status=1

@@ -74,14 +74,6 @@ bool frmTank::abandonRecord()
     return true;
 }
 
-void frmTank::cmdAbandon_Click()
-{
-    if (!abandonRecord())
-        return;
-    closeDecided = true;
-    unload();
-}
-
 // The Copy button lives with its dialog, in records/FrmCopyData.cpp.
 
 } // namespace tankform

@@ -2,6 +2,7 @@
 // formatting the large quantities.
 #include "frmTank.h"
 
+#include "BusyStatus.h"
 #include "Links.h"
 #include "TankRecords.h"
 #include "contents/ContentsTab.h"
@@ -33,19 +34,6 @@ void markAllEdited(ui::DataControl *dat)
     for (ui::BoundControl *c : dat->boundControls())
         c->setDataChanged(true);
 }
-
-struct Busy {
-    Busy(const QString &text)
-    {
-        ui::setPointer(ui::Pointer::Hourglass);
-        ox::StatusMessage(text, true);
-    }
-    ~Busy()
-    {
-        ui::setPointer(ui::Pointer::Normal);
-        ox::StatusMessage(QString());
-    }
-};
 } // namespace
 
 void frmTank::switchToType(const QString &type)
@@ -109,7 +97,7 @@ void frmTank::FormatLarge()
 
 bool frmTank::SaveTank()
 {
-    Busy busy(QStringLiteral("Saving"));
+    BusyStatus busy(QStringLiteral("Saving"));
     db::Database *client = app::state().dbClient;
     if (!client) {
         ox::ReportError(QStringLiteral("frmTank.SaveTank"), db::ErrGeneral,

@@ -237,7 +237,6 @@ void frmTank::buildButtonBar()
     cmdSave->Click = [this] { cmdSave_Click(); };
     cmdClose->Click = [this] { cmdClose_Click(); };
     cmdHelp->Click = [this] { cmdHelp_Click(); };
-    cmdAbandon->Click = [this] { cmdAbandon_Click(); };
 }
 
 // ---------------------------------------------------------------- shell handlers

@@ -93,7 +93,6 @@ public:
     void cmdSave_Click();
     void cmdRunReport_Click();
     void cmdClose_Click();
-    void cmdAbandon_Click();
     void cmdCopy_Click();
 
     // -- helpers for every tab

@@ -29,13 +29,8 @@ QString appendedMessage(int appended)
 
 namespace {
 
-bool blank(const QVariant &v) { return db::isNull(v) || db::toText(v).isEmpty(); }
 bool nullOrZero(const QVariant &v) { return db::isNull(v) || db::toDouble(v) == 0.0; }
 bool filled(const QVariant &v) { return !nullOrZero(v); }
-// A key of two texts for the sets of stored keys.
-QString pairKey(const QString &a, const QString &b) { return a + QChar(0x1F) + b; }
-// Yes/No values of the earlier files: an empty one is No, since the program reads them as Booleans.
-QVariant yesNoOf(const QVariant &v) { return db::yesNo(!db::isNull(v) && db::toBool(v)); }
 
 // The stored keys as the reference tables compare them: their text columns ignore the case of
 // ASCII letters, so "benzene" is the stored "Benzene" and must be refused as a duplicate.

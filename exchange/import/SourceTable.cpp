@@ -5,6 +5,9 @@
 namespace import {
 
 QString keyText(const QVariant &v) { return db::isNull(v) ? QString() : db::toText(v); }
+bool blank(const QVariant &v) { return db::isNull(v) || db::toText(v).isEmpty(); }
+QString pairKey(const QString &a, const QString &b) { return a + QChar(0x1F) + b; }
+QVariant yesNoOf(const QVariant &v) { return db::yesNo(!db::isNull(v) && db::toBool(v)); }
 
 SourceTable::SourceTable(const QString &path) : m_fileName(QFileInfo(path).fileName()), m_reader(path)
 {

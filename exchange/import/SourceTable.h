@@ -44,5 +44,12 @@ private:
 
 // The text of a key field: Null as the empty text, numbers as their text, nothing trimmed.
 QString keyText(const QVariant &v);
+// A field that is Null or the empty text.
+bool blank(const QVariant &v);
+// A key of two texts for the sets of stored keys (a separator no text of the files holds).
+QString pairKey(const QString &a, const QString &b);
+// A Yes/No field of the earlier files: they leave it empty for No, and the program reads these
+// fields as Booleans.
+QVariant yesNoOf(const QVariant &v);
 
 } // namespace import

@@ -26,12 +26,8 @@ QString fold(const QString &s)
             c = c.toLower();
     return out;
 }
-QString pairKey(const QString &a, const QString &b) { return a + QChar(0x1F) + b; }
 QString text(const QVariant &v) { return db::nzText(v); }
-bool blank(const QVariant &v) { return db::isNull(v) || db::toText(v).isEmpty(); }
 QVariant number(const QVariant &v) { return QVariant(db::nzDouble(v)); }
-// The earlier files leave a Yes/No field empty for No; the program reads these as Booleans.
-QVariant yesNoOf(const QVariant &v) { return db::yesNo(!db::isNull(v) && db::toBool(v)); }
 
 // The earlier version's tank types and this program's names for them.
 const QHash<QString, QString> &typeNames()
@@ -278,7 +274,7 @@ private:
         const QString type = text(v("TANK_TYPE"));
 
         rs.addNew();
-        // The ID as checked: stored untrimmed, a second import of the file would not find it.
+        // The ID as checked, trimmed: a second import of the file finds it and refuses the tank.
         set("USER ID", st.importId);
         set("TANK_TYPE", typeNames().value(type));
         set("CITY", v("TCITY"));

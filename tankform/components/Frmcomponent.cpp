@@ -231,7 +231,7 @@ void Frmcomponent::showPosition(int count, double total)
     cmdPrevious->setEnabled(current != QLatin1String("1"));
     cmdNext->setEnabled(current != QString::number(count));
     lblCompXofX->setText(QStringLiteral("Component %1 of %2").arg(current).arg(count));
-    txtTotPercent->setText(rules::plainNumber(total));
+    txtTotPercent->setText(rules::plainText(total));
 }
 
 void Frmcomponent::copyMixtureTemperature()
@@ -330,7 +330,7 @@ void Frmcomponent::cmdRelative_Click()
     applyMode(leaving == EntryMode::RelativeWeight ? EntryMode::LiquidPercent : EntryMode::RelativeWeight);
     showCombos(txtChemName->text(), txtCAS->text());
     const auto rows = rules::mixtureComponents(*app::state().dbClient, m_tankId, m_mixId);
-    txtTotPercent->setText(rules::plainNumber(rules::totalOf(rows, m_mode)));
+    txtTotPercent->setText(rules::plainText(rules::totalOf(rows, m_mode)));
 }
 
 // -- chemical look-up

@@ -41,6 +41,160 @@ void put(ui::TextBox *box, const Shown &value)
         return;
     box->setText(value.text);
 }
+// The tank's liquid temperatures, degrees Rankine: average, maximum and minimum surface, bulk.
+struct LiquidTemperatures {
+    double average = 0, maximum = 0, minimum = 0, bulk = 0;
+};
+
+// What the sun does to the tank: the solar absorptance of its painted surfaces (0 for an
+// underground horizontal tank, which takes no sun).
+struct Sun {
+    double alpha = 0;
+    bool underground = false;
+};
+
+// The sun from the form's station and paint boxes; nothing when the station or a paint box the
+// tank type reads is empty (a quiet stop).
+std::optional<Sun> sunOf(frmTank &form)
+{
+    const QString type = form.txtTankType->text();
+    ui::ComboBox *underBox = form.physical->combo(QStringLiteral("cboUnderHT"));
+    const QString under = type == QLatin1String("Horizontal Tank") && underBox ? underBox->text() : QString();
+    if (form.dbcboMetCTYST->text().isEmpty())
+        return std::nullopt;
+    QString shellColour, shellCond, roofColour, roofCond;
+    const bool shellOnly = (type == QLatin1String("Horizontal Tank") && under == QLatin1String("No"))
+                           || type == QLatin1String("External Floating Roof Tank")
+                           || type == QLatin1String("Domed External Floating Roof Tank");
+    const bool shellAndRoof =
+        type == QLatin1String("Vertical Fixed Roof Tank") || type == QLatin1String("Internal Floating Roof Tank");
+    if (shellOnly || shellAndRoof) {
+        shellColour = form.txtShellColor->text();
+        shellCond = form.txtShellCond->text();
+        if (shellColour.isEmpty() || shellCond.isEmpty())
+            return std::nullopt;
+    }
+    if (shellAndRoof) {
+        roofColour = form.txtRoofColor->text();
+        roofCond = form.txtRoofCond->text();
+        if (roofColour.isEmpty() || roofCond.isEmpty())
+            return std::nullopt;
+    }
+    if (under == QLatin1String("Yes"))
+        return Sun{0.0, true};
+    return Sun{emission::Solar(shellColour, shellCond, roofColour, roofCond), false};
+}
+
+// The liquid temperatures from the station's ambient figures and the absorptance; an
+// underground tank's surface stays at the average all year.
+LiquidTemperatures liquidTemperatures(frmTank &form, const Sun &sun)
+{
+    using namespace emission;
+    const double alpha = sun.alpha;
+    const double insol = ox::format::toDouble(form.txtSolar->text());
+    const double taa = FtoR(ox::format::toDouble(form.txtTAA->text()));
+    const double tax = FtoR(ox::format::toDouble(form.txtMaxTAA->text()));
+    const double tan = FtoR(ox::format::toDouble(form.txtMinTAA->text()));
+    LiquidTemperatures t;
+    t.average = ALST(taa, taa, alpha, insol);
+    t.maximum = XLST(t.average, tax, tan, alpha, insol);
+    t.minimum = MLST(t.average, tax, tan, alpha, insol);
+    t.bulk = taa + 6.0 * alpha - 1.0;
+    if (sun.underground)
+        t.maximum = t.minimum = t.average;
+    return t;
+}
+
+// Which property frame the shown mixture fills, from its stored composition and option: a Single
+// mixture is Single whatever the option list still shows from the mixture before it. Nothing
+// while a multi-component mixture has no option.
+enum class PropertyFrame { Single, Full, Partial };
+std::optional<PropertyFrame> propertyFrameOf(const QString &composition, const QString &option)
+{
+    if (composition == QLatin1String("Single"))
+        return PropertyFrame::Single;
+    if (option == QLatin1String("Partial Speciation") || option == QLatin1String("Vapor Weight Speciation")
+        || option == QLatin1String("None"))
+        return PropertyFrame::Partial;
+    if (option == QLatin1String("Full Speciation"))
+        return PropertyFrame::Full;
+    return std::nullopt;
+}
+
+// A heated tank keeps its typed temperatures and computes with them; any other shows the
+// calculated ones.
+void showOrReadTemperatures(frmTank &form, LiquidTemperatures &t, ui::TextBox *avg, ui::TextBox *min,
+                            ui::TextBox *max, ui::TextBox *bulk)
+{
+    using namespace emission;
+    if (form.txtHeated->text() != QLatin1String("-1")) {
+        put(avg, fmt(RtoF(t.average)));
+        put(min, fmt(RtoF(t.minimum)));
+        put(max, fmt(RtoF(t.maximum)));
+        put(bulk, fmt(RtoF(t.bulk)));
+    } else {
+        t.average = FtoR(ox::format::toDouble(avg->text()));
+        t.minimum = FtoR(ox::format::toDouble(min->text()));
+        t.maximum = FtoR(ox::format::toDouble(max->text()));
+    }
+}
+
+void fillSingle(ContentsTab &c, emission::CalcContext &ctx, LiquidTemperatures t)
+{
+    const QString name = c.form.txtMixName->text();
+    showOrReadTemperatures(c.form, t, c.txtALSTSingle, c.txtMLSTSingle, c.txtXLSTSingle, c.txtBulkSingle);
+    put(c.txtVPALSTSingle, vp(emission::PVA(ctx, name, t.average)));
+}
+
+void fillFull(ContentsTab &c, emission::CalcContext &ctx, LiquidTemperatures t, long tankId, long mixId)
+{
+    using namespace emission;
+    showOrReadTemperatures(c.form, t, c.txtALSTFull, c.txtMLSTFull, c.txtXLSTFull, c.txtBulkFull);
+    put(c.txtVPALSTFull, vp(MixturePVA(ctx, tankId, mixId, t.average)));
+    put(c.txtLMWFull, fmt(MixLiquidMW(ctx, tankId, mixId)));
+    put(c.txtVMWFull, fmt(MixVaporMW(ctx, tankId, mixId, t.average)));
+    put(c.txtLDensFull, fmt(MixLiquidDensity(ctx, tankId, mixId)));
+}
+
+// A vapour-weight speciation whose vapour fractions add up to 100 (and with an average surface
+// temperature) takes every property from its components; false when it does not qualify.
+bool fillFromVapourWeights(ContentsTab &c, db::Database &client, emission::CalcContext &ctx,
+                           const LiquidTemperatures &t, long tankId, long mixId)
+{
+    using namespace emission;
+    auto rs = client.openDynaset(QStringLiteral("SELECT SUM(VP_FRACT) FROM components WHERE ID = ? AND [MIX ID] = ?"),
+                                 {qlonglong(tankId), qlonglong(mixId)});
+    const double sum = rs->eof() ? 0.0 : db::nzDouble(rs->value(0));
+    const double als = ox::format::toNumber(c.txtALSTPartial->text()).value_or(0.0);
+    if (als == 0.0 || sum <= 99.9 || sum >= 100.1)
+        return false;
+    put(c.txtVPPartial, vp(VapMixPV(ctx, tankId, mixId, t.average)));
+    put(c.txtVPXPartial, vp(VapMixPVMinMax(ctx, tankId, mixId, t.average, t.maximum)));
+    put(c.txtVPMPartial, vp(VapMixPVMinMax(ctx, tankId, mixId, t.average, t.minimum)));
+    put(c.txtLMWPartial, fmt(VapMixLiquidMWf(ctx, tankId, mixId, t.average)));
+    put(c.txtVMWPartial, fmt(VapMixVaporMW(ctx, tankId, mixId)));
+    put(c.txtLDensPartial, fmt(VapMIxLdens(ctx, tankId, mixId, t.average)));
+    return true;
+}
+
+void fillPartial(ContentsTab &c, db::Database &client, emission::CalcContext &ctx, LiquidTemperatures t,
+                 const QString &option, long tankId, long mixId)
+{
+    using namespace emission;
+    const QString name = c.form.txtMixName->text();
+    showOrReadTemperatures(c.form, t, c.txtALSTPartial, c.txtMLSTPartial, c.txtXLSTPartial, c.txtBulkPartial);
+    if (option == QLatin1String("Vapor Weight Speciation")
+        && fillFromVapourWeights(c, client, ctx, t, tankId, mixId))
+        return;
+    // A mixture named like a chemical takes its vapour pressures; any other keeps the typed ones.
+    db::Recordset &chem = ctx.chemical();
+    chem.seek(QStringLiteral("="), {name});
+    if (!name.isEmpty() && !chem.noMatch()) {
+        put(c.txtVPPartial, vp(PVA(ctx, name, t.average)));
+        put(c.txtVPXPartial, vp(PVA(ctx, name, t.maximum)));
+        put(c.txtVPMPartial, vp(PVA(ctx, name, t.minimum)));
+    }
+}
 } // namespace
 
 void ContentsTab::cmdCalcProp_Click()
@@ -55,108 +209,28 @@ void ContentsTab::cmdCalcProp_Click()
         CalcContext ctx(*s.dbClient, *s.dbTankData, &app::windowUi());
         const long tankId = form.tankId();
         const long mixId = long(ox::format::leadingNumber(form.txtMixID->text()));
-        const QString type = form.txtTankType->text();
-        ui::ComboBox *underBox = form.physical->combo(QStringLiteral("cboUnderHT"));
-        const QString under = type == QLatin1String("Horizontal Tank") && underBox ? underBox->text() : QString();
-
         // Missing station or paint: a quiet stop, nothing written.
-        if (form.dbcboMetCTYST->text().isEmpty())
+        const std::optional<Sun> sun = sunOf(form);
+        if (!sun)
             return;
-        QString shellColour, shellCond, roofColour, roofCond;
-        const bool shellOnly = (type == QLatin1String("Horizontal Tank") && under == QLatin1String("No"))
-                               || type == QLatin1String("External Floating Roof Tank")
-                               || type == QLatin1String("Domed External Floating Roof Tank");
-        const bool shellAndRoof =
-            type == QLatin1String("Vertical Fixed Roof Tank") || type == QLatin1String("Internal Floating Roof Tank");
-        if (shellOnly || shellAndRoof) {
-            shellColour = form.txtShellColor->text();
-            shellCond = form.txtShellCond->text();
-            if (shellColour.isEmpty() || shellCond.isEmpty())
-                return;
-        }
-        if (shellAndRoof) {
-            roofColour = form.txtRoofColor->text();
-            roofCond = form.txtRoofCond->text();
-            if (roofColour.isEmpty() || roofCond.isEmpty())
-                return;
-        }
-        const bool underground = under == QLatin1String("Yes");
-        const double alpha = underground ? 0.0 : Solar(shellColour, shellCond, roofColour, roofCond);
-        const double insol = ox::format::toDouble(form.txtSolar->text());
-        const double taa = FtoR(ox::format::toDouble(form.txtTAA->text()));
-        const double tax = FtoR(ox::format::toDouble(form.txtMaxTAA->text()));
-        const double tan = FtoR(ox::format::toDouble(form.txtMinTAA->text()));
-        double tla = ALST(taa, taa, alpha, insol);
-        double tlx = XLST(tla, tax, tan, alpha, insol);
-        double tln = MLST(tla, tax, tan, alpha, insol);
-        const double tb = taa + 6.0 * alpha - 1.0;
-        if (underground)
-            tlx = tln = tla;
-
-        // The branch follows the shown mixture's stored composition and option: a Single mixture
-        // is Single whatever the option list still shows from the mixture before it.
-        const QString composition = form.txtSingleMultiple->text();
+        const LiquidTemperatures temperatures = liquidTemperatures(form, *sun);
         const QString option = form.txtSpecOpt->text();
-        const bool single = composition == QLatin1String("Single");
-        const bool partial = !single
-                             && (option == QLatin1String("Partial Speciation")
-                                 || option == QLatin1String("Vapor Weight Speciation") || option == QLatin1String("None"));
-        const bool full = !single && !partial && option == QLatin1String("Full Speciation");
-        if (!single && !partial && !full) {
-            ui::setPointer(ui::Pointer::Normal);
-            ox::StatusMessage(QString());
+        const std::optional<PropertyFrame> frame = propertyFrameOf(form.txtSingleMultiple->text(), option);
+        if (!frame) {
+            busy.end();
             ui::msgOk(QStringLiteral("Speciation Option must be selected before properties are calculated."));
             return;
         }
-        // A heated tank keeps its typed temperatures and computes with them.
-        auto temperatures = [&](ui::TextBox *avg, ui::TextBox *min, ui::TextBox *max, ui::TextBox *bulk) {
-            if (form.txtHeated->text() != QLatin1String("-1")) {
-                put(avg, fmt(RtoF(tla)));
-                put(min, fmt(RtoF(tln)));
-                put(max, fmt(RtoF(tlx)));
-                put(bulk, fmt(RtoF(tb)));
-            } else {
-                tla = FtoR(ox::format::toDouble(avg->text()));
-                tln = FtoR(ox::format::toDouble(min->text()));
-                tlx = FtoR(ox::format::toDouble(max->text()));
-            }
-        };
-        const QString name = form.txtMixName->text();
-        if (single) {
-            temperatures(txtALSTSingle, txtMLSTSingle, txtXLSTSingle, txtBulkSingle);
-            put(txtVPALSTSingle, vp(PVA(ctx, name, tla)));
-        } else if (full) {
-            temperatures(txtALSTFull, txtMLSTFull, txtXLSTFull, txtBulkFull);
-            put(txtVPALSTFull, vp(MixturePVA(ctx, tankId, mixId, tla)));
-            put(txtLMWFull, fmt(MixLiquidMW(ctx, tankId, mixId)));
-            put(txtVMWFull, fmt(MixVaporMW(ctx, tankId, mixId, tla)));
-            put(txtLDensFull, fmt(MixLiquidDensity(ctx, tankId, mixId)));
-        } else {
-            temperatures(txtALSTPartial, txtMLSTPartial, txtXLSTPartial, txtBulkPartial);
-            if (option == QLatin1String("Vapor Weight Speciation")) {
-                auto rs = s.dbClient->openDynaset(
-                    QStringLiteral("SELECT SUM(VP_FRACT) FROM components WHERE ID = ? AND [MIX ID] = ?"),
-                    {qlonglong(tankId), qlonglong(mixId)});
-                const double sum = rs->eof() ? 0.0 : db::nzDouble(rs->value(0));
-                const double als = ox::format::toNumber(txtALSTPartial->text()).value_or(0.0);
-                if (als != 0.0 && sum > 99.9 && sum < 100.1) {
-                    put(txtVPPartial, vp(VapMixPV(ctx, tankId, mixId, tla)));
-                    put(txtVPXPartial, vp(VapMixPVMinMax(ctx, tankId, mixId, tla, tlx)));
-                    put(txtVPMPartial, vp(VapMixPVMinMax(ctx, tankId, mixId, tla, tln)));
-                    put(txtLMWPartial, fmt(VapMixLiquidMWf(ctx, tankId, mixId, tla)));
-                    put(txtVMWPartial, fmt(VapMixVaporMW(ctx, tankId, mixId)));
-                    put(txtLDensPartial, fmt(VapMIxLdens(ctx, tankId, mixId, tla)));
-                    return;
-                }
-            }
-            // A mixture named like a chemical takes its vapour pressures; any other keeps the typed ones.
-            db::Recordset &chem = ctx.chemical();
-            chem.seek(QStringLiteral("="), {name});
-            if (!name.isEmpty() && !chem.noMatch()) {
-                put(txtVPPartial, vp(PVA(ctx, name, tla)));
-                put(txtVPXPartial, vp(PVA(ctx, name, tlx)));
-                put(txtVPMPartial, vp(PVA(ctx, name, tln)));
-            }
+        switch (*frame) {
+        case PropertyFrame::Single:
+            fillSingle(*this, ctx, temperatures);
+            break;
+        case PropertyFrame::Full:
+            fillFull(*this, ctx, temperatures, tankId, mixId);
+            break;
+        case PropertyFrame::Partial:
+            fillPartial(*this, *s.dbClient, ctx, temperatures, option, tankId, mixId);
+            break;
         }
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.cmdCalcProp_Click"), e);

@@ -65,7 +65,7 @@ public:
     void cboChemCat_Click();
     void cboSingleMultiple_Click();
     void cboSpecOpt_Click();
-    // SEAMS (contents and chemistry issues): the buttons of this tab.
+    // The buttons of this tab.
     void cmdCalcProp_Click();
     void cmdAdd_Click();
     void cmdDelete_Click();

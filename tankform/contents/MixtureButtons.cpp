@@ -102,7 +102,7 @@ void ContentsTab::moveToMixture(int target, const QString &where)
 
 void ContentsTab::cmdNextMix_Click() { moveToMixture(shownMixId(form) + 1, QStringLiteral("frmTank.cmdNextMix_Click")); }
 
-void ContentsTab::cmdPrevMix_Click() { moveToMixture(shownMixId(form) - 1, QStringLiteral("frmTank.cmdprevmix_Click")); }
+void ContentsTab::cmdPrevMix_Click() { moveToMixture(shownMixId(form) - 1, QStringLiteral("frmTank.cmdPrevMix_Click")); }
 
 void ContentsTab::cmdAdd_Click()
 {

@@ -5,7 +5,6 @@
 
 #include "tankform/frmTank.h"
 #include "tankform/rules/PhysicalRules.h"
-#include "tankform/rules/VolumeRules.h"
 
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
@@ -16,6 +15,7 @@ namespace tankform {
 
 using rules::CheckKind;
 using rules::Entering;
+using rules::Work;
 using ui::handled;
 
 PhysicalChecks::PhysicalChecks(PhysicalTab &t) : tab(t), form(t.form) {}
@@ -23,22 +23,6 @@ PhysicalChecks::PhysicalChecks(PhysicalTab &t) : tab(t), form(t.form) {}
 ui::TextBox *PhysicalChecks::box(const QString &name) const { return tab.box(name); }
 
 double PhysicalChecks::value(const char *name) const { return rules::fieldValue(box(name)->text()); }
-
-void PhysicalChecks::selectAll(ui::TextBox *b)
-{
-    b->setSelStart(0);
-    b->setSelLength(int(b->text().size()));
-}
-
-void PhysicalChecks::writeTankRow()
-{
-    try {
-        form.datTank->updateRecord();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            throw;
-    }
-}
 
 void PhysicalChecks::connectFields()
 {
@@ -73,26 +57,34 @@ void PhysicalChecks::field_GotFocus(const QString &name)
         return;
     case Entering::CheckThenSelectAll:
         CheckLostFocus();
-        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { selectAll(box(name)); });
+        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { PhysicalTab::selectAll(box(name)); });
         return;
     case Entering::CheckThenOwn:
         break;
     }
-    if (rules::operationBoxOf(name))
+    switch (f->work) {
+    case Work::Operation:
         operation_GotFocus(name);
-    else if (name == QLatin1String("txtShellDiamVT"))
+        return;
+    case Work::ShellDiameterVT:
         txtShellDiamVT_GotFocus();
-    else if (name == QLatin1String("txtMaxLiqHgtVT"))
+        return;
+    case Work::MaxLiquidHeightVT:
         txtMaxLiqHgtVT_GotFocus();
-    else if (name == QLatin1String("txtDomeRadiusVT"))
+        return;
+    case Work::DomeRadiusVT:
         txtDomeRadiusVT_GotFocus();
-    else if (!tab.floating.enteringWork(name)) {
-        // The internal floating roof's diameter: the check, the name recorded, the text selected.
-        CheckLostFocus();
-        if (name == QLatin1String("txtDiamIT"))
-            form.mstrLastFocus = name;
-        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { selectAll(box(name)); });
+        return;
+    default:
+        break;
     }
+    if (tab.floating.enteringWork(f->work))
+        return;
+    // The internal floating roof's diameter: the check, the name recorded, the text selected.
+    CheckLostFocus();
+    if (f->work == Work::DiameterIT)
+        form.mstrLastFocus = name;
+    handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { PhysicalTab::selectAll(box(name)); });
 }
 
 void PhysicalChecks::field_LostFocus(const QString &name)
@@ -108,7 +100,7 @@ void PhysicalChecks::field_LostFocus(const QString &name)
             if (!ui::isNumericText(b->text()))
                 b->setText(QStringLiteral("0"));
         }
-        tab.floating.leavingWork(name);
+        tab.floating.leavingWork(f->work);
         form.mstrLastFocus = QString::fromLatin1(f->recordedName);
     });
 }
@@ -175,18 +167,23 @@ void PhysicalChecks::CheckLostFocus()
     form.FormatLarge();
 }
 
-bool PhysicalChecks::afterChoice(const QString &comboName)
+bool PhysicalChecks::afterChoice(const rules::PhysicalField &field)
 {
-    if (comboName == QLatin1String("cboRoofTypeVT"))
+    switch (field.work) {
+    case Work::RoofTypeVT:
         cboRoofTypeVT_Click();
-    else if (comboName == QLatin1String("cboHeatedVT") || comboName == QLatin1String("cboHeatedHT"))
-        cboHeated_Click(comboName);
-    else if (comboName == QLatin1String("cboUnderHT"))
+        return true;
+    case Work::Heated:
+        cboHeated_Click(QString::fromLatin1(field.control));
+        return true;
+    case Work::UnderHT:
         cboUnderHT_Click();
-    else if (comboName == QLatin1String("cboTankConstructET"))
+        return true;
+    case Work::TankConstructionET:
         cboTankConstructET_Click();
-    else
+        return true;
+    default:
         return false;
-    return true;
+    }
 }
 } // namespace tankform

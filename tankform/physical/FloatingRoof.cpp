@@ -26,12 +26,6 @@ bool haveDatabases() { return app::state().dbClient && app::state().dbTankData; 
 db::Database &clientDb() { return *app::state().dbClient; }
 db::Database &referenceDb() { return *app::state().dbTankData; }
 
-void selectAll(ui::TextBox *b)
-{
-    b->setSelStart(0);
-    b->setSelLength(int(b->text().size()));
-}
-
 std::vector<rules::RimSealRow> rimSeals()
 {
     std::vector<rules::RimSealRow> rows;
@@ -64,16 +58,6 @@ double FloatingRoof::value(const char *name) const { return rules::fieldValue(bo
 
 bool FloatingRoof::userIsEditing() const { return form.isVisible() && !form.mbLoading; }
 
-void FloatingRoof::writeTankRow()
-{
-    try {
-        form.datTank->updateRecord();
-    } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            throw;
-    }
-}
-
 void FloatingRoof::connectFields()
 {
     combo("cboPrimSealIT")->DropDown = [this] { tab.cboPrimSealIT_DropDown(); };
@@ -83,54 +67,77 @@ void FloatingRoof::connectFields()
     box("txtNumColIT")->DblClick = [this] { txtNumColIT_DblClick(); };
 }
 
-bool FloatingRoof::afterChoice(const QString &name)
+bool FloatingRoof::afterChoice(rules::Work work)
 {
-    if (name == QLatin1String("cboFitCatIT"))
+    using W = rules::Work;
+    switch (work) {
+    case W::FittingCategoryIT:
         handled(QStringLiteral("frmTank.cboFitCatIT_Click."), [&] { rebuildInternal(); });
-    else if (name == QLatin1String("cboFitCatET"))
+        return true;
+    case W::FittingCategoryET:
         handled(QStringLiteral("frmTank.cboFitCatET_Click"), [&] { rebuildExternal(); });
-    else if (name == QLatin1String("cboRfTypET"))
+        return true;
+    case W::RoofTypeET:
         handled(QStringLiteral("frmTank.cboRfTypET_Click"), [&] { rebuildExternal(); });
-    else if (name == QLatin1String("cboSelfSupRoofIT"))
+        return true;
+    case W::SelfSupportingRoofIT:
         cboSelfSupRoofIT_Click();
-    else if (name == QLatin1String("cboDeckTypeIT"))
+        return true;
+    case W::DeckTypeIT:
         cboDeckTypeIT_Click();
-    else if (name == QLatin1String("cboConstructIT"))
+        return true;
+    case W::DeckConstructionIT:
         cboConstructIT_Click();
-    else if (name == QLatin1String("cboDeckSeamIT"))
+        return true;
+    case W::DeckSeamIT:
         cboDeckSeamIT_Click();
-    else if (name == QLatin1String("cboColDiamIT"))
+        return true;
+    case W::ColumnDiameterIT:
         cboColDiamIT_Click();
-    else if (name == QLatin1String("cboPrimSealIT"))
+        return true;
+    case W::PrimarySealIT:
         cboPrimSealIT_Click();
-    else if (name == QLatin1String("cboPrimSealET"))
+        return true;
+    case W::PrimarySealET:
         cboPrimSealET_Click();
-    else
+        return true;
+    default:
         return false; // the secondary seals: the copy into txtSecSeal is all
-    return true;
+    }
 }
 
-bool FloatingRoof::enteringWork(const QString &name)
+bool FloatingRoof::enteringWork(rules::Work work)
 {
-    if (name == QLatin1String("txtNumColIT"))
+    switch (work) {
+    case rules::Work::NumberOfColumnsIT:
         txtNumColIT_GotFocus();
-    else if (name == QLatin1String("txtDeckSeamLengthIT"))
+        return true;
+    case rules::Work::DeckSeamLengthIT:
         txtDeckSeamLengthIT_GotFocus();
-    else
+        return true;
+    default:
         return false;
-    return true;
+    }
 }
 
-void FloatingRoof::leavingWork(const QString &name)
+void FloatingRoof::leavingWork(rules::Work work)
 {
-    if (name == QLatin1String("txtDiamIT"))
+    switch (work) {
+    case rules::Work::DiameterIT:
         rebuildInternal();
-    else if (name == QLatin1String("txtDiamET"))
+        break;
+    case rules::Work::DiameterET:
         rebuildExternal();
-    else if (name == QLatin1String("txtNumColIT"))
+        break;
+    case rules::Work::NumberOfColumnsIT:
         SetColumnWellFittings();
-    else if (name == QLatin1String("cboColDiamIT"))
+        break;
+    case rules::Work::ColumnDiameterIT:
         cboColDiamIT_LostFocus();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- typical sets
@@ -197,7 +204,7 @@ void FloatingRoof::cboPrimSealIT_Click()
         // Another primary seal: the secondary chosen for the old one no longer applies.
         if (form.txtPrimSeal->dataChanged())
             combo("cboSecSealIT")->setListIndex(-1);
-        writeTankRow();
+        tab.writeTankRow();
     });
 }
 
@@ -306,7 +313,7 @@ void FloatingRoof::txtDeckSeamLengthIT_GotFocus()
             if (ui::askYesNo(rules::seamLengthQuestion(suggested), rules::kSeamLengthTitle))
                 length->setText(rules::plainText(suggested));
         }
-        selectAll(length);
+        PhysicalTab::selectAll(length);
         form.UpdateTank();
     });
 }
@@ -328,10 +335,10 @@ void FloatingRoof::txtNumColIT_GotFocus()
     form.CheckLostFocus();
     handled(QStringLiteral("frmTank.txtNumColIT_GotFocus"), [&] {
         ui::TextBox *count = box("txtNumColIT");
-        selectAll(count);
+        PhysicalTab::selectAll(count);
         if (rules::offersColumnEstimate(value("txtNumColIT"), value("txtDiamIT")))
             offerColumns(true);
-        selectAll(count);
+        PhysicalTab::selectAll(count);
     });
 }
 
@@ -339,7 +346,7 @@ void FloatingRoof::txtNumColIT_DblClick()
 {
     handled(QStringLiteral("frmTank.txtNumColIT_DblClick"), [&] {
         offerColumns(true);
-        selectAll(box("txtNumColIT"));
+        PhysicalTab::selectAll(box("txtNumColIT"));
     });
 }
 

@@ -8,6 +8,8 @@
 // filled (not yet shown) a "Typical" tank's set is rebuilt and the deck seam's factor refreshed
 // from the reference data as they stand now (the undo snapshot is taken before, so leaving
 // without saving undoes both); nothing else is written and nothing is asked.
+#include "tankform/rules/DeferredChecks.h"
+
 #include <QString>
 
 namespace ui {
@@ -28,11 +30,11 @@ public:
     void connectFields();
 
     // A choice's effects beyond the copy into its hidden box; false for a choice not handled here.
-    bool afterChoice(const QString &comboName);
+    bool afterChoice(rules::Work work);
     // The own work of a field entered after the pending check ran; false for other fields.
-    bool enteringWork(const QString &name);
+    bool enteringWork(rules::Work work);
     // The own work of a field left, between the numeric reset and the recorded name.
-    void leavingWork(const QString &name);
+    void leavingWork(rules::Work work);
     // The check of a recorded "txtDiamIT": re-offers the column estimate and the seam length.
     void diameterCase();
 
@@ -48,7 +50,6 @@ private:
     double value(const char *name) const;
     // The form is shown and not moving its data control: the user is working with it, not the load.
     bool userIsEditing() const;
-    void writeTankRow();
 
     // The typical set rebuilt from the frame's inputs, when its category reads "Typical".
     void rebuildInternal();

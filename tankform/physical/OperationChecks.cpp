@@ -39,13 +39,13 @@ void PhysicalChecks::operation_GotFocus(const QString &name)
             // The row write must not hide an offered throughput from the check that runs when
             // the box is left: that check spreads a changed throughput over the months.
             const bool edited = own->dataChanged();
-            writeTankRow();
+            tab.writeTankRow();
             own->setDataChanged(edited);
         } else if (name == QLatin1String("txtTurnoversIT")) {
-            writeTankRow();
+            tab.writeTankRow();
             form.FormatLarge();
         }
-        selectAll(own);
+        PhysicalTab::selectAll(own);
     } catch (const db::DbError &e) {
         if (e.number() != db::ErrNoCurrentRecord)
             ox::ReportError(QStringLiteral("frmTank.%1_GotFocus").arg(name), e);

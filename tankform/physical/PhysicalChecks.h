@@ -28,7 +28,7 @@ public:
     // tank row written, the large numbers formatted).
     void CheckLostFocus();
     // A choice's effects beyond the copy into its hidden box; false for a choice not handled here.
-    bool afterChoice(const QString &comboName);
+    bool afterChoice(const rules::PhysicalField &field);
 
     // -- the fields' own handlers
     void field_GotFocus(const QString &name);
@@ -55,9 +55,6 @@ private:
     ui::TextBox *box(const QString &name) const;
     ui::TextBox *box(const char *name) const { return box(QString::fromLatin1(name)); }
     double value(const char *name) const;
-    static void selectAll(ui::TextBox *b);
-    // Writes the bound boxes into the tank row (a missing row is passed over).
-    void writeTankRow();
     // The temperature fields of the Tank Contents tab open for typing (heated) or closed.
     void showTemperatureFields(bool open);
 

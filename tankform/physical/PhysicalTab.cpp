@@ -98,6 +98,22 @@ void PhysicalTab::buildFrame(const QString &frameName, QWidget *page)
     }
 }
 
+void PhysicalTab::writeTankRow()
+{
+    try {
+        form.datTank->updateRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+    }
+}
+
+void PhysicalTab::selectAll(ui::TextBox *b)
+{
+    b->setSelStart(0);
+    b->setSelLength(int(b->text().size()));
+}
+
 ui::TextBox *PhysicalTab::box(const QString &name) const { return dynamic_cast<ui::TextBox *>(m_controls.value(name)); }
 ui::ComboBox *PhysicalTab::combo(const QString &name) const { return dynamic_cast<ui::ComboBox *>(m_controls.value(name)); }
 ui::CommandButton *PhysicalTab::button(const QString &name) const
@@ -130,8 +146,9 @@ void PhysicalTab::choice_Click(const QString &comboName)
 
 void PhysicalTab::afterChoice(const QString &comboName)
 {
-    if (!checks.afterChoice(comboName))
-        floating.afterChoice(comboName);
+    const rules::PhysicalField *field = rules::physicalFieldOf(comboName);
+    if (field && !checks.afterChoice(*field))
+        floating.afterChoice(field->work);
 }
 
 void PhysicalTab::CheckLostFocus() { checks.CheckLostFocus(); }

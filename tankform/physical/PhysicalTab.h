@@ -36,9 +36,13 @@ public:
     // relies on cboConstructIT refilling the seams.
     void afterChoice(const QString &comboName);
 
-    // The deferred field check of this tab (the field named by form.mstrLastFocus). SEAM: the
-    // physical issue fills the checks; it ends by writing the row and formatting.
+    // The deferred field check of this tab (the field named by form.mstrLastFocus); it ends by
+    // writing the row and formatting.
     void CheckLostFocus();
+    // Writes the bound boxes into the tank row (a form showing no row writes nothing).
+    void writeTankRow();
+    // Selects a box's whole text, as entering a box of this tab does.
+    static void selectAll(ui::TextBox *b);
 
     // The seal lists, filled from the reference rim seals for the type and construction, then
     // the stored seal selected. The load calls them before it selects the stored seals.

@@ -64,7 +64,7 @@ void PhysicalChecks::txtConeSlopeVT_GotFocus()
                                                                      : rules::kDefaultConeSlopeText);
         }
         form.UpdateTank();
-        selectAll(slope);
+        PhysicalTab::selectAll(slope);
     });
 }
 
@@ -77,7 +77,7 @@ void PhysicalChecks::txtDomeRadiusVT_GotFocus()
         if (rules::domeRadiusOffer(value("txtDomeRadiusVT"), radius->text(), diameter)
             && askRecalculate(rules::domeRadiusOfferPrompt(diameter), rules::kRecalculateTitle))
             radius->setText(diameter);
-        selectAll(radius);
+        PhysicalTab::selectAll(radius);
     });
 }
 
@@ -88,7 +88,7 @@ void PhysicalChecks::txtMaxLiqHgtVT_GotFocus()
         ui::TextBox *height = box("txtMaxLiqHgtVT");
         if (const auto h = rules::maxLiquidHeightFill(value("txtShellDiamVT"), value("txtMaxLiqHgtVT"), value("txtVolumeVT")))
             height->setText(rules::quantityText(*h));
-        selectAll(height);
+        PhysicalTab::selectAll(height);
     });
 }
 
@@ -99,7 +99,7 @@ void PhysicalChecks::txtShellDiamVT_GotFocus()
         ui::TextBox *diameter = box("txtShellDiamVT");
         if (const auto d = rules::shellDiameterFill(value("txtShellDiamVT"), value("txtMaxLiqHgtVT"), value("txtVolumeVT")))
             diameter->setText(rules::quantityText(*d));
-        selectAll(diameter);
+        PhysicalTab::selectAll(diameter);
     });
 }
 

@@ -111,11 +111,6 @@ double totalOf(const std::vector<ComponentRow> &rows, EntryMode mode)
     return total;
 }
 
-QString plainNumber(double value)
-{
-    return ox::format::generalText(value);
-}
-
 void addComponent(db::Database &client, long tankId, long mixId, long compId)
 {
     auto rs = client.openTable(QStringLiteral("components"));

@@ -3,6 +3,8 @@
 // and total, its adds, deletes and renumbering, the mode switch, and copying a speciation profile
 // in. One unit per mixture: the amount field of the entry mode holds every share; switching the
 // mode clears the field left behind. Every multi-row write runs in one transaction.
+#include "PlainNumber.h"
+
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -45,8 +47,6 @@ bool duplicateName(const std::vector<ComponentRow> &rows, const QString &name, l
 EntryMode chooseMode(const QString &specOption, const std::vector<ComponentRow> &rows);
 // The total of the mode's field over the rows.
 double totalOf(const std::vector<ComponentRow> &rows, EntryMode mode);
-// A total as plain text: up to 15 significant digits, no separators, no trailing zeros.
-QString plainNumber(double value);
 
 // A new component row with only its keys.
 void addComponent(db::Database &client, long tankId, long mixId, long compId);

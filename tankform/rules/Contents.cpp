@@ -1,7 +1,7 @@
 #include "Contents.h"
+#include "MixtureNames.h"
 
 #include "platform/db/DbError.h"
-#include "platform/format/NumberFormat.h"
 
 namespace tankform::rules {
 
@@ -33,13 +33,6 @@ std::optional<ChemicalFacts> seekChemical(db::Database &tankData, const QString 
 }
 } // namespace
 
-QString plainValue(const QVariant &value)
-{
-    if (db::isNull(value))
-        throw db::DbError(db::ErrInvalidNull, QStringLiteral("Invalid use of Null"));
-    return ox::format::generalText(db::toDouble(value));
-}
-
 std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name)
 {
     return seekChemical(tankData, QStringLiteral("chemname"), name);
@@ -58,12 +51,7 @@ int mixtureCount(db::Database &client, long tankId)
 
 bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QString &name)
 {
-    auto rs = client.openDynaset(QStringLiteral("SELECT [MIX NAME] FROM mixtures WHERE ID = ? AND [MIX ID] <> ?"),
-                                 {qlonglong(tankId), mixId});
-    for (; !rs->eof(); rs->moveNext())
-        if (db::nzText(rs->value(0)) == name)
-            return true;
-    return false;
+    return nameTakenByOther(tankMixtures(client, tankId), mixId, name);
 }
 
 void deleteMixtureComponents(db::Database &client, long tankId, int mixId)

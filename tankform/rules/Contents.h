@@ -1,6 +1,8 @@
 #pragma once
 // The Tank Contents tab's rules: the chemical look-up lists of a category, the look-up of one
 // chemical, and the mixture rows a tank's mixture buttons add, delete and renumber.
+#include "PlainNumber.h"
+
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -27,9 +29,6 @@ struct ChemicalFacts {
     QVariant lDens;
     QVariant userDefined; // True for a chemical the user added, False for a shipped one; may be Null
 };
-// A chemical's stored number as the look-ups write it into a box: plain text, unformatted.
-// Raises error 94 ("Invalid use of Null") for a value the table does not hold.
-QString plainValue(const QVariant &value);
 std::optional<ChemicalFacts> chemicalByName(db::Database &tankData, const QString &name);
 // The first chemical of that number in CAS order.
 std::optional<ChemicalFacts> chemicalByCas(db::Database &tankData, const QString &cas);

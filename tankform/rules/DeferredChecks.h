@@ -43,11 +43,40 @@ enum class Entering {
     CheckOnly           // combo boxes
 };
 
+// A field's own work beyond the table's shared rules, named for the field: what entering it
+// offers, what leaving it rebuilds, what picking one of its entries changes.
+enum class Work {
+    None,
+    Operation,            // volume, turnovers, throughput: the value that follows from the other two
+    ShellDiameterVT,
+    MaxLiquidHeightVT,
+    DomeRadiusVT,
+    DiameterIT,           // entering records the name; leaving rebuilds the internal typical set
+    DiameterET,           // leaving rebuilds the external typical set
+    NumberOfColumnsIT,    // entering offers the estimate; leaving writes the column-well fitting
+    DeckSeamLengthIT,
+    ColumnDiameterIT,     // the pick becomes a diameter when the combo is left
+    RoofTypeVT,
+    Heated,               // vertical and horizontal
+    UnderHT,
+    TankConstructionET,
+    FittingCategoryIT,
+    FittingCategoryET,
+    RoofTypeET,
+    SelfSupportingRoofIT,
+    DeckTypeIT,
+    DeckConstructionIT,
+    DeckSeamIT,
+    PrimarySealIT,
+    PrimarySealET
+};
+
 struct PhysicalField {
     const char *control;
     Entering entering;
     const char *recordedName; // what leaving the field records
     bool numeric;             // a text box: leaving resets a non-number to "0"
+    Work work = Work::None;
 };
 
 // The field of the four type frames with that control name; nullptr for any other control.

@@ -7,7 +7,6 @@
 namespace tankform::rules {
 
 namespace {
-constexpr double kPi = 3.14159;
 constexpr double kCubicFeetPerGallon = 0.13368;
 } // namespace
 

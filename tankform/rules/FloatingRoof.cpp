@@ -81,7 +81,7 @@ QString columnsQuestion(long estimate)
 
 bool keepsTypicalSet(const QString &category) { return category == QLatin1String("Typical"); }
 
-double seamLength(double sd, double diameter) { return sd * 3.14159 * (1.0 / 4.0) * diameter * diameter; }
+double seamLength(double sd, double diameter) { return sd * kPi * (1.0 / 4.0) * diameter * diameter; }
 
 double seamLengthOnChoice(double sd, double diameter)
 {

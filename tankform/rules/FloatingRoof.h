@@ -61,7 +61,7 @@ bool keepsTypicalSet(const QString &category);
 
 // -- deck seam length
 
-// The deck area (pi D^2 / 4, pi as 3.14159) times the seam length factor SD.
+// The deck area (pi D^2 / 4, pi as the stored figures have it) times the seam length factor SD.
 double seamLength(double sd, double diameter);
 // What picking a deck seam offers: rounded to two decimals.
 double seamLengthOnChoice(double sd, double diameter);

@@ -23,8 +23,6 @@ double displayRounded(double x)
     return fmt::toDouble(fmt::formatNumber(x, fmt::kQuantity));
 }
 
-QString plainText(double x) { return fmt::generalText(x); }
-
 QString quantityText(double x) { return fmt::formatNumber(x, fmt::kQuantity); }
 
 bool applyGuard(Guard g, bool armed)

@@ -2,9 +2,15 @@
 // Shared number rules of the "Physical Characteristics" tab: how a box is read, the 10 % band
 // that reconciles dependent figures, the six-decimal display rounding, and the plain text that a
 // check writes back into a box.
+#include "PlainNumber.h"
+
 #include <QString>
 
 namespace tankform::rules {
+
+// Pi as every stored tank figure (volumes, heights, diameters, deck seam lengths) has been
+// computed with; a truer pi would change stored values in their last digits.
+inline constexpr double kPi = 3.14159;
 
 // A physical field's value. Zero means "not entered", and an empty box is a field nobody has
 // filled yet, so it reads as 0. Any other text that is not a number raises the format module's
@@ -17,9 +23,6 @@ bool outsideBand(double x, double expected);
 
 // A value as the display format "#,##0.00####" shows it, read back: at most six decimals.
 double displayRounded(double x);
-
-// The text a check writes into a box: general form, no grouping, up to 15 significant digits.
-QString plainText(double x);
 
 // The value a box shows after the form's formatting ("#,##0.00####").
 QString quantityText(double x);

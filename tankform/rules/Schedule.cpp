@@ -41,27 +41,25 @@ MonthListRebuild rebuildMonthList(const std::vector<MixtureName> &mixtures, cons
                                   int currentMixId)
 {
     MonthListRebuild out;
-    for (const MixtureName &m : mixtures) {
-        if (m.mixId != currentMixId && m.name == currentName) {
-            out.duplicate = true;
-            out.items.clear();
-            return out;
-        }
+    if (nameTakenByOther(mixtures, currentMixId, currentName)) {
+        out.duplicate = true;
+        return out;
+    }
+    for (const MixtureName &m : mixtures)
         if (!m.name.isEmpty())
             out.items.push_back(m);
-    }
     return out;
 }
 
 std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
                                        const std::vector<MixtureName> &mixtures)
 {
-    for (size_t i = 0; i < mixtures.size(); ++i)
-        for (size_t j = i + 1; j < mixtures.size(); ++j)
-            if (!mixtures[i].name.isEmpty() && mixtures[i].name == mixtures[j].name)
-                return QStringLiteral("Two mixtures of this tank are named \"%1\".  Please give each mixture a name of "
-                                      "its own before saving.")
-                    .arg(mixtures[i].name);
+    // The first mixture whose name another one bears is the one named (empty names are not names).
+    for (const MixtureName &m : mixtures)
+        if (!m.name.isEmpty() && nameTakenByOther(mixtures, m.mixId, m.name))
+            return QStringLiteral("Two mixtures of this tank are named \"%1\".  Please give each mixture a name of "
+                                  "its own before saving.")
+                .arg(m.name);
     for (int m = 0; m < 12; ++m) {
         if (!months[m].ticked)
             continue;
@@ -73,16 +71,6 @@ std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months
                 .arg(monthNames()[m]);
     }
     return std::nullopt;
-}
-
-std::vector<MixtureName> tankMixtures(db::Database &client, long tankId)
-{
-    std::vector<MixtureName> out;
-    auto rs = client.openDynaset(
-        QStringLiteral("SELECT [MIX ID], [MIX NAME] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"), {qlonglong(tankId)});
-    for (; !rs->eof(); rs->moveNext())
-        out.push_back({int(db::nzDouble(rs->value(0))), db::nzText(rs->value(1))});
-    return out;
 }
 
 void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months)

@@ -1,6 +1,8 @@
 #pragma once
 // The monthly schedule as the save writes it: which mixture (by number) holds each ticked month
 // and with what throughput; the checks that refuse a schedule which cannot be stored whole.
+#include "MixtureNames.h"
+
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -17,11 +19,6 @@ struct MonthChoice {
     QString throughput;     // the box's text ("1,200.00")
 };
 
-struct MixtureName {
-    int mixId = 0;
-    QString name;
-};
-
 // The month names, January first, as the mixture rows' flag fields spell them.
 const QStringList &monthNames();
 // "JAN_THRU" .. "DEC_THRU".
@@ -32,8 +29,6 @@ const QStringList &throughputFields();
 // names that differ in letter case are two names).
 std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
                                        const std::vector<MixtureName> &mixtures);
-// The tank's mixtures (number and name) in MIX ID order.
-std::vector<MixtureName> tankMixtures(db::Database &client, long tankId);
 // Writes the month flags and throughputs into every mixture row of the tank, in one transaction:
 // a ticked month goes to its mixture, every other row gets False and 0 for it.
 void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months);

@@ -1,4 +1,5 @@
 #include "TankRecordRules.h"
+#include "TankRows.h"
 
 #include "platform/db/DbError.h"
 
@@ -15,37 +16,6 @@ std::vector<TankEntry> entries(db::Database &client, const QString &sql, const Q
         out.push_back({db::toLong(rs->value(0)), db::nzText(rs->value(1)), db::nzText(rs->value(2)),
                        db::nzText(rs->value(3)), db::nzText(rs->value(4)), db::nzText(rs->value(5))});
     return out;
-}
-
-std::vector<QVariantList> rowsOf(db::Database &client, const QString &table, const QString &order, long tankId)
-{
-    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM %1 WHERE ID = ?%2").arg(table, order),
-                                 {qlonglong(tankId)});
-    std::vector<QVariantList> rows;
-    const int n = rs->fieldCount();
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantList row;
-        for (int i = 0; i < n; ++i)
-            row.push_back(rs->value(i));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-// The target's rows of a child table become the source's, the key set to the target's.
-void replaceRows(db::Database &client, const QString &table, long targetId, const std::vector<QVariantList> &rows)
-{
-    client.execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {qlonglong(targetId)});
-    if (rows.empty())
-        return;
-    auto rs = client.openTable(table);
-    for (const QVariantList &row : rows) {
-        rs->addNew();
-        rs->setValue(0, qlonglong(targetId));
-        for (int i = 1; i < row.size(); ++i)
-            rs->setValue(i, row[i]);
-        rs->update();
-    }
 }
 } // namespace
 

@@ -8,6 +8,8 @@ const QString kMixtures = QStringLiteral("mixtures");
 const QString kFittings = QStringLiteral("fittings");
 const QString kComponents = QStringLiteral("components");
 
+} // namespace
+
 std::vector<QVariantList> rowsOf(db::Database &client, const QString &table, const QString &order, long tankId)
 {
     auto rs = client.openDynaset(QStringLiteral("SELECT %1.* FROM %1 WHERE ID = ?%2").arg(table, order),
@@ -32,12 +34,12 @@ void replaceRows(db::Database &client, const QString &table, long tankId, const 
     auto rs = client.openTable(table);
     for (const QVariantList &row : rows) {
         rs->addNew();
-        for (int i = 0; i < row.size(); ++i)
+        rs->setValue(0, qlonglong(tankId));
+        for (int i = 1; i < row.size(); ++i)
             rs->setValue(i, row[i]);
         rs->update();
     }
 }
-} // namespace
 
 long addNewTank(db::Database &client, const QString &tankType)
 {

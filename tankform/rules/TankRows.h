@@ -28,6 +28,13 @@ bool restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long ta
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);
 
+// A child table's rows of one tank (every field, in table field order; the tank's key first),
+// in `order` (an " ORDER BY ..." clause, or empty for the table's own order).
+std::vector<QVariantList> rowsOf(db::Database &client, const QString &table, const QString &order, long tankId);
+// The tank's rows of a child table become `rows`, each row's key set to `tankId` (so rows read
+// from another tank are copied into this one). Runs inside the caller's transaction.
+void replaceRows(db::Database &client, const QString &table, long tankId, const std::vector<QVariantList> &rows);
+
 // True when no other tank has this identification (compared ignoring case, as the look-ups do).
 bool identificationUnique(db::Database &client, long tankId, const QString &userId);
 

@@ -1,12 +1,11 @@
 #include "VolumeRules.h"
 
-#include <cmath>
+#include "DimensionRules.h"
+
 
 namespace tankform::rules {
 
 namespace {
-constexpr double kPi = 3.14159;
-constexpr double kCubicFeetPerGallon = 0.13368;
 constexpr double kManyTurnoversFrom = 1000;
 
 bool fixedRoof(Family f) { return f == Family::Vertical || f == Family::Horizontal; }
@@ -61,7 +60,7 @@ std::optional<double> volumeFromDimensions(double diameter, double maxLiquidHeig
 {
     if (diameter == 0 || maxLiquidHeight == 0 || volume != 0)
         return std::nullopt;
-    return kPi * std::pow(diameter / 2, 2) * maxLiquidHeight / kCubicFeetPerGallon;
+    return volumeOf(diameter, maxLiquidHeight);
 }
 
 OperationCheck volumeCheck(Family family, const Operation &op)

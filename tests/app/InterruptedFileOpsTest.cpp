@@ -8,9 +8,9 @@
 #include "app/AppState.h"
 #include "app/DatabaseFiles.h"
 #include "app/TempFiles.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TestEnv.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,8 +126,7 @@ TEST(InterruptedFileOpsChild, DISABLED_RunUntilKilled)
     if (qEnvironmentVariableIsSet(kChildMidWrite))
         dieMidWrite(dir);
     openProgram(engine, dir, op);
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
+    oxtest::readyLine();
     for (int i = 0; i < 100000; ++i)
         if (!runOnce(op, dir))
             break; // the parent sees an exit instead of a kill
@@ -148,22 +147,13 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
         for (int trial = 0; trial < trials; ++trial) {
             SCOPED_TRACE(QStringLiteral("%1, trial %2").arg(name).arg(trial).toStdString());
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            QProcessEnvironment env;
             env.insert(QString::fromLatin1(kChildOp), name);
             env.insert(QString::fromLatin1(kChildDir), dir.path());
             const bool midWrite = trial == 0;
             if (midWrite)
                 env.insert(QString::fromLatin1(kChildMidWrite), QStringLiteral("1"));
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_also_run_disabled_tests"),
-                         QStringLiteral("--gtest_filter=InterruptedFileOpsChild.DISABLED_RunUntilKilled")});
-            ASSERT_TRUE(child.waitForStarted(30000));
-            bool ready = false;
-            while (!ready && child.waitForReadyRead(60000))
-                while (!ready && child.canReadLine())
-                    ready = child.readLine().startsWith("ready");
-            ASSERT_TRUE(ready);
+            ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("InterruptedFileOpsChild.DISABLED_RunUntilKilled"), env));
             if (!midWrite) {
                 // A few runs of the operation take about this long, so the kill lands anywhere in one.
                 QThread::usleep(std::uniform_int_distribution<unsigned long>(1000, 150000)(random));

@@ -25,8 +25,10 @@
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
 #include "tests/support/Office.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TmpfsMount.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -40,7 +42,6 @@
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <unistd.h>
 #include <QTimer>
 #include <QFile>
@@ -508,22 +509,11 @@ TEST(Startup, AReadOnlyDatabaseIsNamedThenLocated)
     Program p;
     p.makeDefaults();
     const QString folder = p.s.path(QStringLiteral("readonly"));
-    QDir().mkpath(folder);
-    const QByteArray nativeFolder = QFile::encodeName(folder);
-    struct Mount {
-        QByteArray at;
-        ~Mount()
-        {
-            if (!at.isEmpty())
-                ::umount2(at.constData(), MNT_DETACH);
-        }
-    } mount;
-    if (::geteuid() == 0 && ::mount("tmpfs", nativeFolder.constData(), "tmpfs", 0, "size=8m") == 0)
-        mount.at = nativeFolder;
+    oxtest::TmpfsMount mount(folder, 8 << 20);
     const QString file = QDir(folder).filePath(QStringLiteral("client1.mdb"));
     ASSERT_TRUE(QFile::copy(p.clientPath(), file));
-    if (!mount.at.isEmpty())
-        ASSERT_EQ(::mount(nullptr, nativeFolder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    if (mount.mounted())
+        ASSERT_TRUE(mount.makeReadOnly());
     else
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = fileBytes(file);
@@ -543,8 +533,8 @@ TEST(Startup, AReadOnlyDatabaseIsNamedThenLocated)
     });
     p.ui.answer(MsgResult::OK);
     p.start();
-    const QString why = mount.at.isEmpty() ? QStringLiteral("you may not change it or its folder")
-                                           : QStringLiteral("it is on a read-only file system");
+    const QString why = mount.mounted() ? QStringLiteral("it is on a read-only file system")
+                                        : QStringLiteral("you may not change it or its folder");
     EXPECT_EQ(shownBefore, QStringList{QStringLiteral("The database '%1' is read-only (%2): changes to it cannot be saved.  "
                                                       "Please locate another file.").arg(file, why)});
     EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
@@ -1278,16 +1268,12 @@ TEST(ReportMenu, ARunWithErrorsSendsItsErrorLogToTheWindowAndToAFile)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
 }
 
-// Export/Print lists the records of the program's open reference database and sends the chosen
-// ones to the page.
-TEST(MainWindow, ExportPrintListsAndSendsTheOpenReferenceDatabasesRecords)
+namespace {
+
+// Export/Print > Chemicals: every record chosen and sent to the window. Returns the lines the
+// chooser listed.
+QStringList exportEveryChemical(Program &p)
 {
-    Program p;
-    p.makeDefaults();
-    p.start();
-    oxtest::ReportRecorder rec;
-    QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
-                p.s.path(QStringLiteral("data_display.xsl"))); // installed beside the program
     QStringList listed;
     p.modal.on(QStringLiteral("frmrepselect"), [&](QWidget *d) {
         auto *chooser = dynamic_cast<exchange::frmrepselect *>(d);
@@ -1305,10 +1291,71 @@ TEST(MainWindow, ExportPrintListsAndSendsTheOpenReferenceDatabasesRecords)
         oxtest::UiDriver::click(chooser->cmdClose);
     });
     menuAction(p.w.get(), "mnuExportChem")->trigger();
-    EXPECT_EQ(listed, QStringList{QStringLiteral("Benzene")});
+    return listed;
+}
+
+} // namespace
+
+// Export/Print lists the records of the program's open reference database and sends the chosen
+// ones to the page.
+TEST(MainWindow, ExportPrintListsAndSendsTheOpenReferenceDatabasesRecords)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    oxtest::ReportRecorder rec;
+    QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
+                p.s.path(QStringLiteral("data_display.xsl"))); // installed beside the program
+    EXPECT_EQ(exportEveryChemical(p), QStringList{QStringLiteral("Benzene")});
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     ASSERT_EQ(p.ui.openedPages().size(), 1);
     const QString data = fileText(QDir(QFileInfo(p.ui.openedPages().front()).path()).filePath(QStringLiteral("data_export.xml")));
     EXPECT_TRUE(data.contains(QStringLiteral("<NAME>Benzene</NAME>"))) << data.toStdString();
+}
+
+// A program folder the user cannot write (a system-wide installation): Export/Print lists into
+// the user's data folder, as the reports do, with the program folder's stylesheet. As root the
+// folder is a file system mounted read-only; else it lacks write permission.
+TEST(MainWindow, ExportPrintFromAReadOnlyProgramFolderListsIntoTheUsersDataFolder)
+{
+    Program p;
+    p.makeDefaults();
+    ui::saveSetting(ui::kKeyTankData, p.tankPath());
+    ui::saveSetting(ui::kKeyClient, p.clientPath());
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString program = p.s.path(QStringLiteral("program"));
+    oxtest::TmpfsMount mount(program, 1 << 20);
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (oldHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldHome);
+    });
+    ASSERT_TRUE(QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
+                            QDir(program).filePath(QStringLiteral("data_display.xsl"))));
+    if (mount.mounted())
+        ASSERT_TRUE(mount.makeReadOnly());
+    else
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    app::state().programDir = program;
+    p.start();
+
+    oxtest::ReportRecorder rec;
+    {
+        oxtest::AsOrdinaryUser asAUser; // root without the mount may write anywhere
+        EXPECT_EQ(exportEveryChemical(p), QStringList{QStringLiteral("Benzene")});
+    }
+    const QString userFolder = QDir(home.path()).filePath(QCoreApplication::organizationName().isEmpty()
+                                                              ? QCoreApplication::applicationName()
+                                                              : QCoreApplication::organizationName() + QLatin1Char('/') +
+                                                                    QCoreApplication::applicationName());
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    EXPECT_EQ(p.ui.openedPages(), QStringList{QDir(userFolder).filePath(QStringLiteral("data_display.htm"))});
+    EXPECT_TRUE(fileText(QDir(userFolder).filePath(QStringLiteral("data_export.xml"))).contains(QStringLiteral("<NAME>Benzene</NAME>")));
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{QStringLiteral("data_display.xsl")});
 }

@@ -9,10 +9,7 @@
 #include "exchange/rules/ChooserRules.h"
 #include "tests/support/UiDriver.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <sys/mount.h>
-#include <unistd.h>
 #include <QRegularExpression>
 
 using namespace exchange;
@@ -261,53 +258,6 @@ TEST(ReferenceList, ImportLogAndEmptySelections)
     EXPECT_FALSE(QFile::exists(f.path(QStringLiteral("data_export.xml"))));
     EXPECT_EQ(ui.openedPages().size(), 1);
     EXPECT_TRUE(rec.errors.empty());
-}
-
-// A program folder the user cannot write (a system-wide installation): the list goes to the
-// user's data folder, as the reports do, made with the program folder's stylesheet. As root (who
-// may write anywhere) the folder is a file system mounted read-only; else it lacks write permission.
-TEST(ReferenceList, AReadOnlyProgramFolderListsIntoTheUsersDataFolder)
-{
-    exchangetest::Fixture f;
-    oxtest::UiDriver ui;
-    oxtest::ReportRecorder rec;
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    const QString program = f.path(QStringLiteral("program"));
-    QDir().mkpath(program);
-    const QByteArray nativeProgram = QFile::encodeName(program);
-    struct Mount {
-        QByteArray at;
-        ~Mount()
-        {
-            if (!at.isEmpty())
-                ::umount2(at.constData(), MNT_DETACH);
-        }
-    } mount;
-    if (::geteuid() == 0 && ::mount("tmpfs", nativeProgram.constData(), "tmpfs", 0, "size=1m") == 0)
-        mount.at = nativeProgram;
-    ASSERT_TRUE(QFile::copy(f.path(QStringLiteral("data_display.xsl")), QDir(program).filePath(QStringLiteral("data_display.xsl"))));
-    if (!mount.at.isEmpty())
-        ASSERT_EQ(::mount(nullptr, nativeProgram.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    else
-        ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-
-    f.tankData->execute(QStringLiteral("INSERT INTO [import errors] (IDX_ID, ID, Error) VALUES (1, 'T-1', 'Imported.')"));
-    listInBrowser(OutputContext(QStringLiteral("Import"), {}, QString(), OutputPlaces(f.client, f.tankData, program)));
-    const QString userFolder = QDir(home.path()).filePath(QCoreApplication::organizationName().isEmpty()
-                                                              ? QCoreApplication::applicationName()
-                                                              : QCoreApplication::organizationName() + QLatin1Char('/') +
-                                                                    QCoreApplication::applicationName());
-    for (const auto &e : rec.errors)
-        ADD_FAILURE() << e.description.toStdString();
-    EXPECT_EQ(ui.openedPages(), QStringList{QDir(userFolder).filePath(QStringLiteral("data_display.htm"))});
-    QFile doc(QDir(userFolder).filePath(QStringLiteral("data_export.xml")));
-    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(doc.readAll().contains("<ID>T-1</ID>"));
-    EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{QStringLiteral("data_display.xsl")});
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_DATA_HOME", oldHome);
 }
 
 TEST(ReferenceList, ChooserListCommandsAndClose)

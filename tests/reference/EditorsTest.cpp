@@ -505,6 +505,44 @@ TEST(ProfileEditor, RelativeWeightsAreSavedAndAnUnsavedTypeChangeIsUndone)
               QStringLiteral("Full"));
 }
 
+// The save checks the component on the screen as its boxes hold it, found by its row and not by
+// its place in the list: here another program removed an earlier component while the editor
+// showed the last one, so the stored list is one shorter than the editor's.
+TEST(ProfileEditor, TheSaveCountsTheShownComponentWhateverItsPlace)
+{
+    Session s;
+    const QString where =
+        QStringLiteral("[spec id] IN (SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Three')");
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = as<frmProfile>(d);
+        Ui::click(f->cmdAddNew);
+        Session::retype(f->dbcboProfName, QStringLiteral("Three"));
+        Ui::select(f->cboProfType, QStringLiteral("Full"));
+        const char *shares[] = {"20", "30", "50"};
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                Ui::click(f->cmdAdd);
+            Ui::select(f->dbcboChemName, i);
+            Session::retype(f->txtLiqWeight, QString::fromLatin1(shares[i]));
+        }
+        ASSERT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
+        // The new profile is named only when it is saved: its components are found by its key.
+        ASSERT_EQ(s.tankData->execute(QStringLiteral("DELETE FROM [profile components] WHERE WT_FRACT = 20 AND [spec id] = ?"),
+                                      {f->txtSpecID->text().toLongLong()}),
+                  1);
+        // 30 stored and 70 on the screen make the Full profile's 100.
+        Session::retype(f->txtLiqWeight, QStringLiteral("70"));
+        s.ui.answer(MsgResult::No); // "Add Another Profile?"
+        Ui::click(f->cmdSave);
+        EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Add Another Profile?"));
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_TRUE(s.rec.errors.empty());
+    EXPECT_EQ(s.count(QStringLiteral("profile components"), where), 2);
+    EXPECT_EQ(s.count(QStringLiteral("profile components"), QStringLiteral("WT_FRACT = 70 AND ") + where), 1);
+}
+
 // A station key typed without the blank after its comma still splits into city and state.
 TEST(MetEditor, AKeyTypedIntoThePickerSplitsAtItsFirstComma)
 {

@@ -298,12 +298,18 @@ struct Case {
     }
 };
 
+// Every case; with OX_CASE_PART=k/n, every n-th from the k-th (the test suite runs the table as
+// n parts side by side, for it is long).
 std::vector<Case> allCases()
 {
+    const QStringList part = qEnvironmentVariable("OX_CASE_PART").split(QLatin1Char('/'));
+    const int k = part.value(0).toInt(), n = part.value(1).toInt();
     std::vector<Case> out;
+    int i = 0;
     for (const FieldCase &f : fieldCases())
-        for (Kind k : f.code ? kCodeKinds : kNumberKinds)
-            out.push_back({f, k});
+        for (Kind kind : f.code ? kCodeKinds : kNumberKinds)
+            if (n < 1 || k < 1 || i++ % n == k - 1)
+                out.push_back({f, kind});
     return out;
 }
 

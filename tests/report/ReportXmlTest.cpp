@@ -2,6 +2,7 @@
 // the page made from the data file.
 #include "report/ReportXml.h"
 
+#include "tests/support/OpenFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <unistd.h>
 
 using namespace report;
 
@@ -166,15 +168,21 @@ TEST(ReportXml, PageEqualsPageOfWholeFileWhenItsContextComesBeforeOrAfterTheFirs
         };
         if (!late)
             addPeriod();
+        const int openBefore = int(oxtest::openFilesIn(::getpid(), dir.path()).size()); // the data file
         for (int t = 0; t < 2; ++t) {
             XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
             AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T-%1").arg(t));
             d.flush();
-            if (late && t == 0) // the second flush writes the first chunk's page, and the head
-                QThread::msleep(100);
         }
-        if (late)
+        if (late) {
+            // The page is opened, and its head written, once a flush finds the first chunk's
+            // page rendered: flush until then, however long the worker threads take.
+            while (int(oxtest::openFilesIn(::getpid(), dir.path()).size()) == openBefore) {
+                QThread::yieldCurrentThread();
+                d.flush();
+            }
             addPeriod(); // the head already written no longer fits
+        }
         d.finish();
         const QByteArray page = readAll(dir.filePath(QStringLiteral("briefdisplay.htm")));
         EXPECT_EQ(page, transformFile(xsl, dir.filePath(QStringLiteral("briefdata.xml")))) << late;

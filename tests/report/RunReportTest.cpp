@@ -1,8 +1,7 @@
 // The report run over generated tanks of every type: validation, calculation, speciation, the
 // selection, the error path, and one transaction per run.
-#include "TankGenerator.h"
+#include "GeneratedTanks.h"
 
-#include "emission/properties/CalcProp.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/Schema.h"
 #include "report/ReportWriters.h"
@@ -44,32 +43,16 @@ int count(db::Database &client, const QString &sql, const QVariantList &params =
     return int(db::toLong(rs->value(0)));
 }
 
-class RunReportTest : public ::testing::Test {
+class RunReportTest : public reporttest::GeneratedTanks {
 protected:
     void SetUp() override
     {
-        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
-        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-        db::Transaction t(engine);
-        gen::addReferenceData(*tankData);
-        for (int type = 0; type < 5; ++type)
-            keys.push_back(gen::addTank(*client, type + 1, type));
-        t.commit();
-        // As the tank form's save does: the mixtures carry their computed properties.
-        for (long k : keys)
-            emission::CalcProp(*client, *tankData, k);
-        for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
-            QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
-        setReportFolder(dir.path());
+        GeneratedTanks::SetUp();
+        keys = addTanks({{0, QString()}, {1, QString()}, {2, QString()}, {3, QString()}, {4, QString()}});
         window.pages = &pages;
         env = ReportEnv{client, tankData, &window};
         for (long k : keys)
             ids << QStringLiteral("T-%1").arg(k, 5, 10, QLatin1Char('0'));
-    }
-    void TearDown() override
-    {
-        setReportFolder(QString());
-        engine.closeAll();
     }
     void choose(const QString &type, const QString &period, std::array<bool, 12> months = {})
     {
@@ -90,10 +73,6 @@ protected:
         QStringList *pages = nullptr;
         void openPage(const QString &p) override { *pages << p; }
     } window;
-    QTemporaryDir dir;
-    db::Engine engine;
-    db::Database *client = nullptr;
-    db::Database *tankData = nullptr;
     std::vector<long> keys;
     QStringList ids, outputs, pages;
     ReportEnv env;

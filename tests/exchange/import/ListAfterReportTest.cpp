@@ -1,11 +1,10 @@
 // The reference list after a report, from the main window's menus: before any report the list's
 // records carry no text of their own; after a brief report each begins with "Brief". A chemical
 // whose name holds control characters still gives a well-formed data_export.xml.
-#include "tests/report/TankGenerator.h"
+#include "tests/report/GeneratedTanks.h"
 
 #include "app/AppState.h"
 #include "app/MDIForm1.h"
-#include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
 #include "platform/db/Schema.h"
@@ -21,27 +20,15 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-namespace gen = reporttest::gen;
 
 namespace {
 
-class ListAfterReport : public ::testing::Test {
+class ListAfterReport : public reporttest::GeneratedTanks {
 protected:
     void SetUp() override
     {
-        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
-        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-        {
-            db::Transaction t(engine);
-            gen::addReferenceData(*tankData);
-            tank = gen::addTank(*client, 1, 0, QStringLiteral("T-1"));
-            t.commit();
-        }
-        emission::CalcProp(*client, *tankData, tank);
-        for (const char *xsl : {"data_display.xsl", "briefdisplay.xsl"})
-            QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + QLatin1String(xsl)),
-                        dir.filePath(QLatin1String(xsl)));
-        report::setReportFolder(dir.path());
+        GeneratedTanks::SetUp();
+        tank = addTanks({{0, QStringLiteral("T-1")}}).front();
         app::state() = app::AppState{};
         app::state().engine = &engine;
         app::state().programDir = dir.path();
@@ -50,9 +37,8 @@ protected:
     }
     void TearDown() override
     {
-        report::setReportFolder(QString());
         app::state() = app::AppState{};
-        engine.closeAll();
+        GeneratedTanks::TearDown();
     }
 
     // Export/Print of chemicals: every chemical chosen, sent to the window.
@@ -96,10 +82,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir dir;
-    db::Engine engine;
-    db::Database *tankData = nullptr;
-    db::Database *client = nullptr;
     long tank = 0;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;

@@ -5,21 +5,25 @@
 #include "platform/excel/Biff5Workbook.h"
 #include "platform/tablefile/CsvWriter.h"
 #include "platform/tablefile/SqliteTableWriter.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/OpenFiles.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TmpfsMount.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,29 +120,18 @@ QString errorText(const std::exception &e)
 class SmallDisk {
 public:
     explicit SmallDisk(qint64 room)
+        : m_path(m_dir.filePath(QStringLiteral("disk"))), m_mount(m_path, 4 << 20), m_room(room),
+          cause(QString::fromLocal8Bit(std::strerror(m_mount.mounted() ? ENOSPC : EFBIG)))
     {
-        m_path = m_dir.filePath(QStringLiteral("disk"));
-        QDir().mkpath(m_path);
-        if (::geteuid() == 0) {
-            const QByteArray options = "size=" + QByteArray::number(4 << 20);
-            m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
-        }
-        m_room = room;
-        cause = QString::fromLocal8Bit(std::strerror(m_mounted ? ENOSPC : EFBIG));
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
     }
     QString path(const QString &name) const { return QDir(m_path).filePath(name); }
     QString folder() const { return m_path; }
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return m_mount.mounted(); }
 
     // Runs `write` with the disk full but for the room given.
     void whenFull(const std::function<void()> &write)
     {
-        if (m_mounted) {
+        if (mounted()) {
             const QString filler = path(QStringLiteral("filler"));
             QFile f(filler);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -162,13 +155,14 @@ public:
         std::signal(SIGXFSZ, previous);
     }
 
-    QString cause; // what the failure must name
-
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    oxtest::TmpfsMount m_mount;
     qint64 m_room = 0;
-    bool m_mounted = false;
+
+public:
+    const QString cause; // what the failure must name
 };
 
 } // namespace
@@ -257,17 +251,12 @@ const Format &formatNamed(const QString &name)
     return kFormats[0];
 }
 
-// True while `pid` has a file open for writing in `folder` that is not the target itself: the
-// new file being written (an unnamed one shows as "<folder>/#<inode> (deleted)").
+// True while `pid` has a file open in `folder` that is not the target itself: the new file
+// being written.
 bool writingIn(qint64 pid, const QString &folder, const QString &target)
 {
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString link = QFile::symLinkTarget(fds.filePath(fd));
-        if (link.startsWith(folder + QLatin1Char('/')) && link != target)
-            return true;
-    }
-    return false;
+    const QStringList open = oxtest::openFilesIn(pid, folder);
+    return std::any_of(open.begin(), open.end(), [&](const QString &f) { return f != target; });
 }
 
 // The table names in the file at `path` (the sheets of a workbook), sorted; "damaged" or an
@@ -306,8 +295,7 @@ TEST(WriteFailuresChild, DISABLED_ExportThenWait)
     const QString format = qEnvironmentVariable(kChildFormat);
     if (format.isEmpty())
         GTEST_SKIP() << "runs as a child process of WriteFailures.KilledExportsLeaveTheOldFileOrTheWholeNewOne";
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
+    oxtest::readyLine();
     formatNamed(format).write(qEnvironmentVariable(kChildTarget), QStringLiteral("New"), kNewRows);
     std::fputs("written\n", stdout);
     std::fflush(stdout);
@@ -317,9 +305,7 @@ TEST(WriteFailuresChild, DISABLED_ExportThenWait)
 
 TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
 {
-    const quint32 seed = QRandomGenerator::global()->generate();
-    std::printf("seed %u\n", seed);
-    QRandomGenerator random(seed);
+    std::mt19937_64 random(oxtest::testSeed("WriteFailures.KilledExportsLeaveTheOldFileOrTheWholeNewOne"));
     const int trials = 8;
     for (const char *name : {"Excel 5.0", "database file"}) {
         const Format &f = formatNamed(QString::fromLatin1(name));
@@ -335,17 +321,10 @@ TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
             const QByteArray before = readAll(target);
 
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            QProcessEnvironment env;
             env.insert(QString::fromLatin1(kChildFormat), QString::fromLatin1(name));
             env.insert(QString::fromLatin1(kChildTarget), target);
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=WriteFailuresChild.DISABLED_ExportThenWait")});
-            ASSERT_TRUE(child.waitForStarted(30000));
-            bool ready = false;
-            while (!ready && child.waitForReadyRead(60000))
-                while (!ready && child.canReadLine())
-                    ready = child.readLine().startsWith("ready");
-            ASSERT_TRUE(ready);
+            ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("WriteFailuresChild.DISABLED_ExportThenWait"), env));
             const qint64 pid = child.processId();
             if (trial % 2 == 0) {
                 // By construction: stopped while the new file is open, killed while it still is.
@@ -363,7 +342,7 @@ TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
                 }
                 midWrite += caught ? 1 : 0;
             } else {
-                QThread::usleep(random.bounded(0, 400000));
+                QThread::usleep(std::uniform_int_distribution<unsigned long>(0, 400000)(random));
             }
             ::kill(pid_t(pid), SIGKILL);
             ASSERT_TRUE(child.waitForFinished(30000));

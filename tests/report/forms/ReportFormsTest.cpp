@@ -1,8 +1,7 @@
 // The report commands, choosers and report type dialog driven as a user would, down to the
 // output dialog and the page the browser is asked to open.
-#include "tests/report/TankGenerator.h"
+#include "tests/report/GeneratedTanks.h"
 
-#include "emission/properties/CalcProp.h"
 #include "exchange/frmprintrep.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Help.h"
@@ -22,45 +21,23 @@
 #include <gtest/gtest.h>
 
 using namespace report;
-namespace gen = reporttest::gen;
 
 namespace {
 
-class ReportForms : public ::testing::Test {
+class ReportForms : public reporttest::GeneratedTanks {
 protected:
     void SetUp() override
     {
-        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
-        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-        {
-            db::Transaction t(engine);
-            gen::addReferenceData(*tankData);
-            for (int type = 0; type < 5; ++type)
-                keys.push_back(gen::addTank(*client, type + 1, type, QStringLiteral("tank-%1").arg(5 - type)));
-            dupA = gen::addTank(*client, 6, 0, QStringLiteral("DUP"));
-            dupB = gen::addTank(*client, 7, 1, QStringLiteral("DUP"));
-            t.commit();
-        }
-        for (long k : keys)
-            emission::CalcProp(*client, *tankData, k);
-        emission::CalcProp(*client, *tankData, dupA);
-        emission::CalcProp(*client, *tankData, dupB);
+        GeneratedTanks::SetUp();
+        keys = addTanks({{0, QStringLiteral("tank-5")}, {1, QStringLiteral("tank-4")}, {2, QStringLiteral("tank-3")},
+                         {3, QStringLiteral("tank-2")}, {4, QStringLiteral("tank-1")}});
+        const std::vector<long> dups = addTanks({{0, QStringLiteral("DUP")}, {1, QStringLiteral("DUP")}});
+        dupA = dups[0];
+        dupB = dups[1];
         // Tell the two "DUP" tanks apart by their city.
         client->execute(QStringLiteral("UPDATE tank SET CITY = 'Austin' WHERE ID = ?"), {qlonglong(dupA)});
-        for (const QString &xsl : {QStringLiteral("summarydisplay.xsl"), QStringLiteral("briefdisplay.xsl")})
-            QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/") + xsl), dir.filePath(xsl));
-        setReportFolder(dir.path());
         env = ReportEnv{client, tankData, &window};
     }
-    void TearDown() override
-    {
-        setReportFolder(QString());
-        engine.closeAll();
-    }
-    QTemporaryDir dir;
-    db::Engine engine;
-    db::Database *client = nullptr;
-    db::Database *tankData = nullptr;
     std::vector<long> keys;
     long dupA = 0, dupB = 0;
     WindowReportUi window;

@@ -111,8 +111,8 @@ TEST(ComponentRules, ModeComesFromEveryRowAndTotalFromItsField)
         EXPECT_EQ(chooseMode(QString::fromUtf8(c.option), c.rows), c.mode) << c.option;
         EXPECT_DOUBLE_EQ(totalOf(c.rows, c.mode), c.total) << c.option;
     }
-    EXPECT_EQ(plainNumber(99.5), QStringLiteral("99.5"));
-    EXPECT_EQ(plainNumber(100), QStringLiteral("100"));
+    EXPECT_EQ(plainText(99.5), QStringLiteral("99.5"));
+    EXPECT_EQ(plainText(100), QStringLiteral("100"));
 }
 
 TEST(ComponentRules, DeleteRenumbersAndDeleteAllLeavesOneEmptyComponent)
