@@ -672,20 +672,33 @@ struct ReportDocument::Impl {
                "</nav>";
     }
 
-    // Opens rows page `page` like a part page.
-    void prepareRowsPage(int page)
+    // Opens a part or rows page on the thread that adds the chunks, before its first body goes
+    // to the writer, with the head and its navigation; one that cannot be opened is reported at
+    // the end.
+    void prepareSibling(std::unique_ptr<QSaveFile> &slot, const QString &path, const QByteArray &navigation)
     {
-        if (rowsPages[size_t(page)] || pageError)
+        if (slot || pageError)
             return;
-        auto f = std::make_unique<QSaveFile>(pageRowsPath(pagePath, page + 1));
+        auto f = std::make_unique<QSaveFile>(path);
         if (!f->open(QIODevice::WriteOnly)) {
             pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + f->fileName());
             return;
         }
-        const QByteArray start = pageHead + partNavigation(page, "Totals page", int(rowsPages.size()));
+        const QByteArray start = pageHead + navigation;
         if (f->write(start) != start.size())
             fileError(f->fileName());
-        rowsPages[size_t(page)] = std::move(f);
+        slot = std::move(f);
+    }
+    void prepareRowsPage(int page)
+    {
+        if (!rowsPages[size_t(page)])
+            prepareSibling(rowsPages[size_t(page)], pageRowsPath(pagePath, page + 1),
+                           partNavigation(page, "Totals page", int(rowsPages.size())));
+    }
+    void preparePart(int part)
+    {
+        if (!parts[size_t(part)])
+            prepareSibling(parts[size_t(part)], pagePartPath(pagePath, part + 1), partNavigation(part));
     }
 
     // The buffer of the links to the tanks of `part`: the index's, or its index page's.
@@ -735,23 +748,6 @@ struct ReportDocument::Impl {
             pipeline->addChunk(context, piece, sink, true);
         }
         xmlFreeNode(n);
-    }
-
-    // Opens part page `part` on the thread that adds the chunks, before its first body goes
-    // to the writer; a part that cannot be opened is reported at the end.
-    void preparePart(int part)
-    {
-        if (parts[size_t(part)] || pageError)
-            return;
-        auto f = std::make_unique<QSaveFile>(pagePartPath(pagePath, part + 1));
-        if (!f->open(QIODevice::WriteOnly)) {
-            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + f->fileName());
-            return;
-        }
-        const QByteArray start = pageHead + partNavigation(part);
-        if (f->write(start) != start.size())
-            fileError(f->fileName());
-        parts[size_t(part)] = std::move(f);
     }
 
     // The index's link to a part element, by the text of its `TankName` child (or its number).

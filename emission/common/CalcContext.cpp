@@ -30,6 +30,15 @@ db::Recordset &CalcContext::tankDataTable(const QString &name)
     return table(m_tankDataTables, m_tankData, name);
 }
 
+db::Recordset &CalcContext::ownTable(const QString &owner, db::Database &db, const QString &name)
+{
+    const QString key = owner + QChar(0x1f) + db.alias() + QChar(0x1f) + name.toLower();
+    auto it = m_ownTables.find(key);
+    if (it == m_ownTables.end())
+        it = m_ownTables.emplace(key, db.openTable(name)).first;
+    return *it->second;
+}
+
 void CalcContext::useIndex(db::Recordset &rs, const QString &index)
 {
     if (rs.index().compare(index, Qt::CaseInsensitive) != 0)

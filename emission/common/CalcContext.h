@@ -40,6 +40,10 @@ public:
     db::Recordset &clientTable(const QString &name);
     db::Recordset &tankDataTable(const QString &name);
 
+    // A recordset of its own for one caller (`owner`) that positions it as it likes, apart from
+    // the calculations' ones: opened once for the context instead of once per tank.
+    db::Recordset &ownTable(const QString &owner, db::Database &db, const QString &name);
+
     // The reference `chemical` table with the index "chemname" selected.
     db::Recordset &chemical();
     // The client `components` table with the index "IDMIX" selected.
@@ -74,6 +78,7 @@ private:
     CalcUi *m_ui;
     std::map<QString, std::unique_ptr<db::Recordset>> m_clientTables;
     std::map<QString, std::unique_ptr<db::Recordset>> m_tankDataTables;
+    std::map<QString, std::unique_ptr<db::Recordset>> m_ownTables; // by owner, database and table
     QHash<QString, std::optional<ChemicalVp>> m_chemicalVp; // by name, folded as the index folds it
     std::optional<long> m_clearedTank;
     QSet<QString> m_claimedRows; // of m_clearedTank, by keys folded at least as the index folds them

@@ -18,6 +18,9 @@ struct Position {
 // Positions found so far, by recordset and name.
 using Positions = std::unordered_map<const char *, Position>;
 thread_local std::unordered_map<const db::Recordset *, Positions> t_positions;
+// The recordset looked up last and its positions: a writer sets a row's fields one after another.
+thread_local const db::Recordset *t_lastRecordset = nullptr;
+thread_local Positions *t_lastPositions = nullptr;
 
 constexpr size_t kMaxRecordsets = 64; // addresses of closed recordsets must not pile up
 
@@ -25,13 +28,17 @@ constexpr size_t kMaxRecordsets = 64; // addresses of closed recordsets must not
 
 int RowFields::ordinal(const char *name) const
 {
-    auto rs = t_positions.find(&m_rs);
-    if (rs == t_positions.end()) {
-        if (t_positions.size() >= kMaxRecordsets)
-            t_positions.clear();
-        rs = t_positions.emplace(&m_rs, Positions()).first;
+    if (t_lastRecordset != &m_rs) {
+        auto rs = t_positions.find(&m_rs);
+        if (rs == t_positions.end()) {
+            if (t_positions.size() >= kMaxRecordsets)
+                t_positions.clear();
+            rs = t_positions.emplace(&m_rs, Positions()).first;
+        }
+        t_lastRecordset = &m_rs;
+        t_lastPositions = &rs->second; // a node's value stays where it is while the node lives
     }
-    Position &p = rs->second[name];
+    Position &p = (*t_lastPositions)[name];
     // Another recordset may live at the address of a closed one: its fields have names of their own.
     if (p.ordinal >= 0 && p.ordinal < m_rs.fieldCount() && m_rs.fieldName(p.ordinal).constData() == p.name.constData())
         return p.ordinal;

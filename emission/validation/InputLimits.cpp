@@ -1,5 +1,6 @@
 #include "InputLimits.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <iterator>
@@ -108,7 +109,9 @@ QString boundText(double v)
 
 } // namespace
 
-const InputLimit *inputLimit(const QString &table, const QString &field)
+namespace {
+
+const InputLimit *findLimit(const QString &table, const QString &field)
 {
     for (const InputLimit &l : kLimits)
         if (table.compare(QLatin1String(l.table), Qt::CaseInsensitive) == 0 && fieldMatches(l.field, field))
@@ -116,11 +119,26 @@ const InputLimit *inputLimit(const QString &table, const QString &field)
     return nullptr;
 }
 
+} // namespace
+
+const InputLimit *inputLimit(const QString &table, const QString &field)
+{
+    // Every tank's check asks for the same few dozen fields: each pair is looked up once.
+    thread_local QHash<QString, const InputLimit *> found;
+    const QString key = table + QChar(0x1f) + field;
+    auto it = found.constFind(key);
+    if (it == found.constEnd())
+        it = found.insert(key, findLimit(table, field));
+    return *it;
+}
+
 QString limitProblem(double v, const InputLimit &limit)
 {
-    const QString unit = *limit.unit ? QLatin1Char(' ') + QString::fromLatin1(limit.unit) : QString();
     if (!std::isfinite(v))
         return QStringLiteral("is not a usable number");
+    if (!(v < limit.min || (limit.minOpen && v == limit.min) || v > limit.max))
+        return {};
+    const QString unit = *limit.unit ? QLatin1Char(' ') + QString::fromLatin1(limit.unit) : QString();
     if (v < limit.min || (limit.minOpen && v == limit.min)) {
         if (limit.min == 0.0)
             return limit.minOpen ? QStringLiteral("must be greater than zero") : QStringLiteral("must not be negative");

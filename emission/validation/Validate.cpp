@@ -244,8 +244,8 @@ private:
     QString m_period;
     MonthFlags m_monthSelected;
 
-    std::unique_ptr<db::Recordset> m_met, m_tank, m_mixtures, m_components, m_error, m_fittings, m_rimseal,
-        m_chemical;
+    db::Recordset *m_met = nullptr, *m_tank = nullptr, *m_mixtures = nullptr, *m_components = nullptr,
+                  *m_error = nullptr, *m_fittings = nullptr, *m_rimseal = nullptr, *m_chemical = nullptr;
 
     bool m_problem = false;
     bool m_solarInputsOk = true;
@@ -260,14 +260,18 @@ private:
 
 void ValidationRun::openTables()
 {
-    m_met = m_ctx.tankData().openTable(QStringLiteral("Met"));
-    m_tank = m_ctx.client().openTable(QStringLiteral("Tank"));
-    m_mixtures = m_ctx.client().openTable(QStringLiteral("mixtures"));
-    m_components = m_ctx.client().openTable(QStringLiteral("components"));
-    m_error = m_ctx.client().openTable(QStringLiteral("error"));
-    m_fittings = m_ctx.client().openTable(QStringLiteral("fittings"));
-    m_rimseal = m_ctx.tankData().openTable(QStringLiteral("rimseal"));
-    m_chemical = m_ctx.tankData().openTable(QStringLiteral("chemical"));
+    // Kept by the context for the next tank: every check below selects its index and seeks.
+    const QString me = QStringLiteral("validation");
+    db::Database &client = m_ctx.client();
+    db::Database &tankData = m_ctx.tankData();
+    m_met = &m_ctx.ownTable(me, tankData, QStringLiteral("Met"));
+    m_tank = &m_ctx.ownTable(me, client, QStringLiteral("Tank"));
+    m_mixtures = &m_ctx.ownTable(me, client, QStringLiteral("mixtures"));
+    m_components = &m_ctx.ownTable(me, client, QStringLiteral("components"));
+    m_error = &m_ctx.ownTable(me, client, QStringLiteral("error"));
+    m_fittings = &m_ctx.ownTable(me, client, QStringLiteral("fittings"));
+    m_rimseal = &m_ctx.ownTable(me, tankData, QStringLiteral("rimseal"));
+    m_chemical = &m_ctx.ownTable(me, tankData, QStringLiteral("chemical"));
 }
 
 void ValidationRun::positionTank()
@@ -344,7 +348,7 @@ bool ValidationRun::run()
 
 void ValidationRun::dropPendingEdits()
 {
-    for (auto *rs : {m_tank.get(), m_mixtures.get(), m_error.get()}) {
+    for (auto *rs : {m_tank, m_mixtures, m_error}) {
         try {
             if (rs && rs->editing())
                 rs->cancelUpdate();

@@ -155,7 +155,7 @@ public:
     // -- fields (3021 without a current row, 3265 for an unknown name)
     int fieldCount() const;
     QString tableName() const; // the table rows are read from and written to; empty when read-only
-    QString fieldName(int ordinal) const;
+    const QString &fieldName(int ordinal) const;
     int fieldOrdinal(const QString &name) const;  // -1 when absent
     QVariant value(const QString &name) const;
     QVariant value(int ordinal) const;

@@ -284,7 +284,7 @@ int Recordset::fieldCount() const { return int(d->fields.size()); }
 
 QString Recordset::tableName() const { return d->base ? d->base->name : QString(); }
 
-QString Recordset::fieldName(int ordinal) const
+const QString &Recordset::fieldName(int ordinal) const
 {
     if (ordinal < 0 || ordinal >= int(d->fields.size()))
         raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: field %1.").arg(ordinal));
@@ -310,7 +310,7 @@ void Recordset::setValue(const QString &name, const QVariant &v) { setValue(d->o
 
 void Recordset::setValue(int ordinal, const QVariant &v)
 {
-    const QString name = fieldName(ordinal);
+    const QString &name = fieldName(ordinal); // for the messages below
     d->check();
     if (d->mode == Impl::EditMode::None)
         raise(ErrNotInEditMode, QStringLiteral("Update or CancelUpdate without AddNew or Edit (field '%1').").arg(name));
