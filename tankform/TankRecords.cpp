@@ -225,17 +225,4 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
     ox::StatusMessage(QString());
 }
 
-void discardTankEdits()
-{
-    frmTank *f = currentForm();
-    if (!f)
-        return;
-    const long id = f->tankId();
-    // The edits are dropped, not written: the rows go back to the snapshot.
-    f->dropEdits();
-    session::Session &session = f->session();
-    dispose(f);
-    restoreSnapshot(session, id);
-}
-
 } // namespace tankform

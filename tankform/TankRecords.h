@@ -30,8 +30,6 @@ void editRecord(session::Session &session, QWidget *mainWindow, long id, const Q
 // duplicate identification warning, a copy into a new record), so leaving it still removes it.
 void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot,
                   bool keepNew);
-// Closes the form and writes the snapshot back into the tank it showed.
-void discardTankEdits();
 
 // -- the undo snapshot of the open tank
 const rules::TankSnapshot &snapshot();
