@@ -6,7 +6,6 @@
 #include "exchange/frmprintrep.h"
 #include "platform/core/Reporting.h"
 #include "report/RunReport.h"
-#include "report/RunReport.h"
 #include "report/forms/ReportForms.h"
 #include "tankform/TankRecords.h"
 #include "tankform/components/Frmcomponent.h"
@@ -42,6 +41,19 @@ std::vector<QVariantList> emissionOf(Fixture &fx, long id)
     return out;
 }
 
+// Answers the report type dialog Run Report opens: an annual brief report, then the dialog closes.
+void answerAnnualBrief(Fixture &fx)
+{
+    fx.ui.whenModal([](QWidget *dialog) {
+        auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
+        ASSERT_NE(d, nullptr);
+        UiDriver::select(d->cboRepType, QStringLiteral("Brief"));
+        UiDriver::select(d->cboRepTime, QStringLiteral("Annual"));
+        UiDriver::click(d->cmdOK);
+        UiDriver::click(d->cmdCancel);
+    });
+}
+
 TEST(TankFormReport, RunReportReportsThisTankByItsKey)
 {
     Fixture fx;
@@ -51,14 +63,7 @@ TEST(TankFormReport, RunReportReportsThisTankByItsKey)
     QString selection;
     int outputs = 0;
     fx.open(id);
-    fx.ui.whenModal([&](QWidget *dialog) {
-        auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
-        ASSERT_NE(d, nullptr);
-        UiDriver::select(d->cboRepType, QStringLiteral("Brief"));
-        UiDriver::select(d->cboRepTime, QStringLiteral("Annual"));
-        UiDriver::click(d->cmdOK);
-        UiDriver::click(d->cmdCancel);
-    });
+    answerAnnualBrief(fx);
     // The run ends in the output dialog over the computed tank's rows.
     fx.ui.whenModal([&](QWidget *dialog) {
         auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
@@ -88,14 +93,7 @@ TEST(TankFormReport, CloseNoAfterRunReportKeepsWhatTheReportSaved)
     const long id = fx.addTank(0, QStringLiteral("V"));
     fx.open(id);
     UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank reported"));
-    fx.ui.whenModal([&](QWidget *dialog) {
-        auto *d = dynamic_cast<report::Frmreptyp *>(dialog);
-        ASSERT_NE(d, nullptr);
-        UiDriver::select(d->cboRepType, QStringLiteral("Brief"));
-        UiDriver::select(d->cboRepTime, QStringLiteral("Annual"));
-        UiDriver::click(d->cmdOK);
-        UiDriver::click(d->cmdCancel);
-    });
+    answerAnnualBrief(fx);
     fx.ui.whenModal([&](QWidget *dialog) {
         auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
         ASSERT_NE(out, nullptr);
