@@ -3,6 +3,7 @@
 #include "rules/EditorRules.h"
 #include "rules/MetRules.h"
 
+#include "platform/ui/LineSelection.h"
 #include "platform/ui/MessageBox.h"
 
 namespace reference {
@@ -87,10 +88,7 @@ frmMet::frmMet(QWidget *parent, const RefDb &refDb)
     dbcboState->LostFocus = build;
     dbcboState->Click = [build](int) { build(); };
     // Entering the state picker selects its whole text, as entering the city box does.
-    dbcboState->GotFocus = [this] {
-        dbcboState->setSelStart(0);
-        dbcboState->setSelLength(int(dbcboState->text().size()));
-    };
+    dbcboState->GotFocus = [this] { ui::selectWholeText(dbcboState); };
 }
 
 void frmMet::Form_Load()

@@ -9,6 +9,7 @@
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/LineSelection.h"
 #include "platform/ui/Twips.h"
 
 #include <QHBoxLayout>
@@ -287,17 +288,9 @@ void frmTank::CheckLostFocus() { physical->CheckLostFocus(); }
 
 void frmTank::cmdHelp_Click() { ui::pressF1(this); }
 
-void frmTank::dbcboSelectAll_GotFocus(ui::DataCombo *box)
-{
-    box->setSelStart(0);
-    box->setSelLength(box->text().size());
-}
+void frmTank::dbcboSelectAll_GotFocus(ui::DataCombo *box) { ui::selectWholeText(box); }
 
-void frmTank::txtSelectAll_GotFocus(ui::TextBox *box)
-{
-    box->setSelStart(0);
-    box->setSelLength(int(box->text().size()));
-}
+void frmTank::txtSelectAll_GotFocus(ui::TextBox *box) { ui::selectWholeText(box); }
 
 void frmTank::data_Error(int dataErr, int &response)
 {

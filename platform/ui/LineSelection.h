@@ -35,3 +35,13 @@ inline void setSelLength(QLineEdit *e, int length)
 }
 
 } // namespace ui::lineselection
+
+namespace ui {
+// Selects a box's whole text (a text box or an editable combo box), as entering a field whose
+// value is replaced by what is typed does.
+template <class Box> void selectWholeText(Box *box)
+{
+    box->setSelStart(0);
+    box->setSelLength(int(box->text().size()));
+}
+} // namespace ui

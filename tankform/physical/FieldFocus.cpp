@@ -7,6 +7,7 @@
 #include "tankform/rules/PhysicalRules.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/ui/LineSelection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Handled.h"
@@ -57,7 +58,7 @@ void PhysicalChecks::field_GotFocus(const QString &name)
         return;
     case Entering::CheckThenSelectAll:
         CheckLostFocus();
-        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { PhysicalTab::selectAll(box(name)); });
+        handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { ui::selectWholeText(box(name)); });
         return;
     case Entering::CheckThenOwn:
         break;
@@ -84,7 +85,7 @@ void PhysicalChecks::field_GotFocus(const QString &name)
     CheckLostFocus();
     if (f->work == Work::DiameterIT)
         form.mstrLastFocus = name;
-    handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { PhysicalTab::selectAll(box(name)); });
+    handled(QStringLiteral("frmTank.%1_GotFocus").arg(name), [&] { ui::selectWholeText(box(name)); });
 }
 
 void PhysicalChecks::field_LostFocus(const QString &name)

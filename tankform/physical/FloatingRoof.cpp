@@ -9,6 +9,7 @@
 #include "session/Session.h"
 #include "emission/floatroof/FittingCounts.h"
 #include "emission/floatroof/TypicalFittings.h"
+#include "platform/ui/LineSelection.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Controls.h"
@@ -313,7 +314,7 @@ void FloatingRoof::txtDeckSeamLengthIT_GotFocus()
             if (ui::askYesNo(rules::seamLengthQuestion(suggested), rules::kSeamLengthTitle))
                 length->setText(rules::plainText(suggested));
         }
-        PhysicalTab::selectAll(length);
+        ui::selectWholeText(length);
         form.UpdateTank();
     });
 }
@@ -335,10 +336,10 @@ void FloatingRoof::txtNumColIT_GotFocus()
     form.CheckLostFocus();
     handled(QStringLiteral("frmTank.txtNumColIT_GotFocus"), [&] {
         ui::TextBox *count = box("txtNumColIT");
-        PhysicalTab::selectAll(count);
+        ui::selectWholeText(count);
         if (rules::offersColumnEstimate(value("txtNumColIT"), value("txtDiamIT")))
             offerColumns(true);
-        PhysicalTab::selectAll(count);
+        ui::selectWholeText(count);
     });
 }
 
@@ -346,7 +347,7 @@ void FloatingRoof::txtNumColIT_DblClick()
 {
     handled(QStringLiteral("frmTank.txtNumColIT_DblClick"), [&] {
         offerColumns(true);
-        PhysicalTab::selectAll(box("txtNumColIT"));
+        ui::selectWholeText(box("txtNumColIT"));
     });
 }
 

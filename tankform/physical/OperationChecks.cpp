@@ -8,6 +8,7 @@
 #include "tankform/rules/VolumeRules.h"
 #include "tankform/schedule/ScheduleTab.h"
 
+#include "platform/ui/LineSelection.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
@@ -45,7 +46,7 @@ void PhysicalChecks::operation_GotFocus(const QString &name)
             tab.writeTankRow();
             form.FormatLarge();
         }
-        PhysicalTab::selectAll(own);
+        ui::selectWholeText(own);
     } catch (const db::DbError &e) {
         if (e.number() != db::ErrNoCurrentRecord)
             ox::ReportError(QStringLiteral("frmTank.%1_GotFocus").arg(name), e);

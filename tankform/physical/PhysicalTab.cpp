@@ -5,6 +5,7 @@
 
 #include "session/Session.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/LineSelection.h"
 #include "platform/ui/Twips.h"
 
 namespace tankform {
@@ -106,12 +107,6 @@ void PhysicalTab::writeTankRow()
         if (e.number() != db::ErrNoCurrentRecord)
             throw;
     }
-}
-
-void PhysicalTab::selectAll(ui::TextBox *b)
-{
-    b->setSelStart(0);
-    b->setSelLength(int(b->text().size()));
 }
 
 ui::TextBox *PhysicalTab::box(const QString &name) const { return dynamic_cast<ui::TextBox *>(m_controls.value(name)); }

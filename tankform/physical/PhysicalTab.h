@@ -42,7 +42,6 @@ public:
     // Writes the bound boxes into the tank row (a form showing no row writes nothing).
     void writeTankRow();
     // Selects a box's whole text, as entering a box of this tab does.
-    static void selectAll(ui::TextBox *b);
 
     // The seal lists, filled from the reference rim seals for the type and construction, then
     // the stored seal selected. The load calls them before it selects the stored seals.

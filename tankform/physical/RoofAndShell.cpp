@@ -8,6 +8,7 @@
 #include "tankform/rules/DimensionRules.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/ui/LineSelection.h"
 #include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Controls.h"
@@ -64,7 +65,7 @@ void PhysicalChecks::txtConeSlopeVT_GotFocus()
                                                                      : rules::kDefaultConeSlopeText);
         }
         form.UpdateTank();
-        PhysicalTab::selectAll(slope);
+        ui::selectWholeText(slope);
     });
 }
 
@@ -77,7 +78,7 @@ void PhysicalChecks::txtDomeRadiusVT_GotFocus()
         if (rules::domeRadiusOffer(value("txtDomeRadiusVT"), radius->text(), diameter)
             && askRecalculate(rules::domeRadiusOfferPrompt(diameter), rules::kRecalculateTitle))
             radius->setText(diameter);
-        PhysicalTab::selectAll(radius);
+        ui::selectWholeText(radius);
     });
 }
 
@@ -88,7 +89,7 @@ void PhysicalChecks::txtMaxLiqHgtVT_GotFocus()
         ui::TextBox *height = box("txtMaxLiqHgtVT");
         if (const auto h = rules::maxLiquidHeightFill(value("txtShellDiamVT"), value("txtMaxLiqHgtVT"), value("txtVolumeVT")))
             height->setText(rules::quantityText(*h));
-        PhysicalTab::selectAll(height);
+        ui::selectWholeText(height);
     });
 }
 
@@ -99,7 +100,7 @@ void PhysicalChecks::txtShellDiamVT_GotFocus()
         ui::TextBox *diameter = box("txtShellDiamVT");
         if (const auto d = rules::shellDiameterFill(value("txtShellDiamVT"), value("txtMaxLiqHgtVT"), value("txtVolumeVT")))
             diameter->setText(rules::quantityText(*d));
-        PhysicalTab::selectAll(diameter);
+        ui::selectWholeText(diameter);
     });
 }
 
