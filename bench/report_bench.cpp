@@ -168,6 +168,37 @@ int reachableTanks(const QString &pagePath)
     return int(tanks.size());
 }
 
+// The emission rows as the file stores them, in stored order: every column with its storage
+// class, so that a change of a value's type (a whole number stored as a real) shows too.
+void keepStoredRows(db::Database &client, const QString &path)
+{
+    QFile out(path);
+    sqlite3 *h = nullptr;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || sqlite3_open_v2(QFile::encodeName(client.path()).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return;
+    }
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT * FROM emission ORDER BY rowid", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QByteArray line;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            if (i)
+                line += '\t';
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL: line += "null"; break;
+            case SQLITE_INTEGER: line += "i:" + QByteArray::number(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: line += "r:" + QByteArray::number(sqlite3_column_double(st, i), 'g', 17); break;
+            default: line += "t:" + QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+            }
+        }
+        out.write(line + '\n');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
 // With OX_BENCH_KEEP set to a folder, the report files and a text dump of the emission rows
 // are copied there, so that two builds can be compared byte for byte.
 void keepOutputs(db::Database &client, const QString &folder)
@@ -183,6 +214,7 @@ void keepOutputs(db::Database &client, const QString &folder)
         QFile::remove(QDir(keep).filePath(f));
         QFile::copy(QDir(folder).filePath(f), QDir(keep).filePath(f));
     }
+    keepStoredRows(client, QDir(keep).filePath(QStringLiteral("emission_stored.txt")));
     QFile out(QDir(keep).filePath(QStringLiteral("emission.txt")));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;

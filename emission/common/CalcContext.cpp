@@ -39,6 +39,15 @@ db::Recordset &CalcContext::ownTable(const QString &owner, db::Database &db, con
     return *it->second;
 }
 
+db::RowWriter &CalcContext::rowWriter(const QString &owner, db::Database &db, const QString &table,
+                                      const QStringList &fields)
+{
+    auto it = m_rowWriters.find(owner);
+    if (it == m_rowWriters.end())
+        it = m_rowWriters.emplace(owner, std::make_unique<db::RowWriter>(db, table, fields)).first;
+    return *it->second;
+}
+
 void CalcContext::useIndex(db::Recordset &rs, const QString &index)
 {
     if (rs.index().compare(index, Qt::CaseInsensitive) != 0)

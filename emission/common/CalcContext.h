@@ -8,6 +8,7 @@
 #include "CalcUi.h"
 #include "ChemicalVp.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowWriter.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,6 +45,10 @@ public:
     // the calculations' ones: opened once for the context instead of once per tank.
     db::Recordset &ownTable(const QString &owner, db::Database &db, const QString &name);
 
+    // A row writer of its own for one caller (`owner`), made once for the context: its fields
+    // are those of the first call.
+    db::RowWriter &rowWriter(const QString &owner, db::Database &db, const QString &table, const QStringList &fields);
+
     // The reference `chemical` table with the index "chemname" selected.
     db::Recordset &chemical();
     // The client `components` table with the index "IDMIX" selected.
@@ -79,6 +84,7 @@ private:
     std::map<QString, std::unique_ptr<db::Recordset>> m_clientTables;
     std::map<QString, std::unique_ptr<db::Recordset>> m_tankDataTables;
     std::map<QString, std::unique_ptr<db::Recordset>> m_ownTables; // by owner, database and table
+    std::map<QString, std::unique_ptr<db::RowWriter>> m_rowWriters; // by owner
     QHash<QString, std::optional<ChemicalVp>> m_chemicalVp; // by name, folded as the index folds it
     std::optional<long> m_clearedTank;
     QSet<QString> m_claimedRows; // of m_clearedTank, by keys folded at least as the index folds them

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -141,63 +142,96 @@ Values merge(const Values &a, const Values &b)
     return m;
 }
 
+// The component's own numbers of its row, in the order they are checked: a value that is not
+// finite is named by the first such field.
+constexpr std::array<const char *, 16> kComponentNumbers = {
+    "S_LOSS", "W_LOSS", "RIM_LOSS", "WD_LOSS", "DECKF_LOSS", "DECKS_LOSS", "MOLES", "L_WT_FRACT",
+    "V_WT_FRACT", "L_MO_FRACT", "V_MO_FRACT", "MOLWT", "VP_MOLWT", "A_VP", "M_VP", "X_VP",
+};
+static_assert(kLosses.size() == 6);
+
+std::array<double, kComponentNumbers.size()> componentNumbers(const Values &v)
+{
+    return {v.losses[0], v.losses[1], v.losses[2], v.losses[3], v.losses[4], v.losses[5], v.moles, v.lwt,
+            v.vwt, v.x, v.y, v.molwt, v.vpMolwt, v.p, v.pMin, v.pMax};
+}
+
+// Fields a component row holds at zero: the factors of the mixture's loss formulas.
+constexpr std::array<const char *, 22> kZeroed = {
+    "VP_RANGE", "RF_OUT", "VS_OUT", "VS_VOL", "V_DENS", "BV_RANGE", "K_E", "K_S", "K_N", "K_P", "M_P",
+    "M_KC", "M_C", "NC", "FC", "M_FF", "SD", "KD", "N_FACT", "M_KRA", "M_KRB", "M_V",
+};
+
+// A component row that may already be stored: written through the recordset, found by its key.
 void writeRow(CalcContext &ctx, long tankId, long mixId, const QString &period, const Values &v,
               const MixtureRow &mix)
 {
     db::Recordset &em = openEmissionRow(ctx, tankId, mixId, v.name, period, false);
     RowFields row(em);
-    auto set = [&row](const char *field, const QVariant &value) { row.set(field, value); };
-    auto num = [&row](const char *field, double value) { row.number(field, value); };
-    // kCopied is in the order written: each call copies the next `count` of them.
-    size_t next = 0;
-    auto copy = [&](size_t count) {
-        for (const size_t end = next + count; next < end; ++next)
-            set(kCopied[next].name, mix.copied[next]);
-    };
-    auto zero = [&](std::initializer_list<const char *> fields) {
-        for (const char *f : fields)
-            num(f, 0.0);
-    };
-
     if (!v.cas.isEmpty())
-        set("CAS", v.cas);
-    copy(7); // TANK_TYPE .. MET CTYST
-    copy(5); // AMB_T .. P_A
-    for (size_t i = 0; i < kLosses.size(); ++i)
-        num(kLosses[i].name, v.losses[i]);
-    num("MOLES", v.moles);
-    num("L_WT_FRACT", v.lwt);
-    num("V_WT_FRACT", v.vwt);
-    num("L_MO_FRACT", v.x);
-    num("V_MO_FRACT", v.y);
-    num("MOLWT", v.molwt);
-    num("VP_MOLWT", v.vpMolwt);
-    copy(7); // L_DENS .. BULK_T
-    num("A_VP", v.p);
-    num("M_VP", v.pMin);
-    num("X_VP", v.pMax);
-    copy(9); // DIAMETER .. TURNOVER
-    copy(6); // SHL COLSHD .. RF_TYPE
-    zero({"VP_RANGE"});
-    copy(2); // T_RANGE, VT_RANGE
-    zero({"RF_OUT", "VS_OUT", "VS_VOL", "V_DENS", "BV_RANGE", "K_E", "K_S", "K_N", "K_P"});
-    copy(1); // M_KR
-    zero({"M_P", "M_KC", "M_C"});
-    copy(4); // VENT_P .. D_RADIUS
-    zero({"NC", "FC", "M_FF", "SD", "KD", "N_FACT"});
-    copy(3); // TANK_CONSTRUCT, RIM_PRIM, RIM_SEC
-    zero({"M_KRA", "M_KRB"});
-    copy(1); // FITTING
-    zero({"M_V"});
-    copy(3); // DECK_TYPE, DECK_CONSTRUCT, DECK_SEAM
-    copy(2); // DECK_SEAM_LENGTH, COL_NO
-    // The column diameter travels as its decimal text (15 significant digits).
-    Q_ASSERT(next == kColDiam);
-    set("COL_DIAM", QString::number(mix.copied[next++].toDouble(), 'g', 15).toDouble());
-    copy(3); // SELF_SUP, UNDER, HEATED
-    Q_ASSERT(next == kCopied.size());
+        row.set("CAS", v.cas);
+    for (size_t i = 0; i < kCopied.size(); ++i)
+        row.set(kCopied[i].name, mix.copied[i]);
+    const auto numbers = componentNumbers(v);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        row.number(kComponentNumbers[i], numbers[i]);
+    for (const char *f : kZeroed)
+        row.number(f, 0.0);
     em.update();
 }
+
+// New component rows of one mixture and period, added through one prepared statement: what rows
+// share is set once. Positions of the writer's fields:
+enum : int { kId, kMixId, kPrimary, kName, kMonth, kCas, kFirstCopied };
+constexpr int kFirstNumber = kFirstCopied + int(kCopied.size());
+constexpr int kFirstZeroed = kFirstNumber + int(kComponentNumbers.size());
+
+class NewComponentRows {
+public:
+    NewComponentRows(CalcContext &ctx, long tankId, long mixId, const QString &period, const MixtureRow &mix)
+        : m_writer(ctx.rowWriter(QStringLiteral("speciation"), ctx.client(), QStringLiteral("emission"), fields()))
+    {
+        m_writer.set(kId, qlonglong(tankId));
+        m_writer.set(kMixId, qlonglong(mixId));
+        m_writer.set(kPrimary, db::yesNo(false));
+        m_writer.set(kMonth, period);
+        for (size_t i = 0; i < kCopied.size(); ++i)
+            m_writer.set(kFirstCopied + int(i), mix.copied[i]);
+        for (size_t i = 0; i < kZeroed.size(); ++i)
+            m_writer.setNumber(kFirstZeroed + int(i), 0.0);
+    }
+
+    void add(const Values &v)
+    {
+        const auto numbers = componentNumbers(v);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (!std::isfinite(numbers[i]))
+                throw NonFiniteResult(QLatin1String(kComponentNumbers[i]));
+            m_writer.setNumber(kFirstNumber + int(i), numbers[i]);
+        }
+        m_writer.set(kName, v.name);
+        if (v.cas.isEmpty())
+            m_writer.unset(kCas);
+        else
+            m_writer.set(kCas, v.cas);
+        m_writer.add();
+    }
+
+private:
+    static QStringList fields()
+    {
+        QStringList f = {QStringLiteral("ID"), QStringLiteral("MIX ID"), QStringLiteral("PRIMARY"),
+                         QStringLiteral("NAME"), QStringLiteral("MONTH"), QStringLiteral("CAS")};
+        for (const CopiedField &c : kCopied)
+            f << QLatin1String(c.name);
+        for (const char *n : kComponentNumbers)
+            f << QLatin1String(n);
+        for (const char *n : kZeroed)
+            f << QLatin1String(n);
+        return f;
+    }
+    db::RowWriter &m_writer;
+};
 
 MixtureRow readMixtureRow(db::Recordset &em)
 {
@@ -216,6 +250,8 @@ MixtureRow readMixtureRow(db::Recordset &em)
     m.tla = n("ALS_TEMP");
     m.tln = n("MLS_TEMP");
     m.tlx = n("XLS_TEMP");
+    // The column diameter travels as its decimal text (15 significant digits).
+    m.copied[kColDiam] = QString::number(m.copied[kColDiam].toDouble(), 'g', 15).toDouble();
     m.tankType = m.copied[kTankType].toString();
     m.fixedRoof = isFixedRoofType(m.tankType);
     return m;
@@ -323,6 +359,7 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
     double sumMx = 0, sumMvy = 0, sumPx = 0, sumPminX = 0, sumPmaxX = 0;
     QHash<QString, Values> written; // rows of this call, by name as the index compares it
 
+    std::optional<NewComponentRows> newRows;
     auto store = [&](Values v) {
         const QString key = v.name.toCaseFolded();
         auto it = written.find(key);
@@ -331,7 +368,13 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
             v = merge(*it, v);
             v.name = firstName;
         }
-        writeRow(ctx, tankId, mixId, period, v, mix);
+        if (ctx.claimEmissionRow(tankId, mixId, v.name, period, false)) {
+            if (!newRows)
+                newRows.emplace(ctx, tankId, mixId, period, mix);
+            newRows->add(v);
+        } else {
+            writeRow(ctx, tankId, mixId, period, v, mix);
+        }
         written.insert(key, v);
     };
 

@@ -319,66 +319,87 @@ Query::~Query()
     m_cached->inUse = false;
 }
 
-void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int i, const QVariant &v)
+BoundCell boundCell(const QVariant &v)
 {
+    BoundCell c;
+    if (isNull(v))
+        return c;
+    switch (v.typeId()) {
+    // The kinds fields store (see coerce), read in place.
+    case QMetaType::Double:
+        c.kind = BoundCell::Real;
+        c.real = *static_cast<const double *>(v.constData());
+        break;
+    case QMetaType::LongLong:
+        c.kind = BoundCell::Integer;
+        c.integer = *static_cast<const qlonglong *>(v.constData());
+        break;
+    case QMetaType::QString:
+        c.kind = BoundCell::Text;
+        c.bytes = static_cast<const QString *>(v.constData())->toUtf8();
+        break;
+    case QMetaType::Bool:
+        c.kind = BoundCell::Integer;
+        c.integer = v.toBool() ? -1 : 0;
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        c.kind = BoundCell::Integer;
+        c.integer = v.toLongLong();
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        c.kind = BoundCell::Integer;
+        c.integer = sqlite3_int64(v.toULongLong());
+        break;
+    case QMetaType::Float:
+        c.kind = BoundCell::Real;
+        c.real = v.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        c.kind = BoundCell::Blob;
+        c.bytes = v.toByteArray();
+        break;
+    case QMetaType::QDate:
+        c.kind = BoundCell::Text;
+        c.bytes = v.toDate().toString(Qt::ISODate).toUtf8();
+        break;
+    case QMetaType::QDateTime:
+        c.kind = BoundCell::Text;
+        c.bytes = v.toDateTime().toString(Qt::ISODate).toUtf8();
+        break;
+    default:
+        c.kind = BoundCell::Text;
+        c.bytes = v.toString().toUtf8();
+        break;
+    }
+    return c;
+}
+
+void bindCell(sqlite3 *db, sqlite3_stmt *stmt, int i, const BoundCell &c, bool copy)
+{
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     int rc = SQLITE_OK;
-    if (isNull(v)) {
-        rc = sqlite3_bind_null(stmt, i);
-    } else {
-        switch (v.typeId()) {
-        // The kinds fields store (see coerce), read in place.
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(stmt, i, *static_cast<const double *>(v.constData()));
-            break;
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(stmt, i, *static_cast<const qlonglong *>(v.constData()));
-            break;
-        case QMetaType::QString: {
-            const QByteArray t = static_cast<const QString *>(v.constData())->toUtf8();
-            rc = sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(stmt, i, v.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
-            break;
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, i, sqlite3_int64(v.toULongLong()));
-            break;
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, i, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(stmt, i, v.toDate().toString(Qt::ISODate).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            break;
-        case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(stmt, i, v.toDateTime().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
-            break;
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+    switch (c.kind) {
+    case BoundCell::Null: rc = sqlite3_bind_null(stmt, i); break;
+    case BoundCell::Integer: rc = sqlite3_bind_int64(stmt, i, c.integer); break;
+    case BoundCell::Real: rc = sqlite3_bind_double(stmt, i, c.real); break;
+    case BoundCell::Text: rc = sqlite3_bind_text(stmt, i, c.bytes.constData(), int(c.bytes.size()), keep); break;
+    case BoundCell::Blob: rc = sqlite3_bind_blob(stmt, i, c.bytes.constData(), int(c.bytes.size()), keep); break;
     }
     if (rc != SQLITE_OK)
         raiseSqlite(db, rc);
+}
+
+void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    bindCell(db, stmt, i, boundCell(v), true);
 }
 
 void Query::bind(int index, const QVariant &v)

@@ -112,6 +112,18 @@ private:
 QVariant columnValue(sqlite3_stmt *stmt, int col);
 void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index1, const QVariant &v);
 
+// A value as a statement binds it: converted once, bound as often as needed.
+struct BoundCell {
+    enum Kind : unsigned char { Null, Integer, Real, Text, Blob };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes; // Text (UTF-8) and Blob
+};
+BoundCell boundCell(const QVariant &v);
+// `copy`: SQLite keeps its own copy of the bytes; else they must live until the statement is reset.
+void bindCell(sqlite3 *db, sqlite3_stmt *stmt, int index1, const BoundCell &c, bool copy);
+
 struct ColumnInfo {
     QString name;
     FieldType type = FieldType::Text;
