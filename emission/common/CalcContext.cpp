@@ -114,6 +114,26 @@ const ChemicalVp *CalcContext::chemicalVp(const QString &name,
     return it->has_value() ? &**it : nullptr;
 }
 
+const Components *CalcContext::keptComponents(long tankId, long mixId, const db::ChangeMark &mark) const
+{
+    if (tankId != m_componentsTank)
+        return nullptr;
+    for (const KeptComponents &k : m_keptComponents)
+        if (k.mixId == mixId && k.mark == mark)
+            return &k.rows;
+    return nullptr;
+}
+
+void CalcContext::keepComponents(long tankId, long mixId, const db::ChangeMark &mark, const Components &rows)
+{
+    if (tankId != m_componentsTank) {
+        m_keptComponents.clear();
+        m_componentsTank = tankId;
+    }
+    std::erase_if(m_keptComponents, [mixId](const KeptComponents &k) { return k.mixId == mixId; });
+    m_keptComponents.push_back({mixId, mark, rows});
+}
+
 db::Recordset &CalcContext::components()
 {
     db::Recordset &rs = clientTable(QStringLiteral("components"));

@@ -7,6 +7,7 @@
 // table while calling them walks its own recordset, not the context's.
 #include "CalcUi.h"
 #include "ChemicalVp.h"
+#include "ComponentRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowWriter.h"
 
@@ -64,6 +65,12 @@ public:
     const ChemicalVp *chemicalVp(const QString &name,
                                  const std::function<ChemicalVp(const db::Recordset &)> &read);
 
+    // The component rows of a tank's mixture read last with the `components` table at `mark`:
+    // the properties and every month's losses read them again. nullptr when not kept.
+    const Components *keptComponents(long tankId, long mixId, const db::ChangeMark &mark) const;
+    // Keeps them; only the current tank's mixtures are kept.
+    void keepComponents(long tankId, long mixId, const db::ChangeMark &mark, const Components &rows);
+
     // Drops any row left open for editing or adding on the client tables opened so far: a
     // calculation that fails stores nothing it had started.
     void cancelPendingEdits();
@@ -86,6 +93,13 @@ private:
     std::map<QString, std::unique_ptr<db::Recordset>> m_ownTables; // by owner, database and table
     std::map<QString, std::unique_ptr<db::RowWriter>> m_rowWriters; // by owner
     QHash<QString, std::optional<ChemicalVp>> m_chemicalVp; // by name, folded as the index folds it
+    struct KeptComponents {
+        long mixId = 0;
+        db::ChangeMark mark;
+        Components rows;
+    };
+    long m_componentsTank = 0;
+    std::vector<KeptComponents> m_keptComponents; // of m_componentsTank
     std::optional<long> m_clearedTank;
     QSet<QString> m_claimedRows; // of m_clearedTank, by keys folded at least as the index folds them
 };

@@ -226,7 +226,7 @@ void computeLosses(FloatRun &r, CalcContext &ctx, long tankId, bool month)
     r.fc = colDiam;
     r.wdLoss = WithDrawalLoss(r.q / kGallonsPerBarrel, r.wl, D, r.cs, r.nc, r.fc);
 
-    r.ff = FittingFactor(ctx.client(), tankId, r.wind, ctx.ui());
+    r.ff = FittingFactor(ctx, tankId, r.wind);
     r.fitLoss = checked(r.ff * r.pStar * r.mwv * r.kc);
     if (month)
         r.fitLoss /= kMonthsPerYear;
@@ -490,30 +490,52 @@ double WithDrawalLoss(double throughputBbl, double liquidDensity, double diamete
     });
 }
 
-double FittingFactor(db::Database &client, long tankId, double windSpeed, CalcUi &ui)
+namespace {
+
+// The sum over the tank's rows of `fittings`, walked from a recordset on that table.
+double fittingFactorOf(const std::function<db::Recordset &()> &fittings, long tankId, double windSpeed, CalcUi &ui)
 {
     return guarded("modEmission.FittingFactor", [&] {
         // The tank's own rows through the "fitid" index (ID, FIT ID): walking the whole table
         // for every tank and period made a report run grow with the square of the tank count.
-        auto rs = client.openTable(QStringLiteral("fittings"));
-        rs->setIndex(QStringLiteral("fitid"));
-        rs->seek(QStringLiteral("="), {qlonglong(tankId)});
+        db::Recordset &rs = fittings();
+        CalcContext::useIndex(rs, QStringLiteral("fitid"));
+        rs.seek(QStringLiteral("="), {qlonglong(tankId)});
         double total = 0.0;
-        while (!rs->noMatch() && rs->hasCurrent()) {
-            const auto id = optNumber(rs->value(QStringLiteral("ID")));
+        while (!rs.noMatch() && rs.hasCurrent()) {
+            const auto id = optNumber(rs.value(QStringLiteral("ID")));
             if (!id || *id != double(tankId))
                 break;
-            const double kfa = fieldNumber(*rs, QStringLiteral("K_FA"));
-            const double kfb = fieldNumber(*rs, QStringLiteral("K_FB"));
-            const double km = fieldNumber(*rs, QStringLiteral("K_M"));
-            const double quantity = fieldNumber(*rs, QStringLiteral("QUANTITY"));
+            const double kfa = fieldNumber(rs, QStringLiteral("K_FA"));
+            const double kfb = fieldNumber(rs, QStringLiteral("K_FB"));
+            const double km = fieldNumber(rs, QStringLiteral("K_M"));
+            const double quantity = fieldNumber(rs, QStringLiteral("QUANTITY"));
             const double kf = kfa + kfb * fpow(0.7 * windSpeed, km);
             total = checked(total + quantity * kf);
-            rs->moveNext();
+            rs.moveNext();
         }
         ui.closeFittingsForm();
         return total;
     });
+}
+
+} // namespace
+
+double FittingFactor(db::Database &client, long tankId, double windSpeed, CalcUi &ui)
+{
+    std::unique_ptr<db::Recordset> rs;
+    return fittingFactorOf([&]() -> db::Recordset & { return *(rs = client.openTable(QStringLiteral("fittings"))); },
+                           tankId, windSpeed, ui);
+}
+
+double FittingFactor(CalcContext &ctx, long tankId, double windSpeed)
+{
+    // One recordset for the run: every tank and period walks its rows again.
+    return fittingFactorOf(
+        [&]() -> db::Recordset & {
+            return ctx.ownTable(QStringLiteral("FittingFactor"), ctx.client(), QStringLiteral("fittings"));
+        },
+        tankId, windSpeed, ctx.ui());
 }
 
 double DeckSeamLoss(double diameter, double pStar, double vaporMW, double productFactor, double kd, double &sd,

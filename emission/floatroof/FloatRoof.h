@@ -41,6 +41,8 @@ double WithDrawalLoss(double throughputBbl, double liquidDensity, double diamete
 // Total deck fitting loss factor F_F (lb-mole/yr) of the tank's rows of `fittings` at wind v.
 // Closes the fittings editor (ui) after every completed walk of the table.
 double FittingFactor(db::Database &client, long tankId, double windSpeed, CalcUi &ui);
+// The same over the context's own recordset on `fittings`, its window layer closing the editor.
+double FittingFactor(CalcContext &ctx, long tankId, double windSpeed);
 // Deck seam loss (lb) K_D S_D D^2 P* MW_V K_C; a positive seam length first replaces sd by
 // 4 x length / (D^2 x 3.14159). On failure sd keeps its value.
 double DeckSeamLoss(double diameter, double pStar, double vaporMW, double productFactor, double kd,

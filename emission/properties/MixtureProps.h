@@ -7,6 +7,7 @@
 // pressure and the chemical density supplied by the caller), and over the databases, which reads
 // the mixture's rows of `components` and uses `PVA` and the reference `chemical` table.
 #include "emission/common/CalcContext.h"
+#include "emission/common/ComponentRows.h"
 
 #include <QString>
 #include <QVariant>
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace emission {
-
-// One row of `components`, as read (Null stays Null until the arithmetic needs the value).
-struct ComponentRow {
-    QString name;
-    QVariant wtFract;  // percent of the liquid weight
-    QVariant weight;   // relative weight, used when WT_FRACT is not above 0
-    QVariant molwt;    // liquid molecular weight
-    QVariant vpMolwt;  // vapour molecular weight
-    QVariant vpFract;  // percent of the vapour weight
-};
-using Components = std::vector<ComponentRow>;
 
 // Vapour pressure (psia) of a chemical by name at T (deg R): normally PVA.
 using VpFunction = std::function<double(const QString &name, double t)>;

@@ -42,11 +42,16 @@ DensityFunction contextDensity(CalcContext &ctx)
 
 Components readComponents(CalcContext &ctx, long tankId, long mixId)
 {
-    Components rows;
     db::Recordset &rs = ctx.components();
+    const db::ChangeMark mark = rs.changeMark();
+    if (const Components *kept = ctx.keptComponents(tankId, mixId, mark))
+        return *kept;
+    Components rows;
     rs.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
-    if (rs.noMatch())
+    if (rs.noMatch()) {
+        ctx.keepComponents(tankId, mixId, mark, rows);
         return rows;
+    }
     const RowFields fields(rs);
     while (!rs.eof()) {
         const auto id = optNumber(fields.value("ID"));
@@ -63,6 +68,7 @@ Components readComponents(CalcContext &ctx, long tankId, long mixId)
         rows.push_back(std::move(r));
         rs.moveNext();
     }
+    ctx.keepComponents(tankId, mixId, mark, rows);
     return rows;
 }
 

@@ -218,17 +218,20 @@ public:
     }
 
 private:
-    static QStringList fields()
+    static const QStringList &fields()
     {
-        QStringList f = {QStringLiteral("ID"), QStringLiteral("MIX ID"), QStringLiteral("PRIMARY"),
-                         QStringLiteral("NAME"), QStringLiteral("MONTH"), QStringLiteral("CAS")};
-        for (const CopiedField &c : kCopied)
-            f << QLatin1String(c.name);
-        for (const char *n : kComponentNumbers)
-            f << QLatin1String(n);
-        for (const char *n : kZeroed)
-            f << QLatin1String(n);
-        return f;
+        static const QStringList list = [] {
+            QStringList f = {QStringLiteral("ID"), QStringLiteral("MIX ID"), QStringLiteral("PRIMARY"),
+                             QStringLiteral("NAME"), QStringLiteral("MONTH"), QStringLiteral("CAS")};
+            for (const CopiedField &c : kCopied)
+                f << QLatin1String(c.name);
+            for (const char *n : kComponentNumbers)
+                f << QLatin1String(n);
+            for (const char *n : kZeroed)
+                f << QLatin1String(n);
+            return f;
+        }();
+        return list;
     }
     db::RowWriter &m_writer;
 };

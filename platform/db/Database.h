@@ -23,6 +23,16 @@ struct TableSchema;
 
 using Bookmark = qint64; // the row's key in stored order
 
+// A point in the history of the rows a recordset reads: two equal marks, and nothing was written
+// to them in between (no row added, changed or deleted, no rollback, the database not reopened).
+struct ChangeMark {
+    quint64 generation = 0;
+    quint64 rollbacks = 0;
+    qint64 changes = -1;
+    qint64 unhooked = 0;
+    bool operator==(const ChangeMark &) const = default;
+};
+
 // Column types as the program's tables declare them.
 enum class FieldType { Long, Double, Text, Memo, YesNo, DateTime, Counter /* AutoNumber Long */ };
 
@@ -151,6 +161,9 @@ public:
     void setBookmark(Bookmark b);
     Bookmark lastModified() const;                // the row last added or changed
     void requery();
+    // Of its table for a table-type recordset, of every table for a dynaset: callers that keep
+    // what they read compare it to know whether to read again.
+    ChangeMark changeMark() const;
 
     // -- fields (3021 without a current row, 3265 for an unknown name)
     int fieldCount() const;

@@ -280,6 +280,12 @@ void Recordset::requery()
     d->requery();
 }
 
+ChangeMark Recordset::changeMark() const
+{
+    const detail::Stamp s = d->stamp();
+    return ChangeMark{s.generation, s.rollbacks, s.changes, s.unhooked};
+}
+
 int Recordset::fieldCount() const { return int(d->fields.size()); }
 
 QString Recordset::tableName() const { return d->base ? d->base->name : QString(); }

@@ -259,3 +259,23 @@ TEST_F(RunReportTest, ARunWaitsForAnotherProgramsLockThenSaysTheFileIsInUse)
     EXPECT_EQ(outputs, QStringList{QStringLiteral("Report")});
     EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), rows);
 }
+
+// A component row the file refuses (here a unique index of its own) is a problem of that tank:
+// its error row names it, it keeps no results, and the other tanks are computed.
+TEST_F(RunReportTest, ARefusedComponentRowIsAnErrorOfItsTankAlone)
+{
+    choose(QStringLiteral("Detail"), QStringLiteral("Annual"));
+    engine.impl()->conn->exec(QStringLiteral("CREATE UNIQUE INDEX \"%1\".one_component ON emission (ID, MONTH) "
+                                             "WHERE \"PRIMARY\" = 0 AND ID = %2")
+                                  .arg(client->alias())
+                                  .arg(keys[2]));
+    run();
+    EXPECT_EQ(outputs, QStringList{QStringLiteral("Error")});
+    const QStringList errors = errorRows(*client);
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].startsWith(ids[2] + QStringLiteral(": "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("duplicate values"))) << errors[0].toStdString();
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ?"), {qlonglong(keys[2])}), 0);
+    for (long k : {keys[0], keys[1], keys[3], keys[4]})
+        EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ?"), {qlonglong(k)}), 60);
+}
