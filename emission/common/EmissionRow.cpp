@@ -22,6 +22,8 @@ db::Recordset &openEmissionRow(CalcContext &ctx, long tankId, long mixId, const 
                                const QString &period, bool primary)
 {
     db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
+    // A row added here is the one row of its keys: the speciation reads it back from memory.
+    em.keepAddedRow(true);
     if (ctx.claimEmissionRow(tankId, mixId, name, period, primary)) {
         em.addNew();
     } else {

@@ -16,8 +16,9 @@ public:
     // No infinity or NaN is ever stored: such a value raises a NonFiniteResult naming the field.
     void number(const char *name, double value);
 
-private:
     int ordinal(const char *name) const; // -1 when the recordset has no such field
+
+private:
     db::Recordset &m_rs;
 };
 

@@ -92,7 +92,26 @@ struct MixtureRow {
     bool fixedRoof = false; // minimum and maximum vapour pressures apply
 };
 
-QVariant copiedValue(const RowFields &row, const char *field, Kind kind)
+// Values of the mixture-level row by field name: read from the recordset's current row, or from
+// the row as the loss calculation added it.
+class MixtureValues {
+public:
+    explicit MixtureValues(db::Recordset &em, const QVariantList *added = nullptr) : m_em(em), m_fields(em), m_added(added) {}
+    QVariant value(const char *field) const
+    {
+        if (!m_added)
+            return m_fields.value(field);
+        const int i = m_fields.ordinal(field);
+        return i >= 0 ? m_added->at(i) : m_em.value(QLatin1String(field)); // the latter raises 3265
+    }
+
+private:
+    db::Recordset &m_em;
+    RowFields m_fields;
+    const QVariantList *m_added;
+};
+
+QVariant copiedValue(const MixtureValues &row, const char *field, Kind kind)
 {
     const QVariant v = row.value(field);
     switch (kind) {
@@ -236,9 +255,8 @@ private:
     db::RowWriter &m_writer;
 };
 
-MixtureRow readMixtureRow(db::Recordset &em)
+MixtureRow readMixtureRow(const MixtureValues &row)
 {
-    const RowFields row(em);
     MixtureRow m;
     for (size_t i = 0; i < kCopied.size(); ++i)
         m.copied[i] = copiedValue(row, kCopied[i].name, kCopied[i].kind);
@@ -287,10 +305,27 @@ void deleteComponentRows(db::Recordset &em, long tankId, long mixId)
     }
 }
 
+// True when `row` (in field order) has exactly the keys of the mixture-level row sought.
+bool isMixtureRow(const db::Recordset &em, const QVariantList &row, long tankId, long mixId, const QString &mixName,
+                  const QString &period)
+{
+    auto at = [&](const QString &field) {
+        const int i = em.fieldOrdinal(field);
+        return i >= 0 ? row.at(i) : QVariant();
+    };
+    auto isInteger = [](const QVariant &v, qlonglong n) { return v.typeId() == QMetaType::LongLong && v.toLongLong() == n; };
+    const QVariant name = at(QStringLiteral("NAME"));
+    const QVariant month = at(QStringLiteral("MONTH"));
+    return isInteger(at(QStringLiteral("ID")), tankId) && isInteger(at(QStringLiteral("MIX ID")), mixId)
+        && isInteger(at(QStringLiteral("PRIMARY")), -1) && name.typeId() == QMetaType::QString
+        && name.toString() == mixName && month.typeId() == QMetaType::QString && month.toString() == period;
+}
+
+void speciateRows(CalcContext &ctx, long tankId, long mixId, const QString &period, bool mixFound, const MixtureRow &mix);
+
 void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &period)
 {
     db::Recordset &mixRs = ctx.clientTable(QStringLiteral("mixtures"));
-    db::Recordset &compRs = ctx.components();
     db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
 
     CalcContext::useIndex(mixRs, QStringLiteral("IDMIX"));
@@ -300,6 +335,14 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
     if (mixFound)
         mixName = requiredText(mixRs, "MIX NAME");
 
+    // The mixture-level row as the loss calculation added it a moment ago, when that is the row
+    // the seek below would find: the one row of its keys, the table unchanged since.
+    QVariantList added;
+    if (em.addedRow(added) && isMixtureRow(em, added, tankId, mixId, mixName, period)) {
+        const MixtureRow mix = readMixtureRow(MixtureValues(em, &added));
+        speciateRows(ctx, tankId, mixId, period, mixFound, mix);
+        return;
+    }
     // The mixture-level row; without it (a month not stored, a failed loss run) nothing is done.
     bool found = false;
     try {
@@ -311,7 +354,15 @@ void runSpeciate(CalcContext &ctx, long tankId, long mixId, const QString &perio
     }
     if (!found)
         return;
-    const MixtureRow mix = readMixtureRow(em);
+    speciateRows(ctx, tankId, mixId, period, mixFound, readMixtureRow(MixtureValues(em)));
+}
+
+// The component rows of the mixture-level row `mix`.
+void speciateRows(CalcContext &ctx, long tankId, long mixId, const QString &period, bool mixFound, const MixtureRow &mix)
+{
+    db::Recordset &mixRs = ctx.clientTable(QStringLiteral("mixtures"));
+    db::Recordset &compRs = ctx.components();
+    db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
 
     // The mixture's components in COMP ID order; every row is used once, whatever the numbering.
     std::vector<Component> comps;

@@ -183,6 +183,14 @@ public:
     void deleteCurrent();                          // leaves no current row until a move
     bool editing() const;                          // between AddNew/Edit and Update/Cancel
 
+    // With `keep` on, update() keeps the values of the row it adds, so that a writer that adds a
+    // row and reads it again soon after need not query it: see addedRow.
+    void keepAddedRow(bool keep);
+    // The row the last update() added while keepAddedRow was on, in field order, as a read of it
+    // would give it; false when there is none, when the table was written since, or when a field
+    // not set holds a default the layer does not evaluate.
+    bool addedRow(QVariantList &values) const;
+
     // Up to `count` rows from the current one, each a list in field order; moves past them.
     std::vector<QVariantList> getRows(int count);
 

@@ -264,6 +264,13 @@ struct Recordset::Impl {
     qint64 lastKey = 0;
     bool hasLast = false;
 
+    // The row update() added last, while keepAdded is on: its edit buffer and fields set.
+    bool keepAdded = false;
+    bool hasAdded = false;
+    QVariantList added;
+    QVector<bool> addedSet;
+    detail::Stamp addedStamp;
+
     std::unordered_map<std::string, detail::StmtSlot> writeSlots; // writeEdit's statements
     quint64 writeGen = 0;
 

@@ -361,7 +361,20 @@ void Recordset::update()
     if (d->mode == Impl::EditMode::None)
         raise(ErrNotInEditMode, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     const bool adding = d->mode == Impl::EditMode::Add;
+    const detail::Stamp before = adding && d->keepAdded ? d->stamp() : detail::Stamp();
     const qint64 key = d->writeEdit(); // on failure the edit stays open, as the engine did
+    d->hasAdded = false;
+    if (adding && d->keepAdded) {
+        // Kept only when the insert was the table's one write: no trigger changed the row.
+        detail::Stamp expected = before;
+        ++expected.changes;
+        d->addedStamp = d->stamp();
+        d->hasAdded = d->addedStamp == expected;
+        if (d->hasAdded) { // shared, not copied: the next edit starts a buffer of its own
+            d->added = d->buffer;
+            d->addedSet = d->dirty;
+        }
+    }
     d->leaveEdit();
     d->lastKey = key;
     d->hasLast = true;
@@ -385,6 +398,52 @@ void Recordset::deleteCurrent()
     q.bind(0, d->curKey);
     q.run();
     d->afterDelete();
+}
+
+void Recordset::keepAddedRow(bool keep)
+{
+    d->keepAdded = keep;
+    if (!keep) {
+        d->hasAdded = false;
+        d->added.clear();
+        d->addedSet.clear();
+    }
+}
+
+bool Recordset::addedRow(QVariantList &values) const
+{
+    if (!d->hasAdded || !d->st->open || !d->conn->db || !(d->addedStamp == d->stamp()))
+        return false;
+    values.clear();
+    values.reserve(d->added.size());
+    for (int i = 0; i < d->added.size(); ++i) {
+        const Impl::Field &f = d->fields[size_t(i)];
+        if (f.type == FieldType::Counter) // numbered by the file
+            return false;
+        if (!d->addedSet[i]) {
+            if (f.baseCol >= 0 && d->base->cols[size_t(f.baseCol)].hasDefault)
+                return false;
+            values << QVariant();
+            continue;
+        }
+        // What the file returns for the value bound (see coerce and bindValue) in a column of
+        // the field's type; any other pairing is read from the file.
+        const QVariant &v = d->added[i];
+        if (isNull(v)) {
+            values << QVariant();
+        } else if (v.typeId() == QMetaType::Double && f.type == FieldType::Double) {
+            const double x = *static_cast<const double *>(v.constData());
+            values << (x == x ? v : QVariant()); // NaN is stored as Null
+        } else if (v.typeId() == QMetaType::LongLong
+                   && (f.type == FieldType::Long || f.type == FieldType::Counter || f.type == FieldType::YesNo)) {
+            values << v;
+        } else if (v.typeId() == QMetaType::QString && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
+            values << QVariant(QString::fromUtf8(static_cast<const QString *>(v.constData())->toUtf8()));
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Recordset::editing() const { return d->mode != Impl::EditMode::None; }
