@@ -194,8 +194,9 @@ public:
     // Receives finished chunks in order: their data text and their page text.
     using Sink = std::function<void(const QByteArray &data, const QByteArray &page)>;
 
-    // Without a stylesheet the workers only serialize the data of each chunk.
-    explicit ChunkPipeline(const QString &stylesheetPath)
+    // Without a stylesheet the workers only serialize the data of each chunk. Chunks named like
+    // `direct.element` get their page text from `direct.write` instead of the stylesheet.
+    ChunkPipeline(const QString &stylesheetPath, const DirectPage &direct) : m_direct(direct)
     {
         xmlInitParser();
         if (!stylesheetPath.isEmpty()) {
@@ -241,6 +242,31 @@ public:
     }
 
     bool renders() const { return m_style != nullptr; }
+
+    // True for a chunk whose page text the direct writer makes.
+    bool writesDirectly(xmlNodePtr chunk) const
+    {
+        return m_direct.write && chunk && chunk->type == XML_ELEMENT_NODE &&
+               m_direct.element == reinterpret_cast<const char *>(chunk->name);
+    }
+    // The page text of a top-level element of a document with the context elements.
+    QByteArray pageOf(const std::vector<xmlNodePtr> &context, xmlNodePtr element) const
+    {
+        QByteArray body;
+        if (writesDirectly(element)) {
+            m_direct.write(body, element);
+            return body;
+        }
+        xmlDocPtr d = chunkDoc(context, xmlCopyNode(element, 1));
+        try {
+            body = middle(render(d));
+        } catch (...) {
+            xmlFreeDoc(d);
+            throw;
+        }
+        xmlFreeDoc(d);
+        return body;
+    }
 
     // Renders a chunk doc on the calling (owning) thread and returns the whole HTML text.
     QByteArray render(xmlDocPtr doc, const char **params = nullptr) const { return render(m_style, doc, params); }
@@ -329,6 +355,9 @@ public:
             if (s->doc) {
                 xmlFreeDoc(s->doc);
                 s->doc = nullptr;
+            } else if (s->chunk) {
+                xmlFreeNode(s->chunk);
+                s->chunk = nullptr;
             }
             if (!s->error.isEmpty())
                 fileError(s->error);
@@ -360,15 +389,20 @@ private:
                 s = m_jobs.front();
                 m_jobs.pop_front();
             }
-            // Moving the chunk into a document of its own visits every node of it, so it is
-            // done here rather than on the thread that builds the next tank.
-            s->doc = chunkDoc(s->context, s->chunk);
+            // A chunk written directly needs no document; for the stylesheet, moving the chunk
+            // into a document of its own visits every node of it, so it is done here rather than
+            // on the thread that builds the next tank.
+            const bool direct = style && writesDirectly(s->chunk);
+            if (style && !direct)
+                s->doc = chunkDoc(s->context, s->chunk);
             QByteArray data, page;
             QString error;
             try {
                 if (!s->pageOnly)
                     serializeInto(data, s->chunk);
-                if (style)
+                if (direct)
+                    m_direct.write(page, s->chunk);
+                else if (style)
                     page = middle(render(style, s->doc));
             } catch (const db::DbError &e) {
                 error = e.description();
@@ -380,7 +414,8 @@ private:
             // the threads' caches.
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                s->chunk = nullptr;
+                if (s->doc)
+                    s->chunk = nullptr; // the document owns it
                 s->data = std::move(data);
                 s->page = std::move(page);
                 s->error = error;
@@ -415,6 +450,7 @@ private:
         m_workers.clear();
     }
 
+    DirectPage m_direct;
     xsltStylesheetPtr m_style = nullptr;              // the owning thread's (head and tail of the page)
     std::vector<xsltStylesheetPtr> m_workerStyles; // one per worker
     std::vector<std::thread> m_workers;
@@ -554,6 +590,7 @@ struct ReportDocument::Impl {
     ChunkPipeline::Sink sink;
     std::unique_ptr<FileWriter> writer;
     PageParams params;
+    DirectPage direct;
 
     // A split page: the part pages, where each chunk's page text goes (in chunk order), and the
     // index's links.
@@ -882,15 +919,7 @@ struct ReportDocument::Impl {
         forEachTopElement([&](xmlNodePtr n) {
             if (isContextElement(n))
                 return;
-            xmlDocPtr d = ChunkPipeline::chunkDoc(context, xmlCopyNode(n, 1));
-            QByteArray body;
-            try {
-                body = ChunkPipeline::middle(pipeline->render(d));
-            } catch (...) {
-                xmlFreeDoc(d);
-                throw;
-            }
-            xmlFreeDoc(d);
+            const QByteArray body = pipeline->pageOf(context, n);
             if (out.write(body) != body.size())
                 fileError(pagePath);
         });
@@ -939,6 +968,11 @@ XmlDoc ReportDocument::doc() const { return d->doc; }
 
 void ReportDocument::setPageParams(const PageParams &params) { d->params = params; }
 
+void ReportDocument::writePageDirectly(const QString &element, void (*write)(QByteArray &out, XmlNode element))
+{
+    d->direct = {element.toUtf8(), write};
+}
+
 void ReportDocument::splitPage(const QString &element, int count, int perPart)
 {
     if (perPart <= 0 || count <= 0)
@@ -981,7 +1015,7 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     if (!stylesheetPath.isEmpty()) {
         // A page that cannot be made must not cost the data file: remember and report at the end.
         try {
-            d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath);
+            d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath, d->direct);
             d->stylesheetPath = stylesheetPath;
             d->pagePath = pagePath;
             d->contextDoc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
@@ -991,7 +1025,7 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         }
     }
     if (!d->pipeline)
-        d->pipeline = std::make_unique<ChunkPipeline>(QString());
+        d->pipeline = std::make_unique<ChunkPipeline>(QString(), DirectPage());
     d->dataPath = dataPath;
     d->data = std::make_unique<QSaveFile>(dataPath);
     if (!d->data->open(QIODevice::WriteOnly))
