@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -43,6 +44,17 @@ xmlNodePtr grandchild(xmlNodePtr parent, const char *first, const char *second)
             if (xmlNodePtr g = child(c, second))
                 return g;
     return nullptr;
+}
+
+// Calls f with each grandchild `second` under each child `first`, in document order ("A/B").
+template <typename F>
+void forEachGrandchild(xmlNodePtr parent, const char *first, const char *second, F f)
+{
+    for (xmlNodePtr c = parent->children; c; c = c->next)
+        if (isElement(c, first))
+            for (xmlNodePtr g = c->children; g; g = g->next)
+                if (isElement(g, second))
+                    f(g);
 }
 
 // An attribute without a namespace, or null.
@@ -87,6 +99,21 @@ std::string attributeText(xmlNodePtr element, const char *name)
 
 bool startsWithNbsp(const std::string &s) { return s.compare(0, 2, kNbsp) == 0; }
 
+// The bytes at which the html output method's text escaping stops: the end of the text, the
+// three markup characters and the control characters it drops (all but tab, line feed and
+// carriage return). Everything else, every byte of a multi-byte character included, is
+// written as it is.
+struct TextStops {
+    bool stop[256] = {};
+    constexpr TextStops()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            stop[c] = c != '\t' && c != '\n' && c != '\r';
+        stop[int('&')] = stop[int('<')] = stop[int('>')] = true;
+    }
+};
+constexpr TextStops kText;
+
 // The page text being written.
 class Writer {
 public:
@@ -94,38 +121,54 @@ public:
 
     void raw(const char *s) { out += s; }
 
-    // Text as the html output method escapes it: the three markup characters as entities,
-    // tab, line feed, carriage return, printable ASCII and every byte of a multi-byte character
-    // as they are; other control characters are dropped.
-    void text(const std::string &s)
+    // Text escaped as the html output method escapes it.
+    void text(const char *s)
     {
-        const char *run = s.data();
-        const char *end = run + s.size();
-        for (const char *p = run; p < end; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            const char *escape = nullptr;
-            if (c == '<')
-                escape = "&lt;";
-            else if (c == '>')
-                escape = "&gt;";
-            else if (c == '&')
-                escape = "&amp;";
-            else if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                continue;
-            else
-                escape = "";
+        const char *run = s;
+        for (const char *p = s;; ++p) {
+            while (!kText.stop[static_cast<unsigned char>(*p)])
+                ++p;
             out.append(run, size_t(p - run));
-            out += escape;
             run = p + 1;
+            switch (*p) {
+            case '\0': return;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: break; // a control character is dropped
+            }
         }
-        out.append(run, size_t(end - run));
+    }
+    void text(const std::string &s) { text(s.c_str()); }
+
+    // The string value of a node (its descendant text), escaped; nothing for null.
+    void value(xmlNodePtr n)
+    {
+        if (!n)
+            return;
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            if (n->content)
+                text(reinterpret_cast<const char *>(n->content));
+            return;
+        }
+        for (xmlNodePtr c = n->children; c; c = c->next)
+            if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ELEMENT_NODE)
+                value(c);
     }
 
-    // <tag attrs>value</tag>, the value being the string value of a node (nothing for null).
-    void cell(const char *open, xmlNodePtr value, const char *close)
+    // <tag attrs>value</tag>: the value of a node, of an attribute, or a text.
+    void cell(const char *open, xmlNodePtr node, const char *close)
     {
         raw(open);
-        text(stringOf(value));
+        value(node);
+        raw(close);
+    }
+    void cellAttribute(const char *open, xmlNodePtr element, const char *name, const char *close)
+    {
+        raw(open);
+        if (xmlAttrPtr a = attribute(element, name))
+            for (xmlNodePtr t = a->children; t; t = t->next)
+                value(t);
         raw(close);
     }
     void cellText(const char *open, const std::string &value, const char *close)
@@ -238,18 +281,12 @@ void writePhysical(Writer &w, xmlNodePtr pc)
     if (child(pc, "DeckFitting")) {
         w.raw("<table><thead><tr><th>Deck Fitting / Status</th><th>Cover</th><th class=\"num\">Quantity</th>"
               "<th>Category</th></tr></thead><tbody>");
-        for (xmlNodePtr d = pc->children; d; d = d->next) {
-            if (!isElement(d, "DeckFitting"))
-                continue;
-            for (xmlNodePtr f = d->children; f; f = f->next) {
-                if (!isElement(f, "Fitting"))
-                    continue;
-                w.cellText("<tr><td>", attributeText(f, "FitType"), "</td>");
-                w.cellText("<td>", attributeText(f, "CoverType"), "</td>");
-                w.cellText("<td class=\"num\">", attributeText(f, "Quantity"), "</td>");
-                w.cell("<td>", f, "</td></tr>");
-            }
-        }
+        forEachGrandchild(pc, "DeckFitting", "Fitting", [&](xmlNodePtr f) {
+            w.cellAttribute("<tr><td>", f, "FitType", "</td>");
+            w.cellAttribute("<td>", f, "CoverType", "</td>");
+            w.cellAttribute("<td class=\"num\">", f, "Quantity", "</td>");
+            w.cell("<td>", f, "</td></tr>");
+        });
         w.raw("</tbody></table>");
     }
     if (xmlNodePtr met = child(pc, "MeteorologicalData"))
@@ -296,6 +333,21 @@ void openLine(Writer &w, const std::string &label, const char *boldClass)
     }
 }
 
+// The rows of a calculation table: each "Value" line's label, then its cells of those names.
+void writeLineRows(Writer &w, xmlNodePtr data, const std::vector<const char *> &cells)
+{
+    for (xmlNodePtr v = data->children; v; v = v->next) {
+        if (!isElement(v, "Value"))
+            continue;
+        const std::string label = attributeText(v, "label");
+        openLine(w, label, "title");
+        w.cellText("<td class=\"label\">", label, "</td>");
+        for (const char *c : cells)
+            w.cellAttribute("<td class=\"num\">", v, c, "</td>");
+        w.raw("</tr>");
+    }
+}
+
 constexpr const char *kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
 constexpr const char *kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -318,17 +370,11 @@ void writeMonths(Writer &w, xmlNodePtr data, bool all, const std::string &period
         w.raw("</th>");
     }
     w.raw("</tr></thead><tbody>");
-    for (xmlNodePtr v = data->children; v; v = v->next) {
-        if (!isElement(v, "Value"))
-            continue;
-        const std::string label = attributeText(v, "label");
-        openLine(w, label, "title");
-        w.cellText("<td class=\"label\">", label, "</td>");
-        for (int m = 0; m < 12; ++m)
-            if (shown[m])
-                w.cellText("<td class=\"num\">", attributeText(v, kMonthCells[m]), "</td>");
-        w.raw("</tr>");
-    }
+    std::vector<const char *> cells;
+    for (int m = 0; m < 12; ++m)
+        if (shown[m])
+            cells.push_back(kMonthCells[m]);
+    writeLineRows(w, data, cells);
     w.raw("</tbody></table>");
 }
 
@@ -343,17 +389,10 @@ void writeDetail(Writer &w, xmlNodePtr detail)
         if (!isElement(data, "Data"))
             continue;
         if (attribute(data, "Mixture"))
-            w.cellText("<h3>Mixture: ", attributeText(data, "Mixture"), "</h3>");
+            w.cellAttribute("<h3>Mixture: ", data, "Mixture", "</h3>");
         if (attribute(data, "Unit") && attributeText(data, "Unit") == "Annual") {
             w.raw("<table><thead><tr><th>Calculation</th><th class=\"num\">Annual</th></tr></thead><tbody>");
-            for (xmlNodePtr v = data->children; v; v = v->next) {
-                if (!isElement(v, "Value"))
-                    continue;
-                const std::string label = attributeText(v, "label");
-                openLine(w, label, "title");
-                w.cellText("<td class=\"label\">", label, "</td>");
-                w.cellText("<td class=\"num\">", attributeText(v, "month_0"), "</td></tr>");
-            }
+            writeLineRows(w, data, {"month_0"});
             w.raw("</tbody></table>");
             continue;
         }
@@ -372,18 +411,12 @@ void writeDetail(Writer &w, xmlNodePtr detail)
               "<th class=\"num\">Quantity</th><th class=\"num\">KFa (lb-mole/yr)</th>"
               "<th class=\"num\">KFb (lb-mole/(yr mph^n))</th><th class=\"num\">m</th>"
               "<th class=\"num\">Losses (lb)</th></tr></thead><tbody>");
-        for (xmlNodePtr s = detail->children; s; s = s->next) {
-            if (!isElement(s, "RoofStatus"))
-                continue;
-            for (xmlNodePtr v = s->children; v; v = v->next) {
-                if (!isElement(v, "Value"))
-                    continue;
-                w.cellText("<tr><td>", attributeText(v, "label"), "</td>");
-                for (const char *a : {"quantity", "KFa", "KFb", "m"})
-                    w.cellText("<td class=\"num\">", attributeText(v, a), "</td>");
-                w.cellText("<td class=\"num\">", attributeText(v, "losses"), "</td></tr>");
-            }
-        }
+        forEachGrandchild(detail, "RoofStatus", "Value", [&](xmlNodePtr v) {
+            w.cellAttribute("<tr><td>", v, "label", "</td>");
+            for (const char *a : {"quantity", "KFa", "KFb", "m"})
+                w.cellAttribute("<td class=\"num\">", v, a, "</td>");
+            w.cellAttribute("<td class=\"num\">", v, "losses", "</td></tr>");
+        });
         w.raw("</tbody></table>");
     }
     w.raw("</div>");
