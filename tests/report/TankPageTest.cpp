@@ -15,6 +15,7 @@
 #include <libxml/parser.h>
 #include <libxslt/xsltutils.h>
 
+#include <array>
 #include <memory>
 
 using namespace report;
@@ -223,9 +224,9 @@ protected:
         void openPage(const QString &p) override { pages << p; }
     };
     void SetUp() override { f.useAsReportFolder(); }
-    ReportRequest detailOfAll() const
+    ReportRequest ofAllTanks(const char *kind = "Detail", const char *period = "Annual", const std::array<bool, 12> &months = {}) const
     {
-        ReportRequest r(QStringLiteral("Detail"), QStringLiteral("Annual"), {});
+        ReportRequest r(QString::fromLatin1(kind), QString::fromLatin1(period), months);
         r.setTanks({reporttest::kOddId, QStringLiteral("H-2"), QStringLiteral("I-3"), QStringLiteral("E-4"), QStringLiteral("D-5")},
                    {f.vfr, f.hor, f.ifr, f.efr, f.dom});
         return r;
@@ -236,15 +237,30 @@ protected:
 };
 
 // The page the program makes with the shipped stylesheet is the page libxslt makes of the whole
-// data file.
+// data file, for each kind of report and period.
 TEST_F(TankPageReport, PageOfTheShippedStylesheetEqualsTheStylesheetsPageOfTheDataFile)
 {
-    ASSERT_TRUE(DetailReport(detailOfAll(), f.env(&opened)));
-    EXPECT_TRUE(rec.errors.empty());
-    const QByteArray page = readAll(summaryPagePath());
-    ASSERT_TRUE(page.contains("External Floating Roof Tank"));
-    EXPECT_EQ(page.toStdString(),
-              transformFile(stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryDataPath(), pageParams()).toStdString());
+    std::array<bool, 12> three{}, seven{};
+    for (int m : {0, 4, 11})
+        three[size_t(m)] = true;
+    for (int m : {0, 2, 4, 6, 7, 9, 11})
+        seven[size_t(m)] = true;
+    const struct {
+        const char *kind;
+        const char *period;
+        std::array<bool, 12> months;
+    } requests[] = {{"Detail", "Annual", {}}, {"Summary", "Annual", {}}, {"Detail", "Monthly", three}, {"Detail", "Monthly", seven}};
+    for (const auto &r : requests) {
+        const ReportRequest request = ofAllTanks(r.kind, r.period, r.months);
+        const std::string what = std::string(r.kind) + " " + r.period + " " + request.periodText().toStdString();
+        ASSERT_TRUE(DetailReport(request, f.env(&opened))) << what;
+        EXPECT_TRUE(rec.errors.empty()) << what;
+        const QByteArray page = readAll(summaryPagePath());
+        ASSERT_TRUE(page.contains("External Floating Roof Tank")) << what;
+        EXPECT_EQ(page.toStdString(),
+                  transformFile(stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryDataPath(), pageParams()).toStdString())
+            << what;
+    }
 }
 
 TEST_F(TankPageReport, StylesheetOfTheUsersOwnInTheReportFolderMakesThePage)
@@ -258,7 +274,7 @@ TEST_F(TankPageReport, StylesheetOfTheUsersOwnInTheReportFolderMakesThePage)
     out.write(text);
     out.close();
 
-    ASSERT_TRUE(DetailReport(detailOfAll(), f.env(&opened)));
+    ASSERT_TRUE(DetailReport(ofAllTanks(), f.env(&opened)));
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(opened.pages, QStringList{summaryPagePath()});
     const QByteArray page = readAll(summaryPagePath());
