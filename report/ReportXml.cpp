@@ -188,7 +188,8 @@ QByteArray serializeNode(XmlNode node)
 // Serializes each finished top-level element for the data file and renders it through the page's
 // stylesheet on a few worker threads, so the chunks of several tanks are handled at once while the
 // next tank is read and built. Results are written in the order the chunks were added; the
-// number of chunks in flight is bounded, so memory stays bounded by a few tanks.
+// number of chunks in flight is bounded, so memory stays bounded by a few tanks. A chunk whose
+// page text a direct writer makes is written on the adding thread instead (addWrittenHere).
 class ChunkPipeline {
 public:
     // Receives finished chunks in order: their data text and their page text.
@@ -318,6 +319,10 @@ public:
     // chunks are in flight.
     void addChunk(const std::vector<xmlNodePtr> &context, xmlNodePtr chunk, const Sink &sink, bool pageOnly = false)
     {
+        if (m_style && writesDirectly(chunk)) {
+            addWrittenHere(chunk, sink, pageOnly);
+            return;
+        }
         Slot *s = new Slot;
         s->chunk = chunk;
         s->pageOnly = pageOnly;
@@ -329,6 +334,26 @@ public:
             m_jobs.push_back(s);
             ++m_inFlight;
             m_cond.notify_all();
+        }
+        drain(sink, false);
+    }
+
+    // A chunk the direct writer makes the page of is written on this thread at once and freed:
+    // its nodes are still in this thread's cache, and the memory they free is reused by the next
+    // tank straight away. (Handing it to a worker costs more than the writing: the nodes go cold
+    // before they are read and again before they are freed.)
+    void addWrittenHere(xmlNodePtr chunk, const Sink &sink, bool pageOnly)
+    {
+        std::unique_ptr<xmlNode, void (*)(xmlNodePtr)> owned(chunk, xmlFreeNode);
+        auto s = std::make_unique<Slot>();
+        if (!pageOnly)
+            serializeInto(s->data, chunk);
+        m_direct.write(s->page, chunk);
+        s->done = true;
+        owned.reset();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_slots.push_back(s.release());
         }
         drain(sink, false);
     }
@@ -355,9 +380,6 @@ public:
             if (s->doc) {
                 xmlFreeDoc(s->doc);
                 s->doc = nullptr;
-            } else if (s->chunk) {
-                xmlFreeNode(s->chunk);
-                s->chunk = nullptr;
             }
             if (!s->error.isEmpty())
                 fileError(s->error);
@@ -389,20 +411,15 @@ private:
                 s = m_jobs.front();
                 m_jobs.pop_front();
             }
-            // A chunk written directly needs no document; for the stylesheet, moving the chunk
-            // into a document of its own visits every node of it, so it is done here rather than
-            // on the thread that builds the next tank.
-            const bool direct = style && writesDirectly(s->chunk);
-            if (style && !direct)
-                s->doc = chunkDoc(s->context, s->chunk);
+            // Moving the chunk into a document of its own visits every node of it, so it is
+            // done here rather than on the thread that builds the next tank.
+            s->doc = chunkDoc(s->context, s->chunk);
             QByteArray data, page;
             QString error;
             try {
                 if (!s->pageOnly)
                     serializeInto(data, s->chunk);
-                if (direct)
-                    m_direct.write(page, s->chunk);
-                else if (style)
+                if (style)
                     page = middle(render(style, s->doc));
             } catch (const db::DbError &e) {
                 error = e.description();
@@ -414,8 +431,7 @@ private:
             // the threads' caches.
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (s->doc)
-                    s->chunk = nullptr; // the document owns it
+                s->chunk = nullptr;
                 s->data = std::move(data);
                 s->page = std::move(page);
                 s->error = error;
