@@ -22,10 +22,14 @@ constexpr char kShippedSha256[] = "6f7b5d49986e94f36cdcf4bcb3fcdc3c3cab62b69a27e
 
 constexpr char kNbsp[] = "\xC2\xA0"; // U+00A0 in UTF-8
 
-bool isElement(xmlNodePtr n, const char *name)
+// Names compared a byte or two before the whole: most names differ at once.
+bool sameName(const xmlChar *a, const char *b)
 {
-    return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+    return a[0] == static_cast<unsigned char>(b[0]) &&
+           (a[0] == 0 || (a[1] == static_cast<unsigned char>(b[1]) && std::strcmp(reinterpret_cast<const char *>(a), b) == 0));
 }
+
+bool isElement(xmlNodePtr n, const char *name) { return n->type == XML_ELEMENT_NODE && sameName(n->name, name); }
 
 // The first child element of that name, or null.
 xmlNodePtr child(xmlNodePtr parent, const char *name)
@@ -61,7 +65,7 @@ void forEachGrandchild(xmlNodePtr parent, const char *first, const char *second,
 xmlAttrPtr attribute(xmlNodePtr element, const char *name)
 {
     for (xmlAttrPtr a = element->properties; a; a = a->next)
-        if (!a->ns && std::strcmp(reinterpret_cast<const char *>(a->name), name) == 0)
+        if (!a->ns && sameName(a->name, name))
             return a;
     return nullptr;
 }
@@ -163,13 +167,16 @@ public:
         value(node);
         raw(close);
     }
-    void cellAttribute(const char *open, xmlNodePtr element, const char *name, const char *close)
+    void cellAttribute(const char *open, xmlAttrPtr a, const char *close)
     {
         raw(open);
-        if (xmlAttrPtr a = attribute(element, name))
-            for (xmlNodePtr t = a->children; t; t = t->next)
-                value(t);
+        for (xmlNodePtr t = a ? a->children : nullptr; t; t = t->next)
+            value(t);
         raw(close);
+    }
+    void cellAttribute(const char *open, xmlNodePtr element, const char *name, const char *close)
+    {
+        cellAttribute(open, attribute(element, name), close);
     }
     void cellText(const char *open, const std::string &value, const char *close)
     {
@@ -333,17 +340,51 @@ void openLine(Writer &w, const std::string &label, const char *boldClass)
     }
 }
 
-// The rows of a calculation table: each "Value" line's label, then its cells of those names.
-void writeLineRows(Writer &w, xmlNodePtr data, const std::vector<const char *> &cells)
+// The first attribute of each name a calculation line shows: "label" and "month_0" to
+// "month_12", found in one pass over the attributes.
+struct LineCells {
+    xmlAttrPtr label = nullptr;
+    xmlAttrPtr month[13] = {};
+};
+
+LineCells lineCells(xmlNodePtr value)
+{
+    LineCells cells;
+    for (xmlAttrPtr a = value->properties; a; a = a->next) {
+        const char *n = reinterpret_cast<const char *>(a->name);
+        if (a->ns)
+            continue;
+        if (std::strncmp(n, "month_", 6) == 0) {
+            const char *d = n + 6;
+            int m = -1;
+            if (d[0] >= '0' && d[0] <= '9' && d[1] == 0)
+                m = d[0] - '0';
+            else if (d[0] == '1' && d[1] >= '0' && d[1] <= '2' && d[2] == 0)
+                m = 10 + d[1] - '0';
+            if (m >= 0 && !cells.month[m])
+                cells.month[m] = a;
+        } else if (!cells.label && std::strcmp(n, "label") == 0) {
+            cells.label = a;
+        }
+    }
+    return cells;
+}
+
+// The rows of a calculation table: each "Value" line's label, then its cells of those months
+// ("month_N").
+void writeLineRows(Writer &w, xmlNodePtr data, const std::vector<int> &months)
 {
     for (xmlNodePtr v = data->children; v; v = v->next) {
         if (!isElement(v, "Value"))
             continue;
-        const std::string label = attributeText(v, "label");
+        const LineCells cells = lineCells(v);
+        std::string label;
+        for (xmlNodePtr t = cells.label ? cells.label->children : nullptr; t; t = t->next)
+            stringValue(label, t);
         openLine(w, label, "title");
         w.cellText("<td class=\"label\">", label, "</td>");
-        for (const char *c : cells)
-            w.cellAttribute("<td class=\"num\">", v, c, "</td>");
+        for (int m : months)
+            w.cellAttribute("<td class=\"num\">", cells.month[m], "</td>");
         w.raw("</tr>");
     }
 }
@@ -352,8 +393,6 @@ constexpr const char *kMonthNames[12] = {"January", "February", "March",     "Ap
                                          "July",    "August",   "September", "October", "November", "December"};
 constexpr const char *kMonthShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char *kMonthCells[12] = {"month_1", "month_2", "month_3", "month_4",  "month_5",  "month_6",
-                                         "month_7", "month_8", "month_9", "month_10", "month_11", "month_12"};
 
 // One table of the calculation lines over the shown months numbered from..to.
 void writeMonths(Writer &w, xmlNodePtr data, bool all, const std::string &period, int from, int to)
@@ -370,10 +409,10 @@ void writeMonths(Writer &w, xmlNodePtr data, bool all, const std::string &period
         w.raw("</th>");
     }
     w.raw("</tr></thead><tbody>");
-    std::vector<const char *> cells;
+    std::vector<int> cells;
     for (int m = 0; m < 12; ++m)
         if (shown[m])
-            cells.push_back(kMonthCells[m]);
+            cells.push_back(m + 1);
     writeLineRows(w, data, cells);
     w.raw("</tbody></table>");
 }
@@ -392,7 +431,7 @@ void writeDetail(Writer &w, xmlNodePtr detail)
             w.cellAttribute("<h3>Mixture: ", data, "Mixture", "</h3>");
         if (attribute(data, "Unit") && attributeText(data, "Unit") == "Annual") {
             w.raw("<table><thead><tr><th>Calculation</th><th class=\"num\">Annual</th></tr></thead><tbody>");
-            writeLineRows(w, data, {"month_0"});
+            writeLineRows(w, data, {0});
             w.raw("</tbody></table>");
             continue;
         }

@@ -143,6 +143,12 @@ std::vector<Case> cases()
         {"no emissions", "<TimePeriod>Annual</TimePeriod><Location>X</Location><TankName>N</TankName>"
                          "<PhysicalChar></PhysicalChar><EmissionTotals>\r\n</EmissionTotals>"},
         {"no tank row: no name, no pages", "<TimePeriod>Annual</TimePeriod><Location></Location><EmissionTotals/>"},
+        {"repeated elements: the first of a name counts",
+         QByteArray("<TimePeriod>March, July</TimePeriod><TimePeriod>Annual</TimePeriod><TankName>A</TankName><TankName>B</TankName>") +
+             kPhysicalFloating + kPhysicalFixed + kLiquid + kLiquid + "<Detail><ReportUnit>Monthly</ReportUnit><ReportUnit>x</ReportUnit>" +
+             "<Data Unit=\"Monthly\">" + kMonthValues + "</Data><Data Unit=\"Annual\"><Value label=\"L\" month_0=\"9\" month_00=\"8\" month_1=\"7\"/></Data>" +
+             kRoofStatus + kRoofStatus + "</Detail><Detail/>" + kFloatingTotals + kFixedTotals +
+             "<EmissionTotals><COMPONENT><NAME>a</NAME><NAME>\u00A0b</NAME><WorkingLoss>1</WorkingLoss><WorkingLoss>2</WorkingLoss></COMPONENT></EmissionTotals>"},
         {"empty tank", ""},
     };
 }
