@@ -213,6 +213,8 @@ TEST(TankPage, OnlyTheShippedStylesheetIsWrittenDirectly)
 {
     EXPECT_TRUE(isShippedSummaryStylesheet(shippedStylesheet()))
         << "the shipped summary stylesheet changed: make the direct writer follow it, then update its hash";
+    // The copy the program folder holds, which a report uses when the report folder has none.
+    EXPECT_TRUE(isShippedSummaryStylesheet(QDir(oxtest::programDir()).filePath(QStringLiteral("summarydisplay.xsl"))));
     QTemporaryDir dir;
     const QString own = dir.filePath(QStringLiteral("summarydisplay.xsl"));
     QFile f(own);
