@@ -3,6 +3,7 @@
 #include "ReportFolder.h"
 #include "ReportFormat.h"
 #include "ReportInternal.h"
+#include "TankPage.h"
 
 #include "emission/common/TankTypes.h"
 #include "platform/core/Reporting.h"
@@ -259,7 +260,10 @@ void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database 
         report.splitPage(QStringLiteral("Tank"), int(tanks.size()), kTanksPerPart);
         report.boundIndex(kPartsPerIndexPage, QStringLiteral("Summary"), QStringLiteral("TankSum"), kSummaryRowsPerPage);
     }
-    report.open(summaryDataPath(), stylesheetPath(QStringLiteral("summarydisplay.xsl")), summaryPagePath());
+    const QString style = stylesheetPath(QStringLiteral("summarydisplay.xsl"));
+    if (isShippedSummaryStylesheet(style))
+        report.writePageDirectly(QStringLiteral("Tank"), appendTankPage);
+    report.open(summaryDataPath(), style, summaryPagePath());
 
     for (const ChosenTank &t : tanks) {
         PageState ps{ui, reportUnitFor(client, t.key, request.period), tankLocation(client, t.key), QString()};

@@ -188,14 +188,16 @@ QByteArray serializeNode(XmlNode node)
 // Serializes each finished top-level element for the data file and renders it through the page's
 // stylesheet on a few worker threads, so the chunks of several tanks are handled at once while the
 // next tank is read and built. Results are written in the order the chunks were added; the
-// number of chunks in flight is bounded, so memory stays bounded by a few tanks.
+// number of chunks in flight is bounded, so memory stays bounded by a few tanks. A chunk whose
+// page text a direct writer makes is written on the adding thread instead (addWrittenHere).
 class ChunkPipeline {
 public:
     // Receives finished chunks in order: their data text and their page text.
     using Sink = std::function<void(const QByteArray &data, const QByteArray &page)>;
 
-    // Without a stylesheet the workers only serialize the data of each chunk.
-    explicit ChunkPipeline(const QString &stylesheetPath)
+    // Without a stylesheet the workers only serialize the data of each chunk. Chunks named like
+    // `direct.element` get their page text from `direct.write` instead of the stylesheet.
+    ChunkPipeline(const QString &stylesheetPath, const DirectPage &direct) : m_direct(direct)
     {
         xmlInitParser();
         if (!stylesheetPath.isEmpty()) {
@@ -241,6 +243,31 @@ public:
     }
 
     bool renders() const { return m_style != nullptr; }
+
+    // True for a chunk whose page text the direct writer makes.
+    bool writesDirectly(xmlNodePtr chunk) const
+    {
+        return m_direct.write && chunk && chunk->type == XML_ELEMENT_NODE &&
+               m_direct.element == reinterpret_cast<const char *>(chunk->name);
+    }
+    // The page text of a top-level element of a document with the context elements.
+    QByteArray pageOf(const std::vector<xmlNodePtr> &context, xmlNodePtr element) const
+    {
+        QByteArray body;
+        if (writesDirectly(element)) {
+            m_direct.write(body, element);
+            return body;
+        }
+        xmlDocPtr d = chunkDoc(context, xmlCopyNode(element, 1));
+        try {
+            body = middle(render(d));
+        } catch (...) {
+            xmlFreeDoc(d);
+            throw;
+        }
+        xmlFreeDoc(d);
+        return body;
+    }
 
     // Renders a chunk doc on the calling (owning) thread and returns the whole HTML text.
     QByteArray render(xmlDocPtr doc, const char **params = nullptr) const { return render(m_style, doc, params); }
@@ -292,6 +319,10 @@ public:
     // chunks are in flight.
     void addChunk(const std::vector<xmlNodePtr> &context, xmlNodePtr chunk, const Sink &sink, bool pageOnly = false)
     {
+        if (m_style && writesDirectly(chunk)) {
+            addWrittenHere(chunk, sink, pageOnly);
+            return;
+        }
         Slot *s = new Slot;
         s->chunk = chunk;
         s->pageOnly = pageOnly;
@@ -303,6 +334,26 @@ public:
             m_jobs.push_back(s);
             ++m_inFlight;
             m_cond.notify_all();
+        }
+        drain(sink, false);
+    }
+
+    // A chunk the direct writer makes the page of is written on this thread at once and freed:
+    // its nodes are still in this thread's cache, and the memory they free is reused by the next
+    // tank straight away. (Handing it to a worker costs more than the writing: the nodes go cold
+    // before they are read and again before they are freed.)
+    void addWrittenHere(xmlNodePtr chunk, const Sink &sink, bool pageOnly)
+    {
+        std::unique_ptr<xmlNode, void (*)(xmlNodePtr)> owned(chunk, xmlFreeNode);
+        auto s = std::make_unique<Slot>();
+        if (!pageOnly)
+            serializeInto(s->data, chunk);
+        m_direct.write(s->page, chunk);
+        s->done = true;
+        owned.reset();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_slots.push_back(s.release());
         }
         drain(sink, false);
     }
@@ -415,6 +466,7 @@ private:
         m_workers.clear();
     }
 
+    DirectPage m_direct;
     xsltStylesheetPtr m_style = nullptr;              // the owning thread's (head and tail of the page)
     std::vector<xsltStylesheetPtr> m_workerStyles; // one per worker
     std::vector<std::thread> m_workers;
@@ -554,6 +606,7 @@ struct ReportDocument::Impl {
     ChunkPipeline::Sink sink;
     std::unique_ptr<FileWriter> writer;
     PageParams params;
+    DirectPage direct;
 
     // A split page: the part pages, where each chunk's page text goes (in chunk order), and the
     // index's links.
@@ -882,15 +935,7 @@ struct ReportDocument::Impl {
         forEachTopElement([&](xmlNodePtr n) {
             if (isContextElement(n))
                 return;
-            xmlDocPtr d = ChunkPipeline::chunkDoc(context, xmlCopyNode(n, 1));
-            QByteArray body;
-            try {
-                body = ChunkPipeline::middle(pipeline->render(d));
-            } catch (...) {
-                xmlFreeDoc(d);
-                throw;
-            }
-            xmlFreeDoc(d);
+            const QByteArray body = pipeline->pageOf(context, n);
             if (out.write(body) != body.size())
                 fileError(pagePath);
         });
@@ -939,6 +984,11 @@ XmlDoc ReportDocument::doc() const { return d->doc; }
 
 void ReportDocument::setPageParams(const PageParams &params) { d->params = params; }
 
+void ReportDocument::writePageDirectly(const QString &element, void (*write)(QByteArray &out, XmlNode element))
+{
+    d->direct = {element.toUtf8(), write};
+}
+
 void ReportDocument::splitPage(const QString &element, int count, int perPart)
 {
     if (perPart <= 0 || count <= 0)
@@ -981,7 +1031,7 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     if (!stylesheetPath.isEmpty()) {
         // A page that cannot be made must not cost the data file: remember and report at the end.
         try {
-            d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath);
+            d->pipeline = std::make_unique<ChunkPipeline>(stylesheetPath, d->direct);
             d->stylesheetPath = stylesheetPath;
             d->pagePath = pagePath;
             d->contextDoc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
@@ -991,7 +1041,7 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         }
     }
     if (!d->pipeline)
-        d->pipeline = std::make_unique<ChunkPipeline>(QString());
+        d->pipeline = std::make_unique<ChunkPipeline>(QString(), DirectPage());
     d->dataPath = dataPath;
     d->data = std::make_unique<QSaveFile>(dataPath);
     if (!d->data->open(QIODevice::WriteOnly))

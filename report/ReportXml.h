@@ -47,6 +47,12 @@ QByteArray serializeNode(XmlNode node);
 // the page shows that the data file does not hold.
 using PageParams = std::vector<std::pair<QByteArray, QString>>;
 
+// A writer of the page text of the top-level elements of one name, in place of the stylesheet.
+struct DirectPage {
+    QByteArray element;
+    void (*write)(QByteArray &out, XmlNode element) = nullptr;
+};
+
 class ReportDocument {
 public:
     // Creates the document with its declaration, "REPORT", a line break, "TYPE" with `kind` and
@@ -61,6 +67,9 @@ public:
 
     // Before open(): the stylesheet's parameters.
     void setPageParams(const PageParams &params);
+    // Before open(): top-level elements named `element` get their page text from `write`, which
+    // appends exactly what the stylesheet would make of them, instead of from the stylesheet.
+    void writePageDirectly(const QString &element, void (*write)(QByteArray &out, XmlNode element));
     // Before open(): the page becomes an index page (what is not an `element`, e.g. the totals,
     // then a link to every `element`) and part pages of at most `perPart` of the `count` top-level
     // elements of that name each, named like the page with "_1", "_2", ... A browser shows each

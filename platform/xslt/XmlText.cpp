@@ -30,12 +30,34 @@ bool isNonCharacter(const char *p)
            (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF);
 }
 
+// The bytes a scan stops at: the end, the ones escapeOf may change and the first byte of a
+// possible non-character; every other byte is written as it is.
+struct StopBytes {
+    bool text[256] = {};
+    bool attribute[256] = {};
+    constexpr StopBytes()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            text[c] = attribute[c] = c != '\t' && c != '\n' && c != '\r';
+        for (unsigned char c : {'&', '<', '>', '\xEF'})
+            text[c] = attribute[c] = true;
+        for (unsigned char c : {'"', '\t', '\n', '\r'})
+            attribute[c] = true;
+    }
+};
+constexpr StopBytes kStop;
+
 // Appends the text escaped; runs of bytes that need no escape are appended at once.
 void appendClean(std::string &out, const char *s, bool attribute)
 {
+    const bool *stop = attribute ? kStop.attribute : kStop.text;
     const char *run = s;
     const char *p = s;
-    while (*p) {
+    for (;;) {
+        while (!stop[static_cast<unsigned char>(*p)])
+            ++p;
+        if (!*p)
+            break;
         const char *escape = escapeOf(static_cast<unsigned char>(*p), attribute);
         int skip = 1;
         if (!escape && isNonCharacter(p)) {
