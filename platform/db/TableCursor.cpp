@@ -232,6 +232,25 @@ public:
             m_have[cols[k]] = 1;
         }
         valuesPending = std::find(m_have.begin(), m_have.end(), 0) != m_have.end();
+        rememberLoaded();
+    }
+
+    // A remembered row gets the values just read, so that the next seek to it does not read
+    // them again (a calculation reads the same station row for every month).
+    void rememberLoaded()
+    {
+        if (m_ranges.empty())
+            return;
+        const Stamp now = stamp();
+        for (const auto &range : m_ranges) {
+            if (!(range->stamp == now))
+                continue;
+            for (RowSnapshot &row : range->rows)
+                if (row.key == curKey)
+                    row = snapshot();
+            if (range->after && *range->after && (*range->after)->key == curKey)
+                **range->after = snapshot();
+        }
     }
 
     // Writes to other tables leave this one's rows as they are.

@@ -137,3 +137,32 @@ TEST(CursorCache, StatementsFollowTheFileWhenItBecomesTheMainOne)
 }
 
 } // namespace
+
+// A seek to a row found before gives the fields read on it since, and after a write to the table
+// the stored ones.
+TEST_F(CursorCacheTest, FieldsReadAfterASeekAreKeptWithTheRowUntilTheTableIsWritten)
+{
+    auto a = db->openTable(QStringLiteral("People"));
+    auto b = db->openTable(QStringLiteral("People"));
+    a->setIndex(QStringLiteral("ID"));
+    b->setIndex(QStringLiteral("ID"));
+    for (int round = 0; round < 2; ++round) {
+        a->seek(QStringLiteral("="), {3});
+        EXPECT_EQ(a->value(QStringLiteral("SCORE")).toDouble(), 4.5);
+        EXPECT_EQ(a->value(QStringLiteral("CITY")).toString(), QStringLiteral("c3"));
+        a->moveNext();
+        EXPECT_EQ(a->value(QStringLiteral("ACTIVE")).toLongLong(), 0);
+        a->seek(QStringLiteral("="), {4});
+        EXPECT_EQ(a->value(QStringLiteral("NAME")).toString(), QStringLiteral("n4"));
+    }
+    b->seek(QStringLiteral("="), {3});
+    b->edit();
+    b->setValue(QStringLiteral("SCORE"), 10.0);
+    b->setValue(QStringLiteral("CITY"), QStringLiteral("moved"));
+    b->update();
+    a->seek(QStringLiteral("="), {3});
+    EXPECT_EQ(a->value(QStringLiteral("SCORE")).toDouble(), 10.0);
+    EXPECT_EQ(a->value(QStringLiteral("CITY")).toString(), QStringLiteral("moved"));
+    a->moveNext();
+    EXPECT_EQ(a->value(QStringLiteral("NAME")).toString(), QStringLiteral("n4"));
+}
