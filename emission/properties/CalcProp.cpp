@@ -5,7 +5,10 @@
 #include "Temperatures.h"
 #include "VaporPressure.h"
 #include "emission/common/Arith.h"
+#include "emission/common/RowFields.h"
 #include "platform/core/Reporting.h"
+
+#include <cstring>
 
 namespace emission {
 
@@ -47,7 +50,32 @@ struct Temps {
     double tla = 0, tlx = 0, tln = 0, bulk = 0; // deg R
 };
 
+// True when writing `v` over `stored` would store the same again: both Null, or the same number
+// to the bit, or the same text. Anything else counts as a change and is written.
+bool storesSame(const QVariant &stored, const QVariant &v)
+{
+    const bool storedNull = isNullValue(stored);
+    const bool newNull = isNullValue(v);
+    if (storedNull || newNull)
+        return storedNull && newNull;
+    if (stored.typeId() != v.typeId())
+        return false;
+    if (v.typeId() == QMetaType::Double) {
+        const double a = stored.toDouble();
+        const double b = v.toDouble();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        const QString a = stored.toString();
+        const QString b = v.toString();
+        return a.isNull() == b.isNull() && a == b;
+    }
+    return false;
+}
+
 // Refreshes the chemical data, temperature and vapour pressure of one mixture's component rows.
+// A row that already holds these values is left as it is: a report run over unchanged tanks
+// then writes nothing here, and the mixture's component rows read from memory stay valid.
 void refreshComponents(CalcContext &ctx, long tankId, long mixId, double tla)
 {
     db::Recordset &comp = ctx.components();
@@ -55,26 +83,35 @@ void refreshComponents(CalcContext &ctx, long tankId, long mixId, double tla)
     comp.seek(QStringLiteral("="), {qlonglong(tankId), qlonglong(mixId)});
     if (comp.noMatch())
         return;
+    RowFields fields(comp);
+    constexpr int kWritten = 6;
+    static const char *const names[kWritten] = {"CAS", "MOLWT", "VP_MOLWT", "L_DENS", "ALS_TEMP", "VP"};
     while (!comp.eof()) {
-        const auto id = optNumber(comp.value(QStringLiteral("ID")));
-        const auto mix = optNumber(comp.value(QStringLiteral("MIX ID")));
+        const auto id = optNumber(fields.value("ID"));
+        const auto mix = optNumber(fields.value("MIX ID"));
         if (!id || !mix || *id != double(tankId) || *mix != double(mixId))
             break;
-        const QString name = textOr(comp.value(QStringLiteral("NAME")));
+        const QString name = textOr(fields.value("NAME"));
         if (seekChemical(chem, name)) {
             const QVariant cas = chem.value(QStringLiteral("CAS"));
-            const QVariant molwt = chem.value(QStringLiteral("MOLWT"));
-            const QVariant vpMolwt = chem.value(QStringLiteral("VP_MOLWT"));
-            const QVariant lDens = chem.value(QStringLiteral("L_DENS"));
-            comp.edit();
-            comp.setValue(QStringLiteral("CAS"), isNullValue(cas) ? QVariant(QString()) : cas);
-            comp.setValue(QStringLiteral("MOLWT"), molwt);
-            comp.setValue(QStringLiteral("VP_MOLWT"), vpMolwt);
-            comp.setValue(QStringLiteral("L_DENS"), lDens);
-            comp.setValue(QStringLiteral("ALS_TEMP"), tla);
-            if (tla > 0.0)
-                comp.setValue(QStringLiteral("VP"), PVA(ctx, name, tla));
-            comp.update();
+            QVariant values[kWritten] = {isNullValue(cas) ? QVariant(QString()) : cas,
+                                         chem.value(QStringLiteral("MOLWT")),
+                                         chem.value(QStringLiteral("VP_MOLWT")),
+                                         chem.value(QStringLiteral("L_DENS")),
+                                         tla,
+                                         QVariant()};
+            const int count = tla > 0.0 ? kWritten : kWritten - 1; // no pressure without a temperature
+            if (count == kWritten)
+                values[kWritten - 1] = PVA(ctx, name, tla);
+            bool same = true;
+            for (int i = 0; i < count && same; ++i)
+                same = storesSame(fields.value(names[i]), values[i]);
+            if (!same) {
+                comp.edit();
+                for (int i = 0; i < count; ++i)
+                    fields.set(names[i], values[i]);
+                comp.update();
+            }
         }
         comp.moveNext();
     }

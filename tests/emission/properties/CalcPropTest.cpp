@@ -167,6 +167,42 @@ TEST(CalcProp, HeatedTankComponentsKeepTheirOwnMixtureTemperature)
     near(compField(fx, tank, 2, 1, "VP"), 3.3294895884654254);
 }
 
+// A second run over unchanged data leaves the component rows as they are; a changed mixture
+// temperature still reaches them (toluene at 559.67 R 1.0302532, at 609.67 R 3.3294896 psia).
+TEST(CalcProp, RerunWritesComponentsOnlyWhenTheirValuesChange)
+{
+    oxtest::ReportRecorder rec;
+    Fixture fx;
+    Row tankRow = vfrt("P-3");
+    tankRow.push_back({"HEATED", qlonglong(-1)});
+    const long tank = fx.addTank(tankRow);
+    fx.addMixture(tank, 1, {{"MIX NAME", "T"}, {"COMPONENT", "Multiple"}, {"SPEC_OPT", "Full Speciation"},
+                            {"ALS_TEMP", 100.0}, {"XLS_TEMP", 105.0}, {"MLS_TEMP", 95.0}, {"BULK_TEMP", 98.0}});
+    fx.addComponent(tank, 1, 1, {{"NAME", "Toluene"}, {"WT_FRACT", 100.0}});
+    CalcProp(fx.client(), fx.tankData(), tank);
+    near(compField(fx, tank, 1, 1, "VP"), 1.0302532373205828);
+
+    auto components = fx.find(fx.client(), "components", "IDMIX", {qlonglong(tank), qlonglong(1), qlonglong(1)});
+    ASSERT_TRUE(components);
+    const db::ChangeMark before = components->changeMark();
+    CalcProp(fx.client(), fx.tankData(), tank);
+    EXPECT_EQ(components->changeMark(), before);
+    near(compField(fx, tank, 1, 1, "VP"), 1.0302532373205828);
+    near(compField(fx, tank, 1, 1, "MOLWT"), 92.14);
+
+    auto mix = fx.find(fx.client(), "mixtures", "idmix", {qlonglong(tank), qlonglong(1)});
+    ASSERT_TRUE(mix);
+    mix->edit();
+    mix->setValue(QStringLiteral("ALS_TEMP"), 150.0);
+    mix->update();
+    CalcProp(fx.client(), fx.tankData(), tank);
+    EXPECT_NE(components->changeMark(), before);
+    near(compField(fx, tank, 1, 1, "ALS_TEMP"), 609.67);
+    near(compField(fx, tank, 1, 1, "VP"), 3.3294895884654254);
+    near(compField(fx, tank, 1, 1, "MOLWT"), 92.14);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
 TEST(CalcProp, QuietStopsAndUndergroundTanks)
 {
     oxtest::ReportRecorder rec;
