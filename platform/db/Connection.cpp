@@ -64,6 +64,17 @@ QString quoteId(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString insertSql(const QString &table, const QStringList &quotedColumns)
+{
+    if (quotedColumns.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    QStringList marks;
+    for (qsizetype i = 0; i < quotedColumns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, quotedColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 // -- SQL functions the program's queries use that SQLite lacks
 
 namespace {

@@ -19,6 +19,9 @@ namespace db::detail {
 [[noreturn]] void raise(int number, const QString &description);
 
 QString quoteId(const QString &name); // "name" with " doubled, for generated SQL
+// The INSERT of a row of the quoted columns into `table` (schema-qualified and quoted): the one
+// text every writer of rows builds, so that writers of the same fields share one statement.
+QString insertSql(const QString &table, const QStringList &quotedColumns);
 
 // A point in the connection's history; a cached row is stale when it moves.
 struct Stamp {

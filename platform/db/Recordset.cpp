@@ -143,14 +143,8 @@ qint64 Recordset::Impl::writeEdit()
         for (int i : which)
             cols << quoteId(base->cols[fields[i].baseCol].name);
         QString sql;
-        if (adding && cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-        } else if (adding) {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (adding) {
+            sql = detail::insertSql(table, cols);
         } else {
             for (QString &c : cols)
                 c += QStringLiteral(" = ?");

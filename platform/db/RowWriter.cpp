@@ -104,17 +104,11 @@ detail::StmtSlot &RowWriter::Impl::slotFor(const std::string &shape)
         return it->second;
     // The text update() builds for the same fields, so that both share one prepared statement.
     const QString name = quoteId(st->alias) + QLatin1Char('.') + quoteId(table->name);
-    QStringList names, marks;
-    for (int i : order) {
-        if (isSet[size_t(i)]) {
+    QStringList names;
+    for (int i : order)
+        if (isSet[size_t(i)])
             names << quoteId(column(i).name);
-            marks << QStringLiteral("?");
-        }
-    }
-    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name)
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    return statements.emplace(shape, detail::StmtSlot{sql, nullptr}).first->second;
+    return statements.emplace(shape, detail::StmtSlot{detail::insertSql(name, names), nullptr}).first->second;
 }
 
 qint64 RowWriter::add()
