@@ -263,6 +263,11 @@ struct Recordset::Impl {
     std::vector<Field> fields;
     QHash<QString, int> fieldByName; // lower-case
     mutable QHash<QString, int> fieldByExactName; // names as callers spelled them, found before
+    struct LiteralField {
+        qsizetype size = 0;
+        int ordinal = -1;
+    };
+    mutable std::unordered_map<const QChar *, LiteralField> fieldByLiteral; // literal names, by address
 
     Pos pos = Pos::Off;
     bool bofFlag = true;
@@ -299,6 +304,7 @@ struct Recordset::Impl {
     void setFields(std::vector<Field> f, const QHash<QString, int> &byName); // byName as setFields(f) builds it
     int ordinalOf(const QString &name) const; // raises 3265
     int findField(const QString &name) const; // -1 when none
+    int findFieldByText(const QString &name) const;
     void requireCurrent();                    // refreshes a stale row; raises 3021
     const QVariantList &currentValues();      // requireCurrent(), then the row's values
     const QVariant &currentValue(int ordinal); // requireCurrent(), then one of them

@@ -26,6 +26,7 @@ void Recordset::Impl::setFields(std::vector<Field> f)
     fields = std::move(f);
     fieldByName.clear();
     fieldByExactName.clear();
+    fieldByLiteral.clear();
     for (int i = int(fields.size()) - 1; i >= 0; --i) // the first of equal names wins
         fieldByName.insert(fields[i].name.toLower(), i);
 }
@@ -35,9 +36,26 @@ void Recordset::Impl::setFields(std::vector<Field> f, const QHash<QString, int> 
     fields = std::move(f);
     fieldByName = byName;
     fieldByExactName.clear();
+    fieldByLiteral.clear();
 }
 
 int Recordset::Impl::findField(const QString &name) const
+{
+    // A name written as a literal in the program (QStringLiteral: static text, never freed or
+    // changed) is known by its address, without hashing its characters.
+    const bool literal = !name.data_ptr().isMutable() && name.size() > 0;
+    if (literal) {
+        const auto hit = fieldByLiteral.find(name.constData());
+        if (hit != fieldByLiteral.end() && hit->second.size == name.size())
+            return hit->second.ordinal;
+    }
+    const int i = findFieldByText(name);
+    if (literal && i >= 0 && fieldByLiteral.size() < 4 * fields.size() + 16)
+        fieldByLiteral[name.constData()] = LiteralField{name.size(), i};
+    return i;
+}
+
+int Recordset::Impl::findFieldByText(const QString &name) const
 {
     // Callers spell a name the same way each time: the exact spelling skips the lower-casing.
     const auto hit = fieldByExactName.constFind(name);
@@ -432,7 +450,9 @@ bool Recordset::addedRow(QVariantList &values) const
                    && (f.type == FieldType::Long || f.type == FieldType::Counter || f.type == FieldType::YesNo)) {
             values << v;
         } else if (v.typeId() == QMetaType::QString && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
-            values << QVariant(QString::fromUtf8(static_cast<const QString *>(v.constData())->toUtf8()));
+            // Text comes back as stored in UTF-8: the same unless it holds a lone surrogate.
+            const QString &text = *static_cast<const QString *>(v.constData());
+            values << (text.isValidUtf16() ? v : QVariant(QString::fromUtf8(text.toUtf8())));
         } else {
             return false;
         }
