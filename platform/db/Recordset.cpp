@@ -171,9 +171,14 @@ qint64 Recordset::Impl::writeEdit()
         }
         it = writeSlots.emplace(std::move(shape), detail::StmtSlot{sql, nullptr}).first;
     }
+    // The converted values outlive the query, so that SQLite binds them without a copy.
+    std::vector<detail::BoundCell> cells;
+    cells.reserve(which.size());
+    for (int i : which)
+        cells.push_back(detail::boundCell(buffer[i]));
     Query q(*conn, it->second);
     for (int k = 0; k < int(which.size()); ++k)
-        q.bind(k, buffer[which[k]]);
+        detail::bindCell(conn->db, q.stmt(), k + 1, cells[size_t(k)], false);
     if (adding) {
         q.run();
         return sqlite3_last_insert_rowid(conn->db);

@@ -28,6 +28,7 @@ struct RowWriter::Impl {
     const quint64 owner = detail::newBindingOwner();
     quint64 changes = 0;              // counts changes of cells
     std::vector<quint64> changedAt;   // of each cell, the count when it last changed
+    std::vector<QVariant> setFrom;    // of each cell, the value set() converted into it
     struct Statement {
         detail::StmtSlot slot;
         quint64 boundAt = 0; // the count when its values were bound; 0: never
@@ -46,6 +47,23 @@ struct RowWriter::Impl {
 };
 
 namespace {
+// True when `a` and `b` are the same value of the same kind, for the kinds rows repeat.
+bool sameInput(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::Double:
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    default:
+        return false;
+    }
+}
+
 bool sameCell(const BoundCell &a, const BoundCell &b)
 {
     // Reals compare by their bits: -0.0 and NaN are bound as they are.
@@ -90,6 +108,7 @@ RowWriter::RowWriter(Database &database, const QString &table, const QStringList
     d->isSet.assign(d->cols.size(), 0);
     d->shape.assign(d->cols.size(), '0');
     d->changedAt.assign(d->cols.size(), 0);
+    d->setFrom.resize(d->cols.size());
     for (int i = 0; i < int(d->cols.size()); ++i)
         d->order.push_back(i);
     std::stable_sort(d->order.begin(), d->order.end(), [this](int a, int b) { return d->cols[size_t(a)] < d->cols[size_t(b)]; });
@@ -102,8 +121,13 @@ int RowWriter::fieldCount() const { return int(d->cols.size()); }
 void RowWriter::set(int i, const QVariant &value)
 {
     d->check(i);
+    // Rows of one writer repeat most values: one set as it was last time converts as it did.
+    QVariant &from = d->setFrom[size_t(i)];
+    if (d->isSet[size_t(i)] && sameInput(from, value))
+        return;
     const detail::ColumnInfo &c = d->column(i);
     d->store(i, detail::boundCell(detail::coerce(value, c.type, c.name)));
+    from = value;
 }
 
 void RowWriter::setNumber(int i, double value)
@@ -117,6 +141,7 @@ void RowWriter::setNumber(int i, double value)
     cell.kind = BoundCell::Real;
     cell.real = value;
     d->store(i, std::move(cell));
+    d->setFrom[size_t(i)] = QVariant();
 }
 
 void RowWriter::unset(int i)
