@@ -24,34 +24,38 @@ thread_local Positions *t_lastPositions = nullptr;
 
 constexpr size_t kMaxRecordsets = 64; // addresses of closed recordsets must not pile up
 
-} // namespace
-
-int RowFields::ordinal(const char *name) const
+int literalOrdinal(const db::Recordset &recordset, const char *name) // -1 when none
 {
-    if (t_lastRecordset != &m_rs) {
-        auto rs = t_positions.find(&m_rs);
+    if (t_lastRecordset != &recordset) {
+        auto rs = t_positions.find(&recordset);
         if (rs == t_positions.end()) {
             if (t_positions.size() >= kMaxRecordsets)
                 t_positions.clear();
-            rs = t_positions.emplace(&m_rs, Positions()).first;
+            rs = t_positions.emplace(&recordset, Positions()).first;
         }
-        t_lastRecordset = &m_rs;
+        t_lastRecordset = &recordset;
         t_lastPositions = &rs->second; // a node's value stays where it is while the node lives
     }
     Position &p = (*t_lastPositions)[name];
     // Another recordset may live at the address of a closed one: its fields have names of their own.
-    if (p.ordinal >= 0 && p.ordinal < m_rs.fieldCount() && m_rs.fieldName(p.ordinal).constData() == p.name.constData())
+    if (p.ordinal >= 0 && p.ordinal < recordset.fieldCount() && recordset.fieldName(p.ordinal).constData() == p.name.constData())
         return p.ordinal;
-    p.ordinal = m_rs.fieldOrdinal(QLatin1String(name));
-    p.name = p.ordinal >= 0 ? m_rs.fieldName(p.ordinal) : QString();
+    p.ordinal = recordset.fieldOrdinal(QLatin1String(name));
+    p.name = p.ordinal >= 0 ? recordset.fieldName(p.ordinal) : QString();
     return p.ordinal;
 }
 
-QVariant RowFields::value(const char *name) const
+} // namespace
+
+int RowFields::ordinal(const char *name) const { return literalOrdinal(m_rs, name); }
+
+QVariant fieldValue(const db::Recordset &rs, const char *name)
 {
-    const int i = ordinal(name);
-    return i >= 0 ? m_rs.value(i) : m_rs.value(QLatin1String(name)); // the latter raises 3265
+    const int i = literalOrdinal(rs, name);
+    return i >= 0 ? rs.value(i) : rs.value(QLatin1String(name)); // the latter raises 3265
 }
+
+QVariant RowFields::value(const char *name) const { return fieldValue(m_rs, name); }
 
 void RowFields::set(const char *name, const QVariant &value)
 {
