@@ -99,7 +99,7 @@ const QVariant &Recordset::Impl::currentValue(int ordinal)
     requireCurrent();
     if (valuesPending)
         loadValues(ordinal);
-    return curValues[ordinal];
+    return curValues.at(ordinal); // read-only: a row shared with a remembered one stays shared
 }
 
 QVariantList Recordset::Impl::readBaseRow(qint64 key, bool *found)
