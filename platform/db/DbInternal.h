@@ -268,6 +268,7 @@ struct Recordset::Impl {
         int ordinal = -1;
     };
     mutable std::unordered_map<const QChar *, LiteralField> fieldByLiteral; // literal names, by address
+    mutable std::unordered_map<const char *, int> fieldByLatin1Literal;      // see literalFieldOrdinal
 
     Pos pos = Pos::Off;
     bool bofFlag = true;

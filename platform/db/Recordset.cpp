@@ -27,6 +27,7 @@ void Recordset::Impl::setFields(std::vector<Field> f)
     fieldByName.clear();
     fieldByExactName.clear();
     fieldByLiteral.clear();
+    fieldByLatin1Literal.clear();
     for (int i = int(fields.size()) - 1; i >= 0; --i) // the first of equal names wins
         fieldByName.insert(fields[i].name.toLower(), i);
 }
@@ -37,6 +38,7 @@ void Recordset::Impl::setFields(std::vector<Field> f, const QHash<QString, int> 
     fieldByName = byName;
     fieldByExactName.clear();
     fieldByLiteral.clear();
+    fieldByLatin1Literal.clear();
 }
 
 int Recordset::Impl::findField(const QString &name) const
@@ -315,6 +317,17 @@ const QString &Recordset::fieldName(int ordinal) const
 }
 
 int Recordset::fieldOrdinal(const QString &name) const { return d->findField(name); }
+
+int Recordset::literalFieldOrdinal(const char *name) const
+{
+    const auto hit = d->fieldByLatin1Literal.find(name);
+    if (hit != d->fieldByLatin1Literal.end())
+        return hit->second;
+    const int i = d->findField(QLatin1String(name));
+    if (i >= 0 && d->fieldByLatin1Literal.size() < 4 * d->fields.size() + 16)
+        d->fieldByLatin1Literal.emplace(name, i);
+    return i;
+}
 
 QVariant Recordset::value(const QString &name) const { return value(d->ordinalOf(name)); }
 
