@@ -656,6 +656,8 @@ struct ReportDocument::Impl {
         writer.reset();   // and the writing before the files
         if (doc)
             xmlFreeDoc(doc);
+        for (xmlNodePtr c : context) // copies made for contextDoc but not linked into it
+            xmlFreeNode(c);
         if (contextDoc)
             xmlFreeDoc(contextDoc);
         if (data)
