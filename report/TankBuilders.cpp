@@ -66,8 +66,9 @@ void clearChildren(XmlNode root)
 
 int TankBuilders::workerCount(unsigned cores)
 {
-    // One core is left to the thread that writes the files; a few connections are enough.
-    return cores <= 1 ? 1 : std::clamp(int(cores) - 1, 2, 6);
+    // One core is left to the thread that writes the files. Past four workers that thread is
+    // the limit: more only cost CPU.
+    return cores <= 1 ? 1 : std::clamp(int(cores) - 1, 2, 4);
 }
 
 TankBuilders::TankBuilders(const ReportRequest &request, db::Database &client, db::Database &tankData,
