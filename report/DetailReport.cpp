@@ -3,6 +3,7 @@
 #include "ReportFolder.h"
 #include "ReportFormat.h"
 #include "ReportInternal.h"
+#include "TankBuilders.h"
 #include "TankPage.h"
 
 #include "emission/common/TankTypes.h"
@@ -106,9 +107,10 @@ struct SeekCacheState {
     int users = 0;
     std::map<std::tuple<db::Database *, QString, QString>, SeekTable::Shared> cursors;
 };
+// One per thread: each thread that builds tanks seeks through cursors of its own connection.
 SeekCacheState &seekCache()
 {
-    static SeekCacheState s;
+    thread_local SeekCacheState s;
     return s;
 }
 
@@ -245,13 +247,72 @@ QString tankLocation(db::Database &client, long key)
     return db::toText(city) + QStringLiteral(", ") + db::toText(state);
 }
 
-void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database &client, db::Database &tankData)
+} // namespace
+
+XmlNode addTankElement(ReportUi &ui, const ReportRequest &request, db::Database &client, db::Database &tankData,
+                       long key, XmlDoc doc, XmlNode parent)
+{
+    PageState ps{ui, reportUnitFor(client, key, request.period), tankLocation(client, key), QString()};
+    XmlNode tank = AddXmlElement(doc, parent, QStringLiteral("Tank"), QString());
+    AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), request.periodText());
+    AddXmlElement(doc, tank, QStringLiteral("Location"), ps.location);
+    DetailReportPage1(ps, client, tankData, key, doc, tank);
+    DetailReportPage2(ps, client, tankData, key, doc, tank);
+    if (request.kind != QStringLiteral("Summary"))
+        DetailReportPage3(ps, client, key, doc, tank);
+    DetailReportPage4(ps, client, key, doc, tank);
+    return tank;
+}
+
+namespace {
+
+// Builds the tanks on this thread, each written as soon as it is built.
+void writeTanksHere(const ReportRequest &request, ReportUi &ui, db::Database &client, db::Database &tankData,
+                    const std::vector<ChosenTank> &tanks, ReportDocument &report)
+{
+    ChemOptCache chemCache;
+    SeekTables seekTables;
+    for (const ChosenTank &t : tanks) {
+        addTankElement(ui, request, client, tankData, t.key, report.doc(), report.root());
+        report.flush();
+    }
+}
+
+// Writes the pieces the builders make, in tank order, showing what each showed while it was
+// built; keeps their summary rows for the summary.
+void writeBuiltTanks(TankBuilders &builders, ReportUi &ui, size_t count, ReportDocument &report,
+                     std::vector<TankSums> &sums)
+{
+    Rows columns; // the first summary rows: the others share their column names
+    for (size_t i = 0; i < count; ++i) {
+        TankPiece piece = builders.next();
+        for (const auto &show : piece.shown)
+            show(ui);
+        if (piece.failure)
+            std::rethrow_exception(piece.failure);
+        report.addWritten(QStringLiteral("Tank"), piece.data, piece.page, piece.linkName);
+        if (!builders.buildsSums())
+            continue;
+        if (piece.sumsFailure) {
+            sums.push_back({Rows(), piece.sumsFailure});
+        } else if (columns.empty() && !piece.sums.data().empty()) {
+            columns = piece.sums;
+            sums.push_back({piece.sums, nullptr});
+        } else {
+            Rows rows = columns;
+            rows.data() = std::move(piece.sums.data());
+            sums.push_back({std::move(rows), nullptr});
+        }
+    }
+}
+
+void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database &client, db::Database &tankData,
+                       bool mayUseBuilders)
 {
     const QString period = request.periodText();
     const std::vector<ChosenTank> tanks = chosenTanks(client, request);
+    const bool withSums = request.tankIds.size() >= 2;
 
-    ChemOptCache chemCache;
-    SeekTables seekTables;
     ReportDocument report(request.kind);
     XmlDoc doc = report.doc();
     XmlNode root = report.root();
@@ -261,27 +322,27 @@ void writeDetailReport(const ReportRequest &request, ReportUi &ui, db::Database 
         report.boundIndex(kPartsPerIndexPage, QStringLiteral("Summary"), QStringLiteral("TankSum"), kSummaryRowsPerPage);
     }
     const QString style = stylesheetPath(QStringLiteral("summarydisplay.xsl"));
-    if (isShippedSummaryStylesheet(style))
+    // The builders make the page text with the direct writer: a stylesheet of the user's own
+    // goes through libxslt, tank by tank, on this thread.
+    const bool direct = isShippedSummaryStylesheet(style);
+    if (direct)
         report.writePageDirectly(QStringLiteral("Tank"), appendTankPage);
+    std::unique_ptr<TankBuilders> builders;
+    if (direct && mayUseBuilders && tanks.size() > 1)
+        builders = TankBuilders::start(request, client, tankData, tanks, withSums);
     report.open(summaryDataPath(), style, summaryPagePath());
 
-    for (const ChosenTank &t : tanks) {
-        PageState ps{ui, reportUnitFor(client, t.key, request.period), tankLocation(client, t.key), QString()};
-
-        XmlNode tank = AddXmlElement(doc, root, QStringLiteral("Tank"), QString());
-        AddXmlElement(doc, tank, QStringLiteral("TimePeriod"), period);
-        AddXmlElement(doc, tank, QStringLiteral("Location"), ps.location);
-        DetailReportPage1(ps, client, tankData, t.key, doc, tank);
-        DetailReportPage2(ps, client, tankData, t.key, doc, tank);
-        if (request.kind != QStringLiteral("Summary"))
-            DetailReportPage3(ps, client, t.key, doc, tank);
-        DetailReportPage4(ps, client, t.key, doc, tank);
-        report.flush();
+    std::vector<TankSums> sums;
+    if (builders) {
+        writeBuiltTanks(*builders, ui, tanks.size(), report, sums);
+        builders.reset();
+    } else {
+        writeTanksHere(request, ui, client, tankData, tanks, report);
     }
-    if (request.tankIds.size() >= 2) {
+    if (withSums) {
         XmlNode summary = AddXmlElement(doc, root, QStringLiteral("Summary"), QString());
         AddXmlAttribute(doc, summary, QStringLiteral("months"), period);
-        DetailSummaryPage(ui, client, tanks, doc, summary);
+        DetailSummaryPage(ui, client, tanks, doc, summary, sums.empty() ? nullptr : &sums);
     }
     report.finish();
 }
@@ -298,9 +359,15 @@ bool DetailReport(const ReportRequest &request, const ReportEnv &env)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         {
             // One read transaction for the whole report, so the statements do not each take and
-            // drop the shared lock. The writers only read; unwinding rolls it back.
-            db::Transaction reading(env.client->engine());
-            writeDetailReport(request, ui, *env.client, *env.tankData);
+            // drop the shared lock. The writers only read; unwinding rolls it back. Inside a
+            // caller's transaction (changes not yet committed, which connections of their own
+            // would not see) the tanks are built on this thread.
+            db::Engine &engine = env.client->engine();
+            const bool mayUseBuilders = engine.transactionDepth() == 0;
+            db::Transaction reading(engine);
+            // Taken now, so the builders' own connections read the state this one does.
+            engine.readAllNow();
+            writeDetailReport(request, ui, *env.client, *env.tankData, mayUseBuilders);
             reading.commit();
         }
         ui.setBusyPointer(false);
@@ -386,15 +453,23 @@ double addTankSums(XmlDoc doc, XmlNode summary, const Rows &rows,
 }
 
 void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<ChosenTank> &tanks, XmlDoc doc,
-                       XmlNode summary)
+                       XmlNode summary, const std::vector<TankSums> *read)
 {
     ui.setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing report"), true);
     try {
         double total = 0;
         auto location = [](const QString &city, const QString &state) { return city + QStringLiteral(", ") + state; };
-        for (const ChosenTank &t : tanks)
-            total += addTankSums(doc, summary, summaryRows(client, t.key), location);
+        for (size_t i = 0; i < tanks.size(); ++i) {
+            if (!read) {
+                total += addTankSums(doc, summary, summaryRows(client, tanks[i].key), location);
+                continue;
+            }
+            const TankSums &sums = (*read)[i];
+            if (sums.failure)
+                std::rethrow_exception(sums.failure);
+            total += addTankSums(doc, summary, sums.rows, location);
+        }
         AddXmlElement(doc, summary, QStringLiteral("Total"), fmt2(total));
         ui.setBusyPointer(false);
         ox::StatusMessage(QString(), false);

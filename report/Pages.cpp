@@ -248,9 +248,10 @@ struct ChemCacheState {
     QHash<QString, std::optional<ChemRow>> rows;
     QHash<BasisKey, QString> basis; // texts made without an error
 };
+// One per thread: each thread that builds tanks reads through a connection of its own.
 ChemCacheState &chemCache()
 {
-    static ChemCacheState s;
+    thread_local ChemCacheState s;
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,9 +50,18 @@ void DetailReportPage1(PageState &ps, db::Database &client, db::Database &tankDa
 void DetailReportPage2(PageState &ps, db::Database &client, db::Database &tankData, long tankId, XmlDoc doc, XmlNode tank);
 void DetailReportPage3(PageState &ps, db::Database &client, long tankId, XmlDoc doc, XmlNode tank);
 void DetailReportPage4(PageState &ps, db::Database &client, long tankId, XmlDoc doc, XmlNode tank);
-// The multi-tank summary of the chosen tanks.
+// A tank's element with its pages, added under `parent`.
+XmlNode addTankElement(ReportUi &ui, const ReportRequest &request, db::Database &client, db::Database &tankData,
+                       long key, XmlDoc doc, XmlNode parent);
+// A tank's summary rows read ahead, or what reading them raised.
+struct TankSums {
+    Rows rows;
+    std::exception_ptr failure;
+};
+// The multi-tank summary of the chosen tanks, from `read` (one entry per tank) when given,
+// otherwise read now.
 void DetailSummaryPage(ReportUi &ui, db::Database &client, const std::vector<ChosenTank> &tanks, XmlDoc doc,
-                       XmlNode summary);
+                       XmlNode summary, const std::vector<TankSums> *read = nullptr);
 
 // -- the display pages
 // A detailed or summary page over more tanks than this is split into an index and part pages of
@@ -71,8 +81,8 @@ PageParams pageParams();
 // The vapour-pressure basis text of a chemical at a liquid temperature (deg F). A failure is
 // reported and gives the empty text (and sets *failed when given).
 QString ChemOpt(ReportUi &ui, db::Database &tankData, const QString &name, double temperatureF, bool *failed = nullptr);
-// While it lives, ChemOpt reads each chemical row once (a report reads the same few chemicals
-// for every tank and month).
+// While it lives, ChemOpt on this thread reads each chemical row once (a report reads the same
+// few chemicals for every tank and month).
 class ChemOptCache {
 public:
     ChemOptCache();
@@ -111,8 +121,8 @@ double addTankSums(XmlDoc doc, XmlNode summary, const Rows &rows,
                    const std::function<QString(const QString &city, const QString &state)> &location);
 
 // A table cursor on one index, for seeking rows by key. While a SeekTables lives, each table
-// and index is opened once and its cursor shared (opening one and choosing its index costs more
-// than a seek); otherwise each SeekTable opens its own.
+// and index is opened once on its thread and its cursor shared there (opening one and choosing
+// its index costs more than a seek); otherwise each SeekTable opens its own.
 class SeekTables {
 public:
     SeekTables();

@@ -176,6 +176,18 @@ void AddLineBreak(XmlDoc doc, XmlNode parent)
     xmlAddChild(parent, xmlNewDocText(doc, reinterpret_cast<const xmlChar *>("\r\n")));
 }
 
+QString linkNameOf(XmlNode element)
+{
+    for (xmlNodePtr c = element->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(c->name), "TankName") == 0) {
+            xmlChar *t = xmlNodeGetContent(c);
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(t));
+            xmlFree(t);
+            return name;
+        }
+    return QString();
+}
+
 QByteArray serializeNode(XmlNode node)
 {
     QByteArray out;
@@ -644,6 +656,8 @@ struct ReportDocument::Impl {
         writer.reset();   // and the writing before the files
         if (doc)
             xmlFreeDoc(doc);
+        for (xmlNodePtr c : context) // copies made for contextDoc but not linked into it
+            xmlFreeNode(c);
         if (contextDoc)
             xmlFreeDoc(contextDoc);
         if (data)
@@ -803,17 +817,19 @@ struct ReportDocument::Impl {
         xmlFreeNode(n);
     }
 
-    // The index's link to a part element, by the text of its `TankName` child (or its number).
-    void addLink(xmlNodePtr element, int ordinal, int part)
+    // Where the next part element goes, with the index's link to it.
+    Route nextPartRoute(const QString &linkName)
     {
-        QString name;
-        for (xmlNodePtr c = element->children; c; c = c->next)
-            if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(c->name), "TankName") == 0) {
-                xmlChar *t = xmlNodeGetContent(c);
-                name = QString::fromUtf8(reinterpret_cast<const char *>(t));
-                xmlFree(t);
-                break;
-            }
+        Route route;
+        route.ordinal = ++partElements;
+        route.part = std::min((route.ordinal - 1) / perPart, int(parts.size()) - 1);
+        addLink(linkName, route.ordinal, route.part);
+        return route;
+    }
+
+    // The index's link to a part element, by its link name (or its number).
+    void addLink(QString name, int ordinal, int part)
+    {
         if (name.trimmed().isEmpty())
             name = QString::number(ordinal);
         if (part != linksPart) {
@@ -1102,11 +1118,8 @@ void ReportDocument::flush()
             d->splitRows(n, out); // takes the node over
         } else if (n->type == XML_ELEMENT_NODE && !(page && isContextElement(n))) {
             Impl::Route route;
-            if (page && d->split() && d->partElement == reinterpret_cast<const char *>(n->name)) {
-                route.ordinal = ++d->partElements;
-                route.part = std::min((route.ordinal - 1) / d->perPart, int(d->parts.size()) - 1);
-                d->addLink(n, route.ordinal, route.part);
-            }
+            if (page && d->split() && d->partElement == reinterpret_cast<const char *>(n->name))
+                route = d->nextPartRoute(linkNameOf(n));
             d->routes.push_back(route);
             d->pipeline->addChunk(d->context, n, d->sink); // takes the node over
         } else {
@@ -1120,6 +1133,21 @@ void ReportDocument::flush()
         }
         n = next;
     }
+    d->pipeline->drain(d->sink, false);
+}
+
+void ReportDocument::addWritten(const QString &element, const QByteArray &data, const QByteArray &page,
+                                const QString &linkName)
+{
+    if (!d->data)
+        fileError(QStringLiteral("the report is not open"));
+    flush(); // what was added before it goes first
+    const bool rendered = d->pipeline->renders();
+    Impl::Route route;
+    if (rendered && d->split() && d->partElement == element.toUtf8())
+        route = d->nextPartRoute(linkName);
+    d->routes.push_back(route);
+    d->pipeline->addReady(data, rendered ? page : QByteArray());
     d->pipeline->drain(d->sink, false);
 }
 

@@ -40,6 +40,9 @@ void AddLineBreak(XmlDoc doc, XmlNode parent);
 // Appends an element without a following line break (the brief report's own layout).
 XmlNode AddBareElement(XmlDoc doc, XmlNode parent, const QString &name, const QString &text);
 
+// What an index's link to a part element shows: the text of its "TankName" child.
+QString linkNameOf(XmlNode element);
+
 // Serializes a node and its subtree as the data files hold it.
 QByteArray serializeNode(XmlNode node);
 
@@ -89,6 +92,11 @@ public:
               const QString &pagePath = QString());
     // Writes every top-level element added so far and frees them (no-op before open()).
     void flush();
+    // After open(): writes a top-level element named `element` that was built and serialized
+    // elsewhere (another thread's document), after everything added so far: `data` as the data
+    // file holds it (with the line break that follows it), `page` its page text as the direct
+    // writer makes it, `linkName` what the index's link to it shows (linkNameOf).
+    void addWritten(const QString &element, const QByteArray &data, const QByteArray &page, const QString &linkName);
     // Writes the rest, then replaces the data file and then the page. Throws on failure; a
     // failed data file replaces neither file.
     void finish();

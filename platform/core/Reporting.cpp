@@ -21,12 +21,24 @@ StatusHandler &statusHandler()
 
 namespace {
 int g_reportedErrors = 0;
+thread_local ThreadCapture *t_capture = nullptr;
+} // namespace
+
+ThreadCapture *setThreadCapture(ThreadCapture *capture)
+{
+    ThreadCapture *old = t_capture;
+    t_capture = capture;
+    return old;
 }
 
 int reportedErrorCount() { return g_reportedErrors; }
 
 void ReportError(const QString &where, int number, const QString &description)
 {
+    if (t_capture) {
+        t_capture->error({number, description, where});
+        return;
+    }
     ++g_reportedErrors;
     ReportedError e{number, description, where};
     if (detail::collectInBatch(e))
@@ -51,6 +63,10 @@ void ReportError(const QString &where, const std::exception &e)
 
 void StatusMessage(const QString &text, bool busy)
 {
+    if (t_capture) {
+        t_capture->status(text, busy);
+        return;
+    }
     if (statusHandler())
         statusHandler()(text, busy);
 }

@@ -29,6 +29,16 @@ int reportedErrorCount();
 // Writes the status text: empty shows "Ready"; busy appends ", please wait...".
 void StatusMessage(const QString &text, bool busy = false);
 
+// While a capture is set on a thread, the errors and status texts reported on that thread go to
+// it instead of to the handlers (and are not counted): a worker thread records them, and the
+// thread that owns the window reports them in their turn.
+struct ThreadCapture {
+    std::function<void(const ReportedError &)> error;
+    std::function<void(const QString &text, bool busy)> status;
+};
+// Sets this thread's capture (null ends it); returns the previous one.
+ThreadCapture *setThreadCapture(ThreadCapture *capture);
+
 // Installs handlers; returns the previous one so tests can restore it.
 ErrorHandler setErrorHandler(ErrorHandler h);
 StatusHandler setStatusHandler(StatusHandler h);

@@ -112,6 +112,12 @@ public:
     void commitTrans();
     void rollback();
     int transactionDepth() const;
+    // Inside a transaction: reads every open database now, so the transaction holds their shared
+    // locks from here on (a deferred transaction takes each one at its first read), and what it
+    // reads is the state committed at this point.
+    void readAllNow();
+    // Refuses any change to the files from here on (a connection that only reads).
+    void setReadOnly();
 
     // Writes a compacted copy of a database file (not open) to `target` (must not exist).
     static void compactFile(const QString &source, const QString &target);

@@ -292,6 +292,21 @@ Database *Engine::create(const QString &path, const std::vector<TableSchema> &ta
     return open(path);
 }
 
+void Engine::readAllNow()
+{
+    for (const Impl::Entry &e : d->entries) {
+        Query q(*d->conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(e.state->alias)));
+        q.next();
+    }
+}
+
+void Engine::setReadOnly()
+{
+    if (!d->conn->db)
+        raise(ErrGeneral, QStringLiteral("No database is open."));
+    d->conn->exec(QStringLiteral("PRAGMA query_only = 1"));
+}
+
 void Engine::beginTrans(bool forWriting)
 {
     detail::Conn &c = *d->conn;
