@@ -21,6 +21,11 @@ void raiseCalc(int number)
 
 std::optional<double> optNumber(const QVariant &v)
 {
+    // Numbers as the database hands them over, read in place (the calculations read thousands).
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double *>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return double(*static_cast<const qlonglong *>(v.constData()));
     if (isNullValue(v))
         return std::nullopt;
     bool ok = false;

@@ -5,53 +5,17 @@
 
 #include <cmath>
 
-#include <unordered_map>
-
 namespace emission {
 
-namespace {
+int RowFields::ordinal(const char *name) const { return m_rs.literalFieldOrdinal(name); }
 
-struct Position {
-    int ordinal = -1;
-    QString name; // the field's own name string: one that is still shared is the same field
-};
-// Positions found so far, by recordset and name.
-using Positions = std::unordered_map<const char *, Position>;
-thread_local std::unordered_map<const db::Recordset *, Positions> t_positions;
-// The recordset looked up last and its positions: a writer sets a row's fields one after another.
-thread_local const db::Recordset *t_lastRecordset = nullptr;
-thread_local Positions *t_lastPositions = nullptr;
-
-constexpr size_t kMaxRecordsets = 64; // addresses of closed recordsets must not pile up
-
-} // namespace
-
-int RowFields::ordinal(const char *name) const
+QVariant fieldValue(const db::Recordset &rs, const char *name)
 {
-    if (t_lastRecordset != &m_rs) {
-        auto rs = t_positions.find(&m_rs);
-        if (rs == t_positions.end()) {
-            if (t_positions.size() >= kMaxRecordsets)
-                t_positions.clear();
-            rs = t_positions.emplace(&m_rs, Positions()).first;
-        }
-        t_lastRecordset = &m_rs;
-        t_lastPositions = &rs->second; // a node's value stays where it is while the node lives
-    }
-    Position &p = (*t_lastPositions)[name];
-    // Another recordset may live at the address of a closed one: its fields have names of their own.
-    if (p.ordinal >= 0 && p.ordinal < m_rs.fieldCount() && m_rs.fieldName(p.ordinal).constData() == p.name.constData())
-        return p.ordinal;
-    p.ordinal = m_rs.fieldOrdinal(QLatin1String(name));
-    p.name = p.ordinal >= 0 ? m_rs.fieldName(p.ordinal) : QString();
-    return p.ordinal;
+    const int i = rs.literalFieldOrdinal(name);
+    return i >= 0 ? rs.value(i) : rs.value(QLatin1String(name)); // the latter raises 3265
 }
 
-QVariant RowFields::value(const char *name) const
-{
-    const int i = ordinal(name);
-    return i >= 0 ? m_rs.value(i) : m_rs.value(QLatin1String(name)); // the latter raises 3265
-}
+QVariant RowFields::value(const char *name) const { return fieldValue(m_rs, name); }
 
 void RowFields::set(const char *name, const QVariant &value)
 {

@@ -22,4 +22,7 @@ private:
     db::Recordset &m_rs;
 };
 
+// A field's value by its name, a string literal, looked up as RowFields does.
+QVariant fieldValue(const db::Recordset &rs, const char *name);
+
 } // namespace emission

@@ -19,11 +19,11 @@ namespace {
 const QString kWhere = QStringLiteral("modEmission.EmissFix");
 const double kGasConstant = 10.731;
 
-QString text(const db::Recordset &rs, const char *field) { return textOr(rs.value(QLatin1String(field))); }
-double num(const db::Recordset &rs, const char *field) { return numberOr(rs.value(QLatin1String(field))); }
+QString text(const db::Recordset &rs, const char *field) { return textOr(fieldValue(rs, field)); }
+double num(const db::Recordset &rs, const char *field) { return numberOr(fieldValue(rs, field)); }
 bool flag(const db::Recordset &rs, const char *field)
 {
-    return optFlag(rs.value(QLatin1String(field))).value_or(false);
+    return optFlag(fieldValue(rs, field)).value_or(false);
 }
 double required(const db::Recordset &rs, const QString &field) { return fieldNumber(rs, field); }
 

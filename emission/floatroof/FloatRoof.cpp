@@ -28,8 +28,8 @@ constexpr double kMonthsPerYear = 12.0;
 constexpr double kDefaultSeamFactor = 0.14; // K_D when the deck seam is not in `deckseam`
 constexpr double kDefaultColumnDiameter = 1.0;
 
-QString text(const db::Recordset &rs, const char *field) { return textOr(rs.value(QLatin1String(field))); }
-double num(const db::Recordset &rs, const char *field) { return numberOr(rs.value(QLatin1String(field))); }
+QString text(const db::Recordset &rs, const char *field) { return textOr(fieldValue(rs, field)); }
+double num(const db::Recordset &rs, const char *field) { return numberOr(fieldValue(rs, field)); }
 double required(const db::Recordset &rs, const QString &field) { return fieldNumber(rs, field); }
 double required(const db::Recordset &rs, const char *field) { return fieldNumber(rs, QLatin1String(field)); }
 QString requiredText(const db::Recordset &rs, const char *field)

@@ -4,6 +4,7 @@
 #include "BusyTimeout.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QDate>
 #include <QDateTime>
@@ -218,6 +219,7 @@ void Conn::endWalk(Cached &c)
     } else {
         sqlite3_reset(c.stmt);
         sqlite3_clear_bindings(c.stmt);
+        c.boundBy = 0;
     }
     walks.erase(std::find_if(walks.begin(), walks.end(), [&c](const auto &w) { return w.get() == &c; }));
 }
@@ -269,6 +271,8 @@ bool Query::take(const std::shared_ptr<Conn::Cached> &c)
     m_cached = c;
     m_stmt = c->stmt;
     c->inUse = true;
+    m_boundBefore = c->boundBy;
+    c->boundBy = 0;
     return true;
 }
 
@@ -326,8 +330,17 @@ Query::~Query()
         return;
     }
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    if (m_keepFor)
+        m_cached->boundBy = m_keepFor;
+    else
+        sqlite3_clear_bindings(m_stmt);
     m_cached->inUse = false;
+}
+
+quint64 newBindingOwner()
+{
+    static std::atomic<quint64> last{0}; // engines of other threads draw from it too
+    return ++last;
 }
 
 BoundCell boundCell(const QVariant &v)

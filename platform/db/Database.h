@@ -176,6 +176,8 @@ public:
     QString tableName() const; // the table rows are read from and written to; empty when read-only
     const QString &fieldName(int ordinal) const;
     int fieldOrdinal(const QString &name) const;  // -1 when absent
+    // The same for a name given as a string literal: its address keys a lookup the recordset keeps.
+    int literalFieldOrdinal(const char *name) const;
     QVariant value(const QString &name) const;
     QVariant value(int ordinal) const;
     void setValue(const QString &name, const QVariant &v); // 3020 unless editing or adding

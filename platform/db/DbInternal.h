@@ -65,6 +65,9 @@ public:
         bool orphan = false; // dropped from the cache while in use: its user finalizes it
         bool dead = false;   // finalized or orphaned: holders of a StmtSlot must look it up again
         const void *walker = nullptr; // a table cursor stepping it between its moves (inUse meanwhile)
+        // The owner (see Query::keepBindings) whose values are still bound, 0 when none: no other
+        // use came in between.
+        quint64 boundBy = 0;
     };
     std::unordered_map<QString, std::shared_ptr<Cached>> cache;
 
@@ -102,15 +105,24 @@ public:
     QString columnName(int col) const;
     sqlite3_stmt *stmt() const { return m_stmt; }
     int run();                         // steps to the end; returns changes
+    // Leaves the values bound when the query ends, recorded as `owner`'s (a number from
+    // newBindingOwner()), so that its next use rebinds only what changed. A cached statement only.
+    void keepBindings(quint64 owner) { m_keepFor = owner; }
+    // The owner whose values the statement held when this query took it, 0 when none.
+    quint64 boundBefore() const { return m_boundBefore; }
 
 private:
     Conn &m_conn;
     sqlite3_stmt *m_stmt = nullptr;
     std::shared_ptr<Conn::Cached> m_cached; // null for a private statement
+    quint64 m_keepFor = 0;
+    quint64 m_boundBefore = 0;
     void open(const QString &sql);
     bool take(const std::shared_ptr<Conn::Cached> &c); // uses a cached statement unless busy
     void acquired();
 };
+
+quint64 newBindingOwner(); // never the same number twice
 
 QVariant columnValue(sqlite3_stmt *stmt, int col);
 void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index1, const QVariant &v);
@@ -251,6 +263,12 @@ struct Recordset::Impl {
     std::vector<Field> fields;
     QHash<QString, int> fieldByName; // lower-case
     mutable QHash<QString, int> fieldByExactName; // names as callers spelled them, found before
+    struct LiteralField {
+        qsizetype size = 0;
+        int ordinal = -1;
+    };
+    mutable std::unordered_map<const QChar *, LiteralField> fieldByLiteral; // literal names, by address
+    mutable std::unordered_map<const char *, int> fieldByLatin1Literal;      // see literalFieldOrdinal
 
     Pos pos = Pos::Off;
     bool bofFlag = true;
@@ -287,6 +305,7 @@ struct Recordset::Impl {
     void setFields(std::vector<Field> f, const QHash<QString, int> &byName); // byName as setFields(f) builds it
     int ordinalOf(const QString &name) const; // raises 3265
     int findField(const QString &name) const; // -1 when none
+    int findFieldByText(const QString &name) const;
     void requireCurrent();                    // refreshes a stale row; raises 3021
     const QVariantList &currentValues();      // requireCurrent(), then the row's values
     const QVariant &currentValue(int ordinal); // requireCurrent(), then one of them

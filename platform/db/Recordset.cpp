@@ -26,6 +26,8 @@ void Recordset::Impl::setFields(std::vector<Field> f)
     fields = std::move(f);
     fieldByName.clear();
     fieldByExactName.clear();
+    fieldByLiteral.clear();
+    fieldByLatin1Literal.clear();
     for (int i = int(fields.size()) - 1; i >= 0; --i) // the first of equal names wins
         fieldByName.insert(fields[i].name.toLower(), i);
 }
@@ -35,9 +37,27 @@ void Recordset::Impl::setFields(std::vector<Field> f, const QHash<QString, int> 
     fields = std::move(f);
     fieldByName = byName;
     fieldByExactName.clear();
+    fieldByLiteral.clear();
+    fieldByLatin1Literal.clear();
 }
 
 int Recordset::Impl::findField(const QString &name) const
+{
+    // A name written as a literal in the program (QStringLiteral: static text, never freed or
+    // changed) is known by its address, without hashing its characters.
+    const bool literal = !name.data_ptr().isMutable() && name.size() > 0;
+    if (literal) {
+        const auto hit = fieldByLiteral.find(name.constData());
+        if (hit != fieldByLiteral.end() && hit->second.size == name.size())
+            return hit->second.ordinal;
+    }
+    const int i = findFieldByText(name);
+    if (literal && i >= 0 && fieldByLiteral.size() < 4 * fields.size() + 16)
+        fieldByLiteral[name.constData()] = LiteralField{name.size(), i};
+    return i;
+}
+
+int Recordset::Impl::findFieldByText(const QString &name) const
 {
     // Callers spell a name the same way each time: the exact spelling skips the lower-casing.
     const auto hit = fieldByExactName.constFind(name);
@@ -81,7 +101,7 @@ const QVariant &Recordset::Impl::currentValue(int ordinal)
     requireCurrent();
     if (valuesPending)
         loadValues(ordinal);
-    return curValues[ordinal];
+    return curValues.at(ordinal); // read-only: a row shared with a remembered one stays shared
 }
 
 QVariantList Recordset::Impl::readBaseRow(qint64 key, bool *found)
@@ -153,9 +173,14 @@ qint64 Recordset::Impl::writeEdit()
         }
         it = writeSlots.emplace(std::move(shape), detail::StmtSlot{sql, nullptr}).first;
     }
+    // The converted values outlive the query, so that SQLite binds them without a copy.
+    std::vector<detail::BoundCell> cells;
+    cells.reserve(which.size());
+    for (int i : which)
+        cells.push_back(detail::boundCell(buffer[i]));
     Query q(*conn, it->second);
     for (int k = 0; k < int(which.size()); ++k)
-        q.bind(k, buffer[which[k]]);
+        detail::bindCell(conn->db, q.stmt(), k + 1, cells[size_t(k)], false);
     if (adding) {
         q.run();
         return sqlite3_last_insert_rowid(conn->db);
@@ -292,6 +317,17 @@ const QString &Recordset::fieldName(int ordinal) const
 }
 
 int Recordset::fieldOrdinal(const QString &name) const { return d->findField(name); }
+
+int Recordset::literalFieldOrdinal(const char *name) const
+{
+    const auto hit = d->fieldByLatin1Literal.find(name);
+    if (hit != d->fieldByLatin1Literal.end())
+        return hit->second;
+    const int i = d->findField(QLatin1String(name));
+    if (i >= 0 && d->fieldByLatin1Literal.size() < 4 * d->fields.size() + 16)
+        d->fieldByLatin1Literal.emplace(name, i);
+    return i;
+}
 
 QVariant Recordset::value(const QString &name) const { return value(d->ordinalOf(name)); }
 
@@ -432,7 +468,9 @@ bool Recordset::addedRow(QVariantList &values) const
                    && (f.type == FieldType::Long || f.type == FieldType::Counter || f.type == FieldType::YesNo)) {
             values << v;
         } else if (v.typeId() == QMetaType::QString && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
-            values << QVariant(QString::fromUtf8(static_cast<const QString *>(v.constData())->toUtf8()));
+            // Text comes back as stored in UTF-8: the same unless it holds a lone surrogate.
+            const QString &text = *static_cast<const QString *>(v.constData());
+            values << (text.isValidUtf16() ? v : QVariant(QString::fromUtf8(text.toUtf8())));
         } else {
             return false;
         }

@@ -5,6 +5,7 @@
 #include "DbInternal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace db {
@@ -20,8 +21,19 @@ struct RowWriter::Impl {
     std::vector<int> cols;       // of each field, its column in the table
     std::vector<BoundCell> cells;
     std::vector<char> isSet;
+    std::string shape;           // '1' for each field set, '0' for the others
     std::vector<int> order;      // fields in the table's column order, as update() writes them
-    std::unordered_map<std::string, detail::StmtSlot> statements; // by the shape of the fields set
+    // Rows of a writer share most of their values: a statement keeps them bound from one row to
+    // the next, and only the cells changed since are bound again.
+    const quint64 owner = detail::newBindingOwner();
+    quint64 changes = 0;              // counts changes of cells
+    std::vector<quint64> changedAt;   // of each cell, the count when it last changed
+    std::vector<QVariant> setFrom;    // of each cell, the value set() converted into it
+    struct Statement {
+        detail::StmtSlot slot;
+        quint64 boundAt = 0; // the count when its values were bound; 0: never
+    };
+    std::unordered_map<std::string, Statement> statements; // by shape
     quint64 statementsGen = 0;
 
     const detail::ColumnInfo &column(int i) const { return table->cols[size_t(cols[size_t(i)])]; }
@@ -30,8 +42,46 @@ struct RowWriter::Impl {
         if (i < 0 || i >= int(cols.size()))
             raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: field %1.").arg(i));
     }
-    detail::StmtSlot &slotFor(const std::string &shape);
+    Statement &statementFor(const std::string &shape);
+    void store(int i, BoundCell cell);
 };
+
+namespace {
+// True when `a` and `b` are the same value of the same kind, for the kinds rows repeat.
+bool sameInput(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::Double:
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    default:
+        return false;
+    }
+}
+
+bool sameCell(const BoundCell &a, const BoundCell &b)
+{
+    // Reals compare by their bits: -0.0 and NaN are bound as they are.
+    return a.kind == b.kind && a.integer == b.integer && std::memcmp(&a.real, &b.real, sizeof a.real) == 0
+        && a.bytes == b.bytes;
+}
+} // namespace
+
+void RowWriter::Impl::store(int i, BoundCell cell)
+{
+    BoundCell &old = cells[size_t(i)];
+    if (!isSet[size_t(i)] || !sameCell(old, cell)) {
+        old = std::move(cell);
+        changedAt[size_t(i)] = ++changes;
+    }
+    isSet[size_t(i)] = 1;
+    shape[size_t(i)] = '1';
+}
 
 RowWriter::RowWriter(Database &database, const QString &table, const QStringList &fields) : d(std::make_unique<Impl>())
 {
@@ -56,6 +106,9 @@ RowWriter::RowWriter(Database &database, const QString &table, const QStringList
     }
     d->cells.resize(d->cols.size());
     d->isSet.assign(d->cols.size(), 0);
+    d->shape.assign(d->cols.size(), '0');
+    d->changedAt.assign(d->cols.size(), 0);
+    d->setFrom.resize(d->cols.size());
     for (int i = 0; i < int(d->cols.size()); ++i)
         d->order.push_back(i);
     std::stable_sort(d->order.begin(), d->order.end(), [this](int a, int b) { return d->cols[size_t(a)] < d->cols[size_t(b)]; });
@@ -68,9 +121,13 @@ int RowWriter::fieldCount() const { return int(d->cols.size()); }
 void RowWriter::set(int i, const QVariant &value)
 {
     d->check(i);
+    // Rows of one writer repeat most values: one set as it was last time converts as it did.
+    QVariant &from = d->setFrom[size_t(i)];
+    if (d->isSet[size_t(i)] && sameInput(from, value))
+        return;
     const detail::ColumnInfo &c = d->column(i);
-    d->cells[size_t(i)] = detail::boundCell(detail::coerce(value, c.type, c.name));
-    d->isSet[size_t(i)] = 1;
+    d->store(i, detail::boundCell(detail::coerce(value, c.type, c.name)));
+    from = value;
 }
 
 void RowWriter::setNumber(int i, double value)
@@ -80,20 +137,21 @@ void RowWriter::setNumber(int i, double value)
         set(i, value);
         return;
     }
-    BoundCell &cell = d->cells[size_t(i)];
+    BoundCell cell;
     cell.kind = BoundCell::Real;
     cell.real = value;
-    cell.bytes.clear();
-    d->isSet[size_t(i)] = 1;
+    d->store(i, std::move(cell));
+    d->setFrom[size_t(i)] = QVariant();
 }
 
 void RowWriter::unset(int i)
 {
     d->check(i);
     d->isSet[size_t(i)] = 0;
+    d->shape[size_t(i)] = '0';
 }
 
-detail::StmtSlot &RowWriter::Impl::slotFor(const std::string &shape)
+RowWriter::Impl::Statement &RowWriter::Impl::statementFor(const std::string &shape)
 {
     if (statementsGen != conn->generation) { // aliases may have changed
         statements.clear();
@@ -108,22 +166,27 @@ detail::StmtSlot &RowWriter::Impl::slotFor(const std::string &shape)
     for (int i : order)
         if (isSet[size_t(i)])
             names << quoteId(column(i).name);
-    return statements.emplace(shape, detail::StmtSlot{detail::insertSql(name, names), nullptr}).first->second;
+    return statements.emplace(shape, Statement{detail::StmtSlot{detail::insertSql(name, names), nullptr}}).first->second;
 }
 
 qint64 RowWriter::add()
 {
     if (!d->st->open || !d->conn->db)
         raise(3420, QStringLiteral("Object invalid or no longer set: the database of this recordset is closed."));
-    std::string shape(d->cols.size(), '0');
-    for (size_t i = 0; i < d->cols.size(); ++i)
-        if (d->isSet[i])
-            shape[i] = '1';
-    detail::Query q(*d->conn, d->slotFor(shape));
+    Impl::Statement &statement = d->statementFor(d->shape);
+    detail::Query q(*d->conn, statement.slot);
+    // Values bound by this writer stay valid unless another use of the statement came between.
+    const quint64 since = q.boundBefore() == d->owner ? statement.boundAt : 0;
     int k = 1;
-    for (int i : d->order)
-        if (d->isSet[size_t(i)])
-            detail::bindCell(d->conn->db, q.stmt(), k++, d->cells[size_t(i)], false);
+    for (int i : d->order) {
+        if (!d->isSet[size_t(i)])
+            continue;
+        if (since == 0 || d->changedAt[size_t(i)] > since)
+            detail::bindCell(d->conn->db, q.stmt(), k, d->cells[size_t(i)], true);
+        ++k;
+    }
+    statement.boundAt = d->changes;
+    q.keepBindings(d->owner);
     q.run();
     return sqlite3_last_insert_rowid(d->conn->db);
 }

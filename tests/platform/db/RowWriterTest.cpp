@@ -100,6 +100,62 @@ TEST_F(RowWriterTest, RowsMatchTheRecordsetsOnesValueForValue)
     EXPECT_EQ(storedRows(viaWriter->path(), "People"), storedRows(viaRecordset->path(), "People"));
 }
 
+// Writers keep their values bound between rows: two writers and a recordset that add rows of
+// the same fields share one statement, and each row must still hold its own writer's values.
+TEST_F(RowWriterTest, InterleavedWritersOfTheSameFieldsKeepTheirOwnValues)
+{
+    auto expected = viaRecordset->openTable(QStringLiteral("People"));
+    auto sameFile = viaWriter->openTable(QStringLiteral("People"));
+    db::RowWriter first(*viaWriter, QStringLiteral("People"), kFields);
+    db::RowWriter second(*viaWriter, QStringLiteral("People"), kFields);
+    const QVariantList base1 = {qlonglong(0), QStringLiteral("Able"), QStringLiteral("Boston"), 1.5, db::yesNo(true)};
+    const QVariantList base2 = {qlonglong(0), QStringLiteral("Baker"), QStringLiteral("Denver"), 2.5, db::yesNo(false)};
+    for (int i = 0; i < kFields.size(); ++i) {
+        first.set(i, base1[i]);
+        second.set(i, base2[i]);
+    }
+    auto addExpected = [&](const QVariantList &values) {
+        expected->addNew();
+        for (int i = 0; i < kFields.size(); ++i)
+            expected->setValue(kFields[i], values[i]);
+        expected->update();
+    };
+    qlonglong id = 0;
+    auto add = [&](db::RowWriter &w, QVariantList values) {
+        values[0] = ++id; // a unique key for every row; the other cells as last set
+        w.set(0, values[0]);
+        w.add();
+        addExpected(values);
+    };
+    add(first, base1);
+    add(second, base2);
+    add(first, base1);
+    // the recordset writes the same fields through the same statement
+    const QVariantList other = {qlonglong(100), QStringLiteral("Other"), QStringLiteral("Elsewhere"), 9.0, db::yesNo(false)};
+    sameFile->addNew();
+    for (int i = 0; i < kFields.size(); ++i)
+        sameFile->setValue(kFields[i], other[i]);
+    sameFile->update();
+    addExpected(other);
+    add(first, base1);
+    QVariantList changed = base2;
+    changed[2] = QStringLiteral("Chicago");
+    second.set(2, changed[2]);
+    add(second, changed);
+    // a failed insert leaves the writer's values as set
+    first.set(0, qlonglong(1));
+    EXPECT_EQ(errorNumber([&] { first.add(); }), db::ErrDuplicateKey);
+    add(first, base1);
+    // a field left out, then set again to the value it had
+    second.unset(1);
+    QVariantList noName = changed;
+    noName[1] = QVariant();
+    add(second, noName);
+    second.set(1, changed[1]);
+    add(second, changed);
+    EXPECT_EQ(storedRows(viaWriter->path(), "People"), storedRows(viaRecordset->path(), "People"));
+}
+
 TEST_F(RowWriterTest, BadValuesAndFailedInsertsRaiseAsTheRecordsetDoes)
 {
     auto rs = viaRecordset->openTable(QStringLiteral("People"));
