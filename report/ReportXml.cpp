@@ -23,7 +23,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 
 namespace report {
 
@@ -601,6 +606,34 @@ PageFrame splitFrame(const QByteArray &html)
     return {html.left(a + kMainOpen.size()), html.mid(b)};
 }
 
+// Has the system start writing a file's text to the disk while the report is still being made,
+// about a megabyte at a time, so that the sync when the files are committed has little left to
+// wait for. Only a hint: nothing is made durable or waited for here.
+class Writeback {
+public:
+    void wrote(QFileDevice *file, qint64 bytes)
+    {
+#ifdef __linux__
+        if (!file)
+            return;
+        qint64 &pending = m_pending[file];
+        pending += bytes;
+        if (pending < kStep)
+            return;
+        pending = 0;
+        if (const int fd = file->handle(); fd >= 0)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+        Q_UNUSED(file);
+        Q_UNUSED(bytes);
+#endif
+    }
+
+private:
+    static constexpr qint64 kStep = qint64(1) << 20;
+    std::unordered_map<QFileDevice *, qint64> m_pending;
+};
+
 struct ReportDocument::Impl {
     xmlDocPtr doc = nullptr;
     xmlNodePtr root = nullptr;
@@ -617,6 +650,7 @@ struct ReportDocument::Impl {
     xmlDocPtr contextDoc = nullptr;
     ChunkPipeline::Sink sink;
     std::unique_ptr<FileWriter> writer;
+    Writeback writeback; // used by the writer's thread only
     PageParams params;
     DirectPage direct;
 
@@ -718,14 +752,18 @@ struct ReportDocument::Impl {
     {
         if (b.isEmpty())
             return;
-        if (part >= 0 || part < -1) {
-            QSaveFile *f = part >= 0 ? parts[size_t(part)].get() : rowsPages[size_t(-2 - part)].get();
-            if (f && f->write(b) != b.size())
-                fileError(f->fileName());
-            return;
-        }
-        if (page && page->write(b) != b.size())
-            fileError(pagePath);
+        QSaveFile *f = pageFile(part);
+        if (f && f->write(b) != b.size())
+            fileError(part == -1 ? pagePath : f->fileName());
+    }
+    // The file page text for `part` goes to (see Route), null when it is not open.
+    QSaveFile *pageFile(int part) const
+    {
+        if (part >= 0)
+            return parts[size_t(part)].get();
+        if (part < -1)
+            return rowsPages[size_t(-2 - part)].get();
+        return page.get();
     }
 
     static QByteArray hrefOf(const QString &path) { return QFileInfo(path).fileName().toUtf8().toPercentEncoding("/"); }
@@ -1066,6 +1104,9 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
     d->writer = std::make_unique<FileWriter>([this](const QByteArray &data, const QByteArray &page, int part) {
         d->write(data);
         d->writePage(page, part);
+        d->writeback.wrote(d->data.get(), data.size());
+        if (!page.isEmpty())
+            d->writeback.wrote(d->pageFile(part), page.size());
     });
     d->sink = [this](const QByteArray &data, const QByteArray &page) {
         Impl::Route route;
