@@ -272,6 +272,7 @@ void writeTanksHere(const ReportRequest &request, ReportUi &ui, db::Database &cl
 {
     ChemOptCache chemCache;
     SeekTables seekTables;
+    FixedLocaleScope numbers;
     for (const ChosenTank &t : tanks) {
         addTankElement(ui, request, client, tankData, t.key, report.doc(), report.root());
         report.flush();

@@ -44,6 +44,8 @@ struct Separators {
     }
 };
 
+thread_local int t_fixedLocale = 0; // FixedLocaleScope depth on this thread
+
 const Separators &separators()
 {
     thread_local Separators s = [] {
@@ -51,6 +53,8 @@ const Separators &separators()
         f.read();
         return f;
     }();
+    if (t_fixedLocale > 0)
+        return s;
     const QLocale current;
     if (!(current == s.locale)) {
         s.locale = current;
@@ -254,5 +258,13 @@ QString plainDecimal(double v)
         s = "0";
     return QString::fromLatin1(s);
 }
+
+FixedLocaleScope::FixedLocaleScope()
+{
+    separators(); // as the default is now
+    ++t_fixedLocale;
+}
+
+FixedLocaleScope::~FixedLocaleScope() { --t_fixedLocale; }
 
 } // namespace report

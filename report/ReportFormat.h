@@ -9,6 +9,16 @@ namespace report {
 QString fmtFixed(double v, int decimals);
 // The same through the general pattern formatter (what fmtFixed must always agree with).
 QString fmtFixedReference(double v, int decimals);
+// While one lives on a thread, fmtFixed on that thread uses the separators of the default locale
+// as it was when the scope began, instead of looking the default up for every number: a report
+// makes thousands of numbers, and the default does not change while it is being made.
+class FixedLocaleScope {
+public:
+    FixedLocaleScope();
+    ~FixedLocaleScope();
+    FixedLocaleScope(const FixedLocaleScope &) = delete;
+    FixedLocaleScope &operator=(const FixedLocaleScope &) = delete;
+};
 inline QString fmt2(double v) { return fmtFixed(v, 2); }
 inline QString fmt4(double v) { return fmtFixed(v, 4); }
 inline QString fmt0(double v) { return fmtFixed(v, 0); }

@@ -1,5 +1,6 @@
 #include "TankBuilders.h"
 
+#include "ReportFormat.h"
 #include "TankPage.h"
 
 #include "platform/core/Reporting.h"
@@ -166,6 +167,7 @@ void TankBuilders::buildAll(db::Database &client, db::Database &tankData)
     }
     ChemOptCache chemCache;
     SeekTables seekTables;
+    FixedLocaleScope numbers;
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), xmlFreeDoc);
     XmlNode root = xmlNewDocNode(doc.get(), nullptr, reinterpret_cast<const xmlChar *>("REPORT"), nullptr);
     xmlDocSetRootElement(doc.get(), root);
