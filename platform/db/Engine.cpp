@@ -121,7 +121,20 @@ void attach(detail::Conn &conn, const QString &path, const QString &alias)
 
 } // namespace
 
-Engine::Engine() : d(std::make_unique<Impl>()) {}
+namespace {
+// Before SQLite's first use: it keeps no count of the memory it uses (nothing here reads one), so
+// that connections on several threads do not all take one lock for every allocation.
+void configureSqliteOnce()
+{
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); // refused, harmlessly, once SQLite is in use
+        return true;
+    }();
+    (void)once;
+}
+} // namespace
+
+Engine::Engine() : d((configureSqliteOnce(), std::make_unique<Impl>())) {}
 
 Engine::~Engine()
 {
