@@ -1,7 +1,9 @@
 #include "RunReport.h"
 
 #include "ReportWriters.h"
+#include "RunChecks.h"
 #include "RunProgress.h"
+#include "TankCheckers.h"
 #include "TankFailures.h"
 
 #include "emission/common/CalcContext.h"
@@ -11,7 +13,6 @@
 #include "emission/properties/CalcProp.h"
 #include "emission/speciation/Speciate.h"
 #include "emission/validation/CalcInputs.h"
-#include "emission/validation/Validate.h"
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
@@ -44,33 +45,6 @@ std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
         rs->moveNext();
     }
     return out;
-}
-
-// The unit a tank is computed in and the months computed: an annual report of a tank with several
-// mixtures, or one not stored all year, is computed month by month over the twelve months.
-struct TankPeriods {
-    QString unit;
-    std::array<bool, 12> months{};
-    QStringList list() const
-    {
-        if (unit != QStringLiteral("Monthly"))
-            return {QStringLiteral("Annual")};
-        QStringList out;
-        for (int m = 0; m < 12; ++m)
-            if (months[size_t(m)])
-                out << monthNames()[m];
-        return out;
-    }
-};
-
-TankPeriods periodsFor(const ReportRequest &request, int mixtureCount, bool everyMixtureAllYear)
-{
-    TankPeriods p;
-    p.unit = reportUnit(request.period, mixtureCount, everyMixtureAllYear);
-    p.months = request.months;
-    if (p.unit != request.period)
-        p.months.fill(true);
-    return p;
 }
 
 TankPeriods periodsOf(const ReportRequest &request, const std::vector<MixtureRow> &mixtures)
@@ -111,6 +85,9 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         if (!env.client || !env.tankData)
             throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Database &client = *env.client;
+        // Inside a caller's transaction (changes not yet committed, which connections of their own
+        // would not see) every check is made on this thread.
+        const bool mayCheckAhead = client.engine().transactionDepth() == 0;
         // One transaction for the run: fast, and a failure of the run leaves the previous results whole.
         db::Transaction trans(client.engine(), db::Transaction::ForWriting);
         emission::CalcContext ctx(client, *env.tankData, &ui);
@@ -123,24 +100,29 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         for (const ChosenTank &t : chosenTanks(client, request))
             keys.push_back(t.key);
 
-        emission::MonthFlags monthFlags;
-        std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
-
         // Checking pass: no emission row is touched. Every stored value the calculation reads is
         // checked against its limits before the validation does any arithmetic on it.
         RunProgress checking(QStringLiteral("Checking"), int(keys.size()));
+        // Tried ahead on worker threads: a tank whose check ran clean there would change and find
+        // nothing here (TankCheckers.h), so only the others are checked below. The workers are
+        // gone, their connections closed, before this connection writes again.
+        std::vector<bool> clean(keys.size(), false);
+        if (mayCheckAhead && keys.size() >= TankCheckers::kMinTanks) {
+            if (auto checkers = TankCheckers::start(request, client, *env.tankData, keys))
+                clean = checkers->finish([&checking](size_t, bool ok) {
+                    if (ok)
+                        checking.next();
+                });
+        }
         std::set<long> invalid;
         emission::CalcInputCheck inputs(ctx);
-        const auto periods = [&request](int mixtureCount, bool allYear) {
-            return periodsFor(request, mixtureCount, allYear).list();
-        };
-        for (long key : keys) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            ctx.bTankErrors = false; // as a clean check leaves it
+            if (clean[i])
+                continue;
+            const long key = keys[i];
             checking.next();
-            ctx.bTankErrors = false;
-            const bool checked = failures.run(key, [&] {
-                if (inputs.check(key, periods))
-                    emission::Validate(ctx, key, request.period, monthFlags);
-            });
+            const bool checked = failures.run(key, [&] { checkTank(ctx, inputs, request, key); });
             if (!checked || ctx.bTankErrors)
                 invalid.insert(key);
         }

@@ -1,58 +1,17 @@
 #include "TankBuilders.h"
 
+#include "ReadWorkers.h"
 #include "ReportFormat.h"
 #include "TankPage.h"
 
-#include "platform/core/Reporting.h"
 #include "platform/db/Database.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <algorithm>
-
 namespace report {
 
 namespace {
-
-// Records what the pages ask of the window, to be asked again on the window's thread.
-class RecordingUi : public ReportUi {
-public:
-    explicit RecordingUi(std::vector<std::function<void(ReportUi &)>> &shown) : m_shown(shown) {}
-    void setTankFormLoading(bool on) override { add([on](ReportUi &ui) { ui.setTankFormLoading(on); }); }
-    void closeFittingsForm() override { add([](ReportUi &ui) { ui.closeFittingsForm(); }); }
-    void setBusyPointer(bool busy) override { add([busy](ReportUi &ui) { ui.setBusyPointer(busy); }); }
-    void openPage(const QString &path) override { add([path](ReportUi &ui) { ui.openPage(path); }); }
-    void messageBox(const QString &text) override { add([text](ReportUi &ui) { ui.messageBox(text); }); }
-    void reportKindChosen(const QString &kind) override { add([kind](ReportUi &ui) { ui.reportKindChosen(kind); }); }
-
-private:
-    void add(std::function<void(ReportUi &)> f) { m_shown.push_back(std::move(f)); }
-    std::vector<std::function<void(ReportUi &)>> &m_shown;
-};
-
-// While it lives, the errors and status texts reported on this thread are recorded with the
-// window's calls, in one order.
-class CaptureScope {
-public:
-    explicit CaptureScope(std::vector<std::function<void(ReportUi &)>> &shown)
-    {
-        m_capture.error = [&shown](const ox::ReportedError &e) {
-            shown.push_back([e](ReportUi &) { ox::ReportError(e.where, e.number, e.description); });
-        };
-        m_capture.status = [&shown](const QString &text, bool busy) {
-            shown.push_back([text, busy](ReportUi &) { ox::StatusMessage(text, busy); });
-        };
-        m_previous = ox::setThreadCapture(&m_capture);
-    }
-    ~CaptureScope() { ox::setThreadCapture(m_previous); }
-    CaptureScope(const CaptureScope &) = delete;
-    CaptureScope &operator=(const CaptureScope &) = delete;
-
-private:
-    ox::ThreadCapture m_capture;
-    ox::ThreadCapture *m_previous = nullptr;
-};
 
 // Frees what a tank left under the worker's root, on the thread that made it.
 void clearChildren(XmlNode root)
@@ -64,13 +23,6 @@ void clearChildren(XmlNode root)
 }
 
 } // namespace
-
-int TankBuilders::workerCount(unsigned cores)
-{
-    // One core is left to the thread that writes the files. Past four workers that thread is
-    // the limit: more only cost CPU.
-    return cores <= 1 ? 1 : std::clamp(int(cores) - 1, 2, 4);
-}
 
 TankBuilders::TankBuilders(const ReportRequest &request, db::Database &client, db::Database &tankData,
                            const std::vector<ChosenTank> &tanks, bool withSums)
@@ -85,7 +37,7 @@ std::unique_ptr<TankBuilders> TankBuilders::start(const ReportRequest &request, 
 {
     xmlInitParser(); // once, before threads use the library
     std::unique_ptr<TankBuilders> b(new TankBuilders(request, client, tankData, tanks, withSums));
-    b->m_workers = workerCount(std::thread::hardware_concurrency());
+    b->m_workers = readWorkerCount(std::thread::hardware_concurrency());
     b->m_maxInFlight = size_t(b->m_workers) * kInFlightPerWorker;
     try {
         for (int i = 0; i < b->m_workers; ++i)
@@ -134,14 +86,9 @@ TankPiece TankBuilders::next()
 void TankBuilders::run()
 {
     // The connections, and the cursors and caches of this thread, live and die on it.
-    std::unique_ptr<db::Engine> engine;
-    db::Database *client = nullptr;
-    db::Database *tankData = nullptr;
+    std::unique_ptr<ReadConnections> connections;
     try {
-        engine = std::make_unique<db::Engine>();
-        client = engine->open(m_clientPath);
-        tankData = engine->open(m_tankDataPath);
-        engine->setReadOnly();
+        connections = std::make_unique<ReadConnections>(m_clientPath, m_tankDataPath);
     } catch (const std::exception &) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_openFailed = true;
@@ -153,18 +100,14 @@ void TankBuilders::run()
         ++m_opened;
         m_cond.notify_all();
     }
-    buildAll(*client, *tankData);
+    // One read transaction, as the report's own connection holds; it only reads. The report's
+    // lock keeps the state when it cannot begin.
+    connections->beginReading();
+    buildAll(connections->client(), connections->tankData());
 }
 
 void TankBuilders::buildAll(db::Database &client, db::Database &tankData)
 {
-    // One read transaction, as the report's own connection holds; it only reads.
-    std::unique_ptr<db::Transaction> reading;
-    try {
-        reading = std::make_unique<db::Transaction>(client.engine());
-    } catch (const std::exception &) {
-        // Each statement then takes the shared lock itself; the report's lock keeps the state.
-    }
     ChemOptCache chemCache;
     SeekTables seekTables;
     FixedLocaleScope numbers;

@@ -49,9 +49,8 @@ public:
     TankPiece next();
     bool buildsSums() const { return m_withSums; }
 
-    // How many workers a machine with `cores` cores gets, and how many tanks may be in flight
-    // (built or being built, not yet taken) per worker.
-    static int workerCount(unsigned cores);
+    // How many tanks may be in flight (built or being built, not yet taken) per worker; how
+    // many workers there are: readWorkerCount (ReadWorkers.h).
     static constexpr int kInFlightPerWorker = 2;
 
 private:

@@ -3,10 +3,12 @@
 // tank (as it does inside a caller's transaction), also for a tank whose page fails and over more
 // tanks than are ever in flight.
 #include "ReportFixture.h"
+#include "ShownLog.h"
 
 #include "platform/core/Reporting.h"
 #include "report/ReportInternal.h"
 #include "report/ReportWriters.h"
+#include "report/ReadWorkers.h"
 #include "report/TankBuilders.h"
 
 #include <QDir>
@@ -17,39 +19,10 @@
 
 using namespace report;
 using reporttest::Fixture;
+using reporttest::LoggedUi;
+using reporttest::LogHandlers;
 
 namespace {
-
-// Everything the user would see, in one order: the window's calls, the error boxes and the
-// status texts.
-struct LoggedUi : ReportUi {
-    QStringList log;
-    void setBusyPointer(bool busy) override { log << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); }
-    void messageBox(const QString &text) override { log << QStringLiteral("box ") + text; }
-    void openPage(const QString &path) override { log << QStringLiteral("open ") + QFileInfo(path).fileName(); }
-};
-
-class LogHandlers {
-public:
-    explicit LogHandlers(QStringList &log)
-    {
-        m_error = ox::setErrorHandler([&log](const ox::ReportedError &e) {
-            log << QStringLiteral("error %1 %2 %3").arg(e.where).arg(e.number).arg(e.description);
-        });
-        m_status = ox::setStatusHandler([&log](const QString &text, bool busy) {
-            log << QStringLiteral("status ") + ox::statusText(text, busy);
-        });
-    }
-    ~LogHandlers()
-    {
-        ox::setErrorHandler(m_error);
-        ox::setStatusHandler(m_status);
-    }
-
-private:
-    ox::ErrorHandler m_error;
-    ox::StatusHandler m_status;
-};
 
 // The report's files in the folder, by name.
 std::map<QString, QByteArray> reportFiles(const QString &folder)
@@ -129,7 +102,7 @@ TEST_F(DetailReportBuilders, ManyTanksWithFailingPagesGiveTheSameFilesAndMessage
     // More tanks than are ever in flight, split into part pages, with failures early, in the
     // middle and on the last tank.
     const int n = kSinglePageTanks + 7;
-    ASSERT_GT(n, TankBuilders::workerCount(std::thread::hardware_concurrency()) * TankBuilders::kInFlightPerWorker);
+    ASSERT_GT(n, readWorkerCount(std::thread::hardware_concurrency()) * TankBuilders::kInFlightPerWorker);
     const ReportRequest request = addTanks(n, {2, 31, n});
 
     const Outcome together = run(request);
@@ -158,9 +131,9 @@ TEST_F(DetailReportBuilders, ManyTanksWithFailingPagesGiveTheSameFilesAndMessage
 
 TEST_F(DetailReportBuilders, TwoCoresGetTwoWorkersAndOneCoreOne)
 {
-    EXPECT_EQ(TankBuilders::workerCount(0), 1); // unknown
-    EXPECT_EQ(TankBuilders::workerCount(1), 1);
-    EXPECT_EQ(TankBuilders::workerCount(2), 2);
-    EXPECT_GE(TankBuilders::workerCount(64), 2);
-    EXPECT_LE(TankBuilders::workerCount(64), 8);
+    EXPECT_EQ(readWorkerCount(0), 1); // unknown
+    EXPECT_EQ(readWorkerCount(1), 1);
+    EXPECT_EQ(readWorkerCount(2), 2);
+    EXPECT_GE(readWorkerCount(64), 2);
+    EXPECT_LE(readWorkerCount(64), 8);
 }

@@ -1,0 +1,66 @@
+#include "ReadWorkers.h"
+
+#include "platform/core/Reporting.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+
+namespace report {
+
+int readWorkerCount(unsigned cores)
+{
+    // One core is left to the thread that takes the work. Past four workers that thread is the
+    // limit: more only cost CPU.
+    return cores <= 1 ? 1 : std::clamp(int(cores) - 1, 2, 4);
+}
+
+ReadConnections::ReadConnections(const QString &clientPath, const QString &tankDataPath)
+    : m_engine(std::make_unique<db::Engine>())
+{
+    m_client = m_engine->open(clientPath);
+    m_tankData = m_engine->open(tankDataPath);
+    m_engine->setReadOnly();
+}
+
+ReadConnections::~ReadConnections() = default;
+
+void ReadConnections::beginReading()
+{
+    try {
+        m_reading = std::make_unique<db::Transaction>(*m_engine);
+    } catch (const std::exception &) {
+        // Each statement then takes the shared lock itself.
+    }
+}
+
+void RecordingUi::setTankFormLoading(bool on)
+{
+    add([on](ReportUi &ui) { ui.setTankFormLoading(on); }, false);
+}
+void RecordingUi::closeFittingsForm() { add([](ReportUi &ui) { ui.closeFittingsForm(); }); }
+void RecordingUi::setBusyPointer(bool busy) { add([busy](ReportUi &ui) { ui.setBusyPointer(busy); }); }
+void RecordingUi::openPage(const QString &path) { add([path](ReportUi &ui) { ui.openPage(path); }); }
+void RecordingUi::messageBox(const QString &text) { add([text](ReportUi &ui) { ui.messageBox(text); }); }
+void RecordingUi::reportKindChosen(const QString &kind) { add([kind](ReportUi &ui) { ui.reportKindChosen(kind); }); }
+
+void RecordingUi::add(std::function<void(ReportUi &)> f, bool beyondLoading)
+{
+    m_shown.push_back(std::move(f));
+    if (beyondLoading)
+        ++m_beyondLoading;
+}
+
+CaptureScope::CaptureScope(Shown &shown)
+{
+    m_capture.error = [&shown](const ox::ReportedError &e) {
+        shown.push_back([e](ReportUi &) { ox::ReportError(e.where, e.number, e.description); });
+    };
+    m_capture.status = [&shown](const QString &text, bool busy) {
+        shown.push_back([text, busy](ReportUi &) { ox::StatusMessage(text, busy); });
+    };
+    m_previous = ox::setThreadCapture(&m_capture);
+}
+
+CaptureScope::~CaptureScope() { ox::setThreadCapture(m_previous); }
+
+} // namespace report

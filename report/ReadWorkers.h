@@ -1,0 +1,89 @@
+#pragma once
+// What the report's worker threads share. A worker reads the databases through a connection of
+// its own, opened on its thread on the same files and refusing every change, so that nothing it
+// does can alter what the user's own connection holds. What the work asks of the window, and the
+// errors and status texts it reports, are recorded on the worker instead of shown: the thread
+// that owns the window shows them in their turn, or the work's caller judges them.
+#include "ReportRequest.h"
+
+#include "platform/core/Reporting.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+class Database;
+class Engine;
+class Transaction;
+} // namespace db
+
+namespace report {
+
+// How many workers a machine with `cores` cores gets (0: not known).
+int readWorkerCount(unsigned cores);
+
+// The client and tank reference databases opened again on the calling thread, read only.
+// Everything is closed, on that thread, when it is destroyed.
+class ReadConnections {
+public:
+    // Throws when a file cannot be opened a second time (a database that is no file).
+    ReadConnections(const QString &clientPath, const QString &tankDataPath);
+    ~ReadConnections();
+    ReadConnections(const ReadConnections &) = delete;
+    ReadConnections &operator=(const ReadConnections &) = delete;
+
+    db::Engine &engine() const { return *m_engine; }
+    db::Database &client() const { return *m_client; }
+    db::Database &tankData() const { return *m_tankData; }
+
+    // One read transaction for the work, so the statements do not each take and drop the shared
+    // lock. When it cannot begin, each statement takes the lock itself.
+    void beginReading();
+
+private:
+    std::unique_ptr<db::Engine> m_engine;
+    db::Database *m_client = nullptr;
+    db::Database *m_tankData = nullptr;
+    std::unique_ptr<db::Transaction> m_reading; // ends before the engine closes
+};
+
+// What was asked of the window or reported on a worker, in order, to be shown again on the
+// window's thread.
+using Shown = std::vector<std::function<void(ReportUi &)>>;
+
+// Records what the work asks of the window.
+class RecordingUi : public ReportUi {
+public:
+    explicit RecordingUi(Shown &shown) : m_shown(shown) {}
+    void setTankFormLoading(bool on) override;
+    void closeFittingsForm() override;
+    void setBusyPointer(bool busy) override;
+    void openPage(const QString &path) override;
+    void messageBox(const QString &text) override;
+    void reportKindChosen(const QString &kind) override;
+    // How many calls so far asked for more than the tank form's loading flag, which only guards
+    // the form against a calculation's own moves and shows nothing.
+    int asksBeyondLoading() const { return m_beyondLoading; }
+
+private:
+    void add(std::function<void(ReportUi &)> f, bool beyondLoading = true);
+    Shown &m_shown;
+    int m_beyondLoading = 0;
+};
+
+// While it lives, the errors and status texts reported on this thread are recorded in `shown`.
+class CaptureScope {
+public:
+    explicit CaptureScope(Shown &shown);
+    ~CaptureScope();
+    CaptureScope(const CaptureScope &) = delete;
+    CaptureScope &operator=(const CaptureScope &) = delete;
+
+private:
+    ox::ThreadCapture m_capture;
+    ox::ThreadCapture *m_previous = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,149 @@
+#include "TankCheckers.h"
+
+#include "ReadWorkers.h"
+#include "RunChecks.h"
+
+#include "emission/common/CalcContext.h"
+#include "emission/validation/CalcInputs.h"
+#include "platform/db/Database.h"
+
+namespace report {
+
+namespace {
+
+// Checks one tank on a worker; true when the check ran clean (TankCheckers.h).
+bool checkedClean(emission::CalcContext &ctx, emission::CalcInputCheck &inputs, const RecordingUi &ui,
+                  const ReportRequest &request, long key)
+{
+    const int asked = ui.asksBeyondLoading();
+    Shown reported;
+    try {
+        CaptureScope capture(reported);
+        ctx.bTankErrors = false;
+        checkTank(ctx, inputs, request, key);
+    } catch (...) {
+        // A change refused by the read-only connection ends here too.
+        ctx.cancelPendingEdits();
+        return false;
+    }
+    return !ctx.bTankErrors && reported.empty() && ui.asksBeyondLoading() == asked;
+}
+
+} // namespace
+
+TankCheckers::TankCheckers(const ReportRequest &request, db::Database &client, db::Database &tankData,
+                           const std::vector<long> &keys)
+    : m_request(request), m_clientPath(client.path()), m_tankDataPath(tankData.path()), m_keys(keys),
+      m_outcomes(keys.size(), Outcome::Pending)
+{
+}
+
+std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, db::Database &client,
+                                                  db::Database &tankData, const std::vector<long> &keys)
+{
+    std::unique_ptr<TankCheckers> c(new TankCheckers(request, client, tankData, keys));
+    c->m_workers = readWorkerCount(std::thread::hardware_concurrency());
+    try {
+        for (int i = 0; i < c->m_workers; ++i)
+            c->m_threads.emplace_back([p = c.get()] { p->run(); });
+    } catch (const std::system_error &) {
+        c->stop();
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> lock(c->m_mutex);
+    c->m_cond.wait(lock, [&] { return c->m_openFailed || c->m_opened == c->m_workers; });
+    if (c->m_openFailed) {
+        lock.unlock();
+        c->stop();
+        return nullptr;
+    }
+    return c;
+}
+
+TankCheckers::~TankCheckers() { stop(); }
+
+void TankCheckers::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_cond.notify_all();
+    }
+    for (std::thread &t : m_threads)
+        if (t.joinable())
+            t.join();
+    m_threads.clear();
+}
+
+std::vector<bool> TankCheckers::finish(const std::function<void(size_t index, bool clean)> &tried)
+{
+    std::vector<bool> clean(m_keys.size(), false);
+    size_t reached = 0;
+    while (reached < m_keys.size()) {
+        std::vector<std::pair<size_t, bool>> now;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cond.wait(lock, [&] { return m_outcomes[reached] != Outcome::Pending; });
+            for (; reached < m_keys.size() && m_outcomes[reached] != Outcome::Pending; ++reached)
+                now.emplace_back(reached, m_outcomes[reached] == Outcome::Clean);
+        }
+        for (const auto &[i, ok] : now) {
+            clean[i] = ok;
+            tried(i, ok);
+        }
+    }
+    stop();
+    return clean;
+}
+
+void TankCheckers::run()
+{
+    // Nothing reported on this thread reaches the run's handlers: outside a tank's check there is
+    // nothing to report, and a tank's own reports only make it unclean.
+    Shown ignored;
+    CaptureScope capture(ignored);
+    // The connections, and the cursors and caches of this thread, live and die on it.
+    std::unique_ptr<ReadConnections> connections;
+    try {
+        connections = std::make_unique<ReadConnections>(m_clientPath, m_tankDataPath);
+        connections->beginReading();
+        // The shared locks now, once: a file the run holds exclusively fails here, not at every tank.
+        connections->engine().readAllNow();
+    } catch (const std::exception &) {
+        connections.reset();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_openFailed = true;
+        m_cond.notify_all();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_opened;
+        m_cond.notify_all();
+    }
+    checkAll(connections->client(), connections->tankData());
+}
+
+void TankCheckers::checkAll(db::Database &client, db::Database &tankData)
+{
+    Shown asked; // what the checks asked of the window: only counted (RecordingUi)
+    RecordingUi ui(asked);
+    emission::CalcContext ctx(client, tankData, &ui);
+    emission::CalcInputCheck inputs(ctx);
+    for (;;) {
+        size_t i = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop || m_nextToCheck >= m_keys.size())
+                return;
+            i = m_nextToCheck++;
+        }
+        asked.clear();
+        const bool clean = checkedClean(ctx, inputs, ui, m_request, m_keys[i]);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outcomes[i] = clean ? Outcome::Clean : Outcome::Unclean;
+        m_cond.notify_all();
+    }
+}
+
+} // namespace report

@@ -1,0 +1,170 @@
+// A report run checks its tanks ahead on worker threads and checks again, on its own thread, only
+// the tanks whose check did not run clean there. Over tanks whose check records errors, completes
+// values, schedules a lone mixture or meets a bad stored value, the run leaves the same rows, in
+// the same order, and shows the same as when every tank is checked on its own thread (as inside a
+// caller's transaction, whose changes connections of their own would not see).
+#include "GeneratedTanks.h"
+#include "ShownLog.h"
+
+#include "report/RunReport.h"
+#include "report/TankCheckers.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace report;
+
+namespace {
+
+// The tanks the fixture breaks, by their place among the generated ones (type: place % 5).
+const size_t kTanks = 30;
+const size_t kNoDiameter = 3;       // external floating roof: the check records errors
+const size_t kUnknownType = 7;      // the check records errors
+const size_t kNoColumns = 12;       // internal floating roof on columns: the check completes COL_NO
+const size_t kLoneMixture = 20;     // one mixture without a schedule: the check stores it all year
+const size_t kTextVolume = 26;      // horizontal tank: text in a number field
+const size_t kNegativeDiameter = 29; // the last tank: a value outside its limits
+const std::set<size_t> kUnclean{kNoDiameter, kUnknownType, kNoColumns, kLoneMixture, kTextVolume, kNegativeDiameter};
+
+// Every row of a table, in stored order, one text each.
+QStringList rowsOf(db::Database &database, const QString &table)
+{
+    QStringList rows;
+    database.readRows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table), {}, [](const QStringList &) {},
+                      [&rows](const QVariantList &values) {
+                          QStringList cells;
+                          for (const QVariant &v : values)
+                              cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                          rows << cells.join(QLatin1Char('|'));
+                      });
+    return rows;
+}
+
+const QStringList kTables{QStringLiteral("error"), QStringLiteral("tank"), QStringLiteral("mixtures"),
+                          QStringLiteral("emission")};
+
+struct Seen {
+    RunResult result;
+    QStringList shown; // without the progress texts, whose pace is the clock's
+    QStringList checking; // the progress texts of the checking pass
+    std::map<QString, QStringList> tables;
+};
+
+} // namespace
+
+class RunCheckAhead : public reporttest::GeneratedTanks {
+protected:
+    void SetUp() override
+    {
+        GeneratedTanks::SetUp();
+        std::vector<std::pair<int, QString>> tanks;
+        for (size_t i = 0; i < kTanks; ++i)
+            tanks.emplace_back(int(i % 5), QString());
+        keys = addTanks(tanks);
+        const auto set = [&](size_t i, const char *assignment, const QVariant &value) {
+            client->execute(QStringLiteral("UPDATE tank SET %1 = ? WHERE ID = ?").arg(QLatin1String(assignment)),
+                            {value, qlonglong(keys[i])});
+        };
+        set(kNoDiameter, "DIAMETER", 0.0);
+        set(kUnknownType, "TANK_TYPE", QStringLiteral("Spherical Tank"));
+        set(kNoColumns, "COL_NO", 0.0);
+        set(kTextVolume, "VOLUME", QStringLiteral("lots"));
+        set(kNegativeDiameter, "DIAMETER", -7.5);
+        const QVariantList lone{qlonglong(keys[kLoneMixture])};
+        client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 2"), lone);
+        client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = 2"), lone);
+        QStringList unscheduled;
+        for (const char *m : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"})
+            unscheduled << QStringLiteral("%1_THRU = 0").arg(QLatin1String(m));
+        for (const QString &month : reporttest::gen::monthNames())
+            unscheduled << QStringLiteral("[%1] = 0").arg(month);
+        client->execute(QStringLiteral("UPDATE mixtures SET %1 WHERE ID = ?").arg(unscheduled.join(QStringLiteral(", "))), lone);
+
+        request = ReportRequest(QStringLiteral("Detail"), QStringLiteral("Annual"));
+        QStringList names;
+        for (size_t i = 0; i < kTanks; ++i)
+            names << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        request.setTanks(names, keys);
+    }
+
+    Seen runOn(db::Database &runClient, db::Database &runTankData, bool insideCallersTransaction)
+    {
+        reporttest::LoggedUi ui;
+        Seen seen;
+        {
+            reporttest::LogHandlers handlers(ui.log);
+            const ReportEnv env{&runClient, &runTankData, &ui};
+            if (insideCallersTransaction) {
+                db::Transaction outer(runClient.engine());
+                seen.result = RunReport(request, env);
+                outer.commit();
+            } else {
+                seen.result = RunReport(request, env);
+            }
+        }
+        const QRegularExpression progress(QStringLiteral("^status (Checking|Processing) tank \\d+ of "));
+        for (const QString &line : ui.log) {
+            if (!progress.match(line).hasMatch())
+                seen.shown << line;
+            else if (line.startsWith(QStringLiteral("status Checking")))
+                seen.checking << line;
+        }
+        for (const QString &table : kTables)
+            seen.tables[table] = rowsOf(runClient, table);
+        return seen;
+    }
+
+    std::vector<long> keys;
+    ReportRequest request;
+};
+
+TEST_F(RunCheckAhead, OnlyTanksWhoseCheckChangesOrFindsNothingAreClean)
+{
+    auto checkers = TankCheckers::start(request, *client, *tankData, keys);
+    ASSERT_TRUE(checkers) << "the workers could not open the files";
+    std::vector<size_t> order;
+    const std::vector<bool> clean = checkers->finish([&](size_t i, bool) { order.push_back(i); });
+    ASSERT_EQ(clean.size(), kTanks);
+    for (size_t i = 0; i < kTanks; ++i) {
+        EXPECT_EQ(order.at(i), i);
+        EXPECT_EQ(clean[i], !kUnclean.count(i)) << "tank " << i;
+    }
+    // Trying changed nothing.
+    EXPECT_TRUE(rowsOf(*client, QStringLiteral("error")).isEmpty());
+}
+
+TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThread)
+{
+    // The same files twice: one run checks ahead, the other inside a caller's transaction.
+    QTemporaryDir copy;
+    for (const char *file : {"client1.mdb", "tankdata.mdb"})
+        ASSERT_TRUE(QFile::copy(dir.filePath(QLatin1String(file)), copy.filePath(QLatin1String(file))));
+    db::Engine serialEngine;
+    db::Database *serialClient = serialEngine.open(copy.filePath(QStringLiteral("client1.mdb")));
+    db::Database *serialTankData = serialEngine.open(copy.filePath(QStringLiteral("tankdata.mdb")));
+
+    const Seen ahead = runOn(*client, *tankData, false);
+    const Seen serial = runOn(*serialClient, *serialTankData, true);
+
+    EXPECT_EQ(serial.result.printWhat, QStringLiteral("Error"));
+    EXPECT_EQ(ahead.result.printWhat, serial.result.printWhat);
+    EXPECT_EQ(ahead.result.tankKeys, serial.result.tankKeys);
+    EXPECT_EQ(ahead.shown, serial.shown);
+    for (const QString &table : kTables)
+        EXPECT_EQ(ahead.tables.at(table), serial.tables.at(table)) << table.toStdString();
+    // Every broken tank has its error rows, or its completed values, in both.
+    const QStringList errors = serial.tables.at(QStringLiteral("error"));
+    for (size_t i : {kNoDiameter, kUnknownType, kTextVolume, kNegativeDiameter})
+        EXPECT_FALSE(errors.filter(QStringLiteral("|T-%1|").arg(i + 1, 5, 10, QLatin1Char('0'))).isEmpty()) << i;
+    EXPECT_EQ(errors.filter(QStringLiteral("|T-%1|").arg(kNoColumns + 1, 5, 10, QLatin1Char('0'))), QStringList());
+    // The progress of the checking pass moves from the first tank to the last in either.
+    for (const Seen *s : {&ahead, &serial}) {
+        ASSERT_FALSE(s->checking.isEmpty());
+        EXPECT_EQ(s->checking.first(), QStringLiteral("status Checking tank 1 of 30, please wait..."));
+        EXPECT_EQ(s->checking.last(), QStringLiteral("status Checking tank 30 of 30, please wait..."));
+    }
+    serialEngine.closeAll();
+}
