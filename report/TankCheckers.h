@@ -6,11 +6,12 @@
 // status text reported, nothing asked of the window but the tank form's loading flag, and no
 // problem flagged in the context at the end.
 //
-// A clean check changed nothing and found nothing, and what it read is what the run's own check
-// of that tank would read (the tank's own rows, which no other tank's check writes, and the
-// reference data, which no check writes): running it again on the run's thread would change
-// nothing and find nothing. The run therefore checks on its own thread, in order and exactly as
-// always, only the tanks not found clean.
+// A clean check changed nothing and found nothing. What it read is what the run's own check of
+// that tank reads at its turn: a check reads only its tank's rows (tank, mixtures, components,
+// fittings, found by the tank's key) and the reference data, and writes only its tank's rows and
+// the error table, which no check reads; before the checks the run has changed nothing but the
+// error table. Running it again on the run's thread would change nothing and find nothing, so the
+// run checks there, in order and exactly as always, only the tanks not found clean.
 #include "ReportRequest.h"
 
 #include <condition_variable>
