@@ -8,6 +8,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/dict.h>
 
 namespace report {
 
@@ -112,6 +113,9 @@ void TankBuilders::buildAll(db::Database &client, db::Database &tankData)
     SeekTables seekTables;
     FixedLocaleScope numbers;
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), xmlFreeDoc);
+    // Element and attribute names kept once in the document's dictionary, not copied per node:
+    // a tank's pages make many thousands of nodes of a few dozen names.
+    doc->dict = xmlDictCreate();
     XmlNode root = xmlNewDocNode(doc.get(), nullptr, reinterpret_cast<const xmlChar *>("REPORT"), nullptr);
     xmlDocSetRootElement(doc.get(), root);
     for (;;) {
