@@ -17,7 +17,6 @@
 #include <QString>
 #include <functional>
 #include <map>
-#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <unordered_set>
