@@ -16,7 +16,7 @@ CalcContext::~CalcContext() = default;
 db::Recordset &CalcContext::table(std::map<QString, std::unique_ptr<db::Recordset>> &cache,
                                   db::Database &db, const QString &name)
 {
-    const QString key = name.toLower();
+    const QString key = name.isLower() ? name : name.toLower();
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.emplace(key, db.openTable(name)).first;
@@ -50,7 +50,8 @@ db::RowWriter &CalcContext::rowWriter(const QString &owner, db::Database &db, co
 
 void CalcContext::useIndex(db::Recordset &rs, const QString &index)
 {
-    if (rs.index().compare(index, Qt::CaseInsensitive) != 0)
+    const QString current = rs.index();
+    if (current != index && current.compare(index, Qt::CaseInsensitive) != 0) // the same spelling, mostly
         rs.setIndex(index);
 }
 
@@ -73,18 +74,31 @@ void CalcContext::deleteEmissionRows(long tankId)
     m_claimedRows.clear();
 }
 
+namespace {
+// Hashes text with the case of ASCII letters folded, as the index's text comparison folds it,
+// without making a lower-case copy.
+quint64 foldInto(quint64 h, const QString &s)
+{
+    constexpr quint64 kPrime = 1099511628211ull; // FNV-1a
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        h = (h ^ (u >= u'A' && u <= u'Z' ? u + 32 : u)) * kPrime;
+    }
+    return (h ^ 0x1f) * kPrime; // ends the text
+}
+} // namespace
+
 bool CalcContext::claimEmissionRow(long tankId, long mixId, const QString &name, const QString &period, bool primary)
 {
     if (m_clearedTank != tankId)
         return false;
-    // Lower case joins at least the keys the index takes as equal: a join it does not make only
-    // costs a look-up.
-    const QString key = QString::number(mixId) + QChar(0x1f) + name.toLower() + QChar(0x1f) + period.toLower()
-        + (primary ? QLatin1Char('1') : QLatin1Char('0'));
-    if (m_claimedRows.contains(key))
-        return false;
-    m_claimedRows.insert(key);
-    return true;
+    // Keys the index takes as equal fold to the same hash. Two other keys that happen to share
+    // a hash only cost a look-up: the second is then sought before it is added.
+    quint64 h = 14695981039346656037ull;
+    h = (h ^ quint64(mixId)) * 1099511628211ull;
+    h = foldInto(foldInto(h, name), period);
+    h = (h ^ (primary ? 1u : 0u)) * 1099511628211ull;
+    return m_claimedRows.insert(h).second;
 }
 
 db::Recordset &CalcContext::chemical()

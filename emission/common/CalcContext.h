@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace emission {
 
@@ -101,7 +102,8 @@ private:
     long m_componentsTank = 0;
     std::vector<KeptComponents> m_keptComponents; // of m_componentsTank
     std::optional<long> m_clearedTank;
-    QSet<QString> m_claimedRows; // of m_clearedTank, by keys folded at least as the index folds them
+    // Of m_clearedTank: a hash of each row's keys, folded at least as the index folds them.
+    std::unordered_set<quint64> m_claimedRows;
 };
 
 } // namespace emission
