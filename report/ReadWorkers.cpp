@@ -33,6 +33,65 @@ void ReadConnections::beginReading()
     }
 }
 
+ReadWorkerThreads::~ReadWorkerThreads() { join(); }
+
+bool ReadWorkerThreads::start(int count, const QString &clientPath, const QString &tankDataPath, Work work)
+{
+    m_count = count;
+    try {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, clientPath, tankDataPath, work] { run(clientPath, tankDataPath, work); });
+    } catch (const std::system_error &) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = true; // the threads started end without working
+        m_cond.notify_all();
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait(lock, [this] { return m_failed || m_opened == m_count; });
+    if (m_failed) {
+        lock.unlock();
+        join();
+        return false;
+    }
+    m_go = true;
+    m_cond.notify_all();
+    return true;
+}
+
+void ReadWorkerThreads::join()
+{
+    for (std::thread &t : m_threads)
+        if (t.joinable())
+            t.join();
+    m_threads.clear();
+}
+
+void ReadWorkerThreads::run(const QString &clientPath, const QString &tankDataPath, const Work &work)
+{
+    // The connections, and the cursors and caches of this thread, live and die on it.
+    std::unique_ptr<ReadConnections> connections;
+    try {
+        connections = std::make_unique<ReadConnections>(clientPath, tankDataPath);
+        connections->beginReading();
+        // The shared locks now, once: a file held by a writer fails here, not in the middle of the work.
+        connections->engine().readAllNow();
+    } catch (const std::exception &) {
+        connections.reset();
+    }
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (connections)
+            ++m_opened;
+        else
+            m_failed = true;
+        m_cond.notify_all();
+        m_cond.wait(lock, [this] { return m_failed || m_go; });
+        if (!m_go)
+            return;
+    }
+    work(*connections);
+}
+
 void RecordingUi::setTankFormLoading(bool on)
 {
     add([on](ReportUi &ui) { ui.setTankFormLoading(on); }, false);

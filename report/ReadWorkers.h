@@ -9,8 +9,11 @@
 #include "platform/core/Reporting.h"
 
 #include <QString>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace db {
@@ -47,6 +50,35 @@ private:
     db::Database *m_client = nullptr;
     db::Database *m_tankData = nullptr;
     std::unique_ptr<db::Transaction> m_reading; // ends before the engine closes
+};
+
+// Worker threads that each open the databases read only, take their shared locks, and only when
+// every one of them has, run the owner's work with their connections. The work returns when the
+// owner tells it to (under the owner's own lock); the connections are closed on their thread.
+class ReadWorkerThreads {
+public:
+    using Work = std::function<void(ReadConnections &)>;
+    ReadWorkerThreads() = default;
+    ~ReadWorkerThreads();
+    ReadWorkerThreads(const ReadWorkerThreads &) = delete;
+    ReadWorkerThreads &operator=(const ReadWorkerThreads &) = delete;
+
+    // Starts `count` threads. False when no thread can be had, or a file cannot be opened a
+    // second time or locked: no work has run then, and every thread started has ended.
+    bool start(int count, const QString &clientPath, const QString &tankDataPath, Work work);
+    // Waits until every thread has ended.
+    void join();
+
+private:
+    void run(const QString &clientPath, const QString &tankDataPath, const Work &work);
+
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    int m_count = 0;
+    int m_opened = 0; // threads whose connections are open and reading
+    bool m_failed = false;
+    bool m_go = false; // every thread opened: the work may run
+    std::vector<std::thread> m_threads;
 };
 
 // What was asked of the window or reported on a worker, in order, to be shown again on the

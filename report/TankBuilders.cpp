@@ -40,20 +40,10 @@ std::unique_ptr<TankBuilders> TankBuilders::start(const ReportRequest &request, 
     std::unique_ptr<TankBuilders> b(new TankBuilders(request, client, tankData, tanks, withSums));
     b->m_workers = readWorkerCount(std::thread::hardware_concurrency());
     b->m_maxInFlight = size_t(b->m_workers) * kInFlightPerWorker;
-    try {
-        for (int i = 0; i < b->m_workers; ++i)
-            b->m_threads.emplace_back([p = b.get()] { p->run(); });
-    } catch (const std::system_error &) {
-        b->stop(); // no thread to be had: this thread builds
+    // When no thread or second connection can be had, this thread builds.
+    if (!b->m_threads.start(b->m_workers, b->m_clientPath, b->m_tankDataPath,
+                            [p = b.get()](ReadConnections &c) { p->buildAll(c.client(), c.tankData()); }))
         return nullptr;
-    }
-    std::unique_lock<std::mutex> lock(b->m_mutex);
-    b->m_cond.wait(lock, [&] { return b->m_openFailed || b->m_opened == b->m_workers; });
-    if (b->m_openFailed) {
-        lock.unlock();
-        b->stop();
-        return nullptr;
-    }
     return b;
 }
 
@@ -66,10 +56,7 @@ void TankBuilders::stop()
         m_stop = true;
         m_cond.notify_all();
     }
-    for (std::thread &t : m_threads)
-        if (t.joinable())
-            t.join();
-    m_threads.clear();
+    m_threads.join();
 }
 
 TankPiece TankBuilders::next()
@@ -82,29 +69,6 @@ TankPiece TankBuilders::next()
     ++m_nextToTake;
     m_cond.notify_all(); // room for another tank
     return piece;
-}
-
-void TankBuilders::run()
-{
-    // The connections, and the cursors and caches of this thread, live and die on it.
-    std::unique_ptr<ReadConnections> connections;
-    try {
-        connections = std::make_unique<ReadConnections>(m_clientPath, m_tankDataPath);
-    } catch (const std::exception &) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_openFailed = true;
-        m_cond.notify_all();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_opened;
-        m_cond.notify_all();
-    }
-    // One read transaction, as the report's own connection holds; it only reads. The report's
-    // lock keeps the state when it cannot begin.
-    connections->beginReading();
-    buildAll(connections->client(), connections->tankData());
 }
 
 void TankBuilders::buildAll(db::Database &client, db::Database &tankData)

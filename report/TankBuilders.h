@@ -5,6 +5,7 @@
 // thread. The thread that writes the report takes the finished pieces in tank order. What a
 // tank's pages show (messages, the busy pointer, the status text) is recorded on the worker and
 // shown in its turn on the taking thread, so the user sees the same as when one thread builds.
+#include "ReadWorkers.h"
 #include "ReportInternal.h"
 
 #include <QByteArray>
@@ -56,7 +57,6 @@ public:
 private:
     TankBuilders(const ReportRequest &request, db::Database &client, db::Database &tankData,
                  const std::vector<ChosenTank> &tanks, bool withSums);
-    void run();
     void buildAll(db::Database &client, db::Database &tankData);
     TankPiece build(db::Database &client, db::Database &tankData, long key, XmlDoc doc, XmlNode root) const;
     void stop();
@@ -70,14 +70,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     int m_workers = 0;
-    int m_opened = 0;      // workers whose connections are open
-    bool m_openFailed = false;
     size_t m_nextToBuild = 0;
     size_t m_nextToTake = 0;
     size_t m_maxInFlight = 0;
     std::map<size_t, TankPiece> m_built;
     bool m_stop = false;
-    std::vector<std::thread> m_threads;
+    ReadWorkerThreads m_threads;
 };
 
 } // namespace report

@@ -42,21 +42,16 @@ std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, 
                                                   db::Database &tankData, const std::vector<long> &keys)
 {
     std::unique_ptr<TankCheckers> c(new TankCheckers(request, client, tankData, keys));
-    c->m_workers = readWorkerCount(std::thread::hardware_concurrency());
-    try {
-        for (int i = 0; i < c->m_workers; ++i)
-            c->m_threads.emplace_back([p = c.get()] { p->run(); });
-    } catch (const std::system_error &) {
-        c->stop();
+    const auto work = [p = c.get()](ReadConnections &connections) {
+        // Nothing reported on this thread reaches the run's handlers: outside a tank's check
+        // there is nothing to report, and a tank's own reports only make it unclean.
+        Shown ignored;
+        CaptureScope capture(ignored);
+        p->checkAll(connections.client(), connections.tankData());
+    };
+    if (!c->m_threads.start(readWorkerCount(std::thread::hardware_concurrency()), c->m_clientPath,
+                            c->m_tankDataPath, work))
         return nullptr;
-    }
-    std::unique_lock<std::mutex> lock(c->m_mutex);
-    c->m_cond.wait(lock, [&] { return c->m_openFailed || c->m_opened == c->m_workers; });
-    if (c->m_openFailed) {
-        lock.unlock();
-        c->stop();
-        return nullptr;
-    }
     return c;
 }
 
@@ -69,10 +64,7 @@ void TankCheckers::stop()
         m_stop = true;
         m_cond.notify_all();
     }
-    for (std::thread &t : m_threads)
-        if (t.joinable())
-            t.join();
-    m_threads.clear();
+    m_threads.join();
 }
 
 std::vector<bool> TankCheckers::finish(const std::function<void(size_t index, bool clean)> &tried)
@@ -94,34 +86,6 @@ std::vector<bool> TankCheckers::finish(const std::function<void(size_t index, bo
     }
     stop();
     return clean;
-}
-
-void TankCheckers::run()
-{
-    // Nothing reported on this thread reaches the run's handlers: outside a tank's check there is
-    // nothing to report, and a tank's own reports only make it unclean.
-    Shown ignored;
-    CaptureScope capture(ignored);
-    // The connections, and the cursors and caches of this thread, live and die on it.
-    std::unique_ptr<ReadConnections> connections;
-    try {
-        connections = std::make_unique<ReadConnections>(m_clientPath, m_tankDataPath);
-        connections->beginReading();
-        // The shared locks now, once: a file the run holds exclusively fails here, not at every tank.
-        connections->engine().readAllNow();
-    } catch (const std::exception &) {
-        connections.reset();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_openFailed = true;
-        m_cond.notify_all();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_opened;
-        m_cond.notify_all();
-    }
-    checkAll(connections->client(), connections->tankData());
 }
 
 void TankCheckers::checkAll(db::Database &client, db::Database &tankData)

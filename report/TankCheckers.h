@@ -12,6 +12,7 @@
 // the error table, which no check reads; before the checks the run has changed nothing but the
 // error table. Running it again on the run's thread would change nothing and find nothing, so the
 // run checks there, in order and exactly as always, only the tanks not found clean.
+#include "ReadWorkers.h"
 #include "ReportRequest.h"
 
 #include <condition_variable>
@@ -53,7 +54,6 @@ private:
 
     TankCheckers(const ReportRequest &request, db::Database &client, db::Database &tankData,
                  const std::vector<long> &keys);
-    void run();
     void checkAll(db::Database &client, db::Database &tankData);
     void stop();
 
@@ -64,13 +64,10 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    int m_workers = 0;
-    int m_opened = 0; // workers whose connections are open
-    bool m_openFailed = false;
     size_t m_nextToCheck = 0;
     std::vector<Outcome> m_outcomes;
     bool m_stop = false;
-    std::vector<std::thread> m_threads;
+    ReadWorkerThreads m_threads;
 };
 
 } // namespace report

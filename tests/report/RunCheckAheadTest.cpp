@@ -7,11 +7,13 @@
 #include "ShownLog.h"
 
 #include "report/RunReport.h"
+#include "report/ReadWorkers.h"
 #include "report/TankCheckers.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -167,4 +169,29 @@ TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThr
         EXPECT_EQ(s->checking.last(), QStringLiteral("status Checking tank 30 of 30, please wait..."));
     }
     serialEngine.closeAll();
+}
+
+// Workers run only when every one of them has its connections: a file that cannot be opened a
+// second time leaves the run (and the report) to do the work on its own thread.
+TEST_F(RunCheckAhead, WorkersRunOnlyWhenEveryOneOpensTheFiles)
+{
+    std::atomic<int> worked{0};
+    const auto work = [&worked](ReadConnections &c) {
+        auto rs = c.client().openDynaset(QStringLiteral("SELECT COUNT(*) FROM tank"));
+        if (rs->value(0).toLongLong() == qlonglong(kTanks))
+            ++worked;
+    };
+    {
+        ReadWorkerThreads threads;
+        ASSERT_TRUE(threads.start(3, client->path(), tankData->path(), work));
+        threads.join();
+    }
+    EXPECT_EQ(worked.load(), 3);
+
+    worked = 0;
+    {
+        ReadWorkerThreads threads;
+        EXPECT_FALSE(threads.start(3, client->path(), dir.filePath(QStringLiteral("no such folder/tankdata.mdb")), work));
+    }
+    EXPECT_EQ(worked.load(), 0);
 }
