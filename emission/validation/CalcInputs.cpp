@@ -553,12 +553,14 @@ std::set<long> CheckComputedLosses(CalcContext &ctx, const std::set<long> &tanks
     std::set<long> refused;
     if (tanks.empty())
         return refused;
-    // One pass over the rows of every tank: a query per tank cost more than the check.
+    // One pass over the rows of every tank: a query per tank cost more than the check. The pass
+    // reads the table in its stored order ("ID + 0" keeps the database from walking the index
+    // for the order instead, which looks up every row once more) and sorts the few rows found.
     auto rows = ctx.client().openDynaset(
         QStringLiteral("SELECT ID, [USER ID], [PRIMARY], NAME, MONTH, [MIX ID], L_WT_FRACT, V_WT_FRACT, S_LOSS, W_LOSS, RIM_LOSS, WD_LOSS, DECKF_LOSS, "
                        "DECKS_LOSS FROM emission WHERE S_LOSS < 0 OR W_LOSS < 0 OR RIM_LOSS < 0 OR WD_LOSS < 0 OR "
                        "DECKF_LOSS < 0 OR DECKS_LOSS < 0 OR S_LOSS > ? OR W_LOSS > ? OR RIM_LOSS > ? OR "
-                       "WD_LOSS > ? OR DECKF_LOSS > ? OR DECKS_LOSS > ? ORDER BY ID, rowid"),
+                       "WD_LOSS > ? OR DECKF_LOSS > ? OR DECKS_LOSS > ? ORDER BY ID + 0, rowid"),
         QVariantList(6, kMaxMonthlyLossLb));
     if (rows->bof() && rows->eof())
         return refused;
