@@ -25,10 +25,8 @@ void clearChildren(XmlNode root)
 
 } // namespace
 
-TankBuilders::TankBuilders(const ReportRequest &request, db::Database &client, db::Database &tankData,
-                           const std::vector<ChosenTank> &tanks, bool withSums)
-    : m_request(request), m_clientPath(client.path()), m_tankDataPath(tankData.path()), m_tanks(tanks),
-      m_withSums(withSums)
+TankBuilders::TankBuilders(const ReportRequest &request, const std::vector<ChosenTank> &tanks, bool withSums)
+    : m_request(request), m_tanks(tanks), m_withSums(withSums)
 {
 }
 
@@ -37,11 +35,11 @@ std::unique_ptr<TankBuilders> TankBuilders::start(const ReportRequest &request, 
                                                   bool withSums)
 {
     xmlInitParser(); // once, before threads use the library
-    std::unique_ptr<TankBuilders> b(new TankBuilders(request, client, tankData, tanks, withSums));
-    b->m_workers = readWorkerCount(std::thread::hardware_concurrency());
-    b->m_maxInFlight = size_t(b->m_workers) * kInFlightPerWorker;
+    std::unique_ptr<TankBuilders> b(new TankBuilders(request, tanks, withSums));
+    const int workers = readWorkerCount(std::thread::hardware_concurrency());
+    b->m_maxInFlight = size_t(workers) * kInFlightPerWorker;
     // When no thread or second connection can be had, this thread builds.
-    if (!b->m_threads.start(b->m_workers, b->m_clientPath, b->m_tankDataPath,
+    if (!b->m_threads.start(workers, client.path(), tankData.path(),
                             [p = b.get()](ReadConnections &c) { p->buildAll(c.client(), c.tankData()); }))
         return nullptr;
     return b;

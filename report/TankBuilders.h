@@ -55,21 +55,17 @@ public:
     static constexpr int kInFlightPerWorker = 2;
 
 private:
-    TankBuilders(const ReportRequest &request, db::Database &client, db::Database &tankData,
-                 const std::vector<ChosenTank> &tanks, bool withSums);
+    TankBuilders(const ReportRequest &request, const std::vector<ChosenTank> &tanks, bool withSums);
     void buildAll(db::Database &client, db::Database &tankData);
     TankPiece build(db::Database &client, db::Database &tankData, long key, XmlDoc doc, XmlNode root) const;
     void stop();
 
     const ReportRequest &m_request;
-    const QString m_clientPath;
-    const QString m_tankDataPath;
     const std::vector<ChosenTank> &m_tanks;
     const bool m_withSums;
 
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    int m_workers = 0;
     size_t m_nextToBuild = 0;
     size_t m_nextToTake = 0;
     size_t m_maxInFlight = 0;

@@ -31,17 +31,15 @@ bool checkedClean(emission::CalcContext &ctx, emission::CalcInputCheck &inputs, 
 
 } // namespace
 
-TankCheckers::TankCheckers(const ReportRequest &request, db::Database &client, db::Database &tankData,
-                           const std::vector<long> &keys)
-    : m_request(request), m_clientPath(client.path()), m_tankDataPath(tankData.path()), m_keys(keys),
-      m_outcomes(keys.size(), Outcome::Pending)
+TankCheckers::TankCheckers(const ReportRequest &request, const std::vector<long> &keys)
+    : m_request(request), m_keys(keys), m_outcomes(keys.size(), Outcome::Pending)
 {
 }
 
 std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, db::Database &client,
                                                   db::Database &tankData, const std::vector<long> &keys)
 {
-    std::unique_ptr<TankCheckers> c(new TankCheckers(request, client, tankData, keys));
+    std::unique_ptr<TankCheckers> c(new TankCheckers(request, keys));
     const auto work = [p = c.get()](ReadConnections &connections) {
         // Nothing reported on this thread reaches the run's handlers: outside a tank's check
         // there is nothing to report, and a tank's own reports only make it unclean.
@@ -49,8 +47,8 @@ std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, 
         CaptureScope capture(ignored);
         p->checkAll(connections.client(), connections.tankData());
     };
-    if (!c->m_threads.start(readWorkerCount(std::thread::hardware_concurrency()), c->m_clientPath,
-                            c->m_tankDataPath, work))
+    if (!c->m_threads.start(readWorkerCount(std::thread::hardware_concurrency()), client.path(), tankData.path(),
+                            work))
         return nullptr;
     return c;
 }

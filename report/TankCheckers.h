@@ -52,14 +52,11 @@ public:
 private:
     enum class Outcome : char { Pending, Clean, Unclean };
 
-    TankCheckers(const ReportRequest &request, db::Database &client, db::Database &tankData,
-                 const std::vector<long> &keys);
+    TankCheckers(const ReportRequest &request, const std::vector<long> &keys);
     void checkAll(db::Database &client, db::Database &tankData);
     void stop();
 
     const ReportRequest &m_request;
-    const QString m_clientPath;
-    const QString m_tankDataPath;
     const std::vector<long> &m_keys;
 
     std::mutex m_mutex;
