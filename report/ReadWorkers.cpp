@@ -22,6 +22,14 @@ ReadConnections::ReadConnections(const QString &clientPath, const QString &tankD
     m_engine->setReadOnly();
 }
 
+ReadConnections::ReadConnections(const db::DatabaseShape &clientShape, const QString &tankDataPath)
+    : m_engine(std::make_unique<db::Engine>())
+{
+    m_client = m_engine->openInMemory(clientShape);
+    m_tankData = m_engine->open(tankDataPath);
+    m_engine->refuseChangesOutside(*m_client);
+}
+
 ReadConnections::~ReadConnections() = default;
 
 void ReadConnections::beginReading()
@@ -35,12 +43,17 @@ void ReadConnections::beginReading()
 
 ReadWorkerThreads::~ReadWorkerThreads() { join(); }
 
-bool ReadWorkerThreads::start(int count, const QString &clientPath, const QString &tankDataPath, Work work)
+ReadWorkerThreads::Open ReadWorkerThreads::reopening(const QString &clientPath, const QString &tankDataPath)
+{
+    return [clientPath, tankDataPath] { return std::make_unique<ReadConnections>(clientPath, tankDataPath); };
+}
+
+bool ReadWorkerThreads::start(int count, Open open, Work work)
 {
     m_count = count;
     try {
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this, clientPath, tankDataPath, work] { run(clientPath, tankDataPath, work); });
+            m_threads.emplace_back([this, open, work] { run(open, work); });
     } catch (const std::system_error &) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_failed = true; // the threads started end without working
@@ -66,12 +79,12 @@ void ReadWorkerThreads::join()
     m_threads.clear();
 }
 
-void ReadWorkerThreads::run(const QString &clientPath, const QString &tankDataPath, const Work &work)
+void ReadWorkerThreads::run(const Open &open, const Work &work)
 {
     // The connections, and the cursors and caches of this thread, live and die on it.
     std::unique_ptr<ReadConnections> connections;
     try {
-        connections = std::make_unique<ReadConnections>(clientPath, tankDataPath);
+        connections = open();
         connections->beginReading();
         // The shared locks now, once: a file held by a writer fails here, not in the middle of the work.
         connections->engine().readAllNow();
@@ -109,9 +122,11 @@ void RecordingUi::add(std::function<void(ReportUi &)> f, bool beyondLoading)
         ++m_beyondLoading;
 }
 
-CaptureScope::CaptureScope(Shown &shown)
+CaptureScope::CaptureScope(Shown &shown, int *errors)
 {
-    m_capture.error = [&shown](const ox::ReportedError &e) {
+    m_capture.error = [&shown, errors](const ox::ReportedError &e) {
+        if (errors)
+            ++*errors;
         shown.push_back([e](ReportUi &) { ox::ReportError(e.where, e.number, e.description); });
     };
     m_capture.status = [&shown](const QString &text, bool busy) {

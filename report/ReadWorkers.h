@@ -1,7 +1,8 @@
 #pragma once
 // What the report's worker threads share. A worker reads the databases through a connection of
-// its own, opened on its thread on the same files and refusing every change, so that nothing it
-// does can alter what the user's own connection holds. What the work asks of the window, and the
+// its own, opened on its thread on the same files and refusing every change to them, so that
+// nothing it does can alter what the user's own connection holds (a worker that computes writes
+// only to a database in memory of its own). What the work asks of the window, and the
 // errors and status texts it reports, are recorded on the worker instead of shown: the thread
 // that owns the window shows them in their turn, or the work's caller judges them.
 #include "ReportRequest.h"
@@ -20,6 +21,7 @@ namespace db {
 class Database;
 class Engine;
 class Transaction;
+struct DatabaseShape;
 } // namespace db
 
 namespace report {
@@ -27,12 +29,15 @@ namespace report {
 // How many workers a machine with `cores` cores gets (0: not known).
 int readWorkerCount(unsigned cores);
 
-// The client and tank reference databases opened again on the calling thread, read only.
-// Everything is closed, on that thread, when it is destroyed.
+// The client and tank reference databases opened again on the calling thread, the files read
+// only. Everything is closed, on that thread, when it is destroyed.
 class ReadConnections {
 public:
     // Throws when a file cannot be opened a second time (a database that is no file).
     ReadConnections(const QString &clientPath, const QString &tankDataPath);
+    // A client database of `clientShape` in memory, empty, which only this connection sees and
+    // may change, and the tank reference file, read only.
+    ReadConnections(const db::DatabaseShape &clientShape, const QString &tankDataPath);
     ~ReadConnections();
     ReadConnections(const ReadConnections &) = delete;
     ReadConnections &operator=(const ReadConnections &) = delete;
@@ -58,19 +63,23 @@ private:
 class ReadWorkerThreads {
 public:
     using Work = std::function<void(ReadConnections &)>;
+    using Open = std::function<std::unique_ptr<ReadConnections>()>;
     ReadWorkerThreads() = default;
     ~ReadWorkerThreads();
     ReadWorkerThreads(const ReadWorkerThreads &) = delete;
     ReadWorkerThreads &operator=(const ReadWorkerThreads &) = delete;
 
-    // Starts `count` threads. False when no thread can be had, or a file cannot be opened a
-    // second time or locked: no work has run then, and every thread started has ended.
-    bool start(int count, const QString &clientPath, const QString &tankDataPath, Work work);
+    // Starts `count` threads, each opening its connections with `open` on its own thread. False
+    // when no thread can be had, or a file cannot be opened a second time or locked: no work has
+    // run then, and every thread started has ended.
+    bool start(int count, Open open, Work work);
+    // The two files opened again, read only.
+    static Open reopening(const QString &clientPath, const QString &tankDataPath);
     // Waits until every thread has ended.
     void join();
 
 private:
-    void run(const QString &clientPath, const QString &tankDataPath, const Work &work);
+    void run(const Open &open, const Work &work);
 
     std::mutex m_mutex;
     std::condition_variable m_cond;
@@ -105,10 +114,11 @@ private:
     int m_beyondLoading = 0;
 };
 
-// While it lives, the errors and status texts reported on this thread are recorded in `shown`.
+// While it lives, the errors and status texts reported on this thread are recorded in `shown`,
+// and the errors counted in `errors` when given.
 class CaptureScope {
 public:
-    explicit CaptureScope(Shown &shown);
+    explicit CaptureScope(Shown &shown, int *errors = nullptr);
     ~CaptureScope();
     CaptureScope(const CaptureScope &) = delete;
     CaptureScope &operator=(const CaptureScope &) = delete;

@@ -3,58 +3,21 @@
 #include "ReportWriters.h"
 #include "RunChecks.h"
 #include "RunProgress.h"
+#include "TankCalc.h"
+#include "TankCalculators.h"
 #include "TankCheckers.h"
 #include "TankFailures.h"
 
 #include "emission/common/CalcContext.h"
-#include "emission/common/TankTypes.h"
-#include "emission/fixedroof/EmissFix.h"
-#include "emission/floatroof/FloatRoof.h"
-#include "emission/properties/CalcProp.h"
-#include "emission/speciation/Speciate.h"
 #include "emission/validation/CalcInputs.h"
 #include "platform/core/Reporting.h"
 
-#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace report {
 
 namespace {
-
-struct MixtureRow {
-    long mixId = 0;
-    std::array<bool, 12> stored{};
-};
-
-std::vector<MixtureRow> mixturesOf(db::Database &client, long key)
-{
-    std::vector<MixtureRow> out;
-    auto rs = client.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY rowid"), {qlonglong(key)});
-    if (rs->bof() && rs->eof())
-        return out;
-    rs->moveFirst();
-    while (!rs->eof()) {
-        MixtureRow m;
-        m.mixId = db::toLong(rs->value(QStringLiteral("MIX ID")));
-        for (int i = 0; i < 12; ++i) {
-            const QVariant v = rs->value(monthNames()[i]);
-            m.stored[size_t(i)] = !db::isNull(v) && db::toBool(v);
-        }
-        out.push_back(m);
-        rs->moveNext();
-    }
-    return out;
-}
-
-TankPeriods periodsOf(const ReportRequest &request, const std::vector<MixtureRow> &mixtures)
-{
-    bool allYear = true;
-    for (const MixtureRow &m : mixtures)
-        if (std::find(m.stored.begin(), m.stored.end(), false) != m.stored.end())
-            allYear = false;
-    return periodsFor(request, int(mixtures.size()), allYear);
-}
 
 void endBusy(ReportUi &ui)
 {
@@ -132,52 +95,52 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         bool anyFailed = false;
         std::set<long> computed;
         {
-            auto tank = client.openTable(QStringLiteral("tank"));
-            tank->setIndex(QStringLiteral("ID"));
+            // Computed ahead on worker threads where it can be (TankCalculators.h): the tanks are
+            // handed over in order, and each result is written here in its tank's turn.
+            std::unique_ptr<TankCalculators> ahead;
+            if (mayCheckAhead && keys.size() - invalid.size() >= TankCalculators::kMinTanks)
+                ahead = TankCalculators::start(request, client, *env.tankData);
+            std::optional<TankRowsReader> tankRows;
+            std::optional<TankResultWriter> results;
+            try {
+                if (ahead) {
+                    tankRows.emplace(client);
+                    results.emplace(ctx, ui);
+                }
+            } catch (const std::exception &) {
+                ahead.reset(); // this thread computes every tank
+            }
+            size_t handedOver = 0;
+            auto handOver = [&](size_t upTo) {
+                for (; handedOver < keys.size() && handedOver <= upTo; ++handedOver)
+                    if (!invalid.count(keys[handedOver]))
+                        ahead->submit(tankRows->read(keys[handedOver]));
+            };
             RunProgress processing(QStringLiteral("Processing"), int(keys.size()));
-            for (long key : keys) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const long key = keys[i];
                 processing.next();
                 if (invalid.count(key))
                     continue;
                 computed.insert(key);
+                std::optional<TankResult> result;
+                if (ahead) {
+                    try {
+                        handOver(i + ahead->capacity());
+                        result = ahead->take();
+                    } catch (const std::exception &) {
+                        // A tank's rows could not be read to hand over: this thread computes
+                        // the rest, each in its turn, and meets the problem at its tank.
+                        ahead.reset();
+                        result.reset();
+                    }
+                }
                 bool ok = true;
                 const bool ran = failures.run(key, [&] {
-                    emission::CalcProp(ctx, key);
-                    tank->seek(QStringLiteral("="), {qlonglong(key)});
-                    const QString type = tank->noMatch() ? QString() : db::nzText(tank->value(QStringLiteral("TANK_TYPE")));
-                    ctx.bTankErrors = false;
-
-                    const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-                    const TankPeriods tankPeriods = periodsOf(request, mixtures);
-                    const QString &unit = tankPeriods.unit;
-                    const std::array<bool, 12> &months = tankPeriods.months;
-
-                    ctx.deleteEmissionRows(key);
-
-                    const bool fixed = emission::isFixedRoofType(type);
-                    auto compute = [&](long mixId, const QString &period) {
-                        if (fixed)
-                            emission::EmissFix(ctx, key, mixId, period);
-                        else
-                            emission::EmissFloat(ctx, key, mixId, period);
-                        if (ctx.bTankErrors)
-                            return false;
-                        emission::Speciate(ctx, key, mixId, period);
-                        return !ctx.bTankErrors;
-                    };
-                    if (unit == QStringLiteral("Monthly")) {
-                        for (int m = 0; m < 12 && ok; ++m) {
-                            if (!months[size_t(m)])
-                                continue;
-                            for (const MixtureRow &mix : mixtures)
-                                if (!(ok = compute(mix.mixId, monthNames()[m])))
-                                    break;
-                        }
-                    } else {
-                        for (const MixtureRow &mix : mixtures)
-                            if (!(ok = compute(mix.mixId, QStringLiteral("Annual"))))
-                                break;
-                    }
+                    if (result && result->clean)
+                        results->write(key, *result);
+                    else
+                        ok = computeTank(ctx, request, key);
                 });
                 if (!ran || !ok) {
                     anyFailed = true;

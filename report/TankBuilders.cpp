@@ -39,7 +39,7 @@ std::unique_ptr<TankBuilders> TankBuilders::start(const ReportRequest &request, 
     const int workers = readWorkerCount(std::thread::hardware_concurrency());
     b->m_maxInFlight = size_t(workers) * kInFlightPerWorker;
     // When no thread or second connection can be had, this thread builds.
-    if (!b->m_threads.start(workers, client.path(), tankData.path(),
+    if (!b->m_threads.start(workers, ReadWorkerThreads::reopening(client.path(), tankData.path()),
                             [p = b.get()](ReadConnections &c) { p->buildAll(c.client(), c.tankData()); }))
         return nullptr;
     return b;

@@ -47,8 +47,7 @@ std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, 
         CaptureScope capture(ignored);
         p->checkAll(connections.client(), connections.tankData());
     };
-    if (!c->m_threads.start(readWorkerCount(std::thread::hardware_concurrency()), client.path(), tankData.path(),
-                            work))
+    if (!c->m_threads.start(readWorkerCount(std::thread::hardware_concurrency()), ReadWorkerThreads::reopening(client.path(), tankData.path()), work))
         return nullptr;
     return c;
 }

@@ -168,6 +168,7 @@ void Conn::close()
         sqlite3_close_v2(db);
         db = nullptr;
     }
+    onlyWritable.reset();
     depth = 0;
 }
 

@@ -19,6 +19,8 @@ namespace db {
 
 class Engine;
 class Recordset;
+struct DatabaseShape;
+struct StoredRows;
 struct TableSchema;
 
 using Bookmark = qint64; // the row's key in stored order
@@ -97,6 +99,9 @@ public:
     // Opens an existing database file read-write. Never creates or changes the file on failure:
     // 3024 missing file, 3044 a folder / empty or unusable path, 3343 not a database of ours.
     Database *open(const QString &path);
+    // Opens, as the engine's first database, a private database in memory of `shape`'s tables,
+    // indexes and triggers, holding only its registry rows. Nothing else can reach it.
+    Database *openInMemory(const DatabaseShape &shape);
     void close(Database *db);
     void closeAll();
     std::vector<Database *> openDatabases() const;
@@ -118,6 +123,8 @@ public:
     void readAllNow();
     // Refuses any change to the files from here on (a connection that only reads).
     void setReadOnly();
+    // Refuses from here on any statement that would change a database but `writable`.
+    void refuseChangesOutside(const Database &writable);
 
     // Writes a compacted copy of a database file (not open) to `target` (must not exist).
     static void compactFile(const QString &source, const QString &target);

@@ -52,6 +52,8 @@ public:
     // for every table. Counters are never removed: cursors keep pointers to them.
     std::unordered_map<std::string, sqlite3_int64> tableWrites;
     sqlite3_int64 hookedRows = 0;
+    // Set: statements that would change any database but this one (by its alias) are refused.
+    std::optional<std::string> onlyWritable;
     const sqlite3_int64 *writesOf(const QString &alias, const QString &table);
     // A point in the history of one table (its counter from writesOf).
     Stamp tableStamp(const sqlite3_int64 *writes) const;
@@ -123,6 +125,13 @@ private:
 };
 
 quint64 newBindingOwner(); // never the same number twice
+
+// Rows as stored (StoredRows.h) of a table named schema-qualified and quoted, with the values of
+// `columns` (every column when empty): those whose `keyColumn` holds `key`, or every row; and
+// rows added to such a table.
+StoredRows readRows(Conn &conn, const QString &table, const QStringList &columns, const QString &keyColumn = QString(),
+                    qint64 key = 0);
+void insertRows(Conn &conn, const QString &table, const StoredRows &rows, bool keepRowIds);
 
 QVariant columnValue(sqlite3_stmt *stmt, int col);
 void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index1, const QVariant &v);

@@ -4,6 +4,7 @@
 // needs a real main file). Closing the main file while others stay open rebuilds the connection.
 #include "DbInternal.h"
 #include "Schema.h"
+#include "StoredRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +194,31 @@ Database *Engine::open(const QString &path)
     return d->entries.back().db.get();
 }
 
+Database *Engine::openInMemory(const DatabaseShape &shape)
+{
+    if (!d->entries.empty())
+        raise(ErrGeneral, QStringLiteral("A database in memory is opened before any other."));
+    const QString alias = QStringLiteral("main");
+    d->conn->openMain(QStringLiteral(":memory:"));
+    Impl::Entry e;
+    e.db.reset(new Database(this, alias, QStringLiteral(":memory:")));
+    e.state = std::make_shared<detail::DbState>();
+    e.state->alias = alias;
+    e.state->path = QStringLiteral(":memory:");
+    d->entries.push_back(std::move(e));
+    Database *db = d->entries.back().db.get();
+    try {
+        for (const QString &definition : shape.definitions)
+            d->conn->exec(definition);
+        for (const auto &[table, rows] : shape.registryRows)
+            detail::insertRows(*d->conn, detail::quoteId(alias) + QLatin1Char('.') + detail::quoteId(table), rows, true);
+    } catch (...) {
+        closeAll();
+        throw;
+    }
+    return db;
+}
+
 void Engine::close(Database *db)
 {
     Impl::Entry *e = d->find(db);
@@ -318,6 +344,32 @@ void Engine::setReadOnly()
     if (!d->conn->db)
         raise(ErrGeneral, QStringLiteral("No database is open."));
     d->conn->exec(QStringLiteral("PRAGMA query_only = 1"));
+}
+
+namespace {
+int refuseOtherChanges(void *conn, int action, const char *, const char *, const char *database, const char *)
+{
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    const std::string &writable = *static_cast<detail::Conn *>(conn)->onlyWritable;
+    return database && (writable == database || std::strcmp(database, "temp") == 0) ? SQLITE_OK : SQLITE_DENY;
+}
+} // namespace
+
+void Engine::refuseChangesOutside(const Database &writable)
+{
+    Impl::Entry *e = d->find(&writable);
+    if (!e || !d->conn->db)
+        raise(ErrGeneral, QStringLiteral("No database is open."));
+    d->conn->finalizeAll(); // statements prepared before are checked again when prepared anew
+    d->conn->onlyWritable = e->state->alias.toStdString();
+    sqlite3_set_authorizer(d->conn->db, refuseOtherChanges, d->conn.get());
 }
 
 void Engine::beginTrans(bool forWriting)

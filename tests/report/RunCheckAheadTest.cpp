@@ -183,7 +183,7 @@ TEST_F(RunCheckAhead, WorkersRunOnlyWhenEveryOneOpensTheFiles)
     };
     {
         ReadWorkerThreads threads;
-        ASSERT_TRUE(threads.start(3, client->path(), tankData->path(), work));
+        ASSERT_TRUE(threads.start(3, ReadWorkerThreads::reopening(client->path(), tankData->path()), work));
         threads.join();
     }
     EXPECT_EQ(worked.load(), 3);
@@ -191,7 +191,7 @@ TEST_F(RunCheckAhead, WorkersRunOnlyWhenEveryOneOpensTheFiles)
     worked = 0;
     {
         ReadWorkerThreads threads;
-        EXPECT_FALSE(threads.start(3, client->path(), dir.filePath(QStringLiteral("no such folder/tankdata.mdb")), work));
+        EXPECT_FALSE(threads.start(3, ReadWorkerThreads::reopening(client->path(), dir.filePath(QStringLiteral("no such folder/tankdata.mdb"))), work));
     }
     EXPECT_EQ(worked.load(), 0);
 }

@@ -1,0 +1,317 @@
+#include "StoredRows.h"
+
+#include "DbInternal.h"
+
+#include <cstring>
+
+namespace db {
+
+using detail::Query;
+using detail::quoteId;
+using detail::raise;
+
+namespace {
+
+struct Target {
+    std::shared_ptr<detail::Conn> conn;
+    QString table;       // schema-qualified and quoted
+    QStringList columns; // every column but the one naming the row id
+};
+
+Target targetOf(Database &db, const QString &table)
+{
+    Engine::Impl *e = db.engine().impl();
+    Engine::Impl::Entry *entry = e->find(&db);
+    if (!entry)
+        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    e->conn->checkAlive();
+    const QString real = detail::resolveTable(*e->conn, *entry->state, table);
+    if (real.isEmpty())
+        raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
+    Target t{e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(real), {}};
+    for (const detail::ColumnInfo &c : detail::tableInfo(*e->conn, *entry->state, real)->cols)
+        t.columns << c.name;
+    return t;
+}
+
+StoredValue valueAt(sqlite3_stmt *stmt, int col)
+{
+    StoredValue v;
+    v.type = sqlite3_column_type(stmt, col);
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        v.integer = sqlite3_column_int64(stmt, col);
+        break;
+    case SQLITE_FLOAT:
+        v.real = sqlite3_column_double(stmt, col);
+        break;
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+        v.bytes = QByteArray(text, sqlite3_column_bytes(stmt, col));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const char *blob = static_cast<const char *>(sqlite3_column_blob(stmt, col));
+        v.bytes = QByteArray(blob, sqlite3_column_bytes(stmt, col));
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+void bindStored(detail::Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        rc = sqlite3_bind_int64(stmt, index1, v.integer);
+        break;
+    case SQLITE_FLOAT:
+        rc = sqlite3_bind_double(stmt, index1, v.real);
+        break;
+    case SQLITE_TEXT:
+        rc = sqlite3_bind_text(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        rc = sqlite3_bind_blob(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt, index1);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        detail::raiseSqlite(conn.db, rc);
+}
+
+QStringList quoted(const QStringList &names)
+{
+    QStringList out;
+    out.reserve(names.size());
+    for (const QString &n : names)
+        out << quoteId(n);
+    return out;
+}
+
+QString selectSql(const QString &table, const QStringList &columns, const QString &keyColumn)
+{
+    const QString list = columns.isEmpty() ? QStringLiteral("*") : quoted(columns).join(QStringLiteral(", "));
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(list, table);
+    if (!keyColumn.isEmpty())
+        sql += QStringLiteral(" WHERE %1 = ?").arg(quoteId(keyColumn));
+    return sql + QStringLiteral(" ORDER BY rowid");
+}
+
+StoredRows readWith(detail::Conn &conn, detail::StmtSlot &slot, bool byKey, qint64 key, QStringList *columns)
+{
+    Query q(conn, slot);
+    if (byKey && sqlite3_bind_int64(q.stmt(), 1, key) != SQLITE_OK)
+        detail::raiseSqlite(conn.db, SQLITE_ERROR);
+    StoredRows out;
+    const int count = q.columnCount();
+    if (columns->isEmpty())
+        for (int c = 1; c < count; ++c)
+            *columns << q.columnName(c);
+    out.columns = *columns;
+    while (q.next()) {
+        StoredRow row;
+        row.rowid = sqlite3_column_int64(q.stmt(), 0);
+        row.values.reserve(size_t(count - 1));
+        for (int c = 1; c < count; ++c)
+            row.values.push_back(valueAt(q.stmt(), c));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+QString insertSqlFor(const QString &table, const QStringList &columns, bool keepRowIds)
+{
+    QStringList list = quoted(columns);
+    if (keepRowIds)
+        list.prepend(QStringLiteral("rowid"));
+    return detail::insertSql(table, list);
+}
+
+// Rows written with one statement share most of their values (a tank's emission rows repeat
+// the tank's): the statement keeps them bound from one row to the next, as `owner`'s, and only
+// the values that differ from `last` (the row bound before, when any) are bound again.
+struct Binding {
+    quint64 owner = detail::newBindingOwner();
+    std::vector<StoredValue> last;
+};
+
+void insertWith(detail::Conn &conn, detail::StmtSlot &slot, const StoredRows &rows, bool keepRowIds, Binding &binding)
+{
+    const int first = keepRowIds ? 2 : 1;
+    const std::vector<StoredValue> *last = &binding.last;
+    for (const StoredRow &row : rows.rows) {
+        Query q(conn, slot);
+        if (keepRowIds && sqlite3_bind_int64(q.stmt(), 1, row.rowid) != SQLITE_OK)
+            detail::raiseSqlite(conn.db, SQLITE_ERROR);
+        const bool kept = q.boundBefore() == binding.owner && last->size() == row.values.size();
+        for (size_t c = 0; c < row.values.size(); ++c)
+            if (!kept || !(row.values[c] == (*last)[c]))
+                bindStored(conn, q.stmt(), first + int(c), row.values[c]);
+        binding.last.clear(); // until a row is written, the statement holds no row known here
+        last = &binding.last;
+        q.keepBindings(binding.owner);
+        q.run();
+        last = &row.values;
+    }
+    if (last != &binding.last)
+        binding.last = *last;
+}
+
+} // namespace
+
+namespace detail {
+
+StoredRows readRows(Conn &conn, const QString &table, const QStringList &columns, const QString &keyColumn, qint64 key)
+{
+    StmtSlot slot{selectSql(table, columns, keyColumn), {}};
+    QStringList names = columns;
+    return readWith(conn, slot, !keyColumn.isEmpty(), key, &names);
+}
+
+void insertRows(Conn &conn, const QString &table, const StoredRows &rows, bool keepRowIds)
+{
+    StmtSlot slot{insertSqlFor(table, rows.columns, keepRowIds), {}};
+    Binding binding;
+    insertWith(conn, slot, rows, keepRowIds, binding);
+}
+
+} // namespace detail
+
+bool StoredValue::operator==(const StoredValue &o) const
+{
+    if (type != o.type)
+        return false;
+    switch (type) {
+    case SQLITE_INTEGER:
+        return integer == o.integer;
+    case SQLITE_FLOAT:
+        return std::memcmp(&real, &o.real, sizeof real) == 0;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return bytes == o.bytes;
+    default:
+        return true;
+    }
+}
+
+struct StoredRowsReader::Impl {
+    std::shared_ptr<detail::Conn> conn;
+    detail::StmtSlot slot;
+    bool byKey = false;
+    QStringList columns;
+};
+
+StoredRowsReader::StoredRowsReader(Database &db, const QString &table, const QString &keyColumn)
+    : d(std::make_unique<Impl>())
+{
+    Target t = targetOf(db, table);
+    d->conn = t.conn;
+    d->slot.sql = selectSql(t.table, t.columns, keyColumn);
+    d->byKey = !keyColumn.isEmpty();
+    d->columns = t.columns;
+}
+
+StoredRowsReader::~StoredRowsReader() = default;
+
+StoredRows StoredRowsReader::read(qint64 key) { return readWith(*d->conn, d->slot, d->byKey, key, &d->columns); }
+
+struct StoredRowsWriter::Impl {
+    std::shared_ptr<detail::Conn> conn;
+    QString table;
+    bool keepRowIds = false;
+    detail::StmtSlot slot;
+    QStringList columns; // of the statement in `slot`
+    Binding binding;
+};
+
+StoredRowsWriter::StoredRowsWriter(Database &db, const QString &table, bool keepRowIds) : d(std::make_unique<Impl>())
+{
+    Target t = targetOf(db, table);
+    d->conn = t.conn;
+    d->table = t.table;
+    d->keepRowIds = keepRowIds;
+}
+
+StoredRowsWriter::~StoredRowsWriter() = default;
+
+void StoredRowsWriter::insert(const StoredRows &rows)
+{
+    if (rows.rows.empty())
+        return;
+    if (d->slot.sql.isEmpty() || rows.columns != d->columns) {
+        d->columns = rows.columns;
+        d->slot = {insertSqlFor(d->table, d->columns, d->keepRowIds), {}};
+    }
+    insertWith(*d->conn, d->slot, rows, d->keepRowIds, d->binding);
+}
+
+StoredRows readStoredRows(Database &db, const QString &table, const QString &keyColumn, qint64 key)
+{
+    return StoredRowsReader(db, table, keyColumn).read(key);
+}
+
+void insertStoredRows(Database &db, const QString &table, const StoredRows &rows, bool keepRowIds)
+{
+    StoredRowsWriter(db, table, keepRowIds).insert(rows);
+}
+
+void updateStoredRow(Database &db, const QString &table, const QStringList &columns, const StoredRow &row,
+                     const std::vector<int> &changed)
+{
+    if (changed.empty())
+        return;
+    const Target t = targetOf(db, table);
+    detail::Conn &conn = *t.conn;
+    QStringList sets;
+    for (int c : changed)
+        sets << quoteId(columns.at(c)) + QStringLiteral(" = ?");
+    Query q(*t.conn, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t.table, sets.join(QStringLiteral(", "))));
+    int index = 1;
+    for (int c : changed)
+        bindStored(conn, q.stmt(), index++, row.values.at(size_t(c)));
+    if (sqlite3_bind_int64(q.stmt(), index, row.rowid) != SQLITE_OK)
+        detail::raiseSqlite(conn.db, SQLITE_ERROR);
+    q.run();
+}
+
+void clearTable(Database &db, const QString &table)
+{
+    const Target t = targetOf(db, table);
+    Query q(*t.conn, QStringLiteral("DELETE FROM %1").arg(t.table));
+    q.run();
+}
+
+DatabaseShape shapeOf(Database &db)
+{
+    Engine::Impl *e = db.engine().impl();
+    Engine::Impl::Entry *entry = e->find(&db);
+    if (!entry)
+        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    e->conn->checkAlive();
+    DatabaseShape shape;
+    QStringList registry;
+    {
+        // SQLite's own tables (sqlite_sequence, ...) are made by the definitions that need them.
+        Query q(*e->conn, QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND "
+                                         "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid")
+                              .arg(quoteId(entry->state->alias)));
+        while (q.next()) {
+            shape.definitions << q.value(2).toString();
+            const QString name = q.value(1).toString();
+            if (q.value(0).toString() == QLatin1String("table") && name.startsWith(QLatin1String("_ox_")))
+                registry << name;
+        }
+    }
+    for (const QString &name : registry)
+        shape.registryRows.emplace_back(
+            name, detail::readRows(*e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(name), {}));
+    return shape;
+}
+
+} // namespace db

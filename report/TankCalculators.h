@@ -1,0 +1,115 @@
+#pragma once
+// A report run's calculation of tanks done ahead on worker threads, while the run's own thread
+// writes the results of the tanks before. The run's thread reads each tank's rows (tank,
+// mixtures, components, fittings, by the tank's key) as its connection holds them and hands
+// them over; a worker puts them in a database of the client's shape in memory that only it
+// sees, computes the tank there exactly as the run would (TankCalc.h), with the tank reference
+// file read only, and hands back what the calculation changed: the values it wrote in those
+// rows, and the tank's emission rows. The run's thread writes them in the tank's turn.
+//
+// Only a clean calculation is handed back: no exception, no problem flagged, no error row, no
+// error reported, no row of the tank added or deleted but emission rows. What it asked of the
+// window and the status texts it showed come back with it, to be shown in the tank's turn. A tank's calculation reads only its
+// own rows and the reference data, and writes only its own rows and the error table; so the
+// copy gives it what the run's connection would at the tank's turn (the tanks computed before
+// changed no row of it), and what it wrote there is what it would write in the file. A tank
+// whose calculation was not clean is computed again on the run's thread, as always.
+#include "ReadWorkers.h"
+#include "ReportRequest.h"
+
+#include "platform/db/StoredRows.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace emission {
+class CalcContext;
+}
+
+namespace report {
+
+// A tank's rows, as read for a calculation.
+struct TankRows {
+    long key = 0;
+    std::vector<std::pair<QString, db::StoredRows>> tables;
+};
+
+// What a clean calculation of a tank changed.
+struct TankResult {
+    struct Update {
+        QString table;
+        QStringList columns;
+        db::StoredRow row;
+        std::vector<int> changed; // positions in `columns`
+    };
+    bool clean = false;
+    Shown shown; // what the calculation asked of the window and reported, in order
+    std::vector<Update> updates;
+    db::StoredRows emission; // the tank's emission rows in the order they were added
+};
+
+// Reads, for the run's thread, the rows of a tank that its calculation reads and writes.
+class TankRowsReader {
+public:
+    explicit TankRowsReader(db::Database &client);
+    TankRows read(long key);
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<db::StoredRowsReader>>> m_readers;
+};
+
+// Shows what a clean result of a tank showed and writes it through the run's context, as its
+// calculation there would have.
+class TankResultWriter {
+public:
+    TankResultWriter(emission::CalcContext &ctx, ReportUi &ui);
+    void write(long key, const TankResult &result);
+
+private:
+    emission::CalcContext &m_ctx;
+    ReportUi &m_ui;
+    db::StoredRowsWriter m_emission;
+};
+
+class TankCalculators {
+public:
+    // Below this many tanks the run computes them itself: not worth the threads.
+    static constexpr size_t kMinTanks = 8;
+
+    // Starts the workers. Null when no thread can be had or the reference file cannot be opened
+    // a second time: the run then computes every tank itself.
+    static std::unique_ptr<TankCalculators> start(const ReportRequest &request, db::Database &client,
+                                                  db::Database &tankData);
+    ~TankCalculators();
+    TankCalculators(const TankCalculators &) = delete;
+    TankCalculators &operator=(const TankCalculators &) = delete;
+
+    // How many tanks may be handed over and not yet taken back.
+    size_t capacity() const { return m_capacity; }
+    size_t pending() const;
+    // Hands a tank over.
+    void submit(TankRows rows);
+    // Waits for the result of the earliest tank handed over and not yet taken back.
+    TankResult take();
+
+private:
+    explicit TankCalculators(const ReportRequest &request);
+    void computeAll(db::Database &client, db::Database &tankData);
+    void stop();
+
+    const ReportRequest &m_request;
+    size_t m_capacity = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<std::pair<TankRows, std::optional<TankResult>>> m_queue; // in the order handed over
+    size_t m_nextToCompute = 0;  // position in m_queue of the next tank no worker took yet
+    bool m_stop = false;
+    ReadWorkerThreads m_threads;
+};
+
+} // namespace report
