@@ -1,16 +1,20 @@
 // A report run checks its tanks ahead on worker threads and checks again, on its own thread, only
-// the tanks whose check did not run clean there. Over tanks whose check records errors, completes
-// values, schedules a lone mixture or meets a bad stored value, the run leaves the same rows, in
-// the same order, and shows the same as when every tank is checked on its own thread (as inside a
-// caller's transaction, whose changes connections of their own would not see).
+// the tanks whose check did not run clean there; it then computes them ahead, each in a database
+// in memory, and writes their results in their turn. Over tanks whose check records errors,
+// completes values, schedules a lone mixture or meets a bad stored value, and a tank whose stored
+// properties are out of date, the run leaves the same rows, in the same order, and shows the same
+// as when every tank is checked and computed on its own thread (as inside a caller's transaction,
+// whose changes connections of their own would not see).
 #include "GeneratedTanks.h"
 #include "ShownLog.h"
 
 #include "report/RunReport.h"
 #include "report/ReadWorkers.h"
+#include "report/TankCalculators.h"
 #include "report/TankCheckers.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -29,6 +33,7 @@ const size_t kNoColumns = 12;       // internal floating roof on columns: the ch
 const size_t kLoneMixture = 20;     // one mixture without a schedule: the check stores it all year
 const size_t kTextVolume = 26;      // horizontal tank: text in a number field
 const size_t kNegativeDiameter = 29; // the last tank: a value outside its limits
+const size_t kStaleProperties = 1;  // sound, with a mixture's vapour pressure out of date
 const std::set<size_t> kUnclean{kNoDiameter, kUnknownType, kNoColumns, kLoneMixture, kTextVolume, kNegativeDiameter};
 
 // Every row of a table, in stored order, one text each.
@@ -46,7 +51,7 @@ QStringList rowsOf(db::Database &database, const QString &table)
 }
 
 const QStringList kTables{QStringLiteral("error"), QStringLiteral("tank"), QStringLiteral("mixtures"),
-                          QStringLiteral("emission")};
+                          QStringLiteral("components"), QStringLiteral("emission")};
 
 struct Seen {
     RunResult result;
@@ -75,6 +80,7 @@ protected:
         set(kNoColumns, "COL_NO", 0.0);
         set(kTextVolume, "VOLUME", QStringLiteral("lots"));
         set(kNegativeDiameter, "DIAMETER", -7.5);
+        client->execute(QStringLiteral("UPDATE mixtures SET VP = 0.5, MOLWT = 1 WHERE ID = ?"), {qlonglong(keys[kStaleProperties])});
         const QVariantList lone{qlonglong(keys[kLoneMixture])};
         client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 2"), lone);
         client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = 2"), lone);
@@ -169,6 +175,44 @@ TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThr
         EXPECT_EQ(s->checking.last(), QStringLiteral("status Checking tank 30 of 30, please wait..."));
     }
     serialEngine.closeAll();
+}
+
+// The tanks are computed ahead in databases in memory: a tank whose calculation runs clean comes
+// back with its results, one that fails (here on text in a number field, which the run's check
+// would have stopped) comes back to be computed by the run, and nothing reaches the files.
+TEST_F(RunCheckAhead, TanksComputedAheadComeBackCleanUnlessTheirCalculationFails)
+{
+    auto calculators = TankCalculators::start(request, *client, *tankData);
+    ASSERT_TRUE(calculators) << "the workers could not open the files";
+    TankRowsReader rows(*client);
+    std::vector<size_t> sound;
+    for (size_t i = 0; i < kTanks; ++i)
+        if (!kUnclean.count(i))
+            sound.push_back(i);
+    const size_t failing = sound.size() / 2; // handed over between the others
+    for (size_t n = 0; n < sound.size(); ++n) {
+        if (n == failing)
+            calculators->submit(rows.read(keys[kTextVolume]));
+        calculators->submit(rows.read(keys[sound[n]]));
+    }
+    for (size_t n = 0; n < sound.size(); ++n) {
+        if (n == failing)
+            EXPECT_FALSE(calculators->take().clean);
+        const TankResult result = calculators->take();
+        EXPECT_TRUE(result.clean) << "tank " << sound[n];
+        // Annual, two mixtures: each mixture's row and its components' rows, of this tank.
+        EXPECT_GE(result.emission.rows.size(), 4u) << "tank " << sound[n];
+        const int idColumn = int(result.emission.columns.indexOf(QStringLiteral("ID")));
+        for (const db::StoredRow &row : result.emission.rows)
+            EXPECT_EQ(row.values.at(size_t(idColumn)).integer, keys[sound[n]]);
+        // The properties the calculation stores come back as changes where they were out of date.
+        const bool mixturesChanged = std::any_of(result.updates.begin(), result.updates.end(),
+                                                 [](const TankResult::Update &u) { return u.table == QStringLiteral("mixtures"); });
+        EXPECT_EQ(mixturesChanged, sound[n] == kStaleProperties) << "tank " << sound[n];
+    }
+    calculators.reset();
+    EXPECT_TRUE(rowsOf(*client, QStringLiteral("emission")).isEmpty());
+    EXPECT_TRUE(rowsOf(*client, QStringLiteral("error")).isEmpty());
 }
 
 // Workers run only when every one of them has its connections: a file that cannot be opened a
