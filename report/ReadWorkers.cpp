@@ -105,6 +105,16 @@ void ReadWorkerThreads::run(const Open &open, const Work &work)
     work(*connections);
 }
 
+void WorkerOwner::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_cond.notify_all();
+    }
+    m_threads.join();
+}
+
 void RecordingUi::setTankFormLoading(bool on)
 {
     add([on](ReportUi &ui) { ui.setTankFormLoading(on); }, false);

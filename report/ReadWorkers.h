@@ -90,6 +90,21 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// What the owner of worker threads shares with them: one lock, one signal, and the word to stop.
+// An owner gives the word with stop(), which returns once every thread has ended, before its own
+// members go.
+class WorkerOwner {
+protected:
+    WorkerOwner() = default;
+    ~WorkerOwner() = default;
+    void stop();
+
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_stop = false; // under m_mutex
+    ReadWorkerThreads m_threads;
+};
+
 // What was asked of the window or reported on a worker, in order, to be shown again on the
 // window's thread.
 using Shown = std::vector<std::function<void(ReportUi &)>>;

@@ -47,16 +47,6 @@ std::unique_ptr<TankBuilders> TankBuilders::start(const ReportRequest &request, 
 
 TankBuilders::~TankBuilders() { stop(); }
 
-void TankBuilders::stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-        m_cond.notify_all();
-    }
-    m_threads.join();
-}
-
 TankPiece TankBuilders::next()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

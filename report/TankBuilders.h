@@ -33,7 +33,7 @@ struct TankPiece {
     std::exception_ptr sumsFailure;
 };
 
-class TankBuilders {
+class TankBuilders : private WorkerOwner {
 public:
     // Starts the workers; null when a database cannot be opened a second time (not a file),
     // and the caller builds the tanks itself. The caller's connection must already hold its
@@ -58,20 +58,15 @@ private:
     TankBuilders(const ReportRequest &request, const std::vector<ChosenTank> &tanks, bool withSums);
     void buildAll(db::Database &client, db::Database &tankData);
     TankPiece build(db::Database &client, db::Database &tankData, long key, XmlDoc doc, XmlNode root) const;
-    void stop();
 
     const ReportRequest &m_request;
     const std::vector<ChosenTank> &m_tanks;
     const bool m_withSums;
 
-    std::mutex m_mutex;
-    std::condition_variable m_cond;
     size_t m_nextToBuild = 0;
     size_t m_nextToTake = 0;
     size_t m_maxInFlight = 0;
     std::map<size_t, TankPiece> m_built;
-    bool m_stop = false;
-    ReadWorkerThreads m_threads;
 };
 
 } // namespace report

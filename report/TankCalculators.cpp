@@ -150,7 +150,7 @@ std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &req
     std::shared_ptr<db::DatabaseShape> shape;
     try {
         shape = std::make_shared<db::DatabaseShape>(db::shapeOf(client));
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         return nullptr;
     }
     const QString tankDataPath = tankData.path();
@@ -161,22 +161,6 @@ std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &req
 }
 
 TankCalculators::~TankCalculators() { stop(); }
-
-void TankCalculators::stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-        m_cond.notify_all();
-    }
-    m_threads.join();
-}
-
-size_t TankCalculators::pending() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.size();
-}
 
 void TankCalculators::submit(TankRows rows)
 {

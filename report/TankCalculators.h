@@ -75,7 +75,7 @@ private:
     db::StoredRowsWriter m_emission;
 };
 
-class TankCalculators {
+class TankCalculators : private WorkerOwner {
 public:
     // Below this many tanks the run computes them itself: not worth the threads.
     static constexpr size_t kMinTanks = 8;
@@ -90,7 +90,6 @@ public:
 
     // How many tanks may be handed over and not yet taken back.
     size_t capacity() const { return m_capacity; }
-    size_t pending() const;
     // Hands a tank over.
     void submit(TankRows rows);
     // Waits for the result of the earliest tank handed over and not yet taken back.
@@ -99,17 +98,12 @@ public:
 private:
     explicit TankCalculators(const ReportRequest &request);
     void computeAll(db::Database &client, db::Database &tankData);
-    void stop();
 
     const ReportRequest &m_request;
     size_t m_capacity = 0;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_cond;
     std::deque<std::pair<TankRows, std::optional<TankResult>>> m_queue; // in the order handed over
     size_t m_nextToCompute = 0;  // position in m_queue of the next tank no worker took yet
-    bool m_stop = false;
-    ReadWorkerThreads m_threads;
 };
 
 } // namespace report

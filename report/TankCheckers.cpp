@@ -54,16 +54,6 @@ std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, 
 
 TankCheckers::~TankCheckers() { stop(); }
 
-void TankCheckers::stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-        m_cond.notify_all();
-    }
-    m_threads.join();
-}
-
 std::vector<bool> TankCheckers::finish(const std::function<void(size_t index, bool clean)> &tried)
 {
     std::vector<bool> clean(m_keys.size(), false);

@@ -28,7 +28,7 @@ class Database;
 
 namespace report {
 
-class TankCheckers {
+class TankCheckers : private WorkerOwner {
 public:
     // Below this many tanks the run checks them itself: not worth the connections.
     static constexpr size_t kMinTanks = 8;
@@ -54,17 +54,12 @@ private:
 
     TankCheckers(const ReportRequest &request, const std::vector<long> &keys);
     void checkAll(db::Database &client, db::Database &tankData);
-    void stop();
 
     const ReportRequest &m_request;
     const std::vector<long> &m_keys;
 
-    std::mutex m_mutex;
-    std::condition_variable m_cond;
     size_t m_nextToCheck = 0;
     std::vector<Outcome> m_outcomes;
-    bool m_stop = false;
-    ReadWorkerThreads m_threads;
 };
 
 } // namespace report
