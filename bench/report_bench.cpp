@@ -50,6 +50,14 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU time of the calling thread alone.
+double threadCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The floor: the emission rows inserted into a fresh SQLite file in one transaction, timed alone.
 // The rows are read from the client file in batches, so that memory stays bounded whatever the
 // number of rows.
@@ -355,9 +363,11 @@ int runOne(int tanks)
     double runS = 0, writeS = 0;
     t.restart();
     const double cpu0 = cpuSeconds();
+    const double ownCpu0 = threadCpuSeconds();
     const report::RunResult result = report::RunReport(b.request, b.env);
     runS = t.elapsed() / 1000.0;
     const double cpu1 = cpuSeconds();
+    const double ownCpu = threadCpuSeconds() - ownCpu0;
     t.restart();
     if (result.printWhat == QStringLiteral("Report"))
         reportOk = report::DetailReport(b.request, b.env);
@@ -373,11 +383,12 @@ int runOne(int tanks)
     std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
                 "rows %lld  floor(insert) %6.2f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
                 "tanks reachable from the first page %d  %s errors %d  peak with floor %.1f MB  "
-                "cpu per tank: run %.2f ms, report %.2f ms\n",
+                "cpu per tank: run %.2f ms, report %.2f ms, run's own thread %.2f ms\n",
                 tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
                 QFileInfo(report::summaryDataPath()).size() / 1048576.0, int(pages.size()), pagesMb(pages),
                 QFileInfo(report::summaryPagePath()).size() / 1048576.0, reachableTanks(report::summaryPagePath()),
-                reportOk ? "ok" : "FAILED", b.errors, peakMb(), (cpu1 - cpu0) * 1000.0 / tanks, (cpu2 - cpu1) * 1000.0 / tanks);
+                reportOk ? "ok" : "FAILED", b.errors, peakMb(), (cpu1 - cpu0) * 1000.0 / tanks, (cpu2 - cpu1) * 1000.0 / tanks,
+                ownCpu * 1000.0 / tanks);
     std::fflush(stdout);
     b.engine.closeAll();
     return reportOk && b.errors == 0 ? 0 : 1;
