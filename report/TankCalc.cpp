@@ -11,6 +11,7 @@
 #include "platform/core/Reporting.h"
 
 #include <algorithm>
+#include <array>
 
 namespace report {
 

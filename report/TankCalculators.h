@@ -9,11 +9,15 @@
 //
 // Only a clean calculation is handed back: no exception, no problem flagged, no error row, no
 // error reported, no row of the tank added or deleted but emission rows. What it asked of the
-// window and the status texts it showed come back with it, to be shown in the tank's turn. A tank's calculation reads only its
-// own rows and the reference data, and writes only its own rows and the error table; so the
-// copy gives it what the run's connection would at the tank's turn (the tanks computed before
-// changed no row of it), and what it wrote there is what it would write in the file. A tank
-// whose calculation was not clean is computed again on the run's thread, as always.
+// window and the status texts it showed come back with it, to be shown in the tank's turn.
+//
+// A tank's calculation reads only its own rows and the reference data, and writes only its own
+// rows and the error table; so the copy gives it what the run's connection would at the tank's
+// turn (the tanks computed before changed no row of it), and what it wrote there is what it
+// would write in the file. Of what a calculation asks of the window, only closing the fittings
+// editor could write a row (the editor's unsaved one), and that editor is application-modal: no
+// run can start while it is open. A tank whose calculation was not clean is computed again on
+// the run's thread, as always.
 #include "ReadWorkers.h"
 #include "ReportRequest.h"
 
