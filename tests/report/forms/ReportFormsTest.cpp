@@ -29,8 +29,10 @@ protected:
     void SetUp() override
     {
         GeneratedTanks::SetUp();
+        // Eight tanks in all: enough for a run over every one to check and compute them on
+        // worker threads.
         keys = addTanks({{0, QStringLiteral("tank-5")}, {1, QStringLiteral("tank-4")}, {2, QStringLiteral("tank-3")},
-                         {3, QStringLiteral("tank-2")}, {4, QStringLiteral("tank-1")}});
+                         {3, QStringLiteral("tank-2")}, {4, QStringLiteral("tank-1")}, {2, QStringLiteral("tank-6")}});
         const std::vector<long> dups = addTanks({{0, QStringLiteral("DUP")}, {1, QStringLiteral("DUP")}});
         dupA = dups[0];
         dupB = dups[1];
@@ -69,7 +71,7 @@ TEST_F(ReportForms, AnnualBriefFromTheMenuRunsAndOpensThePage)
         EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Choose Tank(s) For Report"));
         EXPECT_FALSE(chooser->cmdRunReport->isEnabled());
         ui.click(chooser->cmdSelectAll);
-        EXPECT_EQ(chooser->lstChosenTanks->listCount(), 7);
+        EXPECT_EQ(chooser->lstChosenTanks->listCount(), 8);
         ui.whenModal([&](QWidget *d) { sendToWindowAndClose(ui, d); });
         ui.click(chooser->cmdRunReport);
         ran = chooser->request;
@@ -86,7 +88,7 @@ TEST_F(ReportForms, AnnualBriefFromTheMenuRunsAndOpensThePage)
     QFile page(briefPagePath());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(html.contains(QStringLiteral("tank-%1   -   ").arg(i))) << i;
     EXPECT_TRUE(html.contains(QStringLiteral("Total Emissions for all Tanks")));
     // Both tanks named DUP were computed, each once.
@@ -95,7 +97,7 @@ TEST_F(ReportForms, AnnualBriefFromTheMenuRunsAndOpensThePage)
     const QByteArray xml = data.readAll();
     EXPECT_TRUE(xml.contains("<TankName>DUP   -   Vertical Fixed Roof Tank</TankName>"));
     EXPECT_TRUE(xml.contains("<TankName>DUP   -   Horizontal Tank</TankName>"));
-    EXPECT_EQ(xml.count("<TankSum "), 7);
+    EXPECT_EQ(xml.count("<TankSum "), 8);
 }
 
 TEST_F(ReportForms, MonthlyDetailGoesThroughTheMonthChooser)
@@ -150,7 +152,7 @@ TEST_F(ReportForms, TankChooserListsEveryRecordSortedAndItsDetailsCannotBeEdited
     QStringList shown;
     for (int i = 0; i < chooser.lstTanks->listCount(); ++i)
         shown << chooser.lstTanks->list(i);
-    EXPECT_EQ(shown, (QStringList{"DUP", "DUP", "tank-1", "tank-2", "tank-3", "tank-4", "tank-5"}));
+    EXPECT_EQ(shown, (QStringList{"DUP", "DUP", "tank-1", "tank-2", "tank-3", "tank-4", "tank-5", "tank-6"}));
     ui.select(chooser.lstTanks, 0);
     const QString city0 = chooser.txtCity->text();
     ui.select(chooser.lstTanks, 1);
