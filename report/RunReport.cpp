@@ -99,23 +99,8 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
             // handed over in order, and each result is written here in its tank's turn.
             std::unique_ptr<TankCalculators> ahead;
             if (mayCheckAhead && keys.size() - invalid.size() >= TankCalculators::kMinTanks)
-                ahead = TankCalculators::start(request, client, *env.tankData);
-            std::optional<TankRowsReader> tankRows;
-            std::optional<TankResultWriter> results;
-            try {
-                if (ahead) {
-                    tankRows.emplace(client);
-                    results.emplace(ctx, ui);
-                }
-            } catch (const std::exception &) {
-                ahead.reset(); // this thread computes every tank
-            }
+                ahead = TankCalculators::start(request, ctx, ui);
             size_t handedOver = 0;
-            auto handOver = [&](size_t upTo) {
-                for (; handedOver < keys.size() && handedOver <= upTo; ++handedOver)
-                    if (!invalid.count(keys[handedOver]))
-                        ahead->submit(tankRows->read(keys[handedOver]));
-            };
             RunProgress processing(QStringLiteral("Processing"), int(keys.size()));
             for (size_t i = 0; i < keys.size(); ++i) {
                 const long key = keys[i];
@@ -126,7 +111,9 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
                 std::optional<TankResult> result;
                 if (ahead) {
                     try {
-                        handOver(i + ahead->capacity());
+                        for (; handedOver < keys.size() && handedOver <= i + ahead->capacity(); ++handedOver)
+                            if (!invalid.count(keys[handedOver]))
+                                ahead->submit(keys[handedOver]);
                         result = ahead->take();
                     } catch (const std::exception &) {
                         // A tank's rows could not be read to hand over: this thread computes
@@ -138,7 +125,7 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
                 bool ok = true;
                 const bool ran = failures.run(key, [&] {
                     if (result && result->clean)
-                        results->write(key, *result);
+                        ahead->write(key, *result);
                     else
                         ok = computeTank(ctx, request, key);
                 });

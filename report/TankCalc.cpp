@@ -64,35 +64,21 @@ bool computeTank(emission::CalcContext &ctx, const ReportRequest &request, long 
     ctx.bTankErrors = false;
 
     const std::vector<MixtureRow> mixtures = mixturesOf(client, key);
-    const TankPeriods tankPeriods = periodsOf(request, mixtures);
-    const QString &unit = tankPeriods.unit;
-    const std::array<bool, 12> &months = tankPeriods.months;
-
     ctx.deleteEmissionRows(key);
 
     const bool fixed = emission::isFixedRoofType(type);
-    auto compute = [&](long mixId, const QString &period) {
-        if (fixed)
-            emission::EmissFix(ctx, key, mixId, period);
-        else
-            emission::EmissFloat(ctx, key, mixId, period);
-        if (ctx.bTankErrors)
-            return false;
-        emission::Speciate(ctx, key, mixId, period);
-        return !ctx.bTankErrors;
-    };
-    if (unit == QStringLiteral("Monthly")) {
-        for (int m = 0; m < 12; ++m) {
-            if (!months[size_t(m)])
-                continue;
-            for (const MixtureRow &mix : mixtures)
-                if (!compute(mix.mixId, monthNames()[m]))
-                    return false;
-        }
-    } else {
-        for (const MixtureRow &mix : mixtures)
-            if (!compute(mix.mixId, QStringLiteral("Annual")))
+    for (const QString &period : periodsOf(request, mixtures).list()) {
+        for (const MixtureRow &mix : mixtures) {
+            if (fixed)
+                emission::EmissFix(ctx, key, mix.mixId, period);
+            else
+                emission::EmissFloat(ctx, key, mix.mixId, period);
+            if (ctx.bTankErrors)
                 return false;
+            emission::Speciate(ctx, key, mix.mixId, period);
+            if (ctx.bTankErrors)
+                return false;
+        }
     }
     return true;
 }

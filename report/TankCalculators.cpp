@@ -102,42 +102,24 @@ TankResult computedAhead(emission::CalcContext &ctx, Scratch &scratch, Shown &sh
 
 } // namespace
 
-TankRowsReader::TankRowsReader(db::Database &client)
+TankCalculators::TankCalculators(const ReportRequest &request, emission::CalcContext &ctx, ReportUi &ui)
+    : m_request(request), m_ctx(ctx), m_ui(ui), m_emission(ctx.client(), QStringLiteral("emission"), false)
 {
     for (const QString &table : inputTables())
-        m_readers.emplace_back(table, std::make_unique<db::StoredRowsReader>(client, table, QStringLiteral("ID")));
+        m_tankRows.push_back(std::make_unique<db::StoredRowsReader>(ctx.client(), table, QStringLiteral("ID")));
 }
 
-TankRows TankRowsReader::read(long key)
+std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &request, emission::CalcContext &ctx,
+                                                        ReportUi &ui)
 {
-    TankRows rows;
-    rows.key = key;
-    for (const auto &[table, reader] : m_readers)
-        rows.tables.emplace_back(table, reader->read(key));
-    return rows;
-}
-
-TankResultWriter::TankResultWriter(emission::CalcContext &ctx, ReportUi &ui)
-    : m_ctx(ctx), m_ui(ui), m_emission(ctx.client(), QStringLiteral("emission"), false)
-{
-}
-
-void TankResultWriter::write(long key, const TankResult &result)
-{
-    for (const auto &show : result.shown)
-        show(m_ui);
-    for (const TankResult::Update &u : result.updates)
-        db::updateStoredRow(m_ctx.client(), u.table, u.columns, u.row, u.changed);
-    m_ctx.deleteEmissionRows(key);
-    m_emission.insert(result.emission);
-}
-
-TankCalculators::TankCalculators(const ReportRequest &request) : m_request(request) {}
-
-std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &request, db::Database &client,
-                                                        db::Database &tankData)
-{
-    std::unique_ptr<TankCalculators> c(new TankCalculators(request));
+    std::unique_ptr<TankCalculators> c;
+    std::shared_ptr<db::DatabaseShape> shape;
+    try {
+        c.reset(new TankCalculators(request, ctx, ui));
+        shape = std::make_shared<db::DatabaseShape>(db::shapeOf(ctx.client()));
+    } catch (const std::exception &) {
+        return nullptr;
+    }
     const int workers = readWorkerCount(std::thread::hardware_concurrency());
     c->m_capacity = size_t(workers) * 4;
     const auto work = [p = c.get()](ReadConnections &connections) {
@@ -147,13 +129,7 @@ std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &req
         CaptureScope capture(ignored);
         p->computeAll(connections.client(), connections.tankData());
     };
-    std::shared_ptr<db::DatabaseShape> shape;
-    try {
-        shape = std::make_shared<db::DatabaseShape>(db::shapeOf(client));
-    } catch (const std::exception &) {
-        return nullptr;
-    }
-    const QString tankDataPath = tankData.path();
+    const QString tankDataPath = ctx.tankData().path();
     const auto open = [shape, tankDataPath] { return std::make_unique<ReadConnections>(*shape, tankDataPath); };
     if (!c->m_threads.start(workers, open, work))
         return nullptr;
@@ -162,8 +138,12 @@ std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &req
 
 TankCalculators::~TankCalculators() { stop(); }
 
-void TankCalculators::submit(TankRows rows)
+void TankCalculators::submit(long key)
 {
+    TankRows rows;
+    rows.key = key;
+    for (size_t t = 0; t < m_tankRows.size(); ++t)
+        rows.tables.emplace_back(inputTables()[qsizetype(t)], m_tankRows[t]->read(key));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.emplace_back(std::move(rows), std::nullopt);
     m_cond.notify_all();
@@ -175,8 +155,18 @@ TankResult TankCalculators::take()
     m_cond.wait(lock, [this] { return !m_queue.empty() && m_queue.front().second.has_value(); });
     TankResult result = std::move(*m_queue.front().second);
     m_queue.pop_front();
-    --m_nextToCompute;
+    ++m_taken;
     return result;
+}
+
+void TankCalculators::write(long key, const TankResult &result)
+{
+    for (const auto &show : result.shown)
+        show(m_ui);
+    for (const TankResult::Update &u : result.updates)
+        db::updateStoredRow(m_ctx.client(), u.table, u.columns, u.row, u.changed);
+    m_ctx.deleteEmissionRows(key);
+    m_emission.insert(result.emission);
 }
 
 void TankCalculators::computeAll(db::Database &client, db::Database &tankData)
@@ -194,24 +184,22 @@ void TankCalculators::computeAll(db::Database &client, db::Database &tankData)
         scratch.reset();
     }
     for (;;) {
+        size_t number = 0;
         const TankRows *rows = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cond.wait(lock, [this] { return m_stop || m_nextToCompute < m_queue.size(); });
+            m_cond.wait(lock, [this] { return m_stop || m_nextToCompute < m_taken + m_queue.size(); });
             if (m_stop)
                 return;
             // Elements of a deque stay where they are while others are added or taken from the
-            // front; this one is taken only once its result is in.
-            rows = &m_queue[m_nextToCompute++].first;
+            // front, and this one is taken back only once its result is in.
+            number = m_nextToCompute++;
+            rows = &m_queue[number - m_taken].first;
         }
         shown.clear();
         TankResult result = scratch ? computedAhead(*ctx, *scratch, shown, m_request, *rows) : TankResult{};
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto &entry : m_queue)
-            if (&entry.first == rows) {
-                entry.second = std::move(result);
-                break;
-            }
+        m_queue[number - m_taken].second = std::move(result);
         m_cond.notify_all();
     }
 }

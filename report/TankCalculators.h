@@ -56,58 +56,46 @@ struct TankResult {
     db::StoredRows emission; // the tank's emission rows in the order they were added
 };
 
-// Reads, for the run's thread, the rows of a tank that its calculation reads and writes.
-class TankRowsReader {
-public:
-    explicit TankRowsReader(db::Database &client);
-    TankRows read(long key);
-
-private:
-    std::vector<std::pair<QString, std::unique_ptr<db::StoredRowsReader>>> m_readers;
-};
-
-// Shows what a clean result of a tank showed and writes it through the run's context, as its
-// calculation there would have.
-class TankResultWriter {
-public:
-    TankResultWriter(emission::CalcContext &ctx, ReportUi &ui);
-    void write(long key, const TankResult &result);
-
-private:
-    emission::CalcContext &m_ctx;
-    ReportUi &m_ui;
-    db::StoredRowsWriter m_emission;
-};
-
 class TankCalculators : private WorkerOwner {
 public:
     // Below this many tanks the run computes them itself: not worth the threads.
     static constexpr size_t kMinTanks = 8;
 
-    // Starts the workers. Null when no thread can be had or the reference file cannot be opened
-    // a second time: the run then computes every tank itself.
-    static std::unique_ptr<TankCalculators> start(const ReportRequest &request, db::Database &client,
-                                                  db::Database &tankData);
+    // Starts the workers for the run of `request`, whose context reads the tanks' rows and writes
+    // their results on the run's connection, and whose window `ui` shows what they showed. Null
+    // when no thread can be had or the reference file cannot be opened a second time: the run
+    // then computes every tank itself.
+    static std::unique_ptr<TankCalculators> start(const ReportRequest &request, emission::CalcContext &ctx,
+                                                  ReportUi &ui);
     ~TankCalculators();
     TankCalculators(const TankCalculators &) = delete;
     TankCalculators &operator=(const TankCalculators &) = delete;
 
     // How many tanks may be handed over and not yet taken back.
     size_t capacity() const { return m_capacity; }
-    // Hands a tank over.
-    void submit(TankRows rows);
+    // Reads the rows of tank `key` as the run's connection holds them now and hands them over.
+    void submit(long key);
     // Waits for the result of the earliest tank handed over and not yet taken back.
     TankResult take();
+    // Shows what a clean result of tank `key` showed and writes it through the run's context, as
+    // its calculation there would have.
+    void write(long key, const TankResult &result);
 
 private:
-    explicit TankCalculators(const ReportRequest &request);
+    TankCalculators(const ReportRequest &request, emission::CalcContext &ctx, ReportUi &ui);
     void computeAll(db::Database &client, db::Database &tankData);
 
     const ReportRequest &m_request;
+    emission::CalcContext &m_ctx;
+    ReportUi &m_ui;
+    std::vector<std::unique_ptr<db::StoredRowsReader>> m_tankRows; // by the tank's key, per input table
+    db::StoredRowsWriter m_emission;
     size_t m_capacity = 0;
 
-    std::deque<std::pair<TankRows, std::optional<TankResult>>> m_queue; // in the order handed over
-    size_t m_nextToCompute = 0;  // position in m_queue of the next tank no worker took yet
+    // Tanks handed over and not yet taken back, in order, each with its result once it is in.
+    std::deque<std::pair<TankRows, std::optional<TankResult>>> m_queue;
+    size_t m_taken = 0;         // tanks taken back: the number of the one at the front of m_queue
+    size_t m_nextToCompute = 0; // the number of the next tank no worker took yet
 };
 
 } // namespace report

@@ -75,16 +75,21 @@ void CalcContext::deleteEmissionRows(long tankId)
 }
 
 namespace {
+// FNV-1a
+constexpr quint64 kFnvOffset = 14695981039346656037ull;
+constexpr quint64 kFnvPrime = 1099511628211ull;
+
+quint64 mixInto(quint64 h, quint64 value) { return (h ^ value) * kFnvPrime; }
+
 // Hashes text with the case of ASCII letters folded, as the index's text comparison folds it,
 // without making a lower-case copy.
 quint64 foldInto(quint64 h, const QString &s)
 {
-    constexpr quint64 kPrime = 1099511628211ull; // FNV-1a
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        h = (h ^ (u >= u'A' && u <= u'Z' ? u + 32 : u)) * kPrime;
+        h = mixInto(h, u >= u'A' && u <= u'Z' ? u + 32 : u);
     }
-    return (h ^ 0x1f) * kPrime; // ends the text
+    return mixInto(h, 0x1f); // ends the text
 }
 } // namespace
 
@@ -94,11 +99,8 @@ bool CalcContext::claimEmissionRow(long tankId, long mixId, const QString &name,
         return false;
     // Keys the index takes as equal fold to the same hash. Two other keys that happen to share
     // a hash only cost a look-up: the second is then sought before it is added.
-    quint64 h = 14695981039346656037ull;
-    h = (h ^ quint64(mixId)) * 1099511628211ull;
-    h = foldInto(foldInto(h, name), period);
-    h = (h ^ (primary ? 1u : 0u)) * 1099511628211ull;
-    return m_claimedRows.insert(h).second;
+    const quint64 h = foldInto(foldInto(mixInto(kFnvOffset, quint64(mixId)), name), period);
+    return m_claimedRows.insert(mixInto(h, primary ? 1 : 0)).second;
 }
 
 db::Recordset &CalcContext::chemical()

@@ -15,10 +15,11 @@ namespace {
 struct Target {
     std::shared_ptr<detail::Conn> conn;
     QString table;       // schema-qualified and quoted
-    QStringList columns; // every column but the one naming the row id
+    QStringList columns; // when asked for: every column but the one naming the row id
 };
 
-Target targetOf(Database &db, const QString &table)
+// `withColumns`: the column list too, which only reading and adding rows need.
+Target targetOf(Database &db, const QString &table, bool withColumns = false)
 {
     Engine::Impl *e = db.engine().impl();
     Engine::Impl::Entry *entry = e->find(&db);
@@ -29,8 +30,9 @@ Target targetOf(Database &db, const QString &table)
     if (real.isEmpty())
         raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
     Target t{e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(real), {}};
-    for (const detail::ColumnInfo &c : detail::tableInfo(*e->conn, *entry->state, real)->cols)
-        t.columns << c.name;
+    if (withColumns)
+        for (const detail::ColumnInfo &c : detail::tableInfo(*e->conn, *entry->state, real)->cols)
+            t.columns << c.name;
     return t;
 }
 
@@ -210,7 +212,7 @@ struct StoredRowsReader::Impl {
 StoredRowsReader::StoredRowsReader(Database &db, const QString &table, const QString &keyColumn)
     : d(std::make_unique<Impl>())
 {
-    Target t = targetOf(db, table);
+    Target t = targetOf(db, table, true);
     d->conn = t.conn;
     d->slot.sql = selectSql(t.table, t.columns, keyColumn);
     d->byKey = !keyColumn.isEmpty();

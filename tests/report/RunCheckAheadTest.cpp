@@ -8,6 +8,7 @@
 #include "GeneratedTanks.h"
 #include "ShownLog.h"
 
+#include "emission/common/CalcContext.h"
 #include "report/RunReport.h"
 #include "report/ReadWorkers.h"
 #include "report/TankCalculators.h"
@@ -182,9 +183,11 @@ TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThr
 // would have stopped) comes back to be computed by the run, and nothing reaches the files.
 TEST_F(RunCheckAhead, TanksComputedAheadComeBackCleanUnlessTheirCalculationFails)
 {
-    auto calculators = TankCalculators::start(request, *client, *tankData);
+    // As the run starts them: over its context, whose connection the rows are read from.
+    reporttest::LoggedUi ui;
+    emission::CalcContext ctx(*client, *tankData, &ui);
+    auto calculators = TankCalculators::start(request, ctx, ui);
     ASSERT_TRUE(calculators) << "the workers could not open the files";
-    TankRowsReader rows(*client);
     std::vector<size_t> sound;
     for (size_t i = 0; i < kTanks; ++i)
         if (!kUnclean.count(i))
@@ -192,12 +195,13 @@ TEST_F(RunCheckAhead, TanksComputedAheadComeBackCleanUnlessTheirCalculationFails
     const size_t failing = sound.size() / 2; // handed over between the others
     for (size_t n = 0; n < sound.size(); ++n) {
         if (n == failing)
-            calculators->submit(rows.read(keys[kTextVolume]));
-        calculators->submit(rows.read(keys[sound[n]]));
+            calculators->submit(keys[kTextVolume]);
+        calculators->submit(keys[sound[n]]);
     }
     for (size_t n = 0; n < sound.size(); ++n) {
-        if (n == failing)
+        if (n == failing) {
             EXPECT_FALSE(calculators->take().clean);
+        }
         const TankResult result = calculators->take();
         EXPECT_TRUE(result.clean) << "tank " << sound[n];
         // Annual, two mixtures: each mixture's row and its components' rows, of this tank.
