@@ -44,8 +44,7 @@ bool SafeFile::open()
 {
     discard();
     m_error.clear();
-    const QFileInfo link(m_path);
-    m_written = link.isSymLink() && !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath() : m_path;
+    m_written = replacedFile(m_path);
     m_folder = std::make_unique<TempFolderGuard>(m_written);
     const QByteArray folder = native(QFileInfo(m_written).absolutePath());
     m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

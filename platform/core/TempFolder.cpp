@@ -35,6 +35,13 @@ QString canonicalPath(const QString &path)
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
+QString replacedFile(const QString &path)
+{
+    const QFileInfo link(path);
+    const QString target = link.isSymLink() ? link.canonicalFilePath() : QString();
+    return target.isEmpty() ? path : target;
+}
+
 QStringList leftoverCopies(const QString &path, const QStringList &keep)
 {
     QStringList out;

@@ -21,6 +21,10 @@ QStringList leftoverCopies(const QString &path, const QStringList &keep = {});
 // `path` made absolute, without symbolic links where they can be resolved.
 QString canonicalPath(const QString &path);
 
+// The file that a write replacing `path` puts its new file in place of: the file named by a
+// symbolic link at `path` (the link is kept), else `path` itself.
+QString replacedFile(const QString &path);
+
 // Held while an operation writes temporary files beside `path`. On creation it removes the
 // files `leftovers` lists, unless another operation is working in that folder now.
 class TempFolderGuard {

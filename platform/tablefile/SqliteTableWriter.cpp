@@ -23,6 +23,7 @@ QString sqliteIdentifier(const QString &name)
 
 struct SqliteTableWriter::Impl {
     QString path;
+    QString written;  // the file replaced: the path, or the file its symbolic link names
     QString tempPath; // the new file, while it is written
     sqlite3 *existing = nullptr; // the file at the path, only read
     sqlite3 *db = nullptr;       // the new file
@@ -91,8 +92,9 @@ struct SqliteTableWriter::Impl {
     // is kept in memory: the file is dropped on failure, so nothing needs to be rolled back.
     void startCopy()
     {
-        folder = std::make_unique<ox::TempFolderGuard>(path);
-        tempPath = ox::tempFileBeside(path);
+        written = ox::replacedFile(path);
+        folder = std::make_unique<ox::TempFolderGuard>(written);
+        tempPath = ox::tempFileBeside(written);
         if (sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK)
             fail(QStringLiteral("Could not write"));
@@ -113,14 +115,14 @@ struct SqliteTableWriter::Impl {
     // The new file takes the path in one step, with the permissions of the file it replaces.
     void replaceTarget()
     {
-        const QByteArray from = QFile::encodeName(tempPath), to = QFile::encodeName(path);
+        const QByteArray from = QFile::encodeName(tempPath), to = QFile::encodeName(written);
         struct stat st;
         if (::stat(to.constData(), &st) == 0)
             ::chmod(from.constData(), st.st_mode & 07777);
         if (::rename(from.constData(), to.constData()) != 0)
             throw TableFileError(QStringLiteral("Could not write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         tempPath.clear();
-        const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dir = ::open(QFile::encodeName(QFileInfo(written).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
             ::close(dir);

@@ -3,6 +3,7 @@
 // The file is written beside its path (a copy of the existing database with the new table) and
 // renamed over it only when complete: a failure or a kill leaves the file at the path exactly as
 // it was, with no journal beside it; the next write in the folder removes a killed run's copy.
+// A symbolic link at the path is kept: the file it names is replaced.
 // Names are quoted as identifiers (never pasted into SQL as they are); values are bound.
 #include "CsvWriter.h" // TableColumn, ValueKind, TableFileError
 

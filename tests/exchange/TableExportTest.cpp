@@ -3,6 +3,7 @@
 // LibreOffice, the sqlite3 shell and a CSV reader; the questions before a file is replaced, and
 // awkward table, sheet and file names.
 #include "ExchangeFixture.h"
+#include "ExportDriver.h"
 
 #include "exchange/ExportDialogs.h"
 #include "exchange/frmprintrep.h"
@@ -13,48 +14,10 @@
 #include <QProcess>
 
 using namespace exchange;
-using exchangetest::kApostrophe;
+using namespace exchangetest;
 using oxtest::CsvRow;
 
 namespace {
-
-enum Row { kJet = 0, kDBase = 1, kFox = 2, kExcel = 3, kText = 4 };
-
-// One export from the output dialog: format, file and (for a database file or a workbook) the
-// table name typed into the dialogs; the boxes shown on the way are answered from `answers`.
-void exportOnce(oxtest::UiDriver &ui, frmprintrep *out, int formatRow, const QString &file, const QStringList &tableNames,
-                const std::vector<ui::MsgResult> &answers)
-{
-    ui.whenModal([&ui, formatRow](QWidget *w) {
-        auto *format = dynamic_cast<Frmexformat *>(w);
-        ASSERT_NE(format, nullptr);
-        ui.select(format->lstFormats, formatRow);
-        ui.click(format->cmdOK);
-    });
-    ui.whenModal([&ui, file](QWidget *w) {
-        auto *name = dynamic_cast<frmexname *>(w);
-        ASSERT_NE(name, nullptr);
-        ui.type(name->txtExportFileName, file);
-        ui.click(name->cmdOK);
-    });
-    for (const QString &t : tableNames) {
-        ui.whenModal([&ui, t](QWidget *w) {
-            auto *table = dynamic_cast<frmexptbl *>(w);
-            ASSERT_NE(table, nullptr);
-            EXPECT_EQ(table->txtTable->text(), QStringLiteral("chemical"));
-            if (t.isEmpty()) {
-                ui.click(table->cmdCancel);
-                return;
-            }
-            ui.type(table->txtTable, t);
-            ui.click(table->cmdOK);
-        });
-    }
-    for (ui::MsgResult a : answers)
-        ui.answer(a);
-    out->optFile->setValue(true);
-    ui.click(out->cmdOK);
-}
 
 QStringList texts(const CsvRow &row)
 {
@@ -70,29 +33,6 @@ QString sqlite(const QString &file, const QString &sql)
     p.start(QStringLiteral("sqlite3"), {file, sql});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-}
-
-// Chooses Benzene and the chemical with an apostrophe, then runs `inOutput` in the output dialog.
-void withTwoChemicals(oxtest::UiDriver &ui, const ChooserEnv &env, std::function<void(frmprintrep *)> inOutput)
-{
-    ui.whenModal([&ui, inOutput](QWidget *w) {
-        auto *chooser = dynamic_cast<frmrepselect *>(w);
-        ASSERT_NE(chooser, nullptr);
-        for (const QString &l : {QStringLiteral("Benzene"), kApostrophe}) {
-            const auto found = chooser->lstItems->findItems(l, Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            ui.select(chooser->lstItems, chooser->lstItems->row(found[0]));
-            ui.click(chooser->cmdSelect);
-        }
-        ui.whenModal([&ui, inOutput](QWidget *d) {
-            auto *out = dynamic_cast<frmprintrep *>(d);
-            ASSERT_NE(out, nullptr);
-            inOutput(out);
-            ui.click(out->cmdClose);
-        });
-        ui.click(chooser->cmdPrint);
-    });
-    showRecordChooser(QStringLiteral("Chemical"), env);
 }
 
 const QString kTable = QStringLiteral("Chem]\"'.Ä");
