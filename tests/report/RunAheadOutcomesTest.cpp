@@ -194,6 +194,8 @@ TEST_F(RunAheadOutcomes, FailingTanksGetTheirErrorRowsAndEveryTankWhatARunOnOneT
     // Row for row what the run on one thread leaves.
     for (const QString &table : {QStringLiteral("error"), QStringLiteral("emission"), QStringLiteral("mixtures"),
                                  QStringLiteral("components")})
-        EXPECT_EQ(tableRows(*client, table), tableRows(*serialClient, table)) << table.toStdString();
+        EXPECT_EQ(tableRows(*client, table).join(QLatin1Char('\n')).toStdString(),
+                  tableRows(*serialClient, table).join(QLatin1Char('\n')).toStdString())
+            << table.toStdString();
     serialEngine.closeAll();
 }
