@@ -24,9 +24,9 @@ struct Bound {
     double max;
 };
 
-// The limits as the README gives them (a diameter or height of 500 ft, 1,000 fittings of a kind,
-// 100 mph of wind, 100 billion gallons a year) and the rest of the documented table. A field
-// standing for a family (TAN_JAN .. TAN_ANN) is tried through one member.
+// The limits the README names (a diameter or height of 500 ft, 1,000 fittings of a kind, 100 mph
+// of wind, 100 billion gallons a year) and the others as they were set. A field standing for a
+// family (TAN_JAN .. TAN_ANN) is tried through one member.
 const double kAbsoluteZeroF = -459.67;
 const Bound kBounds[] = {
     {"tank", "DIAMETER", 0, false, 500},
