@@ -111,14 +111,14 @@ TEST(ReferencePickers, TypingAnotherKeyThenTabStoresNothingAndStaysOnTheRecord)
         {&kRimSeal, "cboSecSeal", QStringLiteral("Rim-mounted")},
         {&kRimSeal, "cboConstruct", QStringLiteral("Riveted")},
     };
-    Session s;
-    addUserRows(s);
     for (const Typing &c : cases) {
         QStringList spellings = {c.text, c.text.toLower(), c.text.toUpper()};
         spellings.removeDuplicates();
         for (const QString &typed : spellings) {
             SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(c.editor->menu), QString::fromLatin1(c.picker), typed)
                              .toStdString());
+            Session s;
+            addUserRows(s);
             const QString before = allRows(s);
             s.open(c.editor->menu, [&](QWidget *d) {
                 auto *f = as<EditorFrame>(d);
@@ -144,7 +144,6 @@ TEST(ReferencePickers, TypingAnotherKeyThenTabStoresNothingAndStaysOnTheRecord)
                 EXPECT_FALSE(f->isVisible());
             });
             EXPECT_EQ(allRows(s), before) << "Close > No leaves every row as it was";
-            s.ui.clearMessages();
         }
     }
 }
