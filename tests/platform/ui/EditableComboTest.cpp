@@ -109,8 +109,9 @@ TEST(EditableCombo, TypingThenLeavingNeverClicksAndKeepsTheTypedText)
                     leave.leaves ? QStringList{name + QStringLiteral(".LostFocus:") + text} : QStringList{};
                 EXPECT_EQ(f.log, expected);
                 EXPECT_EQ(combo->currentText(), text);
-                if (!leave.leaves) // Enter leaves the focus where it is
+                if (!leave.leaves) { // Enter leaves the focus where it is
                     EXPECT_EQ(UiDriver::focused(), combo);
+                }
                 UiDriver::focus(f.txtBefore);
             }
         }
