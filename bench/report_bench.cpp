@@ -385,8 +385,8 @@ int runOne(int tanks)
     qint64 rows = 0;
     const double floor = insertFloorSeconds(*client, b.dir.path(), &rows);
     const QStringList pages = reportPages(report::summaryPagePath());
-    std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
-                "rows %lld  floor(insert) %6.2f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
+    std::printf("tanks %6d  setup %7.2f s  run %7.3f s  report+page %7.3f s  total %7.3f s  peak %7.1f MB  "
+                "rows %lld  floor(insert) %6.3f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
                 "tanks reachable from the first page %d  %s errors %d  peak with floor %.1f MB  "
                 "cpu per tank: run %.2f ms, report %.2f ms, run's own thread %.2f ms  usable cpus %d\n",
                 tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
