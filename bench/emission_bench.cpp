@@ -45,6 +45,7 @@ struct BenchDb {
     {
         tankData = engine.create(dir.filePath("tankdata.mdb"), db::tankDataSchema());
         client = engine.create(dir.filePath("client1.mdb"), db::clientSchema());
+        db::Transaction filling(engine); // one commit, not one per row
         Row met = {{"CTYST", "Testville, TS"}, {"A_TEMP_DAA", 60.0}, {"ATMOS_PRS", 14.7}, {"TAX_ANN", 70.0},
                    {"TAN_ANN", 50.0}, {"INSOL_ANN", 1500.0}, {"TAX_JUL", 85.0}, {"TAN_JUL", 65.0}, {"INSOL_JUL", 2000.0}};
         addRow(*tankData, "met", met);
@@ -71,6 +72,7 @@ struct BenchDb {
                 addRow(*client, "components",
                        {{"ID", qlonglong(1000 + t)}, {"MIX ID", qlonglong(1)}, {"COMP ID", qlonglong(c)},
                         {"NAME", "Chemical 001"}, {"WT_FRACT", 10.0}, {"MOLWT", 80.0}, {"VP_MOLWT", 80.0}});
+        filling.commit();
     }
 
     long addTank(const QString &userId)
@@ -108,9 +110,12 @@ BenchDb &benchDb()
     return db;
 }
 
+int g_errors = 0; // reported by the calculations: the benchmark then fails
+
 void quietReports()
 {
     ox::setErrorHandler([](const ox::ReportedError &e) {
+        ++g_errors;
         std::fprintf(stderr, "reported: %s %d\n", qPrintable(e.where), e.number);
     });
     ox::setStatusHandler([](const QString &, bool) {});
@@ -190,5 +195,5 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_errors > 0 ? 1 : 0;
 }

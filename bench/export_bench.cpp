@@ -1,6 +1,9 @@
 // Export of a 1,000-tank annual run's emission rows (60,000 rows: twelve months of five
 // components per tank, every column filled) to each of the five formats, from the opening of
 // the source to the finished file. Target: under 2 s per format.
+//   export_bench [--tanks=N] [benchmark options]
+#include "BenchArgs.h"
+
 #include "exchange/ExportSource.h"
 #include "exchange/ExportWriters.h"
 #include "platform/db/RowCells.h"
@@ -9,12 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kTanks = 1000;
+int g_tanks = 1000;
 constexpr int kRowsPerTank = 60;
 
 struct BenchDb {
@@ -38,7 +42,7 @@ struct BenchDb {
                                        "July", "August", "September", "October", "November", "December"};
         db::Transaction t(engine);
         std::vector<long> keys;
-        for (int tank = 1; tank <= kTanks; ++tank) {
+        for (int tank = 1; tank <= g_tanks; ++tank) {
             keys.push_back(tank);
             for (int r = 0; r < kRowsPerTank; ++r) {
                 QVariantList values;
@@ -85,6 +89,8 @@ void exportTo(benchmark::State &state, exchange::rules::ExportFormat format, con
         exchange::writeExport(source, {format, path, QStringLiteral("emission"), false});
         rows = source.rowCount;
     }
+    if (QFileInfo(path).size() <= 0)
+        state.SkipWithError("no file was written");
     state.counters["rows"] = double(rows);
     state.counters["MB"] = double(QFile(path).size()) / 1e6;
     // With OX_BENCH_KEEP set to a folder, the file is copied there, so that two builds can be
@@ -140,4 +146,13 @@ BENCHMARK(BM_ExportFoxPro)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportExcel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    g_tanks = bench::takeSize(argc, argv, "tanks", g_tanks);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,52 +2,29 @@
 //   BM_TankImport     1,000 floating-roof tanks of 2 mixtures, 8 components and 10 fittings each
 //                     (target: under 3 s)
 //   BM_ChemicalImport 10,000 chemicals into the chemical table (target: under 1 s)
-// Each iteration starts from fresh databases; only the import itself is timed.
+// Each iteration starts from fresh databases (the shipped tank reference file, which the
+// generated tanks name, and an empty client file); only the import itself is timed.
+//
+//   import_bench [--tanks=N] [--chemicals=N] [benchmark options]
+// Exits with 1 when an import did not take every row.
+#include "BenchArgs.h"
+
 #include "exchange/import/ReferenceImport.h"
 #include "exchange/import/TankImport.h"
 #include "platform/db/Schema.h"
 #include "tests/support/EarlierVersionFiles.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
-void add(db::Database &d, const QString &table, const QVariantMap &values)
-{
-    auto rs = d.openTable(table);
-    rs->addNew();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-}
-
-// The reference rows the generated tanks name.
-void fillReference(db::Engine &engine, db::Database &t)
-{
-    db::Transaction trans(engine);
-    add(t, QStringLiteral("met"), {{"CTYST", "BIRMINGHAM AP, AL"}, {"CITY", "BIRMINGHAM AP"}, {"STATE", "AL"}});
-    for (const char *name : {"benzene", "toluene", "ethylbenzene", "hexane", "heptane", "pentane"})
-        add(t, QStringLiteral("chemical"), {{"NAME", name}, {"MOLWT", 80.0}, {"L_DENS", 6.0}, {"VP_MOLWT", 80.0}});
-    add(t, QStringLiteral("rimseal"), {{"PRIM_SEAL", "Mechanical Shoe"}, {"SECND_SEAL", "None"}});
-    add(t, QStringLiteral("deckseam"), {{"Name", "Sheet: 5 ft Wide"}, {"SD", 0.2}});
-    const char *const fittings[][2] = {{"Access Hatch", "Bolted cover, gasketed"},
-                                       {"Access Hatch", "Unbolted cover, ungasketed"},
-                                       {"Access Hatch", "Unbolted cover, gasketed"},
-                                       {"Column Well (24-in. Diam.)", "Round pipe, ungasketed sliding cover"},
-                                       {"Column Well (24-in. Diam.)", "Round pipe, gasketed sliding cover"},
-                                       {"Column Well (24-in. Diam.)", "Round pipe, flexible fabric sleeve seal"},
-                                       {"Column Well (24-in. Diam.)", "Built-up column, ungasketed sliding cover"},
-                                       {"Column Well (24-in. Diam.)", "Built-up column, gasketed sliding cover"},
-                                       {"Unslotted Guide-Pole Well", "Ungasketed sliding cover"},
-                                       {"Unslotted Guide-Pole Well", "Gasketed sliding cover"}};
-    for (const auto &f : fittings)
-        add(t, QStringLiteral("fitting"), {{"FIT_TYPE", f[0]}, {"COVR_TYPE", f[1]}});
-    trans.commit();
-}
+bool g_failed = false;
 
 struct Databases {
     QTemporaryDir dir;
@@ -56,9 +33,13 @@ struct Databases {
     db::Database *client;
     Databases()
     {
-        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        const QString shipped = QDir(QStringLiteral(OX_PROGRAM_DIR)).filePath(QStringLiteral("tankdata.mdb"));
+        const QString path = dir.filePath(QStringLiteral("tankdata.mdb"));
+        if (!QFile::copy(shipped, path))
+            throw std::runtime_error("the shipped tankdata.mdb cannot be copied (build ox_program_data)");
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        tankData = engine.open(path);
         client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
-        fillReference(engine, *tankData);
     }
 };
 
@@ -84,14 +65,14 @@ void BM_TankImport(benchmark::State &state)
             std::fprintf(stderr, "imported %d refused %d corrupted %d; first log row: %s\n", r.imported, r.refused,
                          r.corrupted, qPrintable(db::nzText(log->value(2))));
             state.SkipWithError("not every tank was imported");
+            g_failed = true;
             break;
         }
+        state.counters["imported"] = r.imported;
         dbs.reset();
         state.ResumeTiming();
     }
-    state.counters["tanks"] = tanks;
 }
-BENCHMARK(BM_TankImport)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ChemicalImport(benchmark::State &state)
 {
@@ -111,14 +92,29 @@ void BM_ChemicalImport(benchmark::State &state)
         state.PauseTiming();
         if (r.appended != chemicals) {
             state.SkipWithError("not every chemical was appended");
+            g_failed = true;
             break;
         }
+        state.counters["appended"] = r.appended;
         dbs.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ChemicalImport)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int tanks = bench::takeSize(argc, argv, "tanks", 1000);
+    const int chemicals = bench::takeSize(argc, argv, "chemicals", 10000);
+    benchmark::RegisterBenchmark("BM_TankImport", BM_TankImport)
+        ->Arg(tanks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark("BM_ChemicalImport", BM_ChemicalImport)
+        ->Arg(chemicals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}

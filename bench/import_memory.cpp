@@ -53,7 +53,11 @@ int importFile(const QString &path)
     log.clear();
     const import::ReferenceResult r = import::importReferenceFile(import::ReferenceKind::Chemical, path, *tankData, log);
     run.commit();
-    std::printf("%d chemicals appended\n", r.appended);
+    // The records the file's header counts, to compare with.
+    QFile f(path);
+    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
+    const quint32 records = header.size() == 8 ? quint32(le16(header.constData() + 4)) | quint32(le16(header.constData() + 6)) << 16 : 0;
+    std::printf("%d chemicals appended of %u records\n", r.appended, records);
     engine.closeAll();
     return 0;
 }

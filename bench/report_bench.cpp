@@ -2,8 +2,10 @@
 // each: validation, calculation, speciation (the report run), then summarydata.xml and its page.
 // Also the floor: the same emission rows inserted into SQLite in one transaction.
 //
-//   report_bench [tanks...]           default: 1000 10000
-//   report_bench --one N              one size in this process
+//   report_bench [--cpus K] [tanks...]   default: 1000 10000
+//   report_bench [--cpus K] --one N      one size in this process
+// --cpus K: as a process that may use only K CPUs (1: every tank on the run's own thread), to
+// pair a run with the same build on one thread.
 //   report_bench --report-only N      the report writers alone, over rows written directly
 //   report_bench --summary-xsl N [stylesheet]
 //                                     CPU of the page's stylesheet over a summary of N rows
@@ -12,6 +14,7 @@
 
 #include "emission/properties/CalcProp.h"
 #include "platform/core/Reporting.h"
+#include "platform/core/UsableCpus.h"
 #include "platform/db/Schema.h"
 #include "report/ReportWriters.h"
 #include "report/ReportXml.h"
@@ -290,7 +293,9 @@ ChromiumTime timeInChromium(QByteArray page, const QString &measured)
 void firstPageInChromium(const QString &pagePath)
 {
     QFile in(pagePath);
-    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")) || !in.open(QIODevice::ReadOnly))
+    // OX_BENCH_NO_CHROMIUM=1: not measured (the tests' tiny run).
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")) || qEnvironmentVariableIntValue("OX_BENCH_NO_CHROMIUM") == 1
+        || !in.open(QIODevice::ReadOnly))
         return;
     const QDir dir = QFileInfo(pagePath).dir();
     const ChromiumTime blank = timeInChromium("<!DOCTYPE html><html><head><title></title></head><body></body></html>",
@@ -380,15 +385,15 @@ int runOne(int tanks)
     qint64 rows = 0;
     const double floor = insertFloorSeconds(*client, b.dir.path(), &rows);
     const QStringList pages = reportPages(report::summaryPagePath());
-    std::printf("tanks %6d  setup %7.2f s  run %7.2f s  report+page %7.2f s  total %7.2f s  peak %7.1f MB  "
-                "rows %lld  floor(insert) %6.2f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
+    std::printf("tanks %6d  setup %7.2f s  run %7.3f s  report+page %7.3f s  total %7.3f s  peak %7.1f MB  "
+                "rows %lld  floor(insert) %6.3f s  xml %.1f MB  pages %d, %.1f MB in all, first %.2f MB  "
                 "tanks reachable from the first page %d  %s errors %d  peak with floor %.1f MB  "
-                "cpu per tank: run %.2f ms, report %.2f ms, run's own thread %.2f ms\n",
+                "cpu per tank: run %.2f ms, report %.2f ms, run's own thread %.2f ms  usable cpus %d\n",
                 tanks, setup, runS, writeS, runS + writeS, peak, static_cast<long long>(rows), floor,
                 QFileInfo(report::summaryDataPath()).size() / 1048576.0, int(pages.size()), pagesMb(pages),
                 QFileInfo(report::summaryPagePath()).size() / 1048576.0, reachableTanks(report::summaryPagePath()),
                 reportOk ? "ok" : "FAILED", b.errors, peakMb(), (cpu1 - cpu0) * 1000.0 / tanks, (cpu2 - cpu1) * 1000.0 / tanks,
-                ownCpu * 1000.0 / tanks);
+                ownCpu * 1000.0 / tanks, ox::usableCpus());
     std::fflush(stdout);
     b.engine.closeAll();
     return reportOk && b.errors == 0 ? 0 : 1;
@@ -497,6 +502,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    QStringList cpus;
+    if (args.size() >= 2 && args[0] == QStringLiteral("--cpus")) {
+        cpus = args.mid(0, 2);
+        ox::setUsableCpus(args[1].toInt());
+        args = args.mid(2);
+    }
     if (args.size() == 2 && args[0] == QStringLiteral("--one"))
         return runOne(args[1].toInt());
     if (args.size() == 2 && args[0] == QStringLiteral("--report-only"))
@@ -510,7 +521,7 @@ int main(int argc, char **argv)
     for (const QString &n : args) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(app.applicationFilePath(), {QStringLiteral("--one"), n});
+        p.start(app.applicationFilePath(), cpus + QStringList{QStringLiteral("--one"), n});
         p.waitForFinished(-1);
         rc |= p.exitCode();
     }

@@ -111,10 +111,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // An error or a message shown fails the benchmark: the form did not open or save cleanly.
+    static int shown = 0;
     ox::setErrorHandler([](const ox::ReportedError &e) {
+        ++shown;
         std::fprintf(stderr, "error %d in %s: %s\n", e.number, qPrintable(e.where), qPrintable(e.description));
     });
     ui::setMessageHandler([](const ui::ShownMessage &m) {
+        ++shown;
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return ui::MsgResult::OK;
     });
@@ -123,5 +127,5 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return shown > 0 ? 1 : 0;
 }

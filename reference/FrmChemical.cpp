@@ -18,20 +18,20 @@ const NumberField kNumbers[] = {
     {"txtLMW", "MOLWT", "Liq. Mol. Weight:", 1, 0},
     {"txtLDens", "L_DENS", "Liquid Density (lb/gal @ 60F):", 2, 0},
     {"txtVMW", "VP_MOLWT", "Vapor Molecular Weight:", 3, 0},
-    {"txt40F", "VP_40", "40F:", 5, 0},
-    {"txt50F", "VP_50", "50F:", 6, 0},
-    {"txt60F", "VP_60", "60F:", 7, 0},
-    {"txt70F", "VP_70", "70F:", 8, 0},
-    {"txt80F", "VP_80", "80F:", 9, 0},
-    {"txt90F", "VP_90", "90F:", 10, 0},
-    {"txt100F", "VP_100", "100F:", 11, 0},
-    {"txtCAntoineA", "VP_COEF_A", "A:", 5, 1},
-    {"txtCAntoineB", "VP_COEF_B", "B:", 6, 1},
-    {"txtCAntoineC", "VP_COEF_C", "C:", 7, 1},
-    {"txtKAntoineA", "VP_2_A", "A:", 9, 1},
-    {"txtKAntoineB", "VP_2_B", "B:", 10, 1},
-    {"txtReid", "REID", "Option 4: Reid Vapor Pressure (psia): (Distillates, Crude Oil)", 12, 0},
-    {"txtASTM", "ASTM_SLOPE", "ASTM Slope: (Distillates Only)", 12, 1},
+    {"txt40F", "VP_40", "40F:", 6, 0},
+    {"txt50F", "VP_50", "50F:", 7, 0},
+    {"txt60F", "VP_60", "60F:", 8, 0},
+    {"txt70F", "VP_70", "70F:", 9, 0},
+    {"txt80F", "VP_80", "80F:", 10, 0},
+    {"txt90F", "VP_90", "90F:", 11, 0},
+    {"txt100F", "VP_100", "100F:", 12, 0},
+    {"txtCAntoineA", "VP_COEF_A", "A:", 6, 1},
+    {"txtCAntoineB", "VP_COEF_B", "B:", 7, 1},
+    {"txtCAntoineC", "VP_COEF_C", "C:", 8, 1},
+    {"txtKAntoineA", "VP_2_A", "A:", 10, 1},
+    {"txtKAntoineB", "VP_2_B", "B:", 11, 1},
+    {"txtReid", "REID", "Option 4: Reid Vapor Pressure (psia): (Distillates, Crude Oil)", 13, 0},
+    {"txtASTM", "ASTM_SLOPE", "ASTM Slope: (Distillates Only)", 13, 1},
 };
 } // namespace
 
@@ -65,8 +65,9 @@ frmchemical::frmchemical(QWidget *parent, const RefDb &refDb)
     fieldGrid()->addWidget(cboCategory, 0, 1);
     fieldLabel(QStringLiteral("lblVaporInfo"),
                QStringLiteral("Vapor Pressure Information (fill in one or more options completely)"), 4, 0, 4);
-    fieldLabel(QStringLiteral("lblOption2"), QStringLiteral("Option 2: Constants for Antoine's Equation (using C)"), 4, 1);
-    fieldLabel(QStringLiteral("lblOption3"), QStringLiteral("Option 3: Constants for Antoine's Equation (using K)"), 8, 1);
+    fieldLabel(QStringLiteral("lblOption1"), QStringLiteral("Option 1: Enter Vapor Pressure (psia) for each temperature:"), 5, 0);
+    fieldLabel(QStringLiteral("lblOption2"), QStringLiteral("Option 2: Constants for Antoine's Equation (using C)"), 5, 1);
+    fieldLabel(QStringLiteral("lblOption3"), QStringLiteral("Option 3: Constants for Antoine's Equation (using K)"), 9, 1);
     for (const NumberField &f : kNumbers) {
         const QString name = QString::fromLatin1(f.box);
         numbers[name] = fieldBox(name, QString::fromLatin1(f.column), QString::fromLatin1(f.caption), f.row, f.col);

@@ -254,17 +254,17 @@ bool frmRimSeal::SaveRimSeal()
         // The key as it will be stored: an empty secondary seal is "None", and the construction
         // flags are those of the chooser, however it was chosen.
         const QString secondary = storedSecondarySeal(cboSecSeal->text());
-        setIfDifferent(txtSecSeal, secondary);
-        setIfDifferent(txtWelded, flagText(welded));
-        setIfDifferent(txtRiveted, flagText(riveted));
         if (countOthers([&](db::Recordset &rs) {
                 return fieldEquals(rs, QStringLiteral("PRIM_SEAL"), primary) &&
                        fieldEquals(rs, QStringLiteral("SECND_SEAL"), secondary) &&
                        (db::nzDouble(rs.value(QStringLiteral("WELDED"))) != 0) == welded &&
                        (db::nzDouble(rs.value(QStringLiteral("RIVETED"))) != 0) == riveted;
             }) > 0) {
-            return refuseSave(kRimSealDuplicate);
+            return refuseSave(kRimSealDuplicate); // the key boxes keep what the user left in them
         }
+        setIfDifferent(txtSecSeal, secondary);
+        setIfDifferent(txtWelded, flagText(welded));
+        setIfDifferent(txtRiveted, flagText(riveted));
         return finishSave(counter);
     });
 }

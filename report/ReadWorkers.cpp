@@ -4,14 +4,24 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace report {
 
-int readWorkerCount(unsigned cores)
+namespace {
+std::atomic<size_t> g_minWorkerTanks{0};
+}
+
+void setMinWorkerTanks(size_t tanks) { g_minWorkerTanks = tanks; }
+
+int readWorkerCount(int cpus, size_t tanks)
 {
-    // One core is left to the thread that takes the work. Past four workers that thread is the
+    const size_t minTanks = g_minWorkerTanks ? g_minWorkerTanks.load() : kMinWorkerTanks;
+    if (cpus <= 2 || tanks < minTanks)
+        return 0;
+    // One CPU is left to the thread that takes the work. Past four workers that thread is the
     // limit: more only cost CPU.
-    return cores <= 1 ? 1 : std::clamp(int(cores) - 1, 2, 4);
+    return std::clamp(cpus - 1, 2, 4);
 }
 
 ReadConnections::ReadConnections(const QString &clientPath, const QString &tankDataPath)
@@ -50,6 +60,8 @@ ReadWorkerThreads::Open ReadWorkerThreads::reopening(const QString &clientPath, 
 
 bool ReadWorkerThreads::start(int count, Open open, Work work)
 {
+    if (count <= 0)
+        return false;
     m_count = count;
     try {
         for (int i = 0; i < count; ++i)

@@ -26,8 +26,16 @@ struct DatabaseShape;
 
 namespace report {
 
-// How many workers a machine with `cores` cores gets (0: not known).
-int readWorkerCount(unsigned cores);
+// How many workers to start for `tanks` tanks in a process that may use `cpus` CPUs; 0: none,
+// the calling thread does the work. A worker copies what it reads and computes, and starting the
+// workers (their connections, caches and memory) costs as much as some dozens of tanks: on one or
+// two CPUs the copies cost more than the threads save, and below kMinWorkerTanks tanks the start
+// does. Fewer than two workers never pay: the one would compute more slowly than the run alone.
+int readWorkerCount(int cpus, size_t tanks);
+constexpr size_t kMinWorkerTanks = 128;
+// For tests of the workers over a small fixture: workers start from `tanks` tanks (0: from
+// kMinWorkerTanks again).
+void setMinWorkerTanks(size_t tanks);
 
 // The client and tank reference databases opened again on the calling thread, the files read
 // only. Everything is closed, on that thread, when it is destroyed.
@@ -70,8 +78,8 @@ public:
     ReadWorkerThreads &operator=(const ReadWorkerThreads &) = delete;
 
     // Starts `count` threads, each opening its connections with `open` on its own thread. False
-    // when no thread can be had, or a file cannot be opened a second time or locked: no work has
-    // run then, and every thread started has ended.
+    // when `count` is 0, no thread can be had, or a file cannot be opened a second time or
+    // locked: no work has run then, and every thread started has ended.
     bool start(int count, Open open, Work work);
     // The two files opened again, read only.
     static Open reopening(const QString &clientPath, const QString &tankDataPath);

@@ -1,5 +1,6 @@
 #include "ReportXml.h"
 
+#include "platform/core/UsableCpus.h"
 #include "platform/db/DbError.h"
 #include "platform/xslt/ApplyStylesheet.h"
 #include "platform/xslt/XmlText.h"
@@ -214,7 +215,8 @@ public:
 
     // Without a stylesheet the workers only serialize the data of each chunk. Chunks named like
     // `direct.element` get their page text from `direct.write` instead of the stylesheet.
-    ChunkPipeline(const QString &stylesheetPath, const DirectPage &direct) : m_direct(direct)
+    ChunkPipeline(const QString &stylesheetPath, const DirectPage &direct)
+        : m_direct(direct), m_stylesheetPath(stylesheetPath)
     {
         xmlInitParser();
         if (!stylesheetPath.isEmpty()) {
@@ -225,26 +227,9 @@ public:
             if (!m_style)
                 fileError(QStringLiteral("the page stylesheet %1 cannot be read").arg(stylesheetPath));
         }
-        const unsigned hw = std::thread::hardware_concurrency();
-        const int workers = std::clamp(int(hw) - 1, 1, 3);
-        m_maxInFlight = size_t(workers) * 3;
-        try {
-            // libxslt keeps caches in a compiled stylesheet while it transforms: each worker
-            // transforms with a copy of its own.
-            for (int i = 0; i < workers && m_style; ++i) {
-                m_workerStyles.push_back(xsltParseStylesheetFile(x(QFile::encodeName(stylesheetPath))));
-                if (!m_workerStyles.back())
-                    fileError(QStringLiteral("the page stylesheet %1 cannot be read").arg(stylesheetPath));
-            }
-            for (int i = 0; i < workers; ++i) {
-                xsltStylesheetPtr style = m_style ? m_workerStyles[size_t(i)] : nullptr;
-                m_workers.emplace_back([this, style] { work(style); });
-            }
-        } catch (...) {
-            stop();
-            freeStyles();
-            throw;
-        }
+        // One CPU is left to the thread that builds the chunks; with none to spare, it renders them too.
+        m_workerCount = std::clamp(ox::usableCpus() - 1, 0, 3);
+        m_maxInFlight = size_t(std::max(m_workerCount, 1)) * 3;
     }
     ~ChunkPipeline()
     {
@@ -340,12 +325,22 @@ public:
             addWrittenHere(chunk, sink, pageOnly);
             return;
         }
+        if (!m_workersStarted)
+            startWorkers();
         Slot *s = new Slot;
         s->chunk = chunk;
         s->pageOnly = pageOnly;
         if (m_style)
             s->context = context; // the worker builds the chunk's document from these
-        {
+        if (m_workers.empty()) {
+            // No worker: done here, in its turn.
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_slots.push_back(s);
+                ++m_inFlight;
+            }
+            process(s, m_style);
+        } else {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_slots.push_back(s);
             m_jobs.push_back(s);
@@ -428,35 +423,62 @@ private:
                 s = m_jobs.front();
                 m_jobs.pop_front();
             }
-            // Moving the chunk into a document of its own visits every node of it, so it is
-            // done here rather than on the thread that builds the next tank.
-            s->doc = chunkDoc(s->context, s->chunk);
-            QByteArray data, page;
-            QString error;
-            try {
-                if (!s->pageOnly)
-                    serializeInto(data, s->chunk);
-                if (style)
-                    page = middle(render(style, s->doc));
-            } catch (const db::DbError &e) {
-                error = e.description();
-            } catch (const std::exception &) {
-                error = QStringLiteral("the page could not be made (out of memory)");
-            }
-            // The document goes back to the thread that made its nodes, which frees it: memory
-            // freed where it was allocated is reused there at once, instead of passing between
-            // the threads' caches.
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                s->chunk = nullptr;
-                s->data = std::move(data);
-                s->page = std::move(page);
-                s->error = error;
-                s->done = true;
-                --m_inFlight;
-                m_cond.notify_all();
-            }
+            process(s, style);
         }
+    }
+
+    // The workers, started for the first chunk that needs one: a report whose chunks the direct
+    // writer makes pays for no thread and no copy of the stylesheet.
+    void startWorkers()
+    {
+        m_workersStarted = true;
+        try {
+            // libxslt keeps caches in a compiled stylesheet while it transforms: each worker
+            // transforms with a copy of its own.
+            for (int i = 0; i < m_workerCount && m_style; ++i) {
+                m_workerStyles.push_back(xsltParseStylesheetFile(x(QFile::encodeName(m_stylesheetPath))));
+                if (!m_workerStyles.back())
+                    fileError(QStringLiteral("the page stylesheet %1 cannot be read").arg(m_stylesheetPath));
+            }
+            for (int i = 0; i < m_workerCount; ++i) {
+                xsltStylesheetPtr style = m_style ? m_workerStyles[size_t(i)] : nullptr;
+                m_workers.emplace_back([this, style] { work(style); });
+            }
+        } catch (...) {
+            stop(); // the chunks are then made on this thread
+            throw;
+        }
+    }
+
+    // Makes a chunk's data and page text.
+    void process(Slot *s, xsltStylesheetPtr style)
+    {
+        // Moving the chunk into a document of its own visits every node of it, so a worker
+        // does it rather than the thread that builds the next tank.
+        s->doc = chunkDoc(s->context, s->chunk);
+        QByteArray data, page;
+        QString error;
+        try {
+            if (!s->pageOnly)
+                serializeInto(data, s->chunk);
+            if (style)
+                page = middle(render(style, s->doc));
+        } catch (const db::DbError &e) {
+            error = e.description();
+        } catch (const std::exception &) {
+            error = QStringLiteral("the page could not be made (out of memory)");
+        }
+        // The document goes back to the thread that made its nodes, which frees it: memory
+        // freed where it was allocated is reused there at once, instead of passing between
+        // the threads' caches.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        s->chunk = nullptr;
+        s->data = std::move(data);
+        s->page = std::move(page);
+        s->error = error;
+        s->done = true;
+        --m_inFlight;
+        m_cond.notify_all();
     }
 
     void freeStyles()
@@ -484,6 +506,9 @@ private:
     }
 
     DirectPage m_direct;
+    QString m_stylesheetPath;
+    int m_workerCount = 0;
+    bool m_workersStarted = false;
     xsltStylesheetPtr m_style = nullptr;              // the owning thread's (head and tail of the page)
     std::vector<xsltStylesheetPtr> m_workerStyles; // one per worker
     std::vector<std::thread> m_workers;

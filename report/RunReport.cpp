@@ -70,7 +70,7 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
         // nothing here (TankCheckers.h), so only the others are checked below. The workers are
         // gone, their connections closed, before this connection writes again.
         std::vector<bool> clean(keys.size(), false);
-        if (mayCheckAhead && keys.size() >= TankCheckers::kMinTanks) {
+        if (mayCheckAhead) {
             if (auto checkers = TankCheckers::start(request, client, *env.tankData, keys))
                 clean = checkers->finish([&checking](size_t, bool ok) {
                     if (ok)
@@ -98,8 +98,8 @@ RunResult RunReport(const ReportRequest &request, const ReportEnv &env)
             // Computed ahead on worker threads where it can be (TankCalculators.h): the tanks are
             // handed over in order, and each result is written here in its tank's turn.
             std::unique_ptr<TankCalculators> ahead;
-            if (mayCheckAhead && keys.size() - invalid.size() >= TankCalculators::kMinTanks)
-                ahead = TankCalculators::start(request, ctx, ui);
+            if (mayCheckAhead)
+                ahead = TankCalculators::start(request, ctx, ui, keys.size() - invalid.size());
             size_t handedOver = 0;
             RunProgress processing(QStringLiteral("Processing"), int(keys.size()));
             for (size_t i = 0; i < keys.size(); ++i) {

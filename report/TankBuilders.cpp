@@ -4,6 +4,7 @@
 #include "ReportFormat.h"
 #include "TankPage.h"
 
+#include "platform/core/UsableCpus.h"
 #include "platform/db/Database.h"
 
 #include <libxml/parser.h>
@@ -36,7 +37,7 @@ std::unique_ptr<TankBuilders> TankBuilders::start(const ReportRequest &request, 
 {
     xmlInitParser(); // once, before threads use the library
     std::unique_ptr<TankBuilders> b(new TankBuilders(request, tanks, withSums));
-    const int workers = readWorkerCount(std::thread::hardware_concurrency());
+    const int workers = readWorkerCount(ox::usableCpus(), tanks.size());
     b->m_maxInFlight = size_t(workers) * kInFlightPerWorker;
     // When no thread or second connection can be had, this thread builds.
     if (!b->m_threads.start(workers, ReadWorkerThreads::reopening(client.path(), tankData.path()),

@@ -3,6 +3,7 @@
 #include "TankCalc.h"
 
 #include "emission/common/CalcContext.h"
+#include "platform/core/UsableCpus.h"
 #include "platform/db/Database.h"
 
 #include <thread>
@@ -22,11 +23,14 @@ const QStringList &inputTables()
 // A worker's database in memory, of the client's shape, and the statements that fill and read it.
 class Scratch {
 public:
-    explicit Scratch(db::Database &db) : m_db(db), m_error(db, QStringLiteral("error")), m_emission(db, QStringLiteral("emission"))
+    explicit Scratch(db::Database &db)
+        : m_db(db), m_error(db, QStringLiteral("error")), m_errorWrites(db, QStringLiteral("error")),
+          m_emission(db, QStringLiteral("emission"))
     {
         for (const QString &table : inputTables()) {
             m_readers.push_back(std::make_unique<db::StoredRowsReader>(db, table));
             m_writers.push_back(std::make_unique<db::StoredRowsWriter>(db, table, true));
+            m_writes.push_back(std::make_unique<db::TableWrites>(db, table));
         }
     }
 
@@ -39,15 +43,21 @@ public:
         db::clearTable(m_db, QStringLiteral("error"));
         for (size_t t = 0; t < rows.tables.size(); ++t)
             m_writers[t]->insert(rows.tables[t].second);
+        for (auto &w : m_writes)
+            w->mark();
+        m_errorWrites.mark();
     }
 
     // What the calculation of `rows` changed here, after it ran clean; false when it added or
     // deleted a row of the tank, or an error row.
     bool collectChanges(const TankRows &rows, TankResult &result)
     {
-        if (!m_error.read().rows.empty())
+        if (m_errorWrites.sinceMark() && !m_error.read().rows.empty())
             return false;
         for (size_t t = 0; t < rows.tables.size(); ++t) {
+            // Only a table the calculation wrote to can hold a change.
+            if (!m_writes[t]->sinceMark())
+                continue;
             const auto &[table, before] = rows.tables[t];
             db::StoredRows after = m_readers[t]->read();
             if (after.rows.size() != before.rows.size() || after.columns != before.columns)
@@ -64,7 +74,7 @@ public:
                     result.updates.push_back({table, after.columns, std::move(row), std::move(changed)});
             }
         }
-        result.emission = m_emission.read();
+        result.emission = m_emission.readMarkingDifferences();
         return true;
     }
 
@@ -72,7 +82,9 @@ private:
     db::Database &m_db;
     std::vector<std::unique_ptr<db::StoredRowsReader>> m_readers; // every row, by inputTables()
     std::vector<std::unique_ptr<db::StoredRowsWriter>> m_writers; // under their own row ids
+    std::vector<std::unique_ptr<db::TableWrites>> m_writes;       // since the tank's rows were put
     db::StoredRowsReader m_error;
+    db::TableWrites m_errorWrites;
     db::StoredRowsReader m_emission;
 };
 
@@ -110,8 +122,11 @@ TankCalculators::TankCalculators(const ReportRequest &request, emission::CalcCon
 }
 
 std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &request, emission::CalcContext &ctx,
-                                                        ReportUi &ui)
+                                                        ReportUi &ui, size_t tanks)
 {
+    const int workers = readWorkerCount(ox::usableCpus(), tanks);
+    if (workers == 0)
+        return nullptr;
     std::unique_ptr<TankCalculators> c;
     std::shared_ptr<db::DatabaseShape> shape;
     try {
@@ -120,7 +135,6 @@ std::unique_ptr<TankCalculators> TankCalculators::start(const ReportRequest &req
     } catch (const std::exception &) {
         return nullptr;
     }
-    const int workers = readWorkerCount(std::thread::hardware_concurrency());
     c->m_capacity = size_t(workers) * 4;
     const auto work = [p = c.get()](ReadConnections &connections) {
         // Outside a tank's calculation there is nothing to report, and a tank's own reports only

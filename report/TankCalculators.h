@@ -5,7 +5,8 @@
 // them over; a worker puts them in a database of the client's shape in memory that only it
 // sees, computes the tank there exactly as the run would (TankCalc.h), with the tank reference
 // file read only, and hands back what the calculation changed: the values it wrote in those
-// rows, and the tank's emission rows. The run's thread writes them in the tank's turn.
+// rows (only the tables it wrote to are read back), and the tank's emission rows, each marked with
+// what differs from the row before. The run's thread writes them in the tank's turn.
 //
 // Only a clean calculation is handed back: no exception, no problem flagged, no error row, no
 // error reported, no row of the tank added or deleted but emission rows. What it asked of the
@@ -58,15 +59,12 @@ struct TankResult {
 
 class TankCalculators : private WorkerOwner {
 public:
-    // Below this many tanks the run computes them itself: not worth the threads.
-    static constexpr size_t kMinTanks = 8;
-
-    // Starts the workers for the run of `request`, whose context reads the tanks' rows and writes
-    // their results on the run's connection, and whose window `ui` shows what they showed. Null
-    // when no thread can be had or the reference file cannot be opened a second time: the run
-    // then computes every tank itself.
+    // Starts the workers for the run of `request` over `tanks` tanks, whose context reads the
+    // tanks' rows and writes their results on the run's connection, and whose window `ui` shows
+    // what they showed. Null when workers do not pay (readWorkerCount), no thread can be had or
+    // the reference file cannot be opened a second time: the run then computes every tank itself.
     static std::unique_ptr<TankCalculators> start(const ReportRequest &request, emission::CalcContext &ctx,
-                                                  ReportUi &ui);
+                                                  ReportUi &ui, size_t tanks);
     ~TankCalculators();
     TankCalculators(const TankCalculators &) = delete;
     TankCalculators &operator=(const TankCalculators &) = delete;

@@ -5,6 +5,7 @@
 
 #include "emission/common/CalcContext.h"
 #include "emission/validation/CalcInputs.h"
+#include "platform/core/UsableCpus.h"
 #include "platform/db/Database.h"
 
 namespace report {
@@ -47,7 +48,7 @@ std::unique_ptr<TankCheckers> TankCheckers::start(const ReportRequest &request, 
         CaptureScope capture(ignored);
         p->checkAll(connections.client(), connections.tankData());
     };
-    if (!c->m_threads.start(readWorkerCount(std::thread::hardware_concurrency()), ReadWorkerThreads::reopening(client.path(), tankData.path()), work))
+    if (!c->m_threads.start(readWorkerCount(ox::usableCpus(), keys.size()), ReadWorkerThreads::reopening(client.path(), tankData.path()), work))
         return nullptr;
     return c;
 }

@@ -30,11 +30,9 @@ namespace report {
 
 class TankCheckers : private WorkerOwner {
 public:
-    // Below this many tanks the run checks them itself: not worth the connections.
-    static constexpr size_t kMinTanks = 8;
-
-    // Starts the workers over `keys`. Null when a database cannot be opened a second time (not a
-    // file, or held by a writer) or no thread can be had: the run then checks every tank itself.
+    // Starts the workers over `keys`. Null when workers do not pay (readWorkerCount), a database
+    // cannot be opened a second time (not a file, or held by a writer) or no thread can be had:
+    // the run then checks every tank itself.
     // The run's connection must hold the write lock, and have changed nothing a check reads, so
     // that the workers read what it does.
     static std::unique_ptr<TankCheckers> start(const ReportRequest &request, db::Database &client,

@@ -16,6 +16,8 @@ struct Target {
     std::shared_ptr<detail::Conn> conn;
     QString table;       // schema-qualified and quoted
     QStringList columns; // when asked for: every column but the one naming the row id
+    QString alias;       // the database's schema name
+    QString name;        // the table's name in that schema
 };
 
 // `withColumns`: the column list too, which only reading and adding rows need.
@@ -29,7 +31,7 @@ Target targetOf(Database &db, const QString &table, bool withColumns = false)
     const QString real = detail::resolveTable(*e->conn, *entry->state, table);
     if (real.isEmpty())
         raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
-    Target t{e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(real), {}};
+    Target t{e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(real), {}, entry->state->alias, real};
     if (withColumns)
         for (const detail::ColumnInfo &c : detail::tableInfo(*e->conn, *entry->state, real)->cols)
             t.columns << c.name;
@@ -105,7 +107,33 @@ QString selectSql(const QString &table, const QStringList &columns, const QStrin
     return sql + QStringLiteral(" ORDER BY rowid");
 }
 
-StoredRows readWith(detail::Conn &conn, detail::StmtSlot &slot, bool byKey, qint64 key, QStringList *columns)
+// Whether the value in column `col` of the statement's row is `v`: the same storage class and bytes.
+bool sameAt(sqlite3_stmt *stmt, int col, const StoredValue &v)
+{
+    const int type = sqlite3_column_type(stmt, col);
+    if (type != v.type)
+        return false;
+    switch (type) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt, col) == v.integer;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt, col);
+        return std::memcmp(&d, &v.real, sizeof d) == 0;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, col))
+                                            : sqlite3_column_blob(stmt, col);
+        const int n = sqlite3_column_bytes(stmt, col);
+        return n == v.bytes.size() && (n == 0 || std::memcmp(p, v.bytes.constData(), size_t(n)) == 0);
+    }
+    default:
+        return true;
+    }
+}
+
+StoredRows readWith(detail::Conn &conn, detail::StmtSlot &slot, bool byKey, qint64 key, QStringList *columns,
+                    bool markDifferences = false)
 {
     Query q(conn, slot);
     if (byKey && sqlite3_bind_int64(q.stmt(), 1, key) != SQLITE_OK)
@@ -116,12 +144,21 @@ StoredRows readWith(detail::Conn &conn, detail::StmtSlot &slot, bool byKey, qint
         for (int c = 1; c < count; ++c)
             *columns << q.columnName(c);
     out.columns = *columns;
+    out.differencesMarked = markDifferences;
     while (q.next()) {
         StoredRow row;
         row.rowid = sqlite3_column_int64(q.stmt(), 0);
         row.values.reserve(size_t(count - 1));
-        for (int c = 1; c < count; ++c)
+        const StoredRow *before = markDifferences && !out.rows.empty() ? &out.rows.back() : nullptr;
+        for (int c = 1; c < count; ++c) {
+            if (before && sameAt(q.stmt(), c, before->values[size_t(c - 1)])) {
+                row.values.push_back(before->values[size_t(c - 1)]);
+                continue;
+            }
             row.values.push_back(valueAt(q.stmt(), c));
+            if (before)
+                row.differs.push_back(c - 1);
+        }
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -152,9 +189,15 @@ void insertWith(detail::Conn &conn, detail::StmtSlot &slot, const StoredRows &ro
         if (keepRowIds && sqlite3_bind_int64(q.stmt(), 1, row.rowid) != SQLITE_OK)
             detail::raiseSqlite(conn.db, SQLITE_ERROR);
         const bool kept = q.boundBefore() == binding.owner && last->size() == row.values.size();
-        for (size_t c = 0; c < row.values.size(); ++c)
-            if (!kept || !(row.values[c] == (*last)[c]))
-                bindStored(conn, q.stmt(), first + int(c), row.values[c]);
+        if (kept && rows.differencesMarked && last != &binding.last) {
+            // The row before is bound: what differs from it was marked when the rows were read.
+            for (int c : row.differs)
+                bindStored(conn, q.stmt(), first + c, row.values[size_t(c)]);
+        } else {
+            for (size_t c = 0; c < row.values.size(); ++c)
+                if (!kept || !(row.values[c] == (*last)[c]))
+                    bindStored(conn, q.stmt(), first + int(c), row.values[c]);
+        }
         binding.last.clear(); // until a row is written, the statement holds no row known here
         last = &binding.last;
         q.keepBindings(binding.owner);
@@ -223,6 +266,11 @@ StoredRowsReader::~StoredRowsReader() = default;
 
 StoredRows StoredRowsReader::read(qint64 key) { return readWith(*d->conn, d->slot, d->byKey, key, &d->columns); }
 
+StoredRows StoredRowsReader::readMarkingDifferences(qint64 key)
+{
+    return readWith(*d->conn, d->slot, d->byKey, key, &d->columns, true);
+}
+
 struct StoredRowsWriter::Impl {
     std::shared_ptr<detail::Conn> conn;
     QString table;
@@ -252,6 +300,26 @@ void StoredRowsWriter::insert(const StoredRows &rows)
     }
     insertWith(*d->conn, d->slot, rows, d->keepRowIds, d->binding);
 }
+
+struct TableWrites::Impl {
+    std::shared_ptr<detail::Conn> conn;
+    const sqlite3_int64 *writes = nullptr; // the table's counter in conn->tableWrites
+    detail::Stamp marked;
+};
+
+TableWrites::TableWrites(Database &db, const QString &table) : d(std::make_unique<Impl>())
+{
+    const Target t = targetOf(db, table);
+    d->conn = t.conn;
+    d->writes = t.conn->writesOf(t.alias, t.name);
+    mark();
+}
+
+TableWrites::~TableWrites() = default;
+
+void TableWrites::mark() { d->marked = d->conn->tableStamp(d->writes); }
+
+bool TableWrites::sinceMark() const { return !(d->conn->tableStamp(d->writes) == d->marked); }
 
 StoredRows readStoredRows(Database &db, const QString &table, const QString &keyColumn, qint64 key)
 {

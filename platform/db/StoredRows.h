@@ -24,11 +24,15 @@ struct StoredValue {
 struct StoredRow {
     qint64 rowid = 0;
     std::vector<StoredValue> values; // by the column order of the rows they were read with
+    // Read with their differences marked, a row after the first: the positions of the values that
+    // differ from the row before (the others share its bytes).
+    std::vector<int> differs;
 };
 
 struct StoredRows {
     QStringList columns; // the table's columns, in its order
     std::vector<StoredRow> rows; // by row id
+    bool differencesMarked = false;
 };
 
 // Reads the rows of one table, again and again, with one statement.
@@ -40,6 +44,9 @@ public:
     StoredRowsReader(const StoredRowsReader &) = delete;
     StoredRowsReader &operator=(const StoredRowsReader &) = delete;
     StoredRows read(qint64 key = 0);
+    // The same with each row's differences from the row before marked: rows written with one
+    // statement then rebind only those values, and the values a row repeats are not copied.
+    StoredRows readMarkingDifferences(qint64 key = 0);
 
 private:
     struct Impl;
@@ -56,6 +63,23 @@ public:
     StoredRowsWriter &operator=(const StoredRowsWriter &) = delete;
     // The rows must have been read from a table of the same columns.
     void insert(const StoredRows &rows);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Whether a row of one table was written since a mark. SQLite counts the rows as they are
+// written, so asking costs nothing; a change it does not count row by row (a DELETE of every row
+// of any table, a rollback) counts as a write.
+class TableWrites {
+public:
+    TableWrites(Database &db, const QString &table);
+    ~TableWrites();
+    TableWrites(const TableWrites &) = delete;
+    TableWrites &operator=(const TableWrites &) = delete;
+    void mark();
+    bool sinceMark() const;
 
 private:
     struct Impl;

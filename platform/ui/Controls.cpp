@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "Help.h"
 #include "MessageBox.h"
+#include "TypedText.h"
 #include "platform/format/NumberFormat.h"
 
 #include <QApplication>
@@ -97,6 +98,10 @@ private:
     {
         Control *c = controlOf(w);
         if (!c)
+            return false;
+        // A combo's list that opens takes the focus, first as a popup and then for its rows:
+        // the control keeps its place, so choosing from the list raises no LostFocus.
+        if (QApplication::activePopupWidget())
             return false;
         switch (e->reason()) {
         case Qt::ActiveWindowFocusReason:
@@ -547,7 +552,8 @@ ComboBox::ComboBox(QWidget *parent, const QString &name, Style style) : QComboBo
     setEditable(style == DropDownCombo);
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
-    // activated = the user's choice (also of the entry already selected).
+    keepTypedText(this);
+    // activated = the user's choice in the list (also of the entry already selected).
     connect(this, &QComboBox::activated, this, [this](int) { userEvent(this, "Click", [this] { raiseClick(); }); });
     if (lineEdit()) {
         lineEdit()->setMaxLength(32767);

@@ -170,7 +170,10 @@ public:
     enum Style { DropDownCombo = 0, DropDownList = 2 };
     ComboBox(QWidget *parent, const QString &name, Style style = DropDownList);
 
-    std::function<void()> Click;    // an entry became selected (user or code)
+    // An entry became selected: chosen in the list (mouse, keys in the open list, the arrow keys
+    // on the closed box) or by code. Typing never clicks, not even a text an entry has; leaving
+    // the box after typing is LostFocus only, and the typed text stays as typed.
+    std::function<void()> Click;
     std::function<void()> Change;   // typed text changed (DropDownCombo)
     std::function<void()> DropDown; // the user opens the list
 

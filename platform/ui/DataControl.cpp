@@ -3,6 +3,7 @@
 
 #include "EventGuard.h"
 #include "MessageBox.h"
+#include "TypedText.h"
 #include "platform/format/NumberFormat.h"
 
 #include <QDateTime>
@@ -457,6 +458,7 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     setEditable(style == DropDownCombo);
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
+    keepTypedText(this);
     connect(this, &QComboBox::activated, this, [this](int) {
         noteValueChanged();
         if (Click && !m_keyMoving)

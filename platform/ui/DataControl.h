@@ -176,7 +176,8 @@ private:
 // Data-bound combo: the list comes from a row source; the value may be bound to a field of
 // another data control (BoundControl). Typing is allowed in DropDownCombo style.
 // Click gets the area: 0 the drop-down button, 1 the text part, 2 the list (a choice). Moving
-// through the list with the keys raises no Click.
+// through the list with the keys raises no Click, and neither does typing: leaving the box
+// after typing, even a text an entry has, is LostFocus only, and the typed text stays as typed.
 class DataCombo : public QComboBox, public Control, public BoundControl, public RowSourceList {
 public:
     enum Style { DropDownCombo = 0, DropDownList = 2 };

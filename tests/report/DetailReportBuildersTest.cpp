@@ -6,6 +6,7 @@
 #include "ShownLog.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/core/UsableCpus.h"
 #include "report/ReportInternal.h"
 #include "report/ReportWriters.h"
 #include "report/ReadWorkers.h"
@@ -46,7 +47,18 @@ struct Outcome {
 
 class DetailReportBuilders : public ::testing::Test {
 protected:
-    void SetUp() override { f.useAsReportFolder(); }
+    void SetUp() override
+    {
+        f.useAsReportFolder();
+        // Workers whatever the machine, over a small fixture: as on four CPUs.
+        ox::setUsableCpus(4);
+        setMinWorkerTanks(2);
+    }
+    void TearDown() override
+    {
+        ox::setUsableCpus(0);
+        setMinWorkerTanks(0);
+    }
 
     // `n` fixed-roof tanks; the tanks in `failing` (from 1) hold an emission row without its
     // liquid temperature, which their page reports as an error.
@@ -102,7 +114,7 @@ TEST_F(DetailReportBuilders, ManyTanksWithFailingPagesGiveTheSameFilesAndMessage
     // More tanks than are ever in flight, split into part pages, with failures early, in the
     // middle and on the last tank.
     const int n = kSinglePageTanks + 7;
-    ASSERT_GT(n, readWorkerCount(std::thread::hardware_concurrency()) * TankBuilders::kInFlightPerWorker);
+    ASSERT_GT(n, readWorkerCount(ox::usableCpus(), size_t(n)) * TankBuilders::kInFlightPerWorker);
     const ReportRequest request = addTanks(n, {2, 31, n});
 
     const Outcome together = run(request);
@@ -129,11 +141,15 @@ TEST_F(DetailReportBuilders, ManyTanksWithFailingPagesGiveTheSameFilesAndMessage
     }
 }
 
-TEST_F(DetailReportBuilders, TwoCoresGetTwoWorkersAndOneCoreOne)
+TEST(ReadWorkers, NoWorkersOnTwoCpusOrForFewTanksAndOneCpuLeftToTheRun)
 {
-    EXPECT_EQ(readWorkerCount(0), 1); // unknown
-    EXPECT_EQ(readWorkerCount(1), 1);
-    EXPECT_EQ(readWorkerCount(2), 2);
-    EXPECT_GE(readWorkerCount(64), 2);
-    EXPECT_LE(readWorkerCount(64), 8);
+    const struct {
+        int cpus;
+        size_t tanks;
+        int workers;
+    } cases[] = {{1, 100000, 0}, {2, 100000, 0}, {3, 100000, 2},       {4, 100000, 3},
+                 {64, 100000, 4}, {8, 7, 0},     {8, 20, 0},           {8, kMinWorkerTanks - 1, 0},
+                 {8, kMinWorkerTanks, 4},        {3, kMinWorkerTanks, 2}, {8, 1000, 4}};
+    for (const auto &c : cases)
+        EXPECT_EQ(readWorkerCount(c.cpus, c.tanks), c.workers) << c.cpus << " CPUs, " << c.tanks << " tanks";
 }

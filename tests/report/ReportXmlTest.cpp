@@ -1,5 +1,6 @@
 // The report document and its node helpers: structure, attribute order, escaping, streaming and
 // the page made from the data file.
+#include "platform/core/UsableCpus.h"
 #include "report/ReportXml.h"
 
 #include "tests/support/OpenFiles.h"
@@ -135,24 +136,30 @@ TEST(ReportXml, StreamedFileEqualsWholeDocument)
 
 TEST(ReportXml, ChunkedPageEqualsPageOfWholeFile)
 {
-    QTemporaryDir dir;
-    const QString xsl = QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/summarydisplay.xsl"));
-    ReportDocument d(QStringLiteral("Detail"));
-    d.open(dir.filePath(QStringLiteral("summarydata.xml")), xsl, dir.filePath(QStringLiteral("summarydisplay.htm")));
-    for (int t = 0; t < 2; ++t) {
-        XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
-        AddXmlElement(d.doc(), tank, QStringLiteral("TimePeriod"), QStringLiteral("Annual"));
-        AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T<%1>&").arg(t));
-        d.flush();
+    // Rendered on worker threads, and on one CPU by the thread that adds the chunks.
+    for (int cpus : {4, 1}) {
+        SCOPED_TRACE(cpus);
+        ox::setUsableCpus(cpus);
+        QTemporaryDir dir;
+        const QString xsl = QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/summarydisplay.xsl"));
+        ReportDocument d(QStringLiteral("Detail"));
+        d.open(dir.filePath(QStringLiteral("summarydata.xml")), xsl, dir.filePath(QStringLiteral("summarydisplay.htm")));
+        for (int t = 0; t < 2; ++t) {
+            XmlNode tank = AddXmlElement(d.doc(), d.root(), QStringLiteral("Tank"), QString());
+            AddXmlElement(d.doc(), tank, QStringLiteral("TimePeriod"), QStringLiteral("Annual"));
+            AddXmlElement(d.doc(), tank, QStringLiteral("TankName"), QStringLiteral("T<%1>&").arg(t));
+            d.flush();
+        }
+        XmlNode s = AddXmlElement(d.doc(), d.root(), QStringLiteral("Summary"), QString());
+        AddXmlAttribute(d.doc(), s, QStringLiteral("months"), QStringLiteral("Annual"));
+        AddXmlElement(d.doc(), s, QStringLiteral("Total"), QStringLiteral("1,234.50"));
+        d.finish();
+        ox::setUsableCpus(0);
+        const QByteArray page = readAll(dir.filePath(QStringLiteral("summarydisplay.htm")));
+        EXPECT_EQ(page, transformFile(xsl, dir.filePath(QStringLiteral("summarydata.xml"))));
+        EXPECT_TRUE(page.contains("T&lt;0&gt;&amp;"));
+        EXPECT_TRUE(page.contains("1,234.50"));
     }
-    XmlNode s = AddXmlElement(d.doc(), d.root(), QStringLiteral("Summary"), QString());
-    AddXmlAttribute(d.doc(), s, QStringLiteral("months"), QStringLiteral("Annual"));
-    AddXmlElement(d.doc(), s, QStringLiteral("Total"), QStringLiteral("1,234.50"));
-    d.finish();
-    const QByteArray page = readAll(dir.filePath(QStringLiteral("summarydisplay.htm")));
-    EXPECT_EQ(page, transformFile(xsl, dir.filePath(QStringLiteral("summarydata.xml"))));
-    EXPECT_TRUE(page.contains("T&lt;0&gt;&amp;"));
-    EXPECT_TRUE(page.contains("1,234.50"));
 }
 
 TEST(ReportXml, PageEqualsPageOfWholeFileWhenItsContextComesBeforeOrAfterTheFirstChunk)

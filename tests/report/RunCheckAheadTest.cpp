@@ -9,6 +9,7 @@
 #include "ShownLog.h"
 
 #include "emission/common/CalcContext.h"
+#include "platform/core/UsableCpus.h"
 #include "report/RunReport.h"
 #include "report/ReadWorkers.h"
 #include "report/TankCalculators.h"
@@ -68,6 +69,9 @@ protected:
     void SetUp() override
     {
         GeneratedTanks::SetUp();
+        // Workers whatever the machine, over a small fixture: as on four CPUs.
+        ox::setUsableCpus(4);
+        setMinWorkerTanks(2);
         std::vector<std::pair<int, QString>> tanks;
         for (size_t i = 0; i < kTanks; ++i)
             tanks.emplace_back(int(i % 5), QString());
@@ -97,6 +101,13 @@ protected:
         for (size_t i = 0; i < kTanks; ++i)
             names << QStringLiteral("T-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
         request.setTanks(names, keys);
+    }
+
+    void TearDown() override
+    {
+        ox::setUsableCpus(0);
+        setMinWorkerTanks(0);
+        GeneratedTanks::TearDown();
     }
 
     Seen runOn(db::Database &runClient, db::Database &runTankData, bool insideCallersTransaction)
@@ -186,7 +197,7 @@ TEST_F(RunCheckAhead, TanksComputedAheadComeBackCleanUnlessTheirCalculationFails
     // As the run starts them: over its context, whose connection the rows are read from.
     reporttest::LoggedUi ui;
     emission::CalcContext ctx(*client, *tankData, &ui);
-    auto calculators = TankCalculators::start(request, ctx, ui);
+    auto calculators = TankCalculators::start(request, ctx, ui, kTanks);
     ASSERT_TRUE(calculators) << "the workers could not open the files";
     std::vector<size_t> sound;
     for (size_t i = 0; i < kTanks; ++i)

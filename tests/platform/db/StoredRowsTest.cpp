@@ -86,3 +86,60 @@ TEST_F(StoredRowsTest, AConnectionLimitedToItsDatabaseInMemoryChangesNoFile)
     worker.closeAll();
     EXPECT_EQ(fileBytes(target->path()), before);
 }
+
+TEST_F(StoredRowsTest, RowsReadWithTheirDifferencesMarkedAreWrittenAsStored)
+{
+    // Rows that repeat most of the row before, and values that differ from it only in their
+    // storage class (text or blob, Null or empty text).
+    const QString insert = QStringLiteral("INSERT INTO People (ID, NAME, CITY, SCORE, ACTIVE) VALUES (?, ?, ?, ?, ?)");
+    const QVariantList rows[] = {
+        {qlonglong(5), QStringLiteral("Able"), QStringLiteral("Boston"), 1.25, qlonglong(-1)},
+        {qlonglong(6), QStringLiteral("Able"), QStringLiteral("Boston"), 1.25, qlonglong(-1)},
+        {qlonglong(7), QStringLiteral("Able"), QStringLiteral("Boston"), QStringLiteral("lots"), qlonglong(-1)},
+        {qlonglong(8), QStringLiteral("Able"), QByteArray("Boston"), 1.25, qlonglong(-1)},
+        {qlonglong(9), QStringLiteral("Able"), QVariant(), 1.25, qlonglong(0)},
+        {qlonglong(10), QStringLiteral("Able"), QStringLiteral(""), 1.25, qlonglong(0)},
+    };
+    for (const QVariantList &r : rows)
+        source->execute(insert, r);
+
+    db::StoredRowsReader reader(*source, QStringLiteral("People"));
+    const db::StoredRows taken = reader.readMarkingDifferences();
+    ASSERT_EQ(taken.rows.size(), 9u);
+    const int id = int(taken.columns.indexOf(QStringLiteral("ID")));
+    const int city = int(taken.columns.indexOf(QStringLiteral("CITY")));
+    const int score = int(taken.columns.indexOf(QStringLiteral("SCORE")));
+    const int active = int(taken.columns.indexOf(QStringLiteral("ACTIVE")));
+    EXPECT_TRUE(taken.rows[0].differs.empty());
+    EXPECT_EQ(taken.rows[4].differs, std::vector<int>{id}); // the row with ID 6 repeats the one before
+    EXPECT_EQ(taken.rows[5].differs, (std::vector<int>{id, score}));
+    EXPECT_EQ(taken.rows[6].differs, (std::vector<int>{id, city, score}));
+    EXPECT_EQ(taken.rows[7].differs, (std::vector<int>{id, city, active}));
+    EXPECT_EQ(taken.rows[8].differs, (std::vector<int>{id, city}));
+
+    // Written in two parts with one writer, and between them a row by another writer of the same
+    // statement, whose values the first one's next row must not inherit.
+    db::StoredRowsWriter writer(*target, QStringLiteral("People"), false);
+    db::StoredRows first = taken, rest = taken, between = db::readStoredRows(*source, QStringLiteral("People"));
+    first.rows.resize(5);
+    rest.rows.erase(rest.rows.begin(), rest.rows.begin() + 5);
+    between.rows = {between.rows[2]}; // the row with ID 4 (a blob for a name, no flag) as ID 99
+    between.rows[0].values[size_t(id)].integer = 99;
+    writer.insert(first);
+    db::StoredRowsWriter(*target, QStringLiteral("People"), false).insert(between);
+    writer.insert(rest);
+
+    // As SQLite stores them, less the row id and the key naming it (the target gives its own).
+    const auto values = [](QStringList lines) {
+        for (QString &line : lines)
+            line = line.section(QLatin1Char('|'), 2);
+        return lines;
+    };
+    const QStringList stored = values(storedRows(source->path(), "People"));
+    QString moved = stored[2];
+    ASSERT_TRUE(moved.startsWith(QStringLiteral("1:4|")));
+    moved.replace(0, 3, QStringLiteral("1:99"));
+    const QStringList expected = stored.mid(0, 5) + QStringList{moved} + stored.mid(5);
+    engine.closeAll();
+    EXPECT_EQ(values(storedRows(dir.filePath(QStringLiteral("b.mdb")), "People")), expected);
+}

@@ -5,6 +5,8 @@
 #include "exchange/frmprintrep.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Help.h"
+#include "platform/core/UsableCpus.h"
+#include "report/ReadWorkers.h"
 #include "report/ReportFolder.h"
 #include "report/ReportWriters.h"
 #include "report/forms/ReportForms.h"
@@ -29,8 +31,11 @@ protected:
     void SetUp() override
     {
         GeneratedTanks::SetUp();
-        // Eight tanks in all: enough for a run over every one to check and compute them on
-        // worker threads.
+        // Eight tanks in all, and the run's and the report's workers start for them whatever the
+        // machine (as on four CPUs, from two tanks): a run over every one checks and computes them
+        // on worker threads.
+        ox::setUsableCpus(4);
+        report::setMinWorkerTanks(2);
         keys = addTanks({{0, QStringLiteral("tank-5")}, {1, QStringLiteral("tank-4")}, {2, QStringLiteral("tank-3")},
                          {3, QStringLiteral("tank-2")}, {4, QStringLiteral("tank-1")}, {2, QStringLiteral("tank-6")}});
         const std::vector<long> dups = addTanks({{0, QStringLiteral("DUP")}, {1, QStringLiteral("DUP")}});
@@ -39,6 +44,12 @@ protected:
         // Tell the two "DUP" tanks apart by their city.
         client->execute(QStringLiteral("UPDATE tank SET CITY = 'Austin' WHERE ID = ?"), {qlonglong(dupA)});
         env = ReportEnv{client, tankData, &window};
+    }
+    void TearDown() override
+    {
+        ox::setUsableCpus(0);
+        report::setMinWorkerTanks(0);
+        GeneratedTanks::TearDown();
     }
     std::vector<long> keys;
     long dupA = 0, dupB = 0;

@@ -1,0 +1,144 @@
+// Typing into an editable combo box, and leaving it, is typing: no Click, and the text stays as
+// typed, whatever entry it resembles. Only a choice made in the list clicks.
+#include "platform/db/Schema.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Form.h"
+#include "tests/support/UiDriver.h"
+#include "tests/support/UiPrint.h"
+
+#include <QAbstractItemView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace ui;
+using oxtest::UiDriver;
+
+namespace {
+
+const QStringList kEntries = {QStringLiteral("Benzene"), QStringLiteral("Toluene"), QStringLiteral("Xylene")};
+
+// A form with a box before and after an editable combo of each kind, the data-bound one listing
+// the names of a chemical table; every Click and LostFocus of the combos is logged.
+struct ComboForm {
+    ComboForm()
+    {
+        database = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        auto rs = database->openTable(QStringLiteral("chemical"));
+        for (const QString &name : kEntries) {
+            rs->addNew();
+            rs->setValue(QStringLiteral("NAME"), name);
+            rs->update();
+        }
+        form = new Form(nullptr, QStringLiteral("frmTest"));
+        auto *lay = new QVBoxLayout(form);
+        txtBefore = new TextBox(form, QStringLiteral("txtBefore"));
+        cboPlain = new ComboBox(form, QStringLiteral("cboPlain"), ComboBox::DropDownCombo);
+        datNames = new DataControl(form, QStringLiteral("datNames"));
+        datNames->setEngine(&engine);
+        datNames->setDatabase(database);
+        datNames->setRecordsetType(DataControl::RecordsetType::Dynaset);
+        datNames->setRecordSource(QStringLiteral("SELECT chemical.NAME FROM chemical ORDER BY chemical.NAME;"));
+        dbcboNames = new DataCombo(form, QStringLiteral("dbcboNames"));
+        dbcboNames->setRowSource(datNames);
+        dbcboNames->setListField(QStringLiteral("NAME"));
+        dbcboNames->setBoundColumn(QStringLiteral("NAME"));
+        txtAfter = new TextBox(form, QStringLiteral("txtAfter"));
+        for (QWidget *w : std::initializer_list<QWidget *>{txtBefore, cboPlain, dbcboNames, txtAfter})
+            lay->addWidget(w);
+        for (const QString &e : kEntries)
+            cboPlain->addItem(e);
+        datNames->refresh();
+        cboPlain->Click = [this] { log << QStringLiteral("cboPlain.Click:") + cboPlain->text(); };
+        cboPlain->LostFocus = [this] { log << QStringLiteral("cboPlain.LostFocus:") + cboPlain->text(); };
+        dbcboNames->Click = [this](int area) {
+            log << QStringLiteral("dbcboNames.Click%1:").arg(area) + dbcboNames->text();
+        };
+        dbcboNames->LostFocus = [this] { log << QStringLiteral("dbcboNames.LostFocus:") + dbcboNames->text(); };
+    }
+    ~ComboForm() { delete form; }
+
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *database = nullptr;
+    Form *form = nullptr;
+    TextBox *txtBefore = nullptr, *txtAfter = nullptr;
+    ComboBox *cboPlain = nullptr;
+    DataControl *datNames = nullptr;
+    DataCombo *dbcboNames = nullptr;
+    QStringList log;
+};
+
+} // namespace
+
+TEST(EditableCombo, TypingThenLeavingNeverClicksAndKeepsTheTypedText)
+{
+    UiDriver ui;
+    ComboForm f;
+    ui.show(f.form);
+    ASSERT_EQ(f.dbcboNames->listCount(), 3);
+
+    struct Leave { const char *how; std::function<void(QComboBox *)> act; bool leaves; };
+    const std::vector<Leave> leaves = {
+        {"Tab", [&](QComboBox *c) { UiDriver::key(Qt::Key_Tab, Qt::NoModifier, c); }, true},
+        {"Shift+Tab", [&](QComboBox *c) { UiDriver::key(Qt::Key_Backtab, Qt::ShiftModifier, c); }, true},
+        {"Enter", [&](QComboBox *c) { UiDriver::pressEnter(c); }, false},
+        {"a click into another box", [&](QComboBox *) { UiDriver::focus(f.txtAfter); }, true},
+    };
+    // An entry's exact text, the same in other letter case, and the start of an entry.
+    const QStringList typed = {QStringLiteral("Toluene"), QStringLiteral("toluene"), QStringLiteral("TOLUENE"),
+                               QStringLiteral("Tol")};
+    for (QComboBox *combo : {static_cast<QComboBox *>(f.cboPlain), static_cast<QComboBox *>(f.dbcboNames)}) {
+        const QString name = combo->objectName();
+        for (const Leave &leave : leaves) {
+            for (const QString &text : typed) {
+                SCOPED_TRACE((name + QStringLiteral(" / ") + text + QStringLiteral(" / ") + QString::fromLatin1(leave.how))
+                                 .toStdString());
+                if (combo == f.cboPlain) // no entry selected, no text
+                    f.cboPlain->setText(QString());
+                else
+                    f.dbcboNames->setText(QString());
+                UiDriver::focus(combo);
+                f.log.clear();
+                UiDriver::type(combo, text);
+                EXPECT_EQ(combo->currentText(), text) << "as typed, nothing completed";
+                leave.act(combo);
+                const QStringList expected =
+                    leave.leaves ? QStringList{name + QStringLiteral(".LostFocus:") + text} : QStringList{};
+                EXPECT_EQ(f.log, expected);
+                EXPECT_EQ(combo->currentText(), text);
+                if (!leave.leaves) { // Enter leaves the focus where it is
+                    EXPECT_EQ(UiDriver::focused(), combo);
+                }
+                UiDriver::focus(f.txtBefore);
+            }
+        }
+    }
+}
+
+TEST(EditableCombo, AChoiceInTheOpenListClicks)
+{
+    UiDriver ui;
+    ComboForm f;
+    ui.show(f.form);
+    struct Case { QComboBox *combo; QStringList expected; };
+    const std::vector<Case> cases = {
+        {f.cboPlain, {"cboPlain.Click:Xylene"}},
+        // Opening the data-bound combo's list is a click on its button.
+        {f.dbcboNames, {"dbcboNames.Click0:tol", "dbcboNames.Click2:Xylene"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.combo->objectName().toStdString());
+        UiDriver::type(c.combo, QStringLiteral("tol"));
+        f.log.clear();
+        UiDriver::key(Qt::Key_Down, Qt::AltModifier, c.combo); // opens the list
+        ASSERT_TRUE(c.combo->view()->isVisible());
+        UiDriver::key(Qt::Key_End, Qt::NoModifier, c.combo->view());
+        UiDriver::pressEnter(c.combo->view());
+        EXPECT_FALSE(c.combo->view()->isVisible());
+        EXPECT_EQ(c.combo->currentText(), QStringLiteral("Xylene"));
+        EXPECT_EQ(f.log, c.expected);
+    }
+}
