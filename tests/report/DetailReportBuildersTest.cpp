@@ -4,6 +4,7 @@
 // tanks than are ever in flight.
 #include "ReportFixture.h"
 #include "ShownLog.h"
+#include "WorkersForced.h"
 
 #include "platform/core/Reporting.h"
 #include "platform/core/UsableCpus.h"
@@ -47,18 +48,8 @@ struct Outcome {
 
 class DetailReportBuilders : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        f.useAsReportFolder();
-        // Workers whatever the machine, over a small fixture: as on four CPUs.
-        ox::setUsableCpus(4);
-        setMinWorkerTanks(2);
-    }
-    void TearDown() override
-    {
-        ox::setUsableCpus(0);
-        setMinWorkerTanks(0);
-    }
+    void SetUp() override { f.useAsReportFolder(); }
+    reporttest::WorkersForced workers;
 
     // `n` fixed-roof tanks; the tanks in `failing` (from 1) hold an emission row without its
     // liquid temperature, which their page reports as an error.

@@ -5,6 +5,7 @@
 // run on the run's own thread gives it.
 #include "GeneratedTanks.h"
 #include "TankLosses.h"
+#include "WorkersForced.h"
 
 #include "report/RunReport.h"
 
@@ -53,6 +54,8 @@ QStringList tableRows(db::Database &database, const QString &table)
 
 class RunAheadOutcomes : public reporttest::GeneratedTanks {
 protected:
+    // Thirteen tanks: enough for the workers only when they are made to start.
+    reporttest::WorkersForced workers;
     void SetUp() override
     {
         GeneratedTanks::SetUp();

@@ -7,11 +7,10 @@
 // whose changes connections of their own would not see).
 #include "GeneratedTanks.h"
 #include "ShownLog.h"
+#include "WorkersForced.h"
 
 #include "emission/common/CalcContext.h"
-#include "platform/core/UsableCpus.h"
 #include "report/RunReport.h"
-#include "report/ReadWorkers.h"
 #include "report/TankCalculators.h"
 #include "report/TankCheckers.h"
 
@@ -69,9 +68,6 @@ protected:
     void SetUp() override
     {
         GeneratedTanks::SetUp();
-        // Workers whatever the machine, over a small fixture: as on four CPUs.
-        ox::setUsableCpus(4);
-        setMinWorkerTanks(2);
         std::vector<std::pair<int, QString>> tanks;
         for (size_t i = 0; i < kTanks; ++i)
             tanks.emplace_back(int(i % 5), QString());
@@ -105,8 +101,6 @@ protected:
 
     void TearDown() override
     {
-        ox::setUsableCpus(0);
-        setMinWorkerTanks(0);
         GeneratedTanks::TearDown();
     }
 
@@ -137,6 +131,7 @@ protected:
         return seen;
     }
 
+    reporttest::WorkersForced workers;
     std::vector<long> keys;
     ReportRequest request;
 };

@@ -5,8 +5,7 @@
 #include "exchange/frmprintrep.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Help.h"
-#include "platform/core/UsableCpus.h"
-#include "report/ReadWorkers.h"
+#include "tests/report/WorkersForced.h"
 #include "report/ReportFolder.h"
 #include "report/ReportWriters.h"
 #include "report/forms/ReportForms.h"
@@ -31,11 +30,8 @@ protected:
     void SetUp() override
     {
         GeneratedTanks::SetUp();
-        // Eight tanks in all, and the run's and the report's workers start for them whatever the
-        // machine (as on four CPUs, from two tanks): a run over every one checks and computes them
-        // on worker threads.
-        ox::setUsableCpus(4);
-        report::setMinWorkerTanks(2);
+        // Eight tanks in all, and the run's and the report's workers start for them (`workers`):
+        // a run over every one checks and computes them on worker threads.
         keys = addTanks({{0, QStringLiteral("tank-5")}, {1, QStringLiteral("tank-4")}, {2, QStringLiteral("tank-3")},
                          {3, QStringLiteral("tank-2")}, {4, QStringLiteral("tank-1")}, {2, QStringLiteral("tank-6")}});
         const std::vector<long> dups = addTanks({{0, QStringLiteral("DUP")}, {1, QStringLiteral("DUP")}});
@@ -47,10 +43,9 @@ protected:
     }
     void TearDown() override
     {
-        ox::setUsableCpus(0);
-        report::setMinWorkerTanks(0);
         GeneratedTanks::TearDown();
     }
+    reporttest::WorkersForced workers;
     std::vector<long> keys;
     long dupA = 0, dupB = 0;
     WindowReportUi window;
