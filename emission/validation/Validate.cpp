@@ -177,12 +177,12 @@ double cylinderGallons(double diameter, double length)
     return checked(v / 0.13368);
 }
 
-// A skipped check, as its row names it: by its message's first sentence.
+// A check, as the row of one not made names it: by its message's first sentence.
 QString checkName(const QString &message)
 {
     const QString text = message.trimmed();
     const int end = text.indexOf(QStringLiteral(".  "));
-    return QStringLiteral("The check \"") + (end < 0 ? text : text.left(end + 1)) + QLatin1Char('"');
+    return end < 0 ? text : text.left(end + 1);
 }
 
 // One component row of the mixture being checked.
@@ -202,6 +202,8 @@ public:
 
     // Runs every check; returns the problem flag. Throws on a failure that stops the validation.
     bool run();
+    // Records the row of the checks not made that is still open.
+    void flushSkipped();
     // Records a data problem that stopped the validation part way.
     void recordStop(const QString &message) { record(message); }
     // Abandons edits left open by a failure (nothing half-written is saved).
@@ -222,20 +224,25 @@ private:
     Number mn(const char *field) const { return num(*m_mixtures, QString::fromLatin1(field)); }
     QVariant mv(const char *field) const { return value(*m_mixtures, QString::fromLatin1(field)); }
     Number cn(const ComponentValues &c, const QVariant &v, const char *field) const;
+    // The component's chemical name, whose vapour pressure a check computes.
+    QString chemicalName(const ComponentValues &c);
     double cneed(const ComponentValues &c, const QVariant &v, const char *field) const;
     // Why the vapour pressure of the chemical `name` cannot be computed; empty when it can.
     QString chemicalCause(const QVariant &name);
 
+    void runChecks();
     void openTables();
     void positionTank();
     void record(const QString &message);
+    void writeRow(const QString &message);
     void setTankField(const char *field, const QVariant &value);
 
     // Runs one check; when a value it needs cannot be used, records that the check (named by
-    // `what`, after `subject`) could not be made, and why.
+    // `name`, its row starting with `subject`) could not be made, and why. Checks of one subject
+    // not made for one cause, one after the other, share a row.
     template <class F>
-    void attempt(const QString &subject, const QString &what, F &&check);
-    void skipped(const QString &subject, const QString &what, const QString &cause);
+    void attempt(const QString &subject, const QString &name, F &&check);
+    void skipped(const QString &subject, const QString &name, const QString &cause);
     // A check of the tank: records `message` when `fails` holds.
     template <class P>
     void check(const QString &message, P &&fails)
@@ -285,6 +292,11 @@ private:
     Needed m_insolAnn{0.0, {}};
     Needed m_qNet;
     QHash<QString, QString> m_chemicalCauses; // by name, folded as the chemical index folds names
+    struct Skipped {
+        QString subject, cause;
+        QStringList names;
+    };
+    std::optional<Skipped> m_skipped; // the checks not made whose row is still open
 };
 
 QVariant ValidationRun::value(const db::Recordset &rs, const QString &field) const
@@ -349,6 +361,18 @@ double ValidationRun::cneed(const ComponentValues &c, const QVariant &v, const c
     return *n;
 }
 
+QString ValidationRun::chemicalName(const ComponentValues &c)
+{
+    const QString field = QStringLiteral("NAME");
+    if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, field))
+        throw Unusable(refusedCause(c.label, field));
+    if (isNullValue(c.name))
+        throw Unusable(emptyCause(c.label, field));
+    if (const QString cause = chemicalCause(c.name); !cause.isEmpty())
+        throw Unusable(cause);
+    return c.name.toString();
+}
+
 QString ValidationRun::chemicalCause(const QVariant &name)
 {
     if (isNullValue(name))
@@ -402,6 +426,12 @@ void ValidationRun::positionTank()
 
 void ValidationRun::record(const QString &message)
 {
+    flushSkipped();
+    writeRow(message);
+}
+
+void ValidationRun::writeRow(const QString &message)
+{
     m_error->addNew();
     m_error->setValue(QStringLiteral("ID"), QVariant(qlonglong(m_tankId)));
     m_error->setValue(QStringLiteral("USER ID"), m_userId);
@@ -428,10 +458,30 @@ void ValidationRun::attempt(const QString &subject, const QString &what, F &&che
     }
 }
 
-void ValidationRun::skipped(const QString &subject, const QString &what, const QString &cause)
+void ValidationRun::skipped(const QString &subject, const QString &name, const QString &cause)
 {
     dropPendingEdits();
-    record(subject + what + QStringLiteral(" could not be made: ") + cause + QLatin1Char('.'));
+    if (m_skipped && (m_skipped->subject != subject || m_skipped->cause != cause))
+        flushSkipped();
+    if (!m_skipped)
+        m_skipped = Skipped{subject, cause, {}};
+    if (!m_skipped->names.contains(name))
+        m_skipped->names << name;
+}
+
+void ValidationRun::flushSkipped()
+{
+    if (!m_skipped)
+        return;
+    const Skipped s = *m_skipped;
+    m_skipped.reset();
+    QStringList quoted;
+    for (const QString &name : s.names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    const QString last = quoted.takeLast();
+    const QString list = quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    writeRow(s.subject + (quoted.isEmpty() ? QStringLiteral("The check ") : QStringLiteral("The checks ")) + list +
+             QStringLiteral(" could not be made: ") + s.cause + QLatin1Char('.'));
 }
 
 // Completed values are saved at once, one field at a time, whatever the outcome of the run.
@@ -472,6 +522,13 @@ void ValidationRun::readTank()
 
 bool ValidationRun::run()
 {
+    runChecks();
+    flushSkipped();
+    return m_problem;
+}
+
+void ValidationRun::runChecks()
+{
     openTables();
     m_problem = false;
     m_solarInputsOk = true;
@@ -501,12 +558,11 @@ bool ValidationRun::run()
 
     if (!m_solarInputsOk) {
         record(QStringLiteral("Tank errors must be fixed before mixture information can be checked."));
-        return m_problem;
+        return;
     }
     if (!scheduleChecks())
-        return m_problem;
+        return;
     propertyChecks();
-    return m_problem;
 }
 
 void ValidationRun::dropPendingEdits()
@@ -615,11 +671,12 @@ void ValidationRun::internalChecks()
         const auto selfSupporting = flag(*m_tank, QStringLiteral("SELF_SUP"));
         return selfSupporting && !*selfSupporting;
     };
-    attempt(QString(), QStringLiteral("The typical number of support columns"), [&] {
+    const QString columns = QStringLiteral("Support columns of a roof that is not self-supporting");
+    attempt(QString(), columns, [&] {
         if (onColumns() && isZero(tn("COL_NO")))
             setTankField("COL_NO", QVariant(qlonglong(Columns(need(*m_tank, QStringLiteral("DIAMETER"))))));
     });
-    attempt(QString(), QStringLiteral("The typical support column diameter"), [&] {
+    attempt(QString(), columns, [&] {
         if (onColumns() && isZero(tn("COL_DIAM")))
             setTankField("COL_DIAM", QVariant(qlonglong(1)));
     });
@@ -972,8 +1029,9 @@ void ValidationRun::checkMixture()
                 if (!isPositive(cn(c, c.wtFract, "WT_FRACT")))
                     cneed(c, c.weight, "WEIGHT");
                 cneed(c, c.molwt, "MOLWT");
-                if (const QString cause = chemicalCause(c.name); !cause.isEmpty())
-                    throw Unusable(cause);
+                cn(c, c.vpMolwt, "VP_MOLWT");
+                cn(c, c.vpFract, "VP_FRACT");
+                chemicalName(c);
             }
             p = MixturePVA(m_ctx, m_tankId, mixId, tla);
         } else {
@@ -1037,13 +1095,7 @@ void ValidationRun::checkMixture()
                 x = fdiv((*wt / 100.0) * ml, cneed(c, c.molwt, "MOLWT"));
             else
                 x = fdiv(fdiv(cneed(c, c.weight, "WEIGHT"), w.get()) * ml, cneed(c, c.molwt, "MOLWT"));
-            if (isNullValue(c.name))
-                throw Unusable(emptyCause(c.label, QStringLiteral("NAME")));
-            if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, QStringLiteral("NAME")))
-                throw Unusable(refusedCause(c.label, QStringLiteral("NAME")));
-            if (const QString cause = chemicalCause(c.name); !cause.isEmpty())
-                throw Unusable(cause);
-            double pv = PVA(m_ctx, c.name.toString(), tla);
+            double pv = PVA(m_ctx, chemicalName(c), tla);
             double q = pv * x;
             z = checked(z + fdiv(fdiv(q, p) * cneed(c, c.vpMolwt, "VP_MOLWT"), mvw));
             y = checked(y + fdiv(q, p));
@@ -1088,6 +1140,18 @@ bool recordStop(ValidationRun &run, const QString &message)
     }
 }
 
+// After a failure that stopped the validation: its edits dropped, the rows of the checks not made
+// before it recorded.
+void closeAfterFailure(ValidationRun &run)
+{
+    run.dropPendingEdits();
+    try {
+        run.flushSkipped();
+    } catch (const std::exception &) {
+        run.dropPendingEdits();
+    }
+}
+
 } // namespace
 
 void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const MonthFlags &monthSelected,
@@ -1099,19 +1163,19 @@ void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const 
     } catch (const BadValue &e) {
         // An empty or unreadable value is a data problem of its record: a row naming the record
         // and the field, and the run goes on with the next tank.
-        run.dropPendingEdits();
+        closeAfterFailure(run);
         if (!recordStop(run, e.rowText()))
             ox::ReportError(kWhere, e);
         ctx.bTankErrors = true;
     } catch (const db::DbError &e) {
-        run.dropPendingEdits();
+        closeAfterFailure(run);
         // Text in a number field: name every such value of the tank's records.
         if (e.number() != db::ErrTypeMismatch ||
             recordTextInNumberFields(ctx, TankID, [&](const QString &m) { recordStop(run, m); }) == 0)
             ox::ReportError(kWhere, e);
         ctx.bTankErrors = true;
     } catch (const std::exception &e) {
-        run.dropPendingEdits();
+        closeAfterFailure(run);
         ox::ReportError(kWhere, e);
         // The tank could not be checked to the end: hold it back from the calculation.
         ctx.bTankErrors = true;

@@ -148,17 +148,18 @@ TEST_F(EveryProblemInOneRun, EachBrokenTankGetsAllItsRowsAndNoResult)
     EXPECT_EQ(rowsOf(BadPaintNoComposition),
               QStringList({QStringLiteral("Mixture: Solvent blend A  Single or Multi-Component Liquid must be specified."),
                            QStringLiteral("Shell color must be specified."), kGate}));
-    // The checks that add up the weight percents, or compute from them, are not made.
+    // The checks that add up the weight percents, or compute from them, are not made: one row
+    // names them.
     const QString component = QStringLiteral("Component: toluene of mixture 1");
-    QStringList noPercent{component + QStringLiteral("  The field WT_FRACT must be specified.")};
-    for (const char *check : {"Liquid weight percents do not add up to 100.", "Liquid weight percents add up to greater than 100.",
-                              "The vapor mole fractions or vapor weight percents for the component information you "
-                              "entered add up to more than one.",
-                              "Based on the vapor pressure range and the breather vent pressure settings for the tank, "
-                              "the calculated value for the expansion factor is negative."})
-        noPercent << QStringLiteral("Mixture: Solvent blend A  The check \"%1\" could not be made: the field WT_FRACT of "
-                                    "%2 cannot be used (see above).").arg(QLatin1String(check), component);
-    EXPECT_EQ(rowsOf(NoWeightPercent), noPercent);
+    EXPECT_EQ(rowsOf(NoWeightPercent),
+              QStringList({component + QStringLiteral("  The field WT_FRACT must be specified."),
+                           QStringLiteral("Mixture: Solvent blend A  The checks \"Liquid weight percents do not add up to "
+                                          "100.\", \"Liquid weight percents add up to greater than 100.\", \"The vapor mole "
+                                          "fractions or vapor weight percents for the component information you entered add "
+                                          "up to more than one.\" and \"Based on the vapor pressure range and the breather "
+                                          "vent pressure settings for the tank, the calculated value for the expansion factor "
+                                          "is negative.\" could not be made: the field WT_FRACT of ") +
+                               component + QStringLiteral(" cannot be used (see above).")}));
     // Without its identification the tank is named by its record number and description.
     EXPECT_EQ(rowsOf(NoIdentification), QStringList{QStringLiteral("Tank: record %1 (Generated tank)  The field USER ID "
                                                                    "must be specified.").arg(keys[NoIdentification])});

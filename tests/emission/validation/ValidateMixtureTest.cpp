@@ -455,9 +455,15 @@ TEST_F(ValidateMixture, GuardWithNothingRecordedBeforeLeavesTheFlagSet)
 // never lets the run compute
 
 // A check that needs an empty value is not made: its row says so, and the other checks are made.
-QString notMade(const QString &check, const QString &field, const QString &record)
+// Checks not made for one cause, one after the other, share a row.
+QString notMade(const QStringList &checks, const QString &field, const QString &record)
 {
-    return "The check \"" + check + "\" could not be made: the field " + field + " of " + record + " is empty.";
+    QStringList quoted;
+    for (const QString &c : checks)
+        quoted << "\"" + c + "\"";
+    const QString last = quoted.takeLast();
+    return (quoted.isEmpty() ? "The check " + last : "The checks " + quoted.join(", ") + " and " + last) +
+           " could not be made: the field " + field + " of " + record + " is empty.";
 }
 
 TEST_F(ValidateMixture, EveryNumericFieldEmpty)
@@ -480,10 +486,14 @@ TEST_F(ValidateMixture, EveryNumericFieldEmpty)
         EXPECT_TRUE(reports.errors.empty());
         EXPECT_TRUE(bTankErrors);
         const QString tank = "Tank: " + tankValue(id, "USER ID").toString();
-        QStringList expected{notMade("The throughput, volume and turnovers must agree within 10%.", "Q_NET", tank)};
+        const QString turnovers = "The throughput, volume and turnovers must agree within 10%.";
+        const QString sum = "The sum of the mixture throughputs must be greater than zero.";
+        QStringList expected;
         if (auto it = dimensions.find(type); it != dimensions.end())
-            expected << notMade(it->second, "DIAMETER", tank);
-        expected << notMade("The sum of the mixture throughputs must be greater than zero.", "Q_NET", tank);
+            expected << notMade({turnovers}, "Q_NET", tank) << notMade({it->second}, "DIAMETER", tank)
+                     << notMade({sum}, "Q_NET", tank);
+        else
+            expected << notMade({turnovers, sum}, "Q_NET", tank);
         EXPECT_EQ(messages(), expected);
         // Without a throughput the lone mixture is given no schedule.
         EXPECT_DOUBLE_EQ(mixtureValue(id, 1, "JAN_THRU").toDouble(), 0.0);
@@ -505,7 +515,7 @@ TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputIsRecordedAndTheOtherCh
             QString(field) == "HEATED"
                 ? QStringList({tank + "  The field HEATED must be specified.", "Roof Type must be specified."})
                 : QStringList({"Roof Type must be specified.",
-                               notMade("The sum of the mixture throughputs must be greater than zero.", "Q_NET", tank)});
+                               notMade({"The sum of the mixture throughputs must be greater than zero."}, "Q_NET", tank)});
         EXPECT_EQ(messages(), expected + QStringList{"Mixture: Mix 1" + kCategoryText});
     }
 }
@@ -544,16 +554,13 @@ TEST_F(ValidateMixture, EmptyMixtureFieldsLeaveTheChecksThatNeedThemUnmade)
         validate(id);
         EXPECT_TRUE(reports.errors.empty());
         EXPECT_TRUE(bTankErrors);
-        QStringList expected;
         QStringList checks{"Liquid weight percents add up to greater than 100.",
                            "The vapor mole fractions or vapor weight percents for the component information you "
                            "entered add up to more than one."};
         if (type == kVFRT)
             checks << "Based on the vapor pressure range and the breather vent pressure settings for the tank, the "
                       "calculated value for the expansion factor is negative.";
-        for (const QString &check : checks)
-            expected << "Mixture: Mix 1  " + notMade(check, "VP_MOLWT", "Mixture: Mix 1");
-        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(messages(), QStringList{"Mixture: Mix 1  " + notMade(checks, "VP_MOLWT", "Mixture: Mix 1")});
     }
 }
 
