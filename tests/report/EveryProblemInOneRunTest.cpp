@@ -4,6 +4,7 @@
 #include "GeneratedTanks.h"
 
 #include "report/RunReport.h"
+#include "tests/support/UiPrint.h"
 
 #include <QFile>
 #include <QTemporaryDir>
