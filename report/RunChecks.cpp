@@ -35,11 +35,14 @@ void checkTank(emission::CalcContext &ctx, emission::CalcInputCheck &inputs, con
     const auto periods = [&request](int mixtureCount, bool allYear) {
         return periodsFor(request, mixtureCount, allYear).list();
     };
-    if (!inputs.check(key, periods))
-        return;
+    const bool sound = inputs.check(key, periods);
+    // The validation's checks as well, so that one run shows every problem: those that would
+    // read a value refused above say they could not be made.
     emission::MonthFlags monthFlags;
     std::copy(request.months.begin(), request.months.end(), monthFlags.begin());
-    emission::Validate(ctx, key, request.period, monthFlags);
+    emission::Validate(ctx, key, request.period, monthFlags, &inputs.findings());
+    if (!sound)
+        ctx.bTankErrors = true;
 }
 
 } // namespace report

@@ -26,8 +26,9 @@ struct TankPeriods {
 TankPeriods periodsFor(const ReportRequest &request, int mixtureCount, bool everyMixtureAllYear);
 
 // Checks the tank `key` for the run of `request`: every stored value the calculation reads
-// against its limits, then, when they hold, the validation. Problems become error rows of the
-// tank and set ctx.bTankErrors; a few missing values are completed in the stored rows.
+// against its limits, then the validation, whose checks that would read a refused value are not
+// made (their rows say so). Problems become error rows of the tank and set ctx.bTankErrors; a few
+// missing values are completed in the stored rows.
 void checkTank(emission::CalcContext &ctx, emission::CalcInputCheck &inputs, const ReportRequest &request, long key);
 
 } // namespace report

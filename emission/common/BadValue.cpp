@@ -32,8 +32,15 @@ QString recordLabel(const db::Recordset &rs)
     try {
         if (table == QLatin1String("met"))
             return QStringLiteral("Station: ") + text(rs, "CTYST");
-        if (table == QLatin1String("tank"))
-            return QStringLiteral("Tank: ") + text(rs, "USER ID");
+        if (table == QLatin1String("tank")) {
+            const QString id = text(rs, "USER ID");
+            if (!id.trimmed().isEmpty())
+                return QStringLiteral("Tank: ") + id;
+            // Without its identification the tank is found by its record number and description.
+            const QString desc = text(rs, "DESC");
+            return QStringLiteral("Tank: record ") + text(rs, "ID") +
+                   (desc.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + desc + QLatin1Char(')'));
+        }
         if (table == QLatin1String("mixtures"))
             return QStringLiteral("Mixture: ") + text(rs, "MIX NAME");
         if (table == QLatin1String("components"))

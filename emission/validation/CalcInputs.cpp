@@ -76,9 +76,10 @@ NumberColumns numberColumns(const db::Database &database, const db::Recordset &r
     return out;
 }
 
-// Every number field of the current row of `rs` that holds text.
-int textInNumberFields(const NumberColumns &columns, const db::Recordset &rs,
-                       const std::function<void(const QString &)> &record)
+// Every number field of the current row of `rs` that holds text: its name and text.
+using TextFound = std::function<void(const QString &field, const QString &text)>;
+
+int textInNumberFields(const NumberColumns &columns, const db::Recordset &rs, const TextFound &record)
 {
     int found = 0;
     for (const auto &[ordinal, name] : columns) {
@@ -88,14 +89,13 @@ int textInNumberFields(const NumberColumns &columns, const db::Recordset &rs,
         try {
             optNumber(v);
         } catch (const std::exception &) {
-            record(notNumberText(recordLabel(rs), name, v.toString()));
+            record(name, v.toString());
             ++found;
         }
     }
     return found;
 }
-int textInNumberFields(const db::Database &database, const db::Recordset &rs,
-                       const std::function<void(const QString &)> &record)
+int textInNumberFields(const db::Database &database, const db::Recordset &rs, const TextFound &record)
 {
     return textInNumberFields(numberColumns(database, rs), rs, record);
 }
@@ -119,14 +119,16 @@ namespace {
 
 class InputCheck {
 public:
-    InputCheck(CalcContext &ctx, long tankId, CalcInputCheck::Columns &columns)
-        : m_ctx(ctx), m_tankId(tankId), m_columns(columns)
+    InputCheck(CalcContext &ctx, long tankId, CalcInputCheck::Columns &columns, InputFindings &findings)
+        : m_ctx(ctx), m_tankId(tankId), m_columns(columns), m_findings(findings)
     {
     }
     bool run(const PeriodRule &periodRule);
 
 private:
     void problem(const QString &message);
+    // A problem of one value: the validation does not read it.
+    void problem(const db::Recordset &rs, const QString &field, const QString &message);
     // The field's number when it is usable; records the problem otherwise. An empty field is a
     // problem only when `required` (the calculation reads the others as 0).
     std::optional<double> number(const db::Recordset &rs, const char *field, bool required);
@@ -140,7 +142,9 @@ private:
     // row's values are then not judged further).
     bool hasText(const db::Database &database, const db::Recordset &rs)
     {
-        return textInNumberFields(m_columns.of(database, rs), rs, [this](const QString &m) { problem(m); }) > 0;
+        return textInNumberFields(m_columns.of(database, rs), rs, [&](const QString &field, const QString &text) {
+                   problem(rs, field, notNumberText(recordLabel(rs), field, text));
+               }) > 0;
     }
 
     void station(const db::Recordset &tank, const QStringList &periods, bool floating);
@@ -156,6 +160,7 @@ private:
     CalcContext &m_ctx;
     long m_tankId;
     CalcInputCheck::Columns &m_columns;
+    InputFindings &m_findings;
     QString m_userId;
     bool m_found = false;
     QHash<QString, bool> m_chemicals; // looked at already (found?), folded as the index folds them
@@ -173,27 +178,33 @@ void InputCheck::problem(const QString &message)
     m_ctx.bTankErrors = true;
 }
 
+void InputCheck::problem(const db::Recordset &rs, const QString &field, const QString &message)
+{
+    m_findings.refuse(rs, field);
+    problem(message);
+}
+
 std::optional<double> InputCheck::number(const db::Recordset &rs, const char *field, bool required)
 {
     const QString name = QString::fromLatin1(field);
     const QVariant v = rs.value(name);
     if (isNullValue(v)) {
         if (required)
-            problem(emptyValueText(recordLabel(rs), name));
+            problem(rs, name, emptyValueText(recordLabel(rs), name));
         return std::nullopt;
     }
     std::optional<double> n;
     try {
         n = optNumber(v);
     } catch (const std::exception &) {
-        problem(notNumberText(recordLabel(rs), name, v.toString()));
+        problem(rs, name, notNumberText(recordLabel(rs), name, v.toString()));
         return std::nullopt;
     }
     const InputLimit *limit = inputLimit(rs.tableName(), name);
     Q_ASSERT(limit); // every number the calculation reads has its limits in the one table
     const QString wrong = limit ? limitProblem(*n, *limit) : QString();
     if (!wrong.isEmpty()) {
-        problem(recordLabel(rs) + QStringLiteral("  The field ") + name + QStringLiteral(" (") + numberText(*n) +
+        problem(rs, name, recordLabel(rs) + QStringLiteral("  The field ") + name + QStringLiteral(" (") + numberText(*n) +
                 QStringLiteral(") ") + wrong + QLatin1Char('.'));
         return std::nullopt;
     }
@@ -204,7 +215,7 @@ void InputCheck::text(const db::Recordset &rs, const char *field)
 {
     const QString name = QString::fromLatin1(field);
     if (isNullValue(rs.value(name)))
-        problem(emptyValueText(recordLabel(rs), name));
+        problem(rs, name, emptyValueText(recordLabel(rs), name));
 }
 
 // The periods the run computes: by the number of mixtures and whether each is stored all year.
@@ -252,7 +263,7 @@ bool InputCheck::run(const PeriodRule &periodRule)
     // Any other text would be computed as a floating roof: nothing else can be judged.
     const QString type = textOr(tank.value(QStringLiteral("TANK_TYPE")));
     if (!tankTypes().contains(type)) {
-        problem(tankTypeText());
+        problem(tank, QStringLiteral("TANK_TYPE"), tankTypeText());
         return false;
     }
     const bool floating = !isFixedRoofType(type);
@@ -299,7 +310,7 @@ void InputCheck::station(const db::Recordset &tank, const QStringList &periods, 
     CalcContext::useIndex(met, QStringLiteral("CTYST"));
     met.seek(QStringLiteral("="), {key.toString()});
     if (met.noMatch()) {
-        problem(unknownKeyText(recordLabel(tank), QStringLiteral("MET CTYST"), key.toString(),
+        problem(tank, QStringLiteral("MET CTYST"), unknownKeyText(recordLabel(tank), QStringLiteral("MET CTYST"), key.toString(),
                                QStringLiteral("a station of the station table")));
         return;
     }
@@ -332,12 +343,12 @@ void InputCheck::mixture(const db::Recordset &mix, const QStringList &periods, b
     const bool multiple = !isNullValue(composition) && composition.toString() == QLatin1String("Multiple");
     // What the calculation reads depends on these two: nothing else of the mixture can be judged.
     if (!single && !multiple) {
-        problem(QStringLiteral("Mixture: ") + name + compositionText());
+        problem(mix, QStringLiteral("COMPONENT"), QStringLiteral("Mixture: ") + name + compositionText());
         return;
     }
     const QVariant option = mix.value(QStringLiteral("SPEC_OPT"));
     if (multiple && (isNullValue(option) || !kSpeciationOptions.contains(option.toString()))) {
-        problem(QStringLiteral("Mixture: ") + name + speciationText());
+        problem(mix, QStringLiteral("SPEC_OPT"), QStringLiteral("Mixture: ") + name + speciationText());
         return;
     }
     const bool full = multiple && option.toString() == kFull;
@@ -382,12 +393,19 @@ void InputCheck::components(long mixId, bool speciated)
                  return;
              text(rs, "NAME");
              const QVariant name = rs.value(QStringLiteral("NAME"));
-             if (speciated && !isNullValue(name) && !chemical(name))
-                 problem(unknownKeyText(recordLabel(rs), QStringLiteral("NAME"), name.toString(),
+             // The run copies a known chemical's molecular weights into the row.
+             const bool known = !isNullValue(name) && chemical(name);
+             if (speciated && !isNullValue(name) && !known)
+                 problem(rs, QStringLiteral("NAME"), unknownKeyText(recordLabel(rs), QStringLiteral("NAME"), name.toString(),
                                         QStringLiteral("a chemical of the chemical table")));
-             // A speciated component's share of the vapour is computed from these.
-             numbers(rs, {"MOLWT", "VP_FRACT"}, speciated);
-             numbers(rs, {"VP_MOLWT", "WT_FRACT", "WEIGHT"}, false);
+             // The speciation reads both percents of every component, and its relative weight
+             // where its liquid percent is not above 0; a speciated component's share of the
+             // vapour is computed from its molecular weight.
+             const auto liquidPercent = number(rs, "WT_FRACT", true);
+             number(rs, "VP_FRACT", true);
+             number(rs, "WEIGHT", liquidPercent && *liquidPercent <= 0.0);
+             number(rs, "MOLWT", speciated || !known);
+             number(rs, "VP_MOLWT", !known);
          });
 }
 
@@ -443,9 +461,9 @@ bool InputCheck::chemical(const QVariant &name)
         return found;
     const QVariant category = rs.value(QStringLiteral("CATEGORY"));
     if (isNullValue(category))
-        problem(emptyValueText(recordLabel(rs), QStringLiteral("CATEGORY")));
+        problem(rs, QStringLiteral("CATEGORY"), emptyValueText(recordLabel(rs), QStringLiteral("CATEGORY")));
     else if (!kChemicalCategories.contains(category.toString()))
-        problem(unknownKeyText(recordLabel(rs), QStringLiteral("CATEGORY"), category.toString(),
+        problem(rs, QStringLiteral("CATEGORY"), unknownKeyText(recordLabel(rs), QStringLiteral("CATEGORY"), category.toString(),
                                QStringLiteral("a chemical category")));
     // The coefficients of one vapour-pressure equation are used together.
     const auto b = number(rs, "VP_COEF_B", false);
@@ -458,7 +476,7 @@ bool InputCheck::chemical(const QVariant &name)
 }
 
 int rowsTextInNumberFields(const db::Database &database, db::Recordset &rs, const QString &index,
-                           const QVariantList &keys, const std::function<void(const QString &)> &record)
+                           const QVariantList &keys, const TextFound &record)
 {
     int found = 0;
     rs.setIndex(index);
@@ -485,31 +503,35 @@ CalcInputCheck::~CalcInputCheck() = default;
 
 bool CalcInputCheck::check(long tankId, const PeriodRule &periods)
 {
-    return InputCheck(m_ctx, tankId, *m_columns).run(periods);
+    m_findings.clear();
+    return InputCheck(m_ctx, tankId, *m_columns, m_findings).run(periods);
 }
 
 int recordTextInNumberFields(CalcContext &ctx, long tankId, const std::function<void(const QString &)> &record)
 {
     // Recordsets of its own: the caller's are where a failure left them.
     db::Database &client = ctx.client();
+    const auto found = [&record](const db::Recordset &rs) {
+        return [&record, &rs](const QString &field, const QString &text) { record(notNumberText(recordLabel(rs), field, text)); };
+    };
     auto tank = client.openTable(QStringLiteral("Tank"));
     tank->setIndex(QStringLiteral("ID"));
     tank->seek(QStringLiteral("="), {qlonglong(tankId)});
     if (tank->noMatch())
         return 0;
-    int found = textInNumberFields(client, *tank, record);
+    int count = textInNumberFields(client, *tank, found(*tank));
     auto met = ctx.tankData().openTable(QStringLiteral("Met"));
     met->setIndex(QStringLiteral("CTYST"));
     met->seek(QStringLiteral("="), {textOr(tank->value(QStringLiteral("MET CTYST")))});
     if (!met->noMatch())
-        found += textInNumberFields(ctx.tankData(), *met, record);
+        count += textInNumberFields(ctx.tankData(), *met, found(*met));
     auto mixtures = client.openTable(QStringLiteral("mixtures"));
-    found += rowsTextInNumberFields(client, *mixtures, QStringLiteral("idmix"), {qlonglong(tankId)}, record);
+    count += rowsTextInNumberFields(client, *mixtures, QStringLiteral("idmix"), {qlonglong(tankId)}, found(*mixtures));
     auto components = client.openTable(QStringLiteral("components"));
-    found += rowsTextInNumberFields(client, *components, QStringLiteral("IDMIX"), {qlonglong(tankId)}, record);
+    count += rowsTextInNumberFields(client, *components, QStringLiteral("IDMIX"), {qlonglong(tankId)}, found(*components));
     auto fittings = client.openTable(QStringLiteral("fittings"));
-    found += rowsTextInNumberFields(client, *fittings, QStringLiteral("fitid"), {qlonglong(tankId)}, record);
-    return found;
+    count += rowsTextInNumberFields(client, *fittings, QStringLiteral("fitid"), {qlonglong(tankId)}, found(*fittings));
+    return count;
 }
 
 QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name)
@@ -518,8 +540,78 @@ QStringList chemicalTextInNumberFields(CalcContext &ctx, const QString &name)
     db::Recordset &rs = ctx.chemical();
     rs.seek(QStringLiteral("="), {name});
     if (!rs.noMatch())
-        textInNumberFields(ctx.tankData(), rs, [&](const QString &m) { out << m; });
+        textInNumberFields(ctx.tankData(), rs, [&](const QString &field, const QString &text) {
+            out << notNumberCause(recordLabel(rs), field, text);
+        });
     return out;
+}
+
+QString emptyCause(const QString &record, const QString &field)
+{
+    return QStringLiteral("the field ") + field + QStringLiteral(" of ") + record + QStringLiteral(" is empty");
+}
+
+QString notNumberCause(const QString &record, const QString &field, const QString &value)
+{
+    return QStringLiteral("the field ") + field + QStringLiteral(" of ") + record + QStringLiteral(" holds \"") + value +
+           QStringLiteral("\", which is not a number");
+}
+
+QString refusedCause(const QString &record, const QString &field)
+{
+    return QStringLiteral("the field ") + field + QStringLiteral(" of ") + record + QStringLiteral(" cannot be used (see above)");
+}
+
+namespace {
+QString rowKey(const QString &table, db::Bookmark row)
+{
+    return table.toLower() + QLatin1Char('|') + QString::number(row);
+}
+// The key of the current row of `rs`; empty without one.
+QString rowKey(const db::Recordset &rs)
+{
+    try {
+        return rowKey(rs.tableName(), rs.bookmark());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+} // namespace
+
+void InputFindings::refuse(const db::Recordset &rs, const QString &field)
+{
+    const QString row = rowKey(rs);
+    if (row.isEmpty())
+        return;
+    if (!m_rows.contains(row))
+        m_rows.insert(row, field);
+    m_values.insert(row + QLatin1Char('|') + field.toUpper());
+}
+
+bool InputFindings::refused(const QString &table, db::Bookmark row, const QString &field) const
+{
+    return m_values.contains(rowKey(table, row) + QLatin1Char('|') + field.toUpper());
+}
+
+bool InputFindings::refused(const db::Recordset &rs, const QString &field) const
+{
+    if (m_values.isEmpty())
+        return false;
+    const QString row = rowKey(rs);
+    return !row.isEmpty() && m_values.contains(row + QLatin1Char('|') + field.toUpper());
+}
+
+QString InputFindings::refusedField(const db::Recordset &rs) const
+{
+    if (m_rows.isEmpty())
+        return {};
+    return m_rows.value(rowKey(rs));
+}
+
+void InputFindings::clear()
+{
+    m_values.clear();
+    m_rows.clear();
 }
 
 namespace {

@@ -81,26 +81,13 @@ std::optional<QString> optText(const QVariant &v)
     return v.toString();
 }
 
-bool isZero(const QVariant &v)
-{
-    auto n = optNumber(v);
-    return n && *n == 0.0;
-}
-bool isNegative(const QVariant &v)
-{
-    auto n = optNumber(v);
-    return n && *n < 0.0;
-}
-bool notPositive(const QVariant &v)
-{
-    auto n = optNumber(v);
-    return n && *n <= 0.0;
-}
-bool atLeast(const QVariant &v, double limit)
-{
-    auto n = optNumber(v);
-    return n && *n >= limit;
-}
+using Number = std::optional<double>;
+
+bool isZero(const Number &n) { return n && *n == 0.0; }
+bool isNegative(const Number &n) { return n && *n < 0.0; }
+bool notPositive(const Number &n) { return n && *n <= 0.0; }
+bool atLeast(const Number &n, double limit) { return n && *n >= limit; }
+bool isPositive(const Number &n) { return n && *n > 0.0; }
 bool inList(const QVariant &v, const QStringList &list)
 {
     auto t = optText(v);
@@ -121,31 +108,38 @@ bool textIsNot(const QVariant &v, const QString &s)
     auto t = optText(v);
     return t && *t != s;
 }
-bool flagIs(const QVariant &v, bool value)
-{
-    auto f = optFlag(v);
-    return f && *f == value;
-}
 bool numberIs(const QVariant &v, double value)
 {
-    auto n = optNumber(v);
-    return n && *n == value;
+    try {
+        auto n = optNumber(v);
+        return n && *n == value;
+    } catch (const std::exception &) {
+        return false; // text: no key matches it
+    }
 }
 
-QString requireText(const db::Recordset &rs, const QString &field)
-{
-    const QVariant v = rs.value(field);
-    if (isNullValue(v))
-        raiseEmpty(rs, field);
-    return v.toString();
-}
-bool requireFlag(const db::Recordset &rs, const QString &field)
-{
-    auto f = optFlag(rs.value(field));
-    if (!f)
-        raiseEmpty(rs, field);
-    return *f;
-}
+// A value a check needs and cannot use: the check is not made, and its row says why.
+class Unusable : public std::exception {
+public:
+    explicit Unusable(QString cause) : m_cause(std::move(cause)) {}
+    const QString &cause() const { return m_cause; }
+    const char *what() const noexcept override { return "a value a check needs cannot be used"; }
+
+private:
+    QString m_cause;
+};
+
+// A value read once and used by later checks: its number, or why it cannot be used.
+struct Needed {
+    Number value;
+    QString cause;
+    double get() const
+    {
+        if (!value)
+            throw Unusable(cause);
+        return *value;
+    }
+};
 
 // Visits, in index order, the rows whose leading index columns hold the given numbers (a tank's
 // mixtures, one mixture's components). A seek instead of a walk over the whole table: the whole
@@ -183,30 +177,33 @@ double cylinderGallons(double diameter, double length)
     return checked(v / 0.13368);
 }
 
+// A check, as the row of one not made names it: by its message's first sentence.
+QString checkName(const QString &message)
+{
+    const QString text = message.trimmed();
+    const int end = text.indexOf(QStringLiteral(".  "));
+    return end < 0 ? text : text.left(end + 1);
+}
+
 // One component row of the mixture being checked.
 struct ComponentValues {
     QVariant name, wtFract, vpFract, weight, molwt, vpMolwt;
     QString label; // names the row in an error row about one of its values
+    db::Bookmark row = 0;
 };
-
-// A component value the checks need: an empty one is a data problem of that row.
-double need(const ComponentValues &c, const QVariant &v, const char *field)
-{
-    if (isNullValue(v))
-        throw BadValue(BadValueKind::Empty, c.label, QString::fromLatin1(field), QString(),
-                       QStringLiteral("Invalid use of Null"));
-    return number(v);
-}
 
 class ValidationRun {
 public:
-    ValidationRun(CalcContext &ctx, long tankId, const QString &period, const MonthFlags &monthSelected)
-        : m_ctx(ctx), m_tankId(tankId), m_period(period), m_monthSelected(monthSelected)
+    ValidationRun(CalcContext &ctx, long tankId, const QString &period, const MonthFlags &monthSelected,
+                  const InputFindings *findings)
+        : m_ctx(ctx), m_tankId(tankId), m_period(period), m_monthSelected(monthSelected), m_findings(findings)
     {
     }
 
     // Runs every check; returns the problem flag. Throws on a failure that stops the validation.
     bool run();
+    // Records the row of the checks not made that is still open.
+    void flushSkipped();
     // Records a data problem that stopped the validation part way.
     void recordStop(const QString &message) { record(message); }
     // Abandons edits left open by a failure (nothing half-written is saved).
@@ -216,11 +213,47 @@ private:
     QVariant tv(const char *field) const { return m_tank->value(QString::fromLatin1(field)); }
     bool isThisTank(const QVariant &id) const { return numberIs(id, double(m_tankId)); }
 
+    // -- values for the checks: one the input check refused, or text in a number field, ends the
+    // check that reads it (Unusable).
+    QVariant value(const db::Recordset &rs, const QString &field) const;
+    Number num(const db::Recordset &rs, const QString &field) const;
+    double need(const db::Recordset &rs, const QString &field) const;
+    std::optional<bool> flag(const db::Recordset &rs, const QString &field) const;
+    Needed needed(const db::Recordset &rs, const QString &field) const;
+    Number tn(const char *field) const { return num(*m_tank, QString::fromLatin1(field)); }
+    Number mn(const char *field) const { return num(*m_mixtures, QString::fromLatin1(field)); }
+    QVariant mv(const char *field) const { return value(*m_mixtures, QString::fromLatin1(field)); }
+    Number cn(const ComponentValues &c, const QVariant &v, const char *field) const;
+    // The component's chemical name, whose vapour pressure a check computes.
+    QString chemicalName(const ComponentValues &c);
+    double cneed(const ComponentValues &c, const QVariant &v, const char *field) const;
+    // Why the vapour pressure of the chemical `name` cannot be computed; empty when it can.
+    QString chemicalCause(const QVariant &name);
+
+    void runChecks();
     void openTables();
     void positionTank();
     void record(const QString &message);
+    void writeRow(const QString &message);
     void setTankField(const char *field, const QVariant &value);
 
+    // Runs one check; when a value it needs cannot be used, records that the check (named by
+    // `name`, its row starting with `subject`) could not be made, and why. Checks of one subject
+    // not made for one cause, one after the other, share a row.
+    template <class F>
+    void attempt(const QString &subject, const QString &name, F &&check);
+    void skipped(const QString &subject, const QString &name, const QString &cause);
+    // A check of the tank: records `message` when `fails` holds.
+    template <class P>
+    void check(const QString &message, P &&fails)
+    {
+        attempt(QString(), checkName(message), [&] {
+            if (fails())
+                record(message);
+        });
+    }
+
+    void readTank();
     void listCheck(const char *field, const QStringList &list, const QString &message);
     void paintCheck(const char *field, const QStringList &list, const QString &message);
     void findStation();
@@ -233,6 +266,7 @@ private:
     void volumeAgreement();
     void bandCheck(double expected, const QString &message);
     void monthlyChecks();
+    void monthlyCheck();
     bool chemicalExists(const QVariant &name);
     bool scheduleChecks();
     void propertyChecks();
@@ -243,6 +277,7 @@ private:
     long m_tankId;
     QString m_period;
     MonthFlags m_monthSelected;
+    const InputFindings *m_findings;
 
     db::Recordset *m_met = nullptr, *m_tank = nullptr, *m_mixtures = nullptr, *m_components = nullptr,
                   *m_error = nullptr, *m_fittings = nullptr, *m_rimseal = nullptr, *m_chemical = nullptr;
@@ -251,12 +286,115 @@ private:
     bool m_solarInputsOk = true;
     QString m_tankType;
     QString m_userId;
-    bool m_heated = false;
-    double m_atmosPrs = 0.0;
-    double m_insolAnn = 0.0;
-    double m_qNet = 0.0;
-    QHash<QString, bool> m_chemicalUsable; // by name, folded as the chemical index folds names
+    QString m_tankLabel;
+    Needed m_heated;
+    Needed m_atmosPrs{0.0, {}};
+    Needed m_insolAnn{0.0, {}};
+    Needed m_qNet;
+    QHash<QString, QString> m_chemicalCauses; // by name, folded as the chemical index folds names
+    struct Skipped {
+        QString subject, cause;
+        QStringList names;
+    };
+    std::optional<Skipped> m_skipped; // the checks not made whose row is still open
 };
+
+QVariant ValidationRun::value(const db::Recordset &rs, const QString &field) const
+{
+    if (m_findings && m_findings->refused(rs, field))
+        throw Unusable(refusedCause(recordLabel(rs), field));
+    return rs.value(field);
+}
+
+Number ValidationRun::num(const db::Recordset &rs, const QString &field) const
+{
+    const QVariant v = value(rs, field);
+    try {
+        return optNumber(v);
+    } catch (const db::DbError &) {
+        throw Unusable(notNumberCause(recordLabel(rs), field, v.toString()));
+    }
+}
+
+double ValidationRun::need(const db::Recordset &rs, const QString &field) const
+{
+    const Number n = num(rs, field);
+    if (!n)
+        throw Unusable(emptyCause(recordLabel(rs), field));
+    return *n;
+}
+
+std::optional<bool> ValidationRun::flag(const db::Recordset &rs, const QString &field) const
+{
+    const Number n = num(rs, field);
+    if (!n)
+        return std::nullopt;
+    return *n != 0.0;
+}
+
+Needed ValidationRun::needed(const db::Recordset &rs, const QString &field) const
+{
+    try {
+        return {need(rs, field), {}};
+    } catch (const Unusable &u) {
+        return {std::nullopt, u.cause()};
+    }
+}
+
+Number ValidationRun::cn(const ComponentValues &c, const QVariant &v, const char *field) const
+{
+    const QString name = QString::fromLatin1(field);
+    if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, name))
+        throw Unusable(refusedCause(c.label, name));
+    try {
+        return optNumber(v);
+    } catch (const db::DbError &) {
+        throw Unusable(notNumberCause(c.label, name, v.toString()));
+    }
+}
+
+double ValidationRun::cneed(const ComponentValues &c, const QVariant &v, const char *field) const
+{
+    const Number n = cn(c, v, field);
+    if (!n)
+        throw Unusable(emptyCause(c.label, QString::fromLatin1(field)));
+    return *n;
+}
+
+QString ValidationRun::chemicalName(const ComponentValues &c)
+{
+    const QString field = QStringLiteral("NAME");
+    if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, field))
+        throw Unusable(refusedCause(c.label, field));
+    if (isNullValue(c.name))
+        throw Unusable(emptyCause(c.label, field));
+    if (const QString cause = chemicalCause(c.name); !cause.isEmpty())
+        throw Unusable(cause);
+    return c.name.toString();
+}
+
+QString ValidationRun::chemicalCause(const QVariant &name)
+{
+    if (isNullValue(name))
+        return {};
+    const QString key = name.toString().toCaseFolded();
+    auto it = m_chemicalCauses.find(key);
+    if (it == m_chemicalCauses.end()) {
+        QString cause;
+        const QStringList text = chemicalTextInNumberFields(m_ctx, name.toString());
+        if (!text.isEmpty()) {
+            cause = text.first();
+        } else if (m_findings) {
+            db::Recordset &chem = m_ctx.chemical();
+            chem.seek(QStringLiteral("="), {name.toString()});
+            const QString field = chem.noMatch() ? QString() : m_findings->refusedField(chem);
+            if (!field.isEmpty())
+                cause = refusedCause(recordLabel(chem), field);
+        }
+        it = m_chemicalCauses.insert(key, cause);
+    }
+    return it.value();
+}
 
 void ValidationRun::openTables()
 {
@@ -288,12 +426,62 @@ void ValidationRun::positionTank()
 
 void ValidationRun::record(const QString &message)
 {
+    flushSkipped();
+    writeRow(message);
+}
+
+void ValidationRun::writeRow(const QString &message)
+{
     m_error->addNew();
     m_error->setValue(QStringLiteral("ID"), QVariant(qlonglong(m_tankId)));
     m_error->setValue(QStringLiteral("USER ID"), m_userId);
     m_error->setValue(QStringLiteral("error"), message);
     m_error->update();
     m_problem = true;
+}
+
+template <class F>
+void ValidationRun::attempt(const QString &subject, const QString &what, F &&check)
+{
+    try {
+        check();
+    } catch (const Unusable &u) {
+        skipped(subject, what, u.cause());
+    } catch (const BadValue &e) {
+        QString row = e.rowText();
+        if (row.endsWith(QLatin1Char('.')))
+            row.chop(1);
+        skipped(subject, what, row);
+    } catch (const CalcError &e) {
+        // Arithmetic on values no limit refused (a check called without the input check).
+        skipped(subject, what, e.description());
+    }
+}
+
+void ValidationRun::skipped(const QString &subject, const QString &name, const QString &cause)
+{
+    dropPendingEdits();
+    if (m_skipped && (m_skipped->subject != subject || m_skipped->cause != cause))
+        flushSkipped();
+    if (!m_skipped)
+        m_skipped = Skipped{subject, cause, {}};
+    if (!m_skipped->names.contains(name))
+        m_skipped->names << name;
+}
+
+void ValidationRun::flushSkipped()
+{
+    if (!m_skipped)
+        return;
+    const Skipped s = *m_skipped;
+    m_skipped.reset();
+    QStringList quoted;
+    for (const QString &name : s.names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    const QString last = quoted.takeLast();
+    const QString list = quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    writeRow(s.subject + (quoted.isEmpty() ? QStringLiteral("The check ") : QStringLiteral("The checks ")) + list +
+             QStringLiteral(" could not be made: ") + s.cause + QLatin1Char('.'));
 }
 
 // Completed values are saved at once, one field at a time, whatever the outcome of the run.
@@ -305,16 +493,48 @@ void ValidationRun::setTankField(const char *field, const QVariant &value)
     positionTank();
 }
 
+// The tank's identification, type and heating, read at the start. An empty one is recorded and
+// the checks go on: an empty type reaches no type section, an empty heating flag leaves the
+// expansion factor unchecked.
+void ValidationRun::readTank()
+{
+    m_tankLabel = recordLabel(*m_tank);
+    const QVariant userId = tv("USER ID");
+    m_userId = textOr(userId);
+    if (isNullValue(userId))
+        record(emptyValueText(m_tankLabel, QStringLiteral("USER ID")));
+    const QVariant type = tv("TANK_TYPE");
+    m_tankType = textOr(type);
+    if (isNullValue(type) && !(m_findings && m_findings->refused(*m_tank, QStringLiteral("TANK_TYPE"))))
+        record(emptyValueText(m_tankLabel, QStringLiteral("TANK_TYPE")));
+    try {
+        const std::optional<bool> heated = flag(*m_tank, QStringLiteral("HEATED"));
+        if (heated)
+            m_heated.value = *heated ? 1.0 : 0.0;
+        else
+            m_heated.cause = emptyCause(m_tankLabel, QStringLiteral("HEATED"));
+    } catch (const Unusable &u) {
+        m_heated.cause = u.cause();
+    }
+    if (!m_heated.value && isNullValue(tv("HEATED")))
+        record(emptyValueText(m_tankLabel, QStringLiteral("HEATED")));
+}
+
 bool ValidationRun::run()
+{
+    runChecks();
+    flushSkipped();
+    return m_problem;
+}
+
+void ValidationRun::runChecks()
 {
     openTables();
     m_problem = false;
     m_solarInputsOk = true;
 
     positionTank();
-    m_userId = requireText(*m_tank, QStringLiteral("USER ID"));
-    m_tankType = requireText(*m_tank, QStringLiteral("TANK_TYPE"));
-    m_heated = requireFlag(*m_tank, QStringLiteral("HEATED"));
+    readTank();
 
     findStation();
 
@@ -334,16 +554,15 @@ bool ValidationRun::run()
     if (m_period == QLatin1String("Monthly"))
         monthlyChecks();
 
-    m_qNet = fieldNumber(*m_tank, QStringLiteral("Q_NET"));
+    m_qNet = needed(*m_tank, QStringLiteral("Q_NET"));
 
     if (!m_solarInputsOk) {
         record(QStringLiteral("Tank errors must be fixed before mixture information can be checked."));
-        return m_problem;
+        return;
     }
     if (!scheduleChecks())
-        return m_problem;
+        return;
     propertyChecks();
-    return m_problem;
 }
 
 void ValidationRun::dropPendingEdits()
@@ -385,8 +604,9 @@ void ValidationRun::findStation()
         found = !m_met->noMatch();
     }
     if (found) {
-        m_atmosPrs = fieldNumber(*m_met, QStringLiteral("ATMOS_PRS"));
-        m_insolAnn = fieldNumber(*m_met, QStringLiteral("INSOL_ANN"));
+        // Read by the mixture checks that need them: one that cannot be used stops only those.
+        m_atmosPrs = needed(*m_met, QStringLiteral("ATMOS_PRS"));
+        m_insolAnn = needed(*m_met, QStringLiteral("INSOL_ANN"));
     } else {
         record(QStringLiteral("Nearest major city must be specified."));
         m_solarInputsOk = false;
@@ -395,14 +615,16 @@ void ValidationRun::findStation()
 
 void ValidationRun::horizontalChecks()
 {
-    if (isZero(tv("DIAMETER")))
-        record(QStringLiteral("Tank Diameter cannot be zero."));
-    if (isZero(tv("HEIGHT S")))
-        record(QStringLiteral("Shell length cannot be zero."));
-    if (notPositive(tv("VOLUME")))
-        record(QStringLiteral("Working volume must be specified."));
+    check(QStringLiteral("Tank Diameter cannot be zero."), [&] { return isZero(tn("DIAMETER")); });
+    check(QStringLiteral("Shell length cannot be zero."), [&] { return isZero(tn("HEIGHT S")); });
+    check(QStringLiteral("Working volume must be specified."), [&] { return notPositive(tn("VOLUME")); });
     // An underground tank takes no sun: its paint plays no part.
-    if (flagIs(tv("UNDER"), false)) {
+    bool above = false;
+    attempt(QString(), checkName(QStringLiteral("Shell color must be specified.")), [&] {
+        const auto under = flag(*m_tank, QStringLiteral("UNDER"));
+        above = under && !*under;
+    });
+    if (above) {
         paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell color must be specified."));
         paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint condition must be specified."));
     }
@@ -410,28 +632,19 @@ void ValidationRun::horizontalChecks()
 
 void ValidationRun::verticalChecks()
 {
-    if (isZero(tv("DIAMETER")))
-        record(QStringLiteral("Tank diameter cannot be zero."));
-    if (isZero(tv("HEIGHT S")))
-        record(QStringLiteral("Shell height cannot be zero."));
-    if (isZero(tv("HEIGHT ML")))
-        record(QStringLiteral("Maximum liquid height cannot be zero."));
-    if (isZero(tv("HEIGHT AL")))
-        record(QStringLiteral("Average liquid height cannot be zero."));
-    {
-        auto al = optNumber(tv("HEIGHT AL"));
-        auto ml = optNumber(tv("HEIGHT ML"));
-        if (al && ml && *al > *ml)
-            record(QStringLiteral("Average liquid height cannot exceed maximum liquid height."));
-    }
-    {
-        auto s = optNumber(tv("HEIGHT S"));
-        auto ml = optNumber(tv("HEIGHT ML"));
-        if (s && ml && *s < *ml && *s != 0.0 && *ml != 0.0)
-            record(QStringLiteral("Maximum liquid height cannot exceed shell height."));
-    }
-    if (isZero(tv("VOLUME")))
-        record(QStringLiteral("Tank volume cannot be zero."));
+    check(QStringLiteral("Tank diameter cannot be zero."), [&] { return isZero(tn("DIAMETER")); });
+    check(QStringLiteral("Shell height cannot be zero."), [&] { return isZero(tn("HEIGHT S")); });
+    check(QStringLiteral("Maximum liquid height cannot be zero."), [&] { return isZero(tn("HEIGHT ML")); });
+    check(QStringLiteral("Average liquid height cannot be zero."), [&] { return isZero(tn("HEIGHT AL")); });
+    check(QStringLiteral("Average liquid height cannot exceed maximum liquid height."), [&] {
+        const Number al = tn("HEIGHT AL"), ml = tn("HEIGHT ML");
+        return al && ml && *al > *ml;
+    });
+    check(QStringLiteral("Maximum liquid height cannot exceed shell height."), [&] {
+        const Number s = tn("HEIGHT S"), ml = tn("HEIGHT ML");
+        return s && ml && *s < *ml && *s != 0.0 && *ml != 0.0;
+    });
+    check(QStringLiteral("Tank volume cannot be zero."), [&] { return isZero(tn("VOLUME")); });
     paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell color must be specified."));
     paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint condition must be specified."));
     paintCheck("RF_COLSHD", kPaintColours, QStringLiteral("Roof color must be specified."));
@@ -441,10 +654,8 @@ void ValidationRun::verticalChecks()
 
 void ValidationRun::internalChecks()
 {
-    if (isZero(tv("VOLUME")))
-        record(QStringLiteral("Tank volume cannot be zero."));
-    if (isZero(tv("DIAMETER")))
-        record(QStringLiteral("Tank diameter cannot be zero."));
+    check(QStringLiteral("Tank volume cannot be zero."), [&] { return isZero(tn("VOLUME")); });
+    check(QStringLiteral("Tank diameter cannot be zero."), [&] { return isZero(tn("DIAMETER")); });
     paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell color must be specified."));
     paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint condition must be specified."));
     listCheck("SHL_COND", kShellConditions, QStringLiteral("Shell condition must be specified."));
@@ -456,28 +667,33 @@ void ValidationRun::internalChecks()
     listCheck("FITTING", kFittingCategories, QStringLiteral("Roof fitting category must be specified."));
 
     // A roof that is not self-supporting stands on columns: fill in the typical ones.
-    if (flagIs(tv("SELF_SUP"), false) && isZero(tv("COL_NO"))) {
-        long columns = Columns(fieldNumber(*m_tank, QStringLiteral("DIAMETER")));
-        setTankField("COL_NO", QVariant(qlonglong(columns)));
-    }
-    if (flagIs(tv("SELF_SUP"), false) && isZero(tv("COL_DIAM")))
-        setTankField("COL_DIAM", QVariant(qlonglong(1)));
+    const auto onColumns = [&] {
+        const auto selfSupporting = flag(*m_tank, QStringLiteral("SELF_SUP"));
+        return selfSupporting && !*selfSupporting;
+    };
+    const QString columns = QStringLiteral("Support columns of a roof that is not self-supporting");
+    attempt(QString(), columns, [&] {
+        if (onColumns() && isZero(tn("COL_NO")))
+            setTankField("COL_NO", QVariant(qlonglong(Columns(need(*m_tank, QStringLiteral("DIAMETER"))))));
+    });
+    attempt(QString(), columns, [&] {
+        if (onColumns() && isZero(tn("COL_DIAM")))
+            setTankField("COL_DIAM", QVariant(qlonglong(1)));
+    });
 
     listCheck("DECK_TYPE", kDeckTypes, QStringLiteral("Deck type must be specified."));
     if (textIs(tv("DECK_TYPE"), QStringLiteral("Bolted"))) {
         listCheck("DECK_CONSTRUCT", kDeckConstructions, QStringLiteral("Deck construction must be specified."));
-        if (!present(tv("DECK_SEAM")) && isZero(tv("DECK_SEAM_LENGTH")))
-            record(QStringLiteral("Deck seam type or deck seam length must be specified."));
+        check(QStringLiteral("Deck seam type or deck seam length must be specified."),
+              [&] { return !present(tv("DECK_SEAM")) && isZero(tn("DECK_SEAM_LENGTH")); });
     }
     fittingsCheck();
 }
 
 void ValidationRun::externalChecks()
 {
-    if (isZero(tv("VOLUME")))
-        record(QStringLiteral("Tank volume cannot be zero."));
-    if (isZero(tv("DIAMETER")))
-        record(QStringLiteral("Tank diameter cannot be zero."));
+    check(QStringLiteral("Tank volume cannot be zero."), [&] { return isZero(tn("VOLUME")); });
+    check(QStringLiteral("Tank diameter cannot be zero."), [&] { return isZero(tn("DIAMETER")); });
     paintCheck("SHL COLSHD", kPaintColours, QStringLiteral("Shell Color must be specified."));
     paintCheck("PT_COND", kPaintConditions, QStringLiteral("Paint Condition must be specified."));
     listCheck("SHL_COND", kShellConditions, QStringLiteral("Shell Condition must be specified."));
@@ -523,33 +739,40 @@ void ValidationRun::bandCheck(double expected, const QString &message)
 {
     double lower = expected - expected * 0.1;
     double upper = expected * 1.1;
-    auto volume = optNumber(tv("VOLUME"));
+    const Number volume = tn("VOLUME");
     if (volume && (*volume < lower || *volume > upper))
         record(message);
 }
 
 void ValidationRun::volumeAgreement()
 {
-    if (!isZero(tv("TURNOVER"))) {
+    const QString turnovers = QStringLiteral("The throughput, volume and turnovers must agree within 10%.");
+    attempt(QString(), checkName(turnovers), [&] {
+        if (isZero(tn("TURNOVER")))
+            return;
         // Read in the order written, so that an empty field is named the same way every time.
-        const double qNet = fieldNumber(*m_tank, QStringLiteral("Q_NET"));
-        const double turnover = fieldNumber(*m_tank, QStringLiteral("TURNOVER"));
-        double expected = displayRounded(fdiv(qNet, turnover));
-        bandCheck(expected, QStringLiteral("The throughput, volume and turnovers must agree within 10%."));
-    }
+        const double qNet = need(*m_tank, QStringLiteral("Q_NET"));
+        const double turnover = need(*m_tank, QStringLiteral("TURNOVER"));
+        bandCheck(displayRounded(fdiv(qNet, turnover)), turnovers);
+    });
     if (m_tankType == kVerticalFixedRoofTank) {
-        const double diameter = fieldNumber(*m_tank, QStringLiteral("DIAMETER"));
-        const double length = fieldNumber(*m_tank, QStringLiteral("HEIGHT ML"));
-        double expected = displayRounded(cylinderGallons(diameter, length));
-        bandCheck(expected, QStringLiteral("The volume, maximum shell height and diameter must agree within 10%."));
+        const QString dimensions = QStringLiteral("The volume, maximum shell height and diameter must agree within 10%.");
+        attempt(QString(), checkName(dimensions), [&] {
+            const double diameter = need(*m_tank, QStringLiteral("DIAMETER"));
+            const double length = need(*m_tank, QStringLiteral("HEIGHT ML"));
+            bandCheck(displayRounded(cylinderGallons(diameter, length)), dimensions);
+        });
     }
     if (m_tankType == kHorizontalTank) {
-        const double diameter = fieldNumber(*m_tank, QStringLiteral("DIAMETER"));
-        const double length = fieldNumber(*m_tank, QStringLiteral("HEIGHT S"));
-        double expected = displayRounded(cylinderGallons(diameter, length));
-        auto volume = optNumber(tv("VOLUME"));
-        if (volume && *volume > expected * 1.1)
-            record(QStringLiteral("The volume does not agree with the shell length and diameter."));
+        const QString dimensions = QStringLiteral("The volume does not agree with the shell length and diameter.");
+        attempt(QString(), checkName(dimensions), [&] {
+            const double diameter = need(*m_tank, QStringLiteral("DIAMETER"));
+            const double length = need(*m_tank, QStringLiteral("HEIGHT S"));
+            const double expected = displayRounded(cylinderGallons(diameter, length));
+            const Number volume = tn("VOLUME");
+            if (volume && *volume > expected * 1.1)
+                record(dimensions);
+        });
     }
 }
 
@@ -562,57 +785,61 @@ bool ValidationRun::chemicalExists(const QVariant &name)
     return !m_chemical->noMatch();
 }
 
+const QString kMonthlyText = QStringLiteral(
+    " You may not run a monthly report for more than one month for a mixture not part of the chemical database.  "
+    "Add this chemical to the chemical database if you want to run monthly reports for this chemical.");
+
 // A mixture that is not a chemical of the reference table can be reported by month only when
 // its composition allows it. Only a mixture stored in more than one of the report's months is
 // looked at: each mixture's own months count, so one mixture's schedule never decides another's.
 void ValidationRun::monthlyChecks()
 {
-    const auto &monthList = months();
     walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
-        int count = 0;
-        for (int m = 0; m < 12; ++m) {
-            if (flagIs(m_mixtures->value(monthList[m].name), true) && m_monthSelected[m])
-                ++count;
-        }
-        if (count <= 1)
-            return;
-        QVariant name = m_mixtures->value(QStringLiteral("MIX NAME"));
-        if (chemicalExists(name))
-            return;
-        QVariant specOpt = m_mixtures->value(QStringLiteral("SPEC_OPT"));
-        bool fails = false;
-        if (textIs(specOpt, kPartial) || textIs(specOpt, kNone)) {
-            fails = true;
-        } else if (textIs(specOpt, kVapor)) {
-            double sum = 0.0;
-            QVariant mixId = m_mixtures->value(QStringLiteral("MIX ID"));
-            auto mixNumber = optNumber(mixId);
-            if (mixNumber)
-            walkKeyed(*m_components, QStringLiteral("IDMIX"), {QStringLiteral("ID"), QStringLiteral("MIX ID")},
-                      {double(m_tankId), *mixNumber}, [&] {
-                if (!isThisTank(m_components->value(QStringLiteral("ID"))))
-                    return;
-                if (!mixNumber || !numberIs(m_components->value(QStringLiteral("MIX ID")), *mixNumber))
-                    return;
-                sum += fieldNumber(*m_components, QStringLiteral("VP_FRACT"));
-            });
-            fails = sum < 99.9 || sum > 100.1;
-        }
-        if (fails)
-            record(QStringLiteral("Mixture: ") + textOr(name) +
-                   QStringLiteral(" You may not run a monthly report for more than one month for a mixture not "
-                                  "part of the chemical database.  Add this chemical to the chemical database "
-                                  "if you want to run monthly reports for this chemical."));
+        const QString subject = QStringLiteral("Mixture: ") + textOr(m_mixtures->value(QStringLiteral("MIX NAME"))) +
+                                QStringLiteral("  ");
+        attempt(subject, checkName(kMonthlyText), [&] { monthlyCheck(); });
     });
+}
+
+void ValidationRun::monthlyCheck()
+{
+    const auto &monthList = months();
+    int count = 0;
+    for (int m = 0; m < 12; ++m) {
+        const auto stored = flag(*m_mixtures, monthList[m].name);
+        if (stored && *stored && m_monthSelected[m])
+            ++count;
+    }
+    if (count <= 1)
+        return;
+    QVariant name = m_mixtures->value(QStringLiteral("MIX NAME"));
+    if (chemicalExists(name))
+        return;
+    QVariant specOpt = mv("SPEC_OPT");
+    bool fails = false;
+    if (textIs(specOpt, kPartial) || textIs(specOpt, kNone)) {
+        fails = true;
+    } else if (textIs(specOpt, kVapor)) {
+        double sum = 0.0;
+        const Number mixNumber = mn("MIX ID");
+        if (mixNumber) {
+            for (const ComponentValues &c : componentsOf(long(std::nearbyint(*mixNumber))))
+                sum += cneed(c, c.vpFract, "VP_FRACT");
+        }
+        fails = sum < 99.9 || sum > 100.1;
+    }
+    if (fails)
+        record(QStringLiteral("Mixture: ") + textOr(name) + kMonthlyText);
 }
 
 // Returns false when the validation ends here (a tank without mixtures).
 bool ValidationRun::scheduleChecks()
 {
     const auto &monthList = months();
-    double sum = 0.0;
+    Needed sum{0.0, {}};
+    QString monthsCause;
     long count = 0;
     std::array<bool, 12> inUse{};
     db::Bookmark lone = 0;
@@ -620,13 +847,22 @@ bool ValidationRun::scheduleChecks()
     walkKeyed(*m_mixtures, QStringLiteral("idmix"), {QStringLiteral("ID")}, {double(m_tankId)}, [&] {
         if (!isThisTank(m_mixtures->value(QStringLiteral("ID"))))
             return;
-        for (int m = 0; m < 12; ++m)
-            sum = checked(sum + fieldNumber(*m_mixtures, monthList[m].thruField));
+        try {
+            for (int m = 0; m < 12 && sum.value; ++m)
+                sum.value = checked(*sum.value + need(*m_mixtures, monthList[m].thruField));
+        } catch (const Unusable &u) {
+            sum = {std::nullopt, u.cause()};
+        }
         ++count;
         lone = m_mixtures->bookmark();
-        for (int m = 0; m < 12; ++m) {
-            if (flagIs(m_mixtures->value(monthList[m].name), true))
-                inUse[m] = true;
+        try {
+            for (int m = 0; m < 12; ++m) {
+                const auto stored = flag(*m_mixtures, monthList[m].name);
+                if (stored && *stored)
+                    inUse[m] = true;
+            }
+        } catch (const Unusable &u) {
+            monthsCause = u.cause();
         }
     });
 
@@ -636,31 +872,34 @@ bool ValidationRun::scheduleChecks()
     }
 
     // A lone mixture without a schedule is stored all year, a twelfth of the throughput a month.
-    // It is written to that mixture whatever its number.
-    if (sum == 0.0 && count == 1) {
+    // It is written to that mixture whatever its number. Without a usable throughput it is not,
+    // and the checks below say why.
+    if (sum.value && *sum.value == 0.0 && count == 1 && m_qNet.value) {
         m_mixtures->setBookmark(lone);
         m_mixtures->edit();
         for (int m = 0; m < 12; ++m)
             m_mixtures->setValue(monthList[m].name, db::yesNo(true));
         for (int m = 0; m < 12; ++m)
-            m_mixtures->setValue(monthList[m].thruField, QVariant(m_qNet / 12.0));
+            m_mixtures->setValue(monthList[m].thruField, QVariant(*m_qNet.value / 12.0));
         m_mixtures->update();
-        sum = m_qNet;
+        sum.value = *m_qNet.value;
     }
 
-    bool anyMonth = false;
-    for (bool b : inUse)
-        anyMonth = anyMonth || b;
-    if (count > 1 && !anyMonth)
-        record(QStringLiteral("You have not selected a mixture for any of the months."));
-    if (m_qNet < 0.0)
-        record(QStringLiteral("The sum of the mixture throughputs must be greater than zero."));
-    if (sum < 0.0)
-        record(QStringLiteral("The sum of the mixture throughputs must be greater than zero."));
-    if (sum > 0.0 && m_qNet == 0.0)
-        record(QStringLiteral("The total throughput is inconsistent with the sum of the mixture thruputs."));
-    if (sum > 0.0 && m_qNet > 0.0 && std::fabs(checked(sum / m_qNet) - 1.0) > 0.01)
-        record(QStringLiteral("The total throughput is inconsistent with the sum of the mixture thruputs."));
+    const QString noMonth = QStringLiteral("You have not selected a mixture for any of the months.");
+    const QString notPositiveSum = QStringLiteral("The sum of the mixture throughputs must be greater than zero.");
+    const QString inconsistent = QStringLiteral("The total throughput is inconsistent with the sum of the mixture thruputs.");
+    check(noMonth, [&] {
+        if (count > 1 && !monthsCause.isEmpty())
+            throw Unusable(monthsCause);
+        return count > 1 && std::none_of(inUse.begin(), inUse.end(), [](bool b) { return b; });
+    });
+    check(notPositiveSum, [&] { return m_qNet.get() < 0.0; });
+    check(notPositiveSum, [&] { return sum.get() < 0.0; });
+    check(inconsistent, [&] { return sum.get() > 0.0 && m_qNet.get() == 0.0; });
+    check(inconsistent, [&] {
+        const double s = sum.get();
+        return s > 0.0 && m_qNet.get() > 0.0 && std::fabs(checked(s / m_qNet.get()) - 1.0) > 0.01;
+    });
     return true;
 }
 
@@ -676,7 +915,8 @@ std::vector<ComponentValues> ValidationRun::componentsOf(long mixId)
         auto &rs = *m_components;
         rows.push_back({rs.value(QStringLiteral("NAME")), rs.value(QStringLiteral("WT_FRACT")),
                         rs.value(QStringLiteral("VP_FRACT")), rs.value(QStringLiteral("WEIGHT")),
-                        rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT")), recordLabel(rs)});
+                        rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT")), recordLabel(rs),
+                        rs.bookmark()});
     });
     return rows;
 }
@@ -692,170 +932,200 @@ void ValidationRun::propertyChecks()
 void ValidationRun::checkMixture()
 {
     auto &mix = *m_mixtures;
-    auto field = [&](const char *name) { return mix.value(QString::fromLatin1(name)); };
-
-    const long mixId = long(std::nearbyint(fieldNumber(mix, QStringLiteral("MIX ID"))));
     // A mixture without a name still gets readable messages.
-    const QString name = textOr(field("MIX NAME"));
+    const QString name = textOr(mix.value(QStringLiteral("MIX NAME")));
+    const QString subject = QStringLiteral("Mixture: ") + name + QStringLiteral("  ");
+    long mixId = 0;
+    try {
+        mixId = long(std::nearbyint(need(mix, QStringLiteral("MIX ID"))));
+    } catch (const Unusable &u) {
+        record(subject + QStringLiteral("The checks of this mixture could not be made: ") + u.cause() + QLatin1Char('.'));
+        return;
+    }
     QSet<QString> recorded;
     auto fail = [&](const QString &text) {
         recorded.insert(text);
         record(QStringLiteral("Mixture: ") + name + text);
     };
+    auto mixCheck = [&](const QString &text, const auto &fails) {
+        attempt(subject, checkName(text), [&] {
+            if (fails())
+                fail(text);
+        });
+    };
 
-    const QVariant specOpt = field("SPEC_OPT");
-    const QVariant composition = field("COMPONENT");
+    const auto specOpt = [&] { return mv("SPEC_OPT"); };
+    const auto composition = [&] { return mv("COMPONENT"); };
     const bool fixedRoof = isFixedRoofType(m_tankType);
     const bool floatingRoof = m_tankType == kInternalFloatingRoofTank || m_tankType == kDomedExternalFloatingRoofTank || m_tankType == kExternalFloatingRoofTank;
 
-    if (!inList(field("C_CATEGORY"), kCategories))
-        fail(kMixCategory);
-    if (isNegative(field("ALS_TEMP")) || isNegative(field("MLS_TEMP")) || isNegative(field("XLS_TEMP")))
-        fail(kMixTempNegative);
-    {
-        auto als = optNumber(field("ALS_TEMP"));
-        auto mls = optNumber(field("MLS_TEMP"));
-        auto xls = optNumber(field("XLS_TEMP"));
-        if (als && xls && *als > *xls && *xls != 0.0)
-            fail(kMixAvgAboveMax);
-        if (als && mls && xls && *als < *mls && *xls != 0.0)
-            fail(kMixAvgBelowMin);
-    }
-    if (textIsNot(specOpt, kNone) && notPositive(field("MOLWT")))
-        fail(kMixLiquidMW);
-    if (notPositive(field("VP_MOLWT")))
-        fail(kMixVaporMW);
-    if (atLeast(field("VP"), m_atmosPrs) || atLeast(field("VP_MIN"), m_atmosPrs) ||
-        atLeast(field("VP_MAX"), m_atmosPrs))
-        fail(QStringLiteral("  Vapor pressures must not be greater than ") + QString::number(m_atmosPrs, 'g', 15) +
-             QStringLiteral(" psia. (The atmospheric pressure of the nearest city.)"));
-    const bool storedProperties = textIsNot(specOpt, kFull) && textIsNot(composition, QStringLiteral("Single"));
-    if (fixedRoof && storedProperties) {
-        if (notPositive(field("VP")) || notPositive(field("VP_MIN")) || notPositive(field("VP_MAX")))
-            fail(kMixVpPositiveFixed);
-    }
-    if (floatingRoof && storedProperties) {
-        if (notPositive(field("VP")))
-            fail(kMixVpPositiveFloat);
-        if (notPositive(field("L_DENS")))
-            fail(kMixDensity);
+    mixCheck(kMixCategory, [&] { return !inList(mix.value(QStringLiteral("C_CATEGORY")), kCategories); });
+    mixCheck(kMixTempNegative, [&] {
+        return isNegative(mn("ALS_TEMP")) || isNegative(mn("MLS_TEMP")) || isNegative(mn("XLS_TEMP"));
+    });
+    mixCheck(kMixAvgAboveMax, [&] {
+        const Number als = mn("ALS_TEMP"), xls = mn("XLS_TEMP");
+        return als && xls && *als > *xls && *xls != 0.0;
+    });
+    mixCheck(kMixAvgBelowMin, [&] {
+        const Number als = mn("ALS_TEMP"), mls = mn("MLS_TEMP"), xls = mn("XLS_TEMP");
+        return als && mls && xls && *als < *mls && *xls != 0.0;
+    });
+    mixCheck(kMixLiquidMW, [&] { return textIsNot(specOpt(), kNone) && notPositive(mn("MOLWT")); });
+    mixCheck(kMixVaporMW, [&] { return notPositive(mn("VP_MOLWT")); });
+    attempt(subject, checkName(QStringLiteral("Vapor pressures must not be greater than the atmospheric pressure of the nearest city.")), [&] {
+        const double pa = m_atmosPrs.get();
+        if (atLeast(mn("VP"), pa) || atLeast(mn("VP_MIN"), pa) || atLeast(mn("VP_MAX"), pa))
+            fail(QStringLiteral("  Vapor pressures must not be greater than ") + QString::number(pa, 'g', 15) +
+                 QStringLiteral(" psia. (The atmospheric pressure of the nearest city.)"));
+    });
+    const auto storedProperties = [&] {
+        return textIsNot(specOpt(), kFull) && textIsNot(composition(), QStringLiteral("Single"));
+    };
+    if (fixedRoof)
+        mixCheck(kMixVpPositiveFixed, [&] {
+            return storedProperties() && (notPositive(mn("VP")) || notPositive(mn("VP_MIN")) || notPositive(mn("VP_MAX")));
+        });
+    if (floatingRoof) {
+        mixCheck(kMixVpPositiveFloat, [&] { return storedProperties() && notPositive(mn("VP")); });
+        mixCheck(kMixDensity, [&] { return storedProperties() && notPositive(mn("L_DENS")); });
     }
 
     const std::vector<ComponentValues> components = componentsOf(mixId);
-    // The vapour pressures below come from the chemical data of the components: text in one of
-    // its number fields is recorded here, once per chemical, instead of failing on the way.
-    bool unusableChemical = false;
-    for (const auto &c : components) {
-        if (isNullValue(c.name))
-            continue;
-        const QString key = c.name.toString().toCaseFolded();
-        if (!m_chemicalUsable.contains(key)) {
-            const QStringList problems = chemicalTextInNumberFields(m_ctx, c.name.toString());
-            for (const QString &m : problems)
-                record(m);
-            m_chemicalUsable.insert(key, problems.isEmpty());
-        }
-        unusableChemical = unusableChemical || !m_chemicalUsable.value(key);
-    }
-    if (unusableChemical)
-        return;
-    const bool full = textIs(specOpt, kFull);
-    if (full) {
+    mixCheck(kMixWeightsNot100, [&] {
+        if (!textIs(specOpt(), kFull))
+            return false;
         double s = 0.0;
         for (const auto &c : components) {
-            auto wt = optNumber(c.wtFract);
+            const Number wt = cn(c, c.wtFract, "WT_FRACT");
             if (wt && *wt > 0.0)
                 s += *wt;
             else
                 s = 100.0;
         }
-        if (s < 99.9 || s > 100.1)
-            fail(kMixWeightsNot100);
+        return s < 99.9 || s > 100.1;
+    });
+
+    // The checks that follow are made only for a mixture whose weights and vapour pressure are
+    // usable and above zero (the remaining checks divide by them). An unusable one leaves a row
+    // for each of them; one not above zero is recorded (unless a check above already did).
+    QStringList rest{kMixWeightsAbove100, kMixFractionsAboveOne};
+    if (fixedRoof)
+        rest << kMixExpansionNegative;
+    bool full = false, unspeciated = false;
+    double mvw = 0, ml = 0, tla = 0, tln = 0, tlx = 0, p = 0;
+    try {
+        const QVariant option = specOpt();
+        full = textIs(option, kFull);
+        unspeciated = textIs(option, kNone);
+        mvw = need(mix, QStringLiteral("VP_MOLWT"));
+        ml = need(mix, QStringLiteral("MOLWT"));
+        tla = FtoR(need(mix, QStringLiteral("ALS_TEMP")));
+        tln = FtoR(need(mix, QStringLiteral("MLS_TEMP")));
+        tlx = FtoR(need(mix, QStringLiteral("XLS_TEMP")));
+        if (full) {
+            // What the mixture's vapour pressure is computed from.
+            for (const auto &c : components) {
+                if (!isPositive(cn(c, c.wtFract, "WT_FRACT")))
+                    cneed(c, c.weight, "WEIGHT");
+                cneed(c, c.molwt, "MOLWT");
+                cn(c, c.vpMolwt, "VP_MOLWT");
+                cn(c, c.vpFract, "VP_FRACT");
+                chemicalName(c);
+            }
+            p = MixturePVA(m_ctx, m_tankId, mixId, tla);
+        } else {
+            p = need(mix, QStringLiteral("VP"));
+        }
+    } catch (const Unusable &u) {
+        for (const QString &text : rest)
+            skipped(subject, checkName(text), u.cause());
+        return;
     }
-
-    const double mv = fieldNumber(mix, QStringLiteral("VP_MOLWT"));
-    const double ml = fieldNumber(mix, QStringLiteral("MOLWT"));
-    const double tla = FtoR(fieldNumber(mix, QStringLiteral("ALS_TEMP")));
-    const double tln = FtoR(fieldNumber(mix, QStringLiteral("MLS_TEMP")));
-    const double tlx = FtoR(fieldNumber(mix, QStringLiteral("XLS_TEMP")));
-    const double p = full ? MixturePVA(m_ctx, m_tankId, mixId, tla) : fieldNumber(mix, QStringLiteral("VP"));
-
-    // The remaining checks divide by these. When one is unusable the rest of this mixture is
-    // skipped, but it is recorded (unless a check above already did) and later mixtures are
-    // still checked.
-    if (!(mv > 0.0 && ml > 0.0 && p > 0.0)) {
-        if (mv <= 0.0 && !recorded.contains(kMixVaporMW))
+    // An unspeciated mixture needs no liquid molecular weight: its components get no share.
+    if (!(mvw > 0.0 && (ml > 0.0 || unspeciated) && p > 0.0)) {
+        if (mvw <= 0.0 && !recorded.contains(kMixVaporMW))
             fail(kMixVaporMW);
-        // An unspeciated mixture needs no liquid molecular weight.
-        if (ml <= 0.0 && !textIs(specOpt, kNone) && !recorded.contains(kMixLiquidMW))
+        if (ml <= 0.0 && !unspeciated && !recorded.contains(kMixLiquidMW))
             fail(kMixLiquidMW);
         if (p <= 0.0 && !recorded.contains(kMixVpPositiveFixed) && !recorded.contains(kMixVpPositiveFloat))
             fail(fixedRoof ? kMixVpPositiveFixed : kMixVpPositiveFloat);
         return;
     }
 
-    double w = 0.0;
-    for (const auto &c : components) {
-        auto wt = optNumber(c.wtFract);
-        auto weight = optNumber(c.weight);
-        if (wt && *wt > 0.0)
-            w += *wt;
-        else if (weight && *weight > 0.0)
-            w += *weight;
+    // The liquid weight sum: each component's percent, or its relative weight without one.
+    Needed w{0.0, {}};
+    try {
+        for (const auto &c : components) {
+            const Number wt = cn(c, c.wtFract, "WT_FRACT");
+            if (wt && *wt > 0.0) {
+                *w.value += *wt;
+            } else {
+                const Number weight = cn(c, c.weight, "WEIGHT");
+                if (weight && *weight > 0.0)
+                    *w.value += *weight;
+            }
+        }
+    } catch (const Unusable &u) {
+        w = {std::nullopt, u.cause()};
     }
-    if (w > 100.0 && textIsNot(specOpt, kFull))
-        fail(kMixWeightsAbove100);
+    mixCheck(kMixWeightsAbove100, [&] { return w.get() > 100.0 && textIsNot(specOpt(), kFull); });
 
-    double y = 0.0;
-    double z = 0.0;
-    const bool vaporWeight = textIs(specOpt, kVapor);
-    for (const auto &c : components) {
-        bool zeroFraction = (full && isZero(c.weight) && isZero(c.wtFract)) ||
-                            (textIs(specOpt, kPartial) && isZero(c.wtFract)) || (vaporWeight && isZero(c.vpFract));
-        if (zeroFraction) {
-            record(kZeroFractions);
-            break;
+    attempt(subject, checkName(kMixFractionsAboveOne), [&] {
+        const QVariant option = specOpt();
+        const bool vaporWeight = textIs(option, kVapor);
+        double y = 0.0;
+        double z = 0.0;
+        for (const auto &c : components) {
+            const bool zeroFraction =
+                (full && isZero(cn(c, c.weight, "WEIGHT")) && isZero(cn(c, c.wtFract, "WT_FRACT"))) ||
+                (textIs(option, kPartial) && isZero(cn(c, c.wtFract, "WT_FRACT"))) ||
+                (vaporWeight && isZero(cn(c, c.vpFract, "VP_FRACT")));
+            if (zeroFraction) {
+                record(kZeroFractions);
+                break;
+            }
+            if (vaporWeight) {
+                z += cneed(c, c.vpFract, "VP_FRACT") / 100.0;
+                continue;
+            }
+            const Number wt = cn(c, c.wtFract, "WT_FRACT");
+            double x;
+            if (wt && *wt > 0.0)
+                x = fdiv((*wt / 100.0) * ml, cneed(c, c.molwt, "MOLWT"));
+            else
+                x = fdiv(fdiv(cneed(c, c.weight, "WEIGHT"), w.get()) * ml, cneed(c, c.molwt, "MOLWT"));
+            double pv = PVA(m_ctx, chemicalName(c), tla);
+            double q = pv * x;
+            z = checked(z + fdiv(fdiv(q, p) * cneed(c, c.vpMolwt, "VP_MOLWT"), mvw));
+            y = checked(y + fdiv(q, p));
         }
-        if (vaporWeight) {
-            z += need(c, c.vpFract, "VP_FRACT") / 100.0;
-            continue;
-        }
-        auto wt = optNumber(c.wtFract);
-        double x;
-        if (wt && *wt > 0.0)
-            x = fdiv((*wt / 100.0) * ml, need(c, c.molwt, "MOLWT"));
-        else
-            x = fdiv(fdiv(need(c, c.weight, "WEIGHT"), w) * ml, need(c, c.molwt, "MOLWT"));
-        if (isNullValue(c.name))
-            throw BadValue(BadValueKind::Empty, c.label, QStringLiteral("NAME"), QString(),
-                           QStringLiteral("Invalid use of Null"));
-        double pv = PVA(m_ctx, c.name.toString(), tla);
-        double q = pv * x;
-        z = checked(z + fdiv(fdiv(q, p) * need(c, c.vpMolwt, "VP_MOLWT"), mv));
-        y = checked(y + fdiv(q, p));
-    }
-    if (z > 1.01 || y > 1.01)
-        fail(kMixFractionsAboveOne);
+        if (z > 1.01 || y > 1.01)
+            fail(kMixFractionsAboveOne);
+    });
 
     if (!fixedRoof)
         return;
 
-    positionTank();
-    const double ventP = numberOr(tv("VENT_P"));
-    const double ventV = numberOr(tv("VENT_V"));
-    const double alpha = Solar(textOr(tv("SHL COLSHD")), textOr(tv("PT_COND")), textOr(tv("RF_COLSHD")),
-                               textOr(tv("RF_COND")));
-    const double pva = fieldNumber(mix, QStringLiteral("VP"));
-    const double pvx = fieldNumber(mix, QStringLiteral("VP_MAX"));
-    const double pvn = fieldNumber(mix, QStringLiteral("VP_MIN"));
-    // Either case has been recorded above (a temperature below zero, a vapour pressure at the
-    // atmospheric pressure); the factor cannot be formed, so only this mixture's check is skipped.
-    if (!(tla != 0.0 && m_atmosPrs - pva != 0.0))
-        return;
-    const double ke = VaporExpansionUnclamped(tlx, tln, alpha, m_insolAnn, tla, m_atmosPrs, ventP, ventV, pva,
-                                              pvx, pvn, m_heated);
-    if (ke < 0.0)
-        fail(kMixExpansionNegative);
+    attempt(subject, checkName(kMixExpansionNegative), [&] {
+        positionTank();
+        const double ventP = tn("VENT_P").value_or(0.0);
+        const double ventV = tn("VENT_V").value_or(0.0);
+        const double alpha = Solar(textOr(tv("SHL COLSHD")), textOr(tv("PT_COND")), textOr(tv("RF_COLSHD")),
+                                   textOr(tv("RF_COND")));
+        const double pva = need(mix, QStringLiteral("VP"));
+        const double pvx = need(mix, QStringLiteral("VP_MAX"));
+        const double pvn = need(mix, QStringLiteral("VP_MIN"));
+        const double pa = m_atmosPrs.get();
+        // Either case has been recorded above (a temperature below zero, a vapour pressure at the
+        // atmospheric pressure); the factor cannot be formed, so only this mixture's check is skipped.
+        if (!(tla != 0.0 && pa - pva != 0.0))
+            return;
+        const double ke = VaporExpansionUnclamped(tlx, tln, alpha, m_insolAnn.get(), tla, pa, ventP, ventV, pva, pvx,
+                                                  pvn, m_heated.get() != 0.0);
+        if (ke < 0.0)
+            fail(kMixExpansionNegative);
+    });
 }
 
 // Records the row of a problem that stopped the validation; false when even that fails.
@@ -870,29 +1140,42 @@ bool recordStop(ValidationRun &run, const QString &message)
     }
 }
 
+// After a failure that stopped the validation: its edits dropped, the rows of the checks not made
+// before it recorded.
+void closeAfterFailure(ValidationRun &run)
+{
+    run.dropPendingEdits();
+    try {
+        run.flushSkipped();
+    } catch (const std::exception &) {
+        run.dropPendingEdits();
+    }
+}
+
 } // namespace
 
-void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const MonthFlags &monthSelected)
+void Validate(CalcContext &ctx, long TankID, const QString &reportPeriod, const MonthFlags &monthSelected,
+              const InputFindings *findings)
 {
-    ValidationRun run(ctx, TankID, reportPeriod, monthSelected);
+    ValidationRun run(ctx, TankID, reportPeriod, monthSelected, findings);
     try {
         ctx.bTankErrors = run.run();
     } catch (const BadValue &e) {
         // An empty or unreadable value is a data problem of its record: a row naming the record
         // and the field, and the run goes on with the next tank.
-        run.dropPendingEdits();
+        closeAfterFailure(run);
         if (!recordStop(run, e.rowText()))
             ox::ReportError(kWhere, e);
         ctx.bTankErrors = true;
     } catch (const db::DbError &e) {
-        run.dropPendingEdits();
+        closeAfterFailure(run);
         // Text in a number field: name every such value of the tank's records.
         if (e.number() != db::ErrTypeMismatch ||
             recordTextInNumberFields(ctx, TankID, [&](const QString &m) { recordStop(run, m); }) == 0)
             ox::ReportError(kWhere, e);
         ctx.bTankErrors = true;
     } catch (const std::exception &e) {
-        run.dropPendingEdits();
+        closeAfterFailure(run);
         ox::ReportError(kWhere, e);
         // The tank could not be checked to the end: hold it back from the calculation.
         ctx.bTankErrors = true;

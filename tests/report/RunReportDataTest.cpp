@@ -194,8 +194,45 @@ void expectRows(const Case &c)
 
 const int VFRT = 0, HT = 1, IFRT = 2, EFRT = 3, DEFRT = 4;
 const QString kBlendA = QStringLiteral("Mixture: Solvent blend A");
+const QString kBlendB = QStringLiteral("Mixture: Solvent blend B");
 const QString kComposition = kBlendA + QStringLiteral("  Single or Multi-Component Liquid must be specified.");
 const QString kSpeciation = kBlendA + QStringLiteral("  Speciation Option must be specified.");
+
+// The validation's checks are made as well; those that would read a refused value are not, and
+// one row names them: `subject` is the record the checks are about ("" for the tank's own).
+QString notMade(const QString &subject, const QStringList &checks, const QString &field, const QString &record,
+                const QString &why = QStringLiteral("cannot be used (see above)"))
+{
+    QStringList quoted;
+    for (const QString &c : checks)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    const QString last = quoted.takeLast();
+    return (subject.isEmpty() ? QString() : subject + QStringLiteral("  ")) +
+           (quoted.isEmpty() ? QStringLiteral("The check ") + last
+                             : QStringLiteral("The checks ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last) +
+           QStringLiteral(" could not be made: the field ") + field + QStringLiteral(" of ") + record + QLatin1Char(' ') + why +
+           QLatin1Char('.');
+}
+
+// The validation's texts of the checks named above.
+const QString kLiquidWeight = QStringLiteral("Liquid molecular weight must be specified.");
+const QString kVapourWeight = QStringLiteral("Vapor molecular weight must be specified.");
+const QString kPressuresAboveZero = QStringLiteral("Vapor pressures must be greater than zero.");
+const QString kPressureAboveZero = QStringLiteral("Vapor pressure must be greater than zero.");
+const QString kDensity = QStringLiteral("Liquid Density must be greater than zero.");
+const QString kPercentsNot100 = QStringLiteral("Liquid weight percents do not add up to 100.");
+const QString kPercentsAbove100 = QStringLiteral("Liquid weight percents add up to greater than 100.");
+const QString kFractions = QStringLiteral("The vapor mole fractions or vapor weight percents for the component information "
+                                          "you entered add up to more than one.");
+const QString kExpansion = QStringLiteral("Based on the vapor pressure range and the breather vent pressure settings for "
+                                          "the tank, the calculated value for the expansion factor is negative.");
+const QString kBelowAtmosphere = QStringLiteral("Vapor pressures must not be greater than the atmospheric pressure of the "
+                                                "nearest city.");
+const QString kTurnovers = QStringLiteral("The throughput, volume and turnovers must agree within 10%.");
+const QString kSumAboveZero = QStringLiteral("The sum of the mixture throughputs must be greater than zero.");
+const QString kTotalThroughput = QStringLiteral("The total throughput is inconsistent with the sum of the mixture thruputs.");
+const QStringList kFixedSpeciation{kLiquidWeight, kPressuresAboveZero, kPercentsNot100, kPercentsAbove100, kFractions, kExpansion};
+const QStringList kFloatingSpeciation{kLiquidWeight, kPressureAboveZero, kDensity, kPercentsNot100, kPercentsAbove100, kFractions};
 
 TEST(RunReportData, CompositionSpeciationOptionAndTankTypeTheCalculationCannotPlace)
 {
@@ -204,11 +241,16 @@ TEST(RunReportData, CompositionSpeciationOptionAndTankTypeTheCalculationCannotPl
         {"ComponentEmptyText", HT, {{"mixtures", "COMPONENT", ""}}, {kComposition}},
         {"ComponentBlank", IFRT, {{"mixtures", "COMPONENT", "  "}}, {kComposition}},
         {"ComponentUnknown", EFRT, {{"mixtures", "COMPONENT", "single"}}, {kComposition}},
-        {"SpeciationEmptyFixedRoof", VFRT, {{"mixtures", "SPEC_OPT", Null}}, {kSpeciation}},
-        {"SpeciationUnknownFixedRoof", HT, {{"mixtures", "SPEC_OPT", "Total Speciation"}}, {kSpeciation}},
-        {"SpeciationEmptyFloatingRoof", IFRT, {{"mixtures", "SPEC_OPT", Null}}, {kSpeciation}},
-        {"SpeciationEmptyTextFloatingRoof", DEFRT, {{"mixtures", "SPEC_OPT", ""}}, {kSpeciation}},
-        {"SpeciationUnknownFloatingRoof", EFRT, {{"mixtures", "SPEC_OPT", "full speciation"}}, {kSpeciation}},
+        {"SpeciationEmptyFixedRoof", VFRT, {{"mixtures", "SPEC_OPT", Null}},
+         {kSpeciation, notMade(kBlendA, kFixedSpeciation, "SPEC_OPT", kBlendA)}},
+        {"SpeciationUnknownFixedRoof", HT, {{"mixtures", "SPEC_OPT", "Total Speciation"}},
+         {kSpeciation, notMade(kBlendA, kFixedSpeciation, "SPEC_OPT", kBlendA)}},
+        {"SpeciationEmptyFloatingRoof", IFRT, {{"mixtures", "SPEC_OPT", Null}},
+         {kSpeciation, notMade(kBlendA, kFloatingSpeciation, "SPEC_OPT", kBlendA)}},
+        {"SpeciationEmptyTextFloatingRoof", DEFRT, {{"mixtures", "SPEC_OPT", ""}},
+         {kSpeciation, notMade(kBlendA, kFloatingSpeciation, "SPEC_OPT", kBlendA)}},
+        {"SpeciationUnknownFloatingRoof", EFRT, {{"mixtures", "SPEC_OPT", "full speciation"}},
+         {kSpeciation, notMade(kBlendA, kFloatingSpeciation, "SPEC_OPT", kBlendA)}},
         {"TankTypeUnknown", EFRT, {{"tank", "TANK_TYPE", "Floating Roof Tank"}}, {QStringLiteral("Tank type is not valid.")}},
         {"TankTypeOtherCase", HT, {{"tank", "TANK_TYPE", "horizontal tank"}}, {QStringLiteral("Tank type is not valid.")}},
     };
@@ -229,39 +271,52 @@ TEST(RunReportData, StoredValuesNoFormAccepts)
          {"Rim seal: Bad Shoe / Rim-mounted (welded)  The field K_RA (-5) must not be negative.",
           "Rim seal: Bad Shoe / Rim-mounted (riveted)  The field K_RA (-5) must not be negative."}},
         {"LiquidDensityNegative", DEFRT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "L_DENS", -5.0}},
-         {kBlendA + "  The field L_DENS (-5) must not be negative."}},
+         {kBlendA + "  The field L_DENS (-5) must not be negative.", notMade(kBlendA, {kDensity}, "L_DENS", kBlendA)}},
         {"SingleLiquidDensityNegative", EFRT,
          {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "toluene"}, {"mixtures", "L_DENS", -5.0}},
          {"Mixture: toluene  The field L_DENS (-5) must not be negative."}},
         {"AtmosphericPressureHuge", VFRT, {{"met", "ATMOS_PRS", 1e308}},
-         {station + "  The field ATMOS_PRS (1e+308) must not be greater than 100 psia."}},
+         {station + "  The field ATMOS_PRS (1e+308) must not be greater than 100 psia.",
+          notMade(kBlendA, {kBelowAtmosphere, kExpansion}, "ATMOS_PRS", station),
+          notMade(kBlendB, {kBelowAtmosphere, kExpansion}, "ATMOS_PRS", station)}},
         {"AtmosphericPressureNegative", IFRT, {{"met", "ATMOS_PRS", -14.7}},
-         {station + "  The field ATMOS_PRS (-14.7) must be greater than zero."}},
+         {station + "  The field ATMOS_PRS (-14.7) must be greater than zero.",
+          notMade(kBlendA, {kBelowAtmosphere}, "ATMOS_PRS", station), notMade(kBlendB, {kBelowAtmosphere}, "ATMOS_PRS", station)}},
         {"StationKeyUnknown", VFRT, {{"tank", "MET CTYST", "Atlantis, XX"}},
-         {"Tank: BAD  The field MET CTYST holds \"Atlantis, XX\", which is not a station of the station table."}},
+         {"Tank: BAD  The field MET CTYST holds \"Atlantis, XX\", which is not a station of the station table.",
+          "Nearest major city must be specified.", "Tank errors must be fixed before mixture information can be checked."}},
         {"ComponentNameUnknown", HT, {{"components", "NAME", "Xylol"}}, // all four of the mixture
-         std::vector<QString>(4, "Component: Xylol of mixture 1  The field NAME holds \"Xylol\", which is not a chemical "
-                                 "of the chemical table.")},
+         {"Component: Xylol of mixture 1  The field NAME holds \"Xylol\", which is not a chemical of the chemical table.",
+          "Component: Xylol of mixture 1  The field NAME holds \"Xylol\", which is not a chemical of the chemical table.",
+          "Component: Xylol of mixture 1  The field NAME holds \"Xylol\", which is not a chemical of the chemical table.",
+          "Component: Xylol of mixture 1  The field NAME holds \"Xylol\", which is not a chemical of the chemical table.",
+          notMade(kBlendA, {kPercentsAbove100, kFractions, kExpansion}, "NAME", "Component: Xylol of mixture 1")}},
         {"FittingQuantityHuge", IFRT, {{"fittings", "QUANTITY", 1e30}},
          {fitting + "  The field QUANTITY (1e+30) must not be greater than 1,000."}},
         {"WindSpeedHuge", EFRT, {{"met", "WIND_JAN", 1e308}},
          {station + "  The field WIND_JAN (1e+308) must not be greater than 100 mph."}},
         {"TotalThroughputInfinite", VFRT, {{"tank", "Q_NET", std::numeric_limits<double>::infinity()}},
-         {"Tank: BAD  The field Q_NET (inf) is not a usable number."}},
+         {"Tank: BAD  The field Q_NET (inf) is not a usable number.",
+          notMade({}, {kTurnovers, kSumAboveZero, kTotalThroughput}, "Q_NET", "Tank: BAD")}},
         {"ChemicalMolecularWeightEmpty", EFRT,
          {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "MOLWT", Null}},
          {"Chemical: Badane  The field MOLWT must be specified."}},
 
         {"VapourMolecularWeightHuge", HT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "VP_MOLWT", 1e308}},
-         {kBlendA + "  The field VP_MOLWT (1e+308) must not be greater than 2,000 lb/lb-mole."}},
+         {kBlendA + "  The field VP_MOLWT (1e+308) must not be greater than 2,000 lb/lb-mole.",
+          notMade(kBlendA, {kVapourWeight, kPercentsAbove100, kFractions, kExpansion}, "VP_MOLWT", kBlendA)}},
         {"LiquidMolecularWeightNegative", DEFRT, {{"mixtures", "SPEC_OPT", "None"}, {"mixtures", "MOLWT", -5.0}},
-         {kBlendA + "  The field MOLWT (-5) must not be negative."}},
+         {kBlendA + "  The field MOLWT (-5) must not be negative.",
+          notMade(kBlendA, {kPercentsAbove100, kFractions}, "MOLWT", kBlendA)}},
         {"DiameterNegative", EFRT, {{"tank", "DIAMETER", -40.0}},
-         {"Tank: BAD  The field DIAMETER (-40) must not be negative."}},
+         {"Tank: BAD  The field DIAMETER (-40) must not be negative.",
+          notMade({}, {"Tank diameter cannot be zero."}, "DIAMETER", "Tank: BAD")}},
         {"ThroughputNegative", VFRT, {{"mixtures", "JAN_THRU", -5.0}, {"mixtures", "FEB_THRU", 317265.0}},
-         {kBlendA + "  The field JAN_THRU (-5) must not be negative."}},
+         {kBlendA + "  The field JAN_THRU (-5) must not be negative.",
+          notMade({}, {kSumAboveZero, kTotalThroughput}, "JAN_THRU", kBlendA)}},
         {"TurnoversNotANumber", IFRT, {{"tank", "TURNOVER", "eight"}},
-         {"Tank: BAD  The field TURNOVER holds \"eight\", which is not a number."}},
+         {"Tank: BAD  The field TURNOVER holds \"eight\", which is not a number.",
+          notMade({}, {kTurnovers}, "TURNOVER", "Tank: BAD")}},
         {"FittingFactorNotANumber", EFRT, {{"fittings", "K_M", "1,2x"}},
          {fitting + "  The field K_M holds \"1,2x\", which is not a number."}},
         {"ChemicalDataNotANumber", EFRT,
@@ -271,9 +326,11 @@ TEST(RunReportData, StoredValuesNoFormAccepts)
          {{"mixtures", "COMPONENT", "Single"}, {"mixtures", "MIX NAME", "Badane"}, {"chemical", "VP_60", -1.0}},
          {"Chemical: Badane  The field VP_60 (-1) must not be negative."}},
         {"ComponentChemicalDataNotANumber", IFRT, {{"components", "NAME", "Badane"}, {"chemical", "VP_70", "x"}},
-         {"Chemical: Badane  The field VP_70 holds \"x\", which is not a number."}},
+         {"Chemical: Badane  The field VP_70 holds \"x\", which is not a number.",
+          notMade(kBlendA, {kPercentsAbove100, kFractions}, "VP_70", "Chemical: Badane", "holds \"x\", which is not a number")}},
         {"ThroughputNotANumber", HT, {{"mixtures", "MAR_THRU", "lots"}},
-         {kBlendA + "  The field MAR_THRU holds \"lots\", which is not a number."}},
+         {kBlendA + "  The field MAR_THRU holds \"lots\", which is not a number.",
+          notMade({}, {kSumAboveZero, kTotalThroughput}, "MAR_THRU", kBlendA)}},
     };
     for (const Case &c : cases)
         expectRows(c);
@@ -283,15 +340,20 @@ TEST(RunReportData, EmptyValuesTheCalculationNeeds)
 {
     const std::vector<Case> cases{
         {"StationPressure", VFRT, {{"met", "ATMOS_PRS", Null}},
-         {"Station: Bad City, TX  The field ATMOS_PRS must be specified."}},
+         {"Station: Bad City, TX  The field ATMOS_PRS must be specified.",
+          notMade(kBlendA, {kBelowAtmosphere, kExpansion}, "ATMOS_PRS", "Station: Bad City, TX"),
+          notMade(kBlendB, {kBelowAtmosphere, kExpansion}, "ATMOS_PRS", "Station: Bad City, TX")}},
         {"StationMonthWind", EFRT, {{"met", "WIND_MAR", Null}},
          {"Station: Bad City, TX  The field WIND_MAR must be specified."}},
-        {"Turnovers", HT, {{"tank", "TURNOVER", Null}}, {"Tank: BAD  The field TURNOVER must be specified."}},
+        // Read as 0 by the calculation, but the volume agreement divides by it.
+        {"Turnovers", HT, {{"tank", "TURNOVER", Null}}, {notMade({}, {kTurnovers}, "TURNOVER", "Tank: BAD", "is empty")}},
         {"FittingFactor", IFRT, {{"fittings", "K_FA", Null}},
          {"Fitting: Access Hatch (Bolted Cover, Gasketed)  The field K_FA must be specified."}},
         {"MonthThroughput", DEFRT, {{"mixtures", "NOV_THRU", Null}},
-         {kBlendA + "  The field NOV_THRU must be specified."}},
-        {"FloatingRoofDiameter", IFRT, {{"tank", "DIAMETER", Null}}, {"Tank: BAD  The field DIAMETER must be specified."}},
+         {kBlendA + "  The field NOV_THRU must be specified.",
+          notMade({}, {kSumAboveZero, kTotalThroughput}, "NOV_THRU", kBlendA)}},
+        {"FloatingRoofDiameter", IFRT, {{"tank", "DIAMETER", Null}},
+         {"Tank: BAD  The field DIAMETER must be specified.", notMade({}, {"Tank diameter cannot be zero."}, "DIAMETER", "Tank: BAD")}},
     };
     for (const Case &c : cases)
         expectRows(c);
@@ -310,7 +372,8 @@ TEST(RunReportData, OneRowPerProblemAndTheOtherTanksComputed)
     r.withBad = true;
     r.run();
     const std::vector<Row> expected{
-        {QStringLiteral("T-00002"), QStringLiteral("Tank: T-00002  The field TURNOVER must be specified.")},
+        {QStringLiteral("T-00002"), notMade({}, {kTurnovers}, QStringLiteral("TURNOVER"), QStringLiteral("Tank: T-00002"),
+                                            QStringLiteral("is empty"))},
         {QStringLiteral("BAD"), QStringLiteral("Fitting: Access Hatch (Bolted Cover, Gasketed)  The field K_FB must be specified.")}};
     EXPECT_EQ(r.errors(), expected);
     EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Error")});

@@ -36,6 +36,20 @@ QStringList errorRows(db::Database &client)
     return out;
 }
 
+// Every emission row, one text each, in one order whatever order they were written in.
+QStringList emissionRows(db::Database &client)
+{
+    QStringList rows;
+    client.readRows(QStringLiteral("SELECT * FROM emission"), {}, [](const QStringList &) {}, [&rows](const QVariantList &values) {
+        QStringList cells;
+        for (const QVariant &v : values)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        rows << cells.join(QLatin1Char('|'));
+    });
+    rows.sort();
+    return rows;
+}
+
 int count(db::Database &client, const QString &sql, const QVariantList &params = {})
 {
     auto rs = client.openDynaset(sql, params);
@@ -126,14 +140,19 @@ TEST_F(RunReportTest, FailedValidationShowsTheErrorsAndKeepsEveryEarlierResult)
     choose(QStringLiteral("Brief"), QStringLiteral("Annual"));
     run();
     ASSERT_EQ(outputs.value(0), QStringLiteral("Report"));
-    const int before = count(*client, QStringLiteral("SELECT Count(*) FROM emission"));
+    const QStringList before = emissionRows(*client);
+    ASSERT_FALSE(before.isEmpty());
     // Break the first tank: no diameter.
     client->execute(QStringLiteral("UPDATE tank SET DIAMETER = 0 WHERE ID = ?"), {qlonglong(keys[0])});
     outputs.clear();
     run();
     EXPECT_EQ(outputs, QStringList{QStringLiteral("Error")});
-    EXPECT_FALSE(errorRows(*client).isEmpty());
-    EXPECT_EQ(count(*client, QStringLiteral("SELECT Count(*) FROM emission")), before);
+    // Its volume no longer agrees with its dimensions either.
+    EXPECT_EQ(errorRows(*client), QStringList({ids[0] + QStringLiteral(": Tank diameter cannot be zero."),
+                                               ids[0] + QStringLiteral(": The volume, maximum shell height and diameter "
+                                                                       "must agree within 10%.")}));
+    // The broken tank keeps its earlier rows; the others are computed again to the same rows.
+    EXPECT_EQ(emissionRows(*client), before);
 }
 
 TEST_F(RunReportTest, StatusShowsTheTankCountReached)

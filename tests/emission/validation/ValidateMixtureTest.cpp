@@ -2,6 +2,8 @@
 // default schedule of a lone mixture, the property checks, and data that must not break a run.
 #include "ValidationFixture.h"
 
+#include <map>
+
 using namespace oxtest;
 
 namespace {
@@ -315,6 +317,12 @@ TEST_F(ValidateMixture, ExpansionFactorSign)
     validate(floating);
     EXPECT_FALSE(bTankErrors);
     EXPECT_EQ(messages().size(), 1);
+    // An unspeciated mixture needs no liquid molecular weight: without one its factor is still checked.
+    long noLiquidWeight = quietTank(kVFRT, {{"HEATED", -1}, {"VENT_P", 0.03}, {"VENT_V", -0.03}});
+    addMixture(noLiquidWeight, 1, with(constant, {{"MOLWT", 0.0}}));
+    validate(noLiquidWeight);
+    EXPECT_TRUE(bTankErrors);
+    EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1" + kExpansion, "Mixture: Mix 1" + kExpansion}));
 }
 
 TEST_F(ValidateMixture, FullSpeciationWeightPercents)
@@ -446,12 +454,27 @@ TEST_F(ValidateMixture, GuardWithNothingRecordedBeforeLeavesTheFlagSet)
 // -- bad data ends in rows naming the record and the field, never a crash or an error box, and
 // never lets the run compute
 
+// A check that needs an empty value is not made: its row says so, and the other checks are made.
+// Checks not made for one cause, one after the other, share a row.
+QString notMade(const QStringList &checks, const QString &field, const QString &record)
+{
+    QStringList quoted;
+    for (const QString &c : checks)
+        quoted << "\"" + c + "\"";
+    const QString last = quoted.takeLast();
+    return (quoted.isEmpty() ? "The check " + last : "The checks " + quoted.join(", ") + " and " + last) +
+           " could not be made: the field " + field + " of " + record + " is empty.";
+}
+
 TEST_F(ValidateMixture, EveryNumericFieldEmpty)
 {
     QVariantMap empty;
     for (const char *f : {"DIAMETER", "HEIGHT S", "HEIGHT ML", "HEIGHT AL", "VOLUME", "TURNOVER", "Q_NET", "VENT_P",
                           "VENT_V", "COL_NO", "COL_DIAM", "DECK_SEAM_LENGTH", "UNDER", "SELF_SUP"})
         empty.insert(QString::fromLatin1(f), Null);
+    const std::map<QString, QString> dimensions{
+        {kVFRT, "The volume, maximum shell height and diameter must agree within 10%."},
+        {kHT, "The volume does not agree with the shell length and diameter."}};
     for (const QString &type : {kVFRT, kHT, kIFRT, kEFRT, kDEFRT}) {
         SCOPED_TRACE(type.toStdString());
         reports.errors.clear();
@@ -462,23 +485,38 @@ TEST_F(ValidateMixture, EveryNumericFieldEmpty)
         validate(id);
         EXPECT_TRUE(reports.errors.empty());
         EXPECT_TRUE(bTankErrors);
-        EXPECT_EQ(messages(), QStringList({"Tank: " + tankValue(id, "USER ID").toString() + "  The field Q_NET must be specified."}));
+        const QString tank = "Tank: " + tankValue(id, "USER ID").toString();
+        const QString turnovers = "The throughput, volume and turnovers must agree within 10%.";
+        const QString sum = "The sum of the mixture throughputs must be greater than zero.";
+        QStringList expected;
+        if (auto it = dimensions.find(type); it != dimensions.end())
+            expected << notMade({turnovers}, "Q_NET", tank) << notMade({it->second}, "DIAMETER", tank)
+                     << notMade({sum}, "Q_NET", tank);
+        else
+            expected << notMade({turnovers, sum}, "Q_NET", tank);
+        EXPECT_EQ(messages(), expected);
+        // Without a throughput the lone mixture is given no schedule.
+        EXPECT_DOUBLE_EQ(mixtureValue(id, 1, "JAN_THRU").toDouble(), 0.0);
     }
 }
 
-TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputStopsWithARow)
+TEST_F(ValidateMixture, EmptyHeatedFlagOrAnnualThroughputIsRecordedAndTheOtherChecksMade)
 {
     for (const char *field : {"HEATED", "Q_NET"}) {
         SCOPED_TRACE(field);
         long id = addTank(kEFRT, {{"TURNOVER", 0.0}, {"RF_TYPE", Null}, {QString::fromLatin1(field), Null}});
-        addMixture(id, 1);
+        addMixture(id, 1, {{"C_CATEGORY", Null}});
         client->execute(QStringLiteral("DELETE * FROM error"));
         validate(id);
         EXPECT_TRUE(reports.errors.empty());
         EXPECT_TRUE(bTankErrors);
-        const QString row = "Tank: " + tankValue(id, "USER ID").toString() + "  The field " + field + " must be specified.";
-        // The roof type check comes after the tank is read, before the annual throughput is.
-        EXPECT_EQ(messages(), QString(field) == "Q_NET" ? QStringList({"Roof Type must be specified.", row}) : QStringList({row}));
+        const QString tank = "Tank: " + tankValue(id, "USER ID").toString();
+        const QStringList expected =
+            QString(field) == "HEATED"
+                ? QStringList({tank + "  The field HEATED must be specified.", "Roof Type must be specified."})
+                : QStringList({"Roof Type must be specified.",
+                               notMade({"The sum of the mixture throughputs must be greater than zero."}, "Q_NET", tank)});
+        EXPECT_EQ(messages(), expected + QStringList{"Mixture: Mix 1" + kCategoryText});
     }
 }
 
@@ -503,17 +541,27 @@ TEST_F(ValidateMixture, EveryNumericFieldNegative)
     EXPECT_DOUBLE_EQ(mixtureValue(id, 1, "MAR_THRU").toDouble(), -117500.0 / 12.0);
 }
 
-TEST_F(ValidateMixture, EmptyMixtureFieldsStopWithARow)
+TEST_F(ValidateMixture, EmptyMixtureFieldsLeaveTheChecksThatNeedThemUnmade)
 {
-    long id = quietTank();
     QVariantMap empty;
     for (const char *f : {"ALS_TEMP", "MLS_TEMP", "XLS_TEMP", "VP", "VP_MIN", "VP_MAX", "MOLWT", "VP_MOLWT", "L_DENS"})
         empty.insert(QString::fromLatin1(f), Null);
-    addMixture(id, 1, empty);
-    validate(id);
-    EXPECT_TRUE(reports.errors.empty());
-    EXPECT_TRUE(bTankErrors);
-    EXPECT_EQ(messages(), QStringList({"Mixture: Mix 1  The field VP_MOLWT must be specified."}));
+    for (const QString &type : {kIFRT, kVFRT}) {
+        SCOPED_TRACE(type.toStdString());
+        long id = quietTank(type);
+        addMixture(id, 1, empty);
+        client->execute(QStringLiteral("DELETE * FROM error"));
+        validate(id);
+        EXPECT_TRUE(reports.errors.empty());
+        EXPECT_TRUE(bTankErrors);
+        QStringList checks{"Liquid weight percents add up to greater than 100.",
+                           "The vapor mole fractions or vapor weight percents for the component information you "
+                           "entered add up to more than one."};
+        if (type == kVFRT)
+            checks << "Based on the vapor pressure range and the breather vent pressure settings for the tank, the "
+                      "calculated value for the expansion factor is negative.";
+        EXPECT_EQ(messages(), QStringList{"Mixture: Mix 1  " + notMade(checks, "VP_MOLWT", "Mixture: Mix 1")});
+    }
 }
 
 TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTable)
