@@ -2,6 +2,7 @@
 // validation's own rows, in one run, whether the tanks are checked ahead on worker threads or on
 // the run's own thread. A check it cannot make leaves a row that says so, never a silent result.
 #include "GeneratedTanks.h"
+#include "WorkersForced.h"
 
 #include "report/RunReport.h"
 #include "tests/support/UiPrint.h"
@@ -40,6 +41,7 @@ QStringList storedRows(db::Database &database, const QString &table)
 
 class EveryProblemInOneRun : public reporttest::GeneratedTanks {
 protected:
+    reporttest::WorkersForced workers; // eleven tanks: the checks run ahead on worker threads
     void SetUp() override
     {
         GeneratedTanks::SetUp();
