@@ -286,6 +286,11 @@ QString requiredText(const QVariant &v)
 }
 QString requiredText(const db::Recordset &rs, const char *field) { return requiredText(rs.value(QLatin1String(field))); }
 
+bool isSingleChemical(const QVariant &composition)
+{
+    return !isNullValue(composition) && composition.toString() == QLatin1String("Single");
+}
+
 // Deletes every component row of the tank's mixture, of every period.
 void deleteComponentRows(db::Recordset &em, long tankId, long mixId)
 {
@@ -363,6 +368,13 @@ void speciateRows(CalcContext &ctx, long tankId, long mixId, const QString &peri
     db::Recordset &mixRs = ctx.clientTable(QStringLiteral("mixtures"));
     db::Recordset &compRs = ctx.components();
     db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
+
+    // A single chemical is its own only component: rows of the table under its number (left
+    // from an earlier composition, or imported with it) are none of its, read or not.
+    if (mixFound && isSingleChemical(mixRs.value(QStringLiteral("COMPONENT")))) {
+        deleteComponentRows(em, tankId, mixId);
+        return;
+    }
 
     // The mixture's components in COMP ID order; every row is used once, whatever the numbering.
     std::vector<Component> comps;
