@@ -286,9 +286,11 @@ QString requiredText(const QVariant &v)
 }
 QString requiredText(const db::Recordset &rs, const char *field) { return requiredText(rs.value(QLatin1String(field))); }
 
-bool isSingleChemical(const QVariant &composition)
+// A single chemical without a speciation option: the mixture is the chemical itself.
+bool isUnspeciatedSingleChemical(const QVariant &composition, const QVariant &option)
 {
-    return !isNullValue(composition) && composition.toString() == QLatin1String("Single");
+    return !isNullValue(composition) && composition.toString() == QLatin1String("Single")
+           && (isNullValue(option) || option.toString().isEmpty());
 }
 
 // Deletes every component row of the tank's mixture, of every period.
@@ -370,8 +372,10 @@ void speciateRows(CalcContext &ctx, long tankId, long mixId, const QString &peri
     db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
 
     // A single chemical is its own only component: rows of the table under its number (left
-    // from an earlier composition, or imported with it) are none of its, read or not.
-    if (mixFound && isSingleChemical(mixRs.value(QStringLiteral("COMPONENT")))) {
+    // from an earlier composition, or imported with it) are none of its, read or not. (An option
+    // left in its row still splits them as before.)
+    if (mixFound
+        && isUnspeciatedSingleChemical(mixRs.value(QStringLiteral("COMPONENT")), mixRs.value(QStringLiteral("SPEC_OPT")))) {
         deleteComponentRows(em, tankId, mixId);
         return;
     }

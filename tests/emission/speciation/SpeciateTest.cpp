@@ -380,9 +380,9 @@ TEST_F(Speciation, MixtureWithoutComponentsLosesItsComponentRowsOfEveryPeriod)
     EXPECT_EQ(t.emission(1, 2, kAnnual, false).size(), 1u);
 }
 
-// A single chemical has no components: rows the table holds under its number (left from an
-// earlier composition, with an empty percent among them) are not read, and its component rows of
-// earlier runs go, of every period; the option it does not have (empty) is not read either.
+// A single chemical without an option has no components: rows the table holds under its number
+// (left from an earlier composition, with an empty percent among them) are not read, and its
+// component rows of earlier runs go, of every period.
 TEST_F(Speciation, SingleChemicalLeavesRowsOfTheComponentsTableUnread)
 {
     oxtest::ReportRecorder rec;
