@@ -286,6 +286,13 @@ QString requiredText(const QVariant &v)
 }
 QString requiredText(const db::Recordset &rs, const char *field) { return requiredText(rs.value(QLatin1String(field))); }
 
+// A single chemical without a speciation option: the mixture is the chemical itself.
+bool isUnspeciatedSingleChemical(const QVariant &composition, const QVariant &option)
+{
+    return !isNullValue(composition) && composition.toString() == QLatin1String("Single")
+           && (isNullValue(option) || option.toString().isEmpty());
+}
+
 // Deletes every component row of the tank's mixture, of every period.
 void deleteComponentRows(db::Recordset &em, long tankId, long mixId)
 {
@@ -363,6 +370,15 @@ void speciateRows(CalcContext &ctx, long tankId, long mixId, const QString &peri
     db::Recordset &mixRs = ctx.clientTable(QStringLiteral("mixtures"));
     db::Recordset &compRs = ctx.components();
     db::Recordset &em = ctx.clientTable(QStringLiteral("emission"));
+
+    // A single chemical is its own only component: rows of the table under its number (left
+    // from an earlier composition, or imported with it) are none of its, read or not. (An option
+    // left in its row still splits them as before.)
+    if (mixFound
+        && isUnspeciatedSingleChemical(mixRs.value(QStringLiteral("COMPONENT")), mixRs.value(QStringLiteral("SPEC_OPT")))) {
+        deleteComponentRows(em, tankId, mixId);
+        return;
+    }
 
     // The mixture's components in COMP ID order; every row is used once, whatever the numbering.
     std::vector<Component> comps;

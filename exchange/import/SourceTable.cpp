@@ -52,6 +52,15 @@ std::optional<db::DbError> SourceTable::unreadable(int row) const
     return std::nullopt;
 }
 
+db::DbError SourceTable::unusable(int row, const char *name, const QString &why) const
+{
+    const int f = field(name);
+    return db::DbError(db::ErrTypeMismatch, QStringLiteral("Field %1 of record %2 in '%3' holds '%4', %5")
+                                                .arg(m_reader.fields()[size_t(f)].name)
+                                                .arg(m_records.at(size_t(row)) + 1)
+                                                .arg(m_fileName, keyText(value(row, name)).trimmed(), why));
+}
+
 const std::vector<int> &SourceTable::recordsOf(const QString &key) const
 {
     if (!m_grouped) {

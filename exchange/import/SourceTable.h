@@ -27,6 +27,9 @@ public:
     // Why some field of record `row` does not read (the reader's text names the field and the
     // record), or nothing when every field reads.
     std::optional<db::DbError> unreadable(int row) const;
+    // A value that reads but cannot be used, named as the reader names one that does not read:
+    // "Field F of record N in 'file' holds 'value', " followed by `why`.
+    db::DbError unusable(int row, const char *field, const QString &why) const;
 
     // Records whose `IDX_ID`, as text, equals `key` exactly, in file order. Records with a Null
     // key belong to no tank.

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace import {
@@ -59,13 +61,20 @@ QString fittingTypeKey(const QVariant &type)
 }
 
 // A mixture number as the earlier files hold it: a whole number, blanks around it allowed.
-std::optional<long> wholeNumber(const QVariant &v)
+// Nothing for text or a fraction; a number no mixture number can be ("1e30") is a value that
+// does not read, which refuses the tank like any other.
+std::optional<long> wholeNumber(const SourceTable &t, int row, const char *field)
 {
+    const QVariant v = t.value(row, field);
     if (db::isNull(v))
         return std::nullopt;
     bool ok = false;
     const double d = db::toText(v).trimmed().toDouble(&ok);
-    if (!ok || d != double(long(d)))
+    if (!ok || std::isnan(d))
+        return std::nullopt;
+    if (d < double(std::numeric_limits<qint32>::min()) || d > double(std::numeric_limits<qint32>::max()))
+        throw t.unusable(row, field, QStringLiteral("which is outside the range of whole numbers."));
+    if (d != std::trunc(d))
         return std::nullopt;
     return long(d);
 }
@@ -194,7 +203,7 @@ public:
         long position = 0;
         for (int m : mixtures) {
             ++position;
-            if (const auto n = wholeNumber(mix.value(m, "MIX_ID")); n && !st.mixtureNumbers.contains(*n))
+            if (const auto n = wholeNumber(mix, m, "MIX_ID"); n && !st.mixtureNumbers.contains(*n))
                 st.mixtureNumbers.insert(*n, position);
             const QVariant name = mix.value(m, "NAME");
             if (blank(name)) {
@@ -232,7 +241,7 @@ public:
                                    kNotFoundTail.arg(QStringLiteral("chemical")));
             }
             // Components go to the mixture of their number, wherever it lies in the file.
-            const auto n = wholeNumber(sto.value(c, "MIX_ID"));
+            const auto n = wholeNumber(sto, c, "MIX_ID");
             if (!n)
                 refuse(st, badMixtureNumber(name, sto.value(c, "MIX_ID")));
             else if (!st.mixtureNumbers.contains(*n))
@@ -407,7 +416,7 @@ private:
         db::Recordset &rs = *m_components;
         QHash<long, long> nextComp; // components are numbered 1..n within each mixture
         for (int c : sto.recordsOf(st.key)) {
-            const long mixId = st.mixtureNumbers.value(*wholeNumber(sto.value(c, "MIX_ID")));
+            const long mixId = st.mixtureNumbers.value(*wholeNumber(sto, c, "MIX_ID"));
             const QVariant name = sto.value(c, "NAME");
             const ChemicalData chem = m_ref.chemicals.value(fold(text(name)));
             rs.addNew();

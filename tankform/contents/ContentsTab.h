@@ -56,7 +56,9 @@ public:
     // layout arranged, the look-up combos given the mixture's name (and CAS). Changes no row.
     void showCurrentMixture();
     // Puts datMixture on the tank's first mixture, whatever its number (the load); returns that
-    // number. A tank without mixtures leaves it on no row, its boxes empty.
+    // number. A tank without mixtures leaves it on no row, its boxes empty. A first mixture that
+    // is a single chemical, or a mixture with the option "None", loses its component rows, as
+    // choosing that composition or option does.
     int seekFirstMixture(long tankId);
     // "Mixture i of n" and the Previous / Next / Add buttons.
     void showMixturePosition(int index, int count);

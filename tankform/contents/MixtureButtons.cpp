@@ -23,6 +23,14 @@ const QString kNullName =
 const QString kDuplicateName = QStringLiteral("Duplicate Mixture Name");
 const QString kOnlyMixture = QStringLiteral("This is the only mixture for this tank.  It cannot be deleted.");
 
+// A mixture stored as a single chemical, or as a mixture with the option "None" (texts as the
+// lists hold them, compared exactly).
+bool usesNoComponents(const QString &composition, const QString &option)
+{
+    return composition == QLatin1String("Single")
+           || (composition == QLatin1String("Multiple") && option == QLatin1String("None"));
+}
+
 int shownMixId(const frmTank &form) { return int(ox::format::leadingNumber(form.txtMixID->text())); }
 
 // Writes the shown mixture's boxes into its row; a form that stands on no mixture row has
@@ -71,8 +79,15 @@ int ContentsTab::seekFirstMixture(long tankId)
     form.datMixture->seek(QStringLiteral("="), {qlonglong(tankId), first});
     // Without a mixture the data control stands on no row, and its boxes show nothing: never
     // the row it happened to stand on, which belongs to another tank.
-    if (!found)
+    if (!found) {
         form.datMixture->updateControls();
+        return first;
+    }
+    // A single chemical, or a mixture not speciated, has no components: rows left from an
+    // earlier composition (or written by the import for any mixture) go, as choosing that
+    // composition or option does. Closing without saving brings them back.
+    if (usesNoComponents(form.txtSingleMultiple->text(), form.txtSpecOpt->text()))
+        deleteCurrentComponents();
     return first;
 }
 

@@ -11,7 +11,7 @@ namespace {
 enum class Rule {
     Listed,        // exact match, else the default entry for the default's stored value
     YesNo,         // -1 Yes, 0 No, anything else (empty included) leaves the selection
-    SelfSupport,   // Yes/No; No also shows the stored column diameter
+    SelfSupport,   // Yes/No, then the stored column diameter shown whatever the answer
     IfBolted,      // exact match, only while the deck type reads "Bolted"
     SealIT1, SealIT2, SealET1, SealET2 // list filled first, then exact match
 };
@@ -82,13 +82,12 @@ void PhysicalTab::loadChoices(const QString &tankType)
         case Rule::YesNo:
             selectIfFound(c, rules::yesNoIndexForStored(stored));
             break;
-        case Rule::SelfSupport: {
-            const int index = rules::yesNoIndexForStored(stored);
-            selectIfFound(c, index);
-            if (index == 1)
-                combo(QStringLiteral("cboColDiamIT"))->setText(form.txtColDiam->text());
+        case Rule::SelfSupport:
+            selectIfFound(c, rules::yesNoIndexForStored(stored));
+            // Leaving the column-diameter box stores what it shows: it must show the stored
+            // diameter, also while the answer is empty, never the "0" the form starts with.
+            combo(QStringLiteral("cboColDiamIT"))->setText(form.txtColDiam->text());
             break;
-        }
         case Rule::IfBolted:
             if (combo(QStringLiteral("cboDeckTypeIT"))->text() == QLatin1String("Bolted"))
                 selectIfFound(c, entriesOf(c).indexOf(stored));

@@ -6,11 +6,13 @@
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/schedule/ScheduleTab.h"
 
+#include "emission/properties/CalcProp.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/Shell.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -749,5 +751,145 @@ TEST_F(ContentsFixture, ArrowKeysChangeNothingUntilTheBoxIsLeft)
     UiDriver::focus(c->cmdCalcProp);
     EXPECT_NE(c->txtLMWSingle->text(), lmw);
 }
+
+// The paint the form calculation reads, by tank type, and the sun of an underground tank. Tanks at
+// Gulf City, TX (annual 69.5 / 78.5 / 60.5 F, 1405 Btu/ft2 day); White/White in good condition
+// has the absorptance 0.17 (Red/Primer 0.89):
+//   alpha 0.17: T_LA = 0.44*529.17 + 0.56*(529.17 + 6*0.17 - 1) + 0.0079*0.17*1405 = 71.398115 F,
+//               T_LX, T_LN = T_LA +- 0.25*(0.72*18 + 0.028*0.17*1405) = 76.310065, 66.486165 F,
+//               T_B = 69.5 + 6*0.17 - 1 = 69.52 F
+//   alpha 0:    T_LA = 0.44*529.17 + 0.56*528.17 = 68.94 F, T_B = 68.5 F, T_LX, T_LN = 68.94 +- 3.24 F
+//               (an underground tank: both 68.94 F)
+struct PaintCase {
+    const char *name;
+    int type;
+    std::vector<std::pair<const char *, QVariant>> stored; // tank columns changed before opening
+    bool computes;
+    double average, minimum, maximum, bulk; // F, when it computes
+};
+class FormCalculationPaint : public ContentsFixture, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(FormCalculationPaint, ReadsThePaintOfTheTypeAndKeepsAnUndergroundTankOutOfTheSun)
+{
+    const PaintCase &p = GetParam();
+    addChemicals(*fx.tankData);
+    id = fx.addTank(p.type);
+    for (const auto &[column, value] : p.stored)
+        fx.client->execute(QStringLiteral("UPDATE tank SET [%1] = ? WHERE ID = ?").arg(QLatin1String(column)),
+                           {value, qlonglong(id)});
+    fx.open(id);
+    f = fx.form();
+    ASSERT_NE(f, nullptr);
+    c = f->contents;
+    f->tabDataEntry->setTab(3);
+    ui::TextBox *const boxes[] = {c->txtALSTFull, c->txtMLSTFull, c->txtXLSTFull, c->txtBulkFull};
+    for (ui::TextBox *box : boxes)
+        box->setText(QStringLiteral("0"));
+    fx.ui.clearMessages();
+    UiDriver::click(c->cmdCalcProp);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    const double expected[] = {p.average, p.minimum, p.maximum, p.bulk};
+    for (int i = 0; i < 4; ++i) {
+        if (!p.computes) { // the quiet stop: no box changes
+            EXPECT_EQ(boxes[i]->text(), QStringLiteral("0")) << boxes[i]->objectName().toStdString();
+            continue;
+        }
+        const auto [shown, halfDigit] = shownValue(boxes[i]);
+        EXPECT_NEAR(shown, expected[i], halfDigit) << boxes[i]->objectName().toStdString() << " shows "
+                                                   << boxes[i]->text().toStdString();
+    }
+}
+
+const QVariant kNoValue;
+INSTANTIATE_TEST_SUITE_P(
+    Contents, FormCalculationPaint,
+    ::testing::Values(
+        PaintCase{"FixedRoofWithoutRoofColour", 0, {{"RF_COLSHD", kNoValue}}, false, 0, 0, 0, 0},
+        PaintCase{"InternalFloatingWithoutRoofCondition", 2, {{"RF_COND", kNoValue}}, false, 0, 0, 0, 0},
+        PaintCase{"ExternalFloatingWithoutShellColour", 3, {{"SHL COLSHD", kNoValue}}, false, 0, 0, 0, 0},
+        PaintCase{"ExternalFloatingTakesTheShellAlone", 3, {{"RF_COLSHD", "Red/Primer"}, {"RF_COND", "Good"}}, true,
+                  71.398115, 66.486165, 76.310065, 69.52},
+        PaintCase{"DomedExternalWithoutRoofPaint", 4, {{"RF_COLSHD", kNoValue}, {"RF_COND", kNoValue}}, true,
+                  71.398115, 66.486165, 76.310065, 69.52},
+        PaintCase{"HorizontalAboveGroundWithoutShellCondition", 1, {{"PT_COND", kNoValue}}, false, 0, 0, 0, 0},
+        PaintCase{"HorizontalUndergroundNeedsNoPaint", 1,
+                  {{"UNDER", qlonglong(-1)}, {"SHL COLSHD", kNoValue}, {"PT_COND", kNoValue}}, true,
+                  68.94, 68.94, 68.94, 68.5},
+        PaintCase{"HorizontalWithoutUndergroundAnswerReadsNoPaint", 1, {{"UNDER", kNoValue}}, true,
+                  68.94, 65.70, 72.18, 68.5}),
+    [](const ::testing::TestParamInfo<PaintCase> &i) { return std::string(i.param.name); });
+
+// A tank whose one mixture is a single chemical, or a mixture without speciation, stored with a
+// component row (left from an earlier composition, or written by the earlier-version import):
+// the report from the menu computes it as it is; opening the tank drops the row, as choosing
+// that composition or option does, and Close > No brings it back; saved, it reports again.
+struct LeftoverCase {
+    const char *name;
+    const char *composition, *option;
+};
+class LeftoverComponents : public ContentsFixture, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverComponents, AreLeftUnreadByTheReportAndGoWhenTheTankIsOpened)
+{
+    const LeftoverCase &l = GetParam();
+    oxtest::ReportRecorder rec;
+    addChemicals(*fx.tankData);
+    id = fx.addTank(0);
+    // One mixture, toluene, stored all year; one component row of toluene left under it.
+    fx.client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] = 2"), {qlonglong(id)});
+    fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND NOT ([MIX ID] = 1 AND [COMP ID] = 1)"),
+                       {qlonglong(id)});
+    fx.client->execute(QStringLiteral("UPDATE components SET WT_FRACT = 100, WEIGHT = 100 WHERE ID = ?"), {qlonglong(id)});
+    QString months;
+    for (int m = 1; m <= 12; ++m) { // English month names, as the columns are named
+        const QString name = QLocale::c().monthName(m);
+        months += QStringLiteral("[%1] = True, %2_THRU = 158630, ").arg(name, name.left(3));
+    }
+    months.chop(2);
+    fx.client->execute(QStringLiteral("UPDATE mixtures SET %1, COMPONENT = ?, SPEC_OPT = ?, [MIX NAME] = 'toluene', "
+                                      "MOLWT = 92.13842, VP_MOLWT = 92.13842, L_DENS = 7.281 WHERE ID = ?")
+                           .arg(months),
+                       {QString::fromLatin1(l.composition), l.option ? QVariant(QString::fromLatin1(l.option)) : QVariant(),
+                        qlonglong(id)});
+    emission::CalcProp(*fx.client, *fx.tankData, id); // the properties an imported or saved mixture carries
+    ASSERT_EQ(componentNames(1), QStringList{QStringLiteral("toluene")});
+    auto emissionRows = [&](bool primary) {
+        auto rs = fx.client->openDynaset(QStringLiteral("SELECT COUNT(*) FROM emission WHERE ID = ? AND [PRIMARY] = ?"),
+                                         {qlonglong(id), db::yesNo(primary)});
+        return int(db::nzDouble(rs->value(0)));
+    };
+    auto reports = [&](const char *when) {
+        SCOPED_TRACE(when);
+        fx.ui.clearMessages();
+        EXPECT_EQ(fx.reportAllFromMenu(), QStringLiteral("Report"));
+        EXPECT_EQ(fx.count(QStringLiteral("error")), 0)
+            << fx.value(QStringLiteral("error"), 0, QStringLiteral("error"), QStringLiteral("OR 1 = 1")).toString().toStdString();
+        EXPECT_GT(emissionRows(true), 0);
+        for (const ox::ReportedError &e : rec.errors)
+            ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+        rec.errors.clear();
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+    };
+    reports("before the tank is opened");
+
+    fx.open(id);
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_EQ(components(1), 0);
+    fx.closeWith(ui::MsgResult::No);
+    EXPECT_EQ(componentNames(1), QStringList{QStringLiteral("toluene")});
+
+    fx.open(id);
+    ASSERT_NE(fx.form(), nullptr);
+    UiDriver::click(fx.form()->cmdSave);
+    fx.closeWith(ui::MsgResult::No);
+    EXPECT_EQ(components(1), 0);
+    reports("once saved");
+    EXPECT_EQ(emissionRows(false), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, LeftoverComponents,
+                         ::testing::Values(LeftoverCase{"Single", "Single", nullptr},
+                                           LeftoverCase{"MultipleNone", "Multiple", "None"}),
+                         [](const ::testing::TestParamInfo<LeftoverCase> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -532,3 +532,51 @@ TEST(FloatingRoofLoad, ATypicalTankIsRebuiltOnOpeningAndCloseNoUndoesIt)
     EXPECT_EQ(fx.value(QStringLiteral("tank"), internal, QStringLiteral("SD")).toDouble(), 0.33);
     EXPECT_TRUE(fx.ui.messageTexts().filter(QStringLiteral("Error")).isEmpty()) << fx.ui.messageTexts().join('|').toStdString();
 }
+
+// A stored column diameter survives opening the tank, tabbing through its box and saving, whatever
+// the self-supporting answer: the box shows the stored diameter, never the "0" the form starts
+// with, so leaving it stores what was stored.
+struct ColumnDiameterCase {
+    const char *name;
+    QVariant selfSupporting; // as stored
+    const char *answer;      // picked after opening; nullptr: none
+};
+class StoredColumnDiameter : public ::testing::TestWithParam<ColumnDiameterCase> {};
+
+TEST_P(StoredColumnDiameter, SurvivesOpeningTabbingAndSaving)
+{
+    const ColumnDiameterCase &c = GetParam();
+    Fixture fx;
+    const long id = fx.addTank(2, QStringLiteral("IFR"));
+    fx.client->execute(QStringLiteral("UPDATE tank SET SELF_SUP = ?, COL_NO = 6, COL_DIAM = 1.1 WHERE ID = ?"),
+                       {c.selfSupporting, qlonglong(id)});
+    fx.open(id);
+    frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(1);
+    ui::TextBox *count = box(f, "txtNumColIT");
+    ui::ComboBox *diameter = combo(f, "cboColDiamIT");
+    if (c.answer)
+        UiDriver::select(combo(f, "cboSelfSupRoofIT"), QString::fromLatin1(c.answer));
+    EXPECT_EQ(diameter->text(), QStringLiteral("1.1"));
+
+    UiDriver::focus(count);
+    UiDriver::key(Qt::Key_Tab, Qt::NoModifier, count);
+    QWidget *focused = UiDriver::focused();
+    ASSERT_TRUE(focused == diameter || diameter->isAncestorOf(focused));
+    UiDriver::key(Qt::Key_Tab, Qt::NoModifier, focused);
+    EXPECT_NE(UiDriver::focused(), focused);
+    f->tabDataEntry->setTab(2);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("COL_DIAM")).toDouble(), 1.1);
+
+    UiDriver::click(f->cmdSave);
+    EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("COL_DIAM")).toDouble(), 1.1);
+    EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FloatingRoofColumns, StoredColumnDiameter,
+    ::testing::Values(ColumnDiameterCase{"NoAnswer", QVariant(), nullptr},
+                      ColumnDiameterCase{"No", QVariant(qlonglong(0)), nullptr},
+                      ColumnDiameterCase{"YesThenNo", QVariant(qlonglong(-1)), "No"}),
+    [](const ::testing::TestParamInfo<ColumnDiameterCase> &i) { return std::string(i.param.name); });

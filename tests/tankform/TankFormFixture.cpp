@@ -1,6 +1,8 @@
 #include "TankFormFixture.h"
 
 #include "tankform/Links.h"
+#include "exchange/frmprintrep.h"
+#include "report/forms/ReportForms.h"
 #include "platform/db/Schema.h"
 #include "report/ReportRequest.h"
 #include "tankform/TankRecords.h"
@@ -66,6 +68,26 @@ void Fixture::closeWith(ui::MsgResult answer)
     ui.answer(answer);
     oxtest::UiDriver::click(form()->cmdClose);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString Fixture::reportAllFromMenu()
+{
+    QString printWhat;
+    ui.whenModal([&](QWidget *d) {
+        auto *chooser = dynamic_cast<report::Frmtankrep *>(d);
+        ASSERT_NE(chooser, nullptr);
+        oxtest::UiDriver::click(chooser->cmdSelectAll);
+        ui.whenModal([&](QWidget *o) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(o);
+            ASSERT_NE(out, nullptr);
+            printWhat = out->context().printWhat;
+            oxtest::UiDriver::click(out->cmdClose);
+        });
+        oxtest::UiDriver::click(chooser->cmdRunReport);
+        oxtest::UiDriver::click(chooser->cmdClose);
+    });
+    menu(QStringLiteral("mnuAnnBrief"));
+    return printWhat;
 }
 
 tankform::frmTank *Fixture::form() const { return tankform::currentForm(); }

@@ -49,6 +49,9 @@ public:
     void open(long id);
     // Runs the Close button's question with this answer.
     void closeWith(ui::MsgResult answer);
+    // Report > Annual > Brief over every tank, chosen with Select All; returns what the output
+    // dialog was opened on ("Report" when every tank computed), empty when it did not open.
+    QString reportAllFromMenu();
 
 private:
     void setUp();

@@ -106,7 +106,7 @@ TEST(BuiltDatabase, ReferenceDatabaseHoldsSchemaAndShippedRows)
     EXPECT_EQ(rowCount(database, "met"), 244);
     EXPECT_EQ(rowCount(database, "deckseam"), 5);
     EXPECT_EQ(rowCount(database, "rimseal"), 12);
-    EXPECT_EQ(rowCount(database, "fitting"), 38);
+    EXPECT_EQ(rowCount(database, "fitting"), 39);
     EXPECT_EQ(rowCount(database, "profile names"), 6);
     EXPECT_EQ(rowCount(database, "profile components"), 25);
     EXPECT_EQ(rowCount(database, "import errors"), 0);
@@ -140,6 +140,25 @@ TEST(BuiltDatabase, ReferenceDatabaseHoldsSchemaAndShippedRows)
     ASSERT_FALSE(seam->noMatch());
     EXPECT_DOUBLE_EQ(db::toDouble(seam->value("SD")), 0.28);
     EXPECT_DOUBLE_EQ(db::toDouble(seam->value("KD")), 0.14);
+
+    // Stored tanks name their external roof legs by these rows: they stay, and the double-deck
+    // row of the typical sets repeats the factors of the plain leg it stands beside.
+    auto fitting = database->openTable("fitting");
+    fitting->setIndex("TYPE");
+    auto factors = [&](const char *cover) {
+        fitting->seek("=", {"Roof Leg (EFR Type)", QString::fromLatin1(cover)});
+        if (fitting->noMatch())
+            return QVariantList();
+        return QVariantList{fitting->value("K_FA"), fitting->value("K_FB"), fitting->value("K_M"),
+                            fitting->value("TYP_EFLT"), fitting->value("D_ROOF")};
+    };
+    const qlonglong yes = -1, no = 0;
+    EXPECT_EQ(factors("Adjustable, Center Area or Double Deck, Ungasketed"), (QVariantList{0.82, 0.53, 0.14, yes, no}));
+    EXPECT_EQ(factors("Adjustable, Double Deck, Ungasketed"), (QVariantList{0.82, 0.53, 0.14, yes, yes}));
+    for (const char *cover : {"Adjustable, Center Area or Double Deck, Gasketed", "Adjustable, Center Area or Double Deck, Sock",
+                              "Adjustable, Pontoon Area, Ungasketed", "Adjustable, Pontoon Area, Gasketed",
+                              "Adjustable, Pontoon Area, Sock"})
+        EXPECT_FALSE(factors(cover).isEmpty()) << cover;
     engine.closeAll();
 }
 

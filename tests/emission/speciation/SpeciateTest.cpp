@@ -380,6 +380,30 @@ TEST_F(Speciation, MixtureWithoutComponentsLosesItsComponentRowsOfEveryPeriod)
     EXPECT_EQ(t.emission(1, 2, kAnnual, false).size(), 1u);
 }
 
+// A single chemical without an option has no components: rows the table holds under its number
+// (left from an earlier composition, with an empty percent among them) are not read, and its
+// component rows of earlier runs go, of every period.
+TEST_F(Speciation, SingleChemicalLeavesRowsOfTheComponentsTableUnread)
+{
+    oxtest::ReportRecorder rec;
+    addRow(*t.client, QStringLiteral("mixtures"),
+           {{"ID", 1}, {"MIX ID", 1}, {"MIX NAME", QStringLiteral("Blend")}, {"COMPONENT", QStringLiteral("Single")},
+            {"SPEC_OPT", QVariant()}});
+    primary(1, kFullMix);
+    component(1, 1, QStringLiteral("Alphane"), QStringLiteral("111-11-1"), 60.0, 0.0, 50);
+    component(1, 2, QStringLiteral("Betane"), QStringLiteral("222-22-2"), QVariant(), 0.0, 100);
+    for (const char *month : {"Annual", "March"})
+        addRow(*t.client, QStringLiteral("emission"),
+               {{"ID", 1}, {"MIX ID", 1}, {"PRIMARY", no()}, {"NAME", QStringLiteral("Alphane")}, {"MONTH", QString::fromLatin1(month)}});
+    speciate(1);
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    EXPECT_TRUE(t.emission(1, 1, kAnnual, false).empty());
+    EXPECT_TRUE(t.emission(1, 1, QStringLiteral("March"), false).empty());
+    EXPECT_EQ(t.emission(1, 1, kAnnual, true).size(), 1u);
+    EXPECT_EQ(rows(*t.client, QStringLiteral("components")).size(), 2u);
+}
+
 TEST_F(Speciation, EmptyPercentIsReportedBeforeAnythingIsWritten)
 {
     oxtest::ReportRecorder rec;
