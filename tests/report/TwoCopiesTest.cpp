@@ -173,7 +173,7 @@ TEST_F(TwoCopiesOfTheReport, ASecondRunWhileTheFirstWritesLeavesBothFilesWhole)
     const QString tankPath = tankData->path();
     // The rows of each kind of run alone.
     QSet<QByteArray> alone;
-    for (const QString kind : {QStringLiteral("Detail"), QStringLiteral("Brief")}) {
+    for (const QString &kind : {QStringLiteral("Detail"), QStringLiteral("Brief")}) {
         const report::RunResult r = report::RunReport(everyTank(*client, kind), {client, tankData, nullptr});
         ASSERT_EQ(r.printWhat, QStringLiteral("Report")) << kind.toStdString();
         const FileCheck c = check(clientPath);
@@ -232,5 +232,5 @@ TEST_F(TwoCopiesOfTheReport, ASecondRunWhileTheFirstWritesLeavesBothFilesWhole)
             break;
         }
     }
-    std::printf("%d of %d rounds: both copies completed; in the others one said the files were in use\n", bothCompleted, rounds);
+    std::printf("%d of %d rounds: both copies completed (the second waiting for the first)\n", bothCompleted, rounds);
 }
