@@ -42,6 +42,35 @@ constexpr int ErrFileAccess = 75; // Path/File access error
     throw db::DbError(ErrFileAccess, QStringLiteral("Path/File access error: ") + what);
 }
 
+// The report's files are written without Qt's buffer: a write the disk refuses fails at once, with
+// the system's reason, rather than at a later flush that forgets it.
+constexpr QIODevice::OpenMode kWriteMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
+// The error of a file that could not be opened or written, with the system's reason ("No space
+// left on device").
+db::DbError accessError(const QString &path, const QFileDevice &file)
+{
+    QString text = QStringLiteral("Path/File access error: ") + path;
+    if (file.error() != QFileDevice::NoError)
+        text += QStringLiteral(": ") + file.errorString();
+    return db::DbError(ErrFileAccess, text);
+}
+[[noreturn]] void fileError(const QString &path, const QFileDevice &file) { throw accessError(path, file); }
+
+// Writes all of `bytes`. A write the disk takes only in part is tried again for the rest, so that
+// a failure is the system's refusal with its reason (a short write sets no error).
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+[[noreturn]] void fileError(const QFileDevice &file) { fileError(file.fileName(), file); }
+
 const xmlChar *x(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
 
 // The node as the data files hold it.
@@ -730,8 +759,8 @@ struct ReportDocument::Impl {
 
     void write(const QByteArray &b)
     {
-        if (data->write(b) != b.size())
-            fileError(data->fileName());
+        if (!writeAll(*data, b))
+            fileError(*data);
     }
 
     // The head and tail the context gives.
@@ -755,9 +784,9 @@ struct ReportDocument::Impl {
     void startPage()
     {
         page = std::make_unique<QSaveFile>(pagePath);
-        if (!page->open(QIODevice::WriteOnly)) {
+        if (!page->open(kWriteMode)) {
+            pageError = std::make_unique<db::DbError>(accessError(pagePath, *page));
             page.reset();
-            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + pagePath);
             return;
         }
         pageHead = frame().head;
@@ -778,8 +807,8 @@ struct ReportDocument::Impl {
         if (b.isEmpty())
             return;
         QSaveFile *f = pageFile(part);
-        if (f && f->write(b) != b.size())
-            fileError(part == -1 ? pagePath : f->fileName());
+        if (f && !writeAll(*f, b))
+            fileError(part == -1 ? pagePath : f->fileName(), *f);
     }
     // The file page text for `part` goes to (see Route), null when it is not open.
     QSaveFile *pageFile(int part) const
@@ -810,13 +839,13 @@ struct ReportDocument::Impl {
         if (slot || pageError)
             return;
         auto f = std::make_unique<QSaveFile>(path);
-        if (!f->open(QIODevice::WriteOnly)) {
-            pageError = std::make_unique<db::DbError>(ErrFileAccess, QStringLiteral("Path/File access error: ") + f->fileName());
+        if (!f->open(kWriteMode)) {
+            pageError = std::make_unique<db::DbError>(accessError(f->fileName(), *f));
             return;
         }
         const QByteArray start = pageHead + navigation;
-        if (f->write(start) != start.size())
-            fileError(f->fileName());
+        if (!writeAll(*f, start))
+            fileError(*f);
         slot = std::move(f);
     }
     void prepareRowsPage(int page)
@@ -922,8 +951,8 @@ struct ReportDocument::Impl {
     static void writeWhole(const QString &path, const QByteArray &text)
     {
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-            fileError(path);
+        if (!out.open(kWriteMode) || !writeAll(out, text) || !out.commit())
+            fileError(path, out);
     }
 
     // The tail after the bodies. Should the context have changed after the head was written,
@@ -963,7 +992,7 @@ struct ReportDocument::Impl {
                     throw *pageError;
                 writePage(partNavigation(int(k), "Totals page", int(rowsPages.size())) + now.tail, rowsPageTarget(int(k)));
                 if (!rowsPages[k]->commit())
-                    fileError(rowsPages[k]->fileName());
+                    fileError(*rowsPages[k]);
                 rowsPages[k].reset();
             }
             for (size_t k = 0; k < parts.size(); ++k) {
@@ -973,11 +1002,11 @@ struct ReportDocument::Impl {
                     throw *pageError;
                 writePage(partNavigation(int(k)) + now.tail, int(k));
                 if (!parts[k]->commit())
-                    fileError(parts[k]->fileName());
+                    fileError(*parts[k]);
                 parts[k].reset();
             }
             if (!page->commit())
-                fileError(pagePath);
+                fileError(pagePath, *page);
             page.reset();
             removeStaleParts();
             return;
@@ -986,7 +1015,7 @@ struct ReportDocument::Impl {
         if (now.head == pageHead) {
             writePage(now.tail);
             if (!page->commit())
-                fileError(pagePath);
+                fileError(pagePath, *page);
             page.reset();
             return;
         }
@@ -1009,17 +1038,17 @@ struct ReportDocument::Impl {
         });
         const PageFrame now = frame();
         QSaveFile out(pagePath);
-        if (!out.open(QIODevice::WriteOnly) || out.write(now.head) != now.head.size())
-            fileError(pagePath);
+        if (!out.open(kWriteMode) || !writeAll(out, now.head))
+            fileError(pagePath, out);
         forEachTopElement([&](xmlNodePtr n) {
             if (isContextElement(n))
                 return;
             const QByteArray body = pipeline->pageOf(context, n);
-            if (out.write(body) != body.size())
-                fileError(pagePath);
+            if (!writeAll(out, body))
+                fileError(pagePath, out);
         });
-        if (out.write(now.tail) != now.tail.size() || !out.commit())
-            fileError(pagePath);
+        if (!writeAll(out, now.tail) || !out.commit())
+            fileError(pagePath, out);
     }
 
     // Calls `f` with each element under the data file's root, read one at a time.
@@ -1123,8 +1152,8 @@ void ReportDocument::open(const QString &dataPath, const QString &stylesheetPath
         d->pipeline = std::make_unique<ChunkPipeline>(QString(), DirectPage());
     d->dataPath = dataPath;
     d->data = std::make_unique<QSaveFile>(dataPath);
-    if (!d->data->open(QIODevice::WriteOnly))
-        fileError(dataPath);
+    if (!d->data->open(kWriteMode))
+        fileError(dataPath, *d->data);
     d->write(kDeclaration + "<REPORT>");
     d->writer = std::make_unique<FileWriter>([this](const QByteArray &data, const QByteArray &page, int part) {
         d->write(data);
@@ -1224,9 +1253,9 @@ void ReportDocument::finish()
     d->writer->finish();
     d->write("</REPORT>\r\n");
     if (!d->data->commit()) {
-        const QString name = d->data->fileName();
+        const db::DbError error = accessError(d->data->fileName(), *d->data);
         d->data.reset();
-        fileError(name);
+        throw error;
     }
     d->data.reset();
     if (d->pageError)

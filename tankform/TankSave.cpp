@@ -70,12 +70,14 @@ ui::TextBox *frmTank::formatTypeQuantities()
     return thru;
 }
 
-void frmTank::UpdateTank()
+bool frmTank::UpdateTank()
 {
     try {
         writeTankRow();
+        return true;
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.UpdateTank"), e);
+        return false;
     }
 }
 
@@ -170,8 +172,8 @@ bool frmTank::SaveTank()
 
 void frmTank::cmdSave_Click()
 {
-    UpdateTank();
-    if (!SaveTank())
+    // A row the file refused has been reported: the save would only meet the same refusal.
+    if (!UpdateTank() || !SaveTank())
         return;
     const long id = tankId();
     const QString type = txtTankType->text();
@@ -190,8 +192,8 @@ void frmTank::cmdRunReport_Click()
         return;
     }
     const QString type = txtTankType->text();
-    UpdateTank();
-    if (!SaveTank())
+    // A row the file refused has been reported: the save would only meet the same refusal.
+    if (!UpdateTank() || !SaveTank())
         return;
     runReportForTank(session(), this, id, txtUserID->text());
     reloadRecord(session(), mainWindow(), id, type, false, false);

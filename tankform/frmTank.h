@@ -77,7 +77,7 @@ public:
     bool SaveTank();
     void CheckLostFocus();
     void FormatLarge();
-    void UpdateTank();
+    bool UpdateTank(); // false when the row could not be written (reported)
     // UpdateTank's work, failures thrown to the caller.
     void writeTankRow();
     // Formats the shown type's volume, turnovers and throughput; its throughput box (nullptr

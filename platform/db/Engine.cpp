@@ -31,6 +31,54 @@ Engine::Impl::Entry *Engine::Impl::find(const Database *db)
 
 namespace {
 
+// SQLite reads a name starting with "file:" as a URI (with options); an absolute path never is one.
+QString sqlitePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The file's length and header, read through a connection of SQLite's own. A descriptor of ours,
+// closed again, would drop every lock this process holds on the file (POSIX locks belong to the
+// process, not to the descriptor): another program could then write under a transaction of ours.
+// SQLite keeps a descriptor it closes open while a connection of the process holds a lock.
+void checkHeader(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(sqlitePath(path).toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> probe(h, sqlite3_close_v2);
+    sqlite3_file *file = nullptr;
+    if (rc == SQLITE_OK)
+        sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK || !file || !file->pMethods) {
+        const int error = h ? sqlite3_system_errno(h) : 0;
+        raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2")
+                              .arg(path, error ? QString::fromLocal8Bit(std::strerror(error)) : QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        raise(ErrGeneral, QStringLiteral("Could not read file '%1'.").arg(path));
+    if (size == 0)
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is empty: it is not a database file.").arg(path));
+    char bytes[100] = {};
+    // A file shorter than the header reads as short (SQLITE_IOERR_SHORT_READ): not a database.
+    if (size < qint64(sizeof bytes) || file->pMethods->xRead(file, bytes, int(sizeof bytes), 0) != SQLITE_OK)
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
+    const QByteArray head(bytes, int(sizeof bytes));
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
+    // A file cut short: the header's page count, where it is valid, says how long the file is.
+    const auto be = [&head](int at, int n) {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(head[at + i]);
+        return v;
+    };
+    const quint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    const quint64 pages = be(28, 4);
+    const bool countValid = pages > 0 && be(24, 4) == be(92, 4);
+    if (countValid && quint64(size) < pageSize * pages)
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is cut short: it holds %2 of the %3 bytes of its database.")
+                                         .arg(path).arg(size).arg(pageSize * pages));
+}
+
 // The checks made before SQLite sees a file, so that nothing is created or changed on failure.
 void checkPathForOpen(const QString &path)
 {
@@ -53,27 +101,7 @@ void checkPathForOpen(const QString &path)
     }
     if (!fi.isFile())
         raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: it is not a file.").arg(path));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2").arg(path, f.errorString()));
-    if (f.size() == 0)
-        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is empty: it is not a database file.").arg(path));
-    const QByteArray head = f.read(100);
-    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
-    // A file cut short: the header's page count, where it is valid, says how long the file is.
-    const auto be = [&head](int at, int n) {
-        quint64 v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 8) | quint8(head[at + i]);
-        return v;
-    };
-    const quint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
-    const quint64 pages = be(28, 4);
-    const bool countValid = pages > 0 && be(24, 4) == be(92, 4);
-    if (countValid && quint64(f.size()) < pageSize * pages)
-        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is cut short: it holds %2 of the %3 bytes of its database.")
-                                         .arg(path).arg(f.size()).arg(pageSize * pages));
+    checkHeader(path);
 }
 
 void checkPathForNew(const QString &path)
@@ -89,20 +117,44 @@ void checkPathForNew(const QString &path)
         raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path: the folder does not exist.").arg(path));
 }
 
+// A file in write-ahead-log mode (left so by another tool) is put back in the program's journal
+// mode, which every other copy of the program expects. SQLite can only do that while no other
+// program has the file open: otherwise it is refused, named, and left as it is.
+void leaveWal(detail::Conn &conn, const QString &alias)
+{
+    const char *file = sqlite3_db_filename(conn.db, alias.toUtf8().constData());
+    const QString name = file ? QString::fromUtf8(file) : alias;
+    QString mode;
+    try {
+        conn.finalizeAll(); // no statement may be open while the mode changes
+        Query d(conn, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(quoteId(alias)));
+        if (d.next())
+            mode = d.value(0).toString();
+    } catch (const DbError &e) {
+        if (e.number() != ErrFileInUse)
+            throw;
+    }
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        raise(ErrFileInUse, QStringLiteral("The database %1 is in use by another program: it is in write-ahead log "
+                                           "mode, which can only be changed once no other program has it open.")
+                                .arg(name));
+}
+
 // Reads the catalogue so a bad file fails now (and a hot journal is rolled back now).
 void verify(detail::Conn &conn, const QString &alias)
 {
-    Query q(conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(alias)));
-    q.next();
-    Query j(conn, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteId(alias)));
-    if (j.next() && j.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
-        Query d(conn, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(quoteId(alias)));
-        d.next();
+    {
+        Query q(conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(alias)));
+        q.next();
     }
+    bool wal = false;
+    {
+        Query j(conn, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteId(alias)));
+        wal = j.next() && j.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+    if (wal)
+        leaveWal(conn, alias);
 }
-
-// SQLite reads a name starting with "file:" as a URI (with options); an absolute path never is one.
-QString sqlitePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
 
 void attach(detail::Conn &conn, const QString &path, const QString &alias)
 {

@@ -1031,6 +1031,30 @@ TEST(Startup, AFileLackingAColumnIsLocatedWithTheTableAndColumnNamed)
     }
 }
 
+// A client file that another tool left in write-ahead-log mode opens without a word, in the
+// journal mode every copy of the program expects, with its rows.
+TEST(Startup, AFileLeftInWriteAheadLogModeOpens)
+{
+    Program p;
+    p.makeDefaults(3);
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(p.clientPath().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    ASSERT_EQ(fileBytes(p.clientPath()).at(18), 2);
+    p.start();
+    EXPECT_EQ(p.ui.messageTexts(), QStringList());
+    EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
+    auto rs = apptest::state().dbClient->openDynaset(QStringLiteral("SELECT COUNT(*) FROM tank"));
+    EXPECT_EQ(db::toLong(rs->value(0)), 3);
+    EXPECT_EQ(fileBytes(p.clientPath()).at(18), 1);
+    EXPECT_FALSE(QFileInfo::exists(p.clientPath() + QStringLiteral("-wal")));
+}
+
 namespace {
 const char *kHolderDir = "OX_HOLDER_DIR";
 }

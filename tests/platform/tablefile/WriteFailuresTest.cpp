@@ -7,8 +7,8 @@
 #include "platform/tablefile/SqliteTableWriter.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/OpenFiles.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,6 @@
 #include <random>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,55 +114,7 @@ QString errorText(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// A folder whose disk fills up after `room` more bytes. As root: a small tmpfs of its own. Else
-// the process's file size limit stands in for the full disk ("File too large").
-class SmallDisk {
-public:
-    explicit SmallDisk(qint64 room)
-        : m_path(m_dir.filePath(QStringLiteral("disk"))), m_mount(m_path, 4 << 20), m_room(room),
-          cause(QString::fromLocal8Bit(std::strerror(m_mount.mounted() ? ENOSPC : EFBIG)))
-    {
-    }
-    QString path(const QString &name) const { return QDir(m_path).filePath(name); }
-    QString folder() const { return m_path; }
-    bool mounted() const { return m_mount.mounted(); }
-
-    // Runs `write` with the disk full but for the room given.
-    void whenFull(const std::function<void()> &write)
-    {
-        if (mounted()) {
-            const QString filler = path(QStringLiteral("filler"));
-            QFile f(filler);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            const QByteArray block(64 << 10, 'f');
-            while (f.write(block) == block.size()) {
-            }
-            f.close();
-            QFile::resize(filler, QFileInfo(filler).size() - m_room);
-            write();
-            QFile::remove(filler);
-            return;
-        }
-        struct rlimit old;
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        struct rlimit small = old;
-        small.rlim_cur = rlim_t(m_room);
-        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        write();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    oxtest::TmpfsMount m_mount;
-    qint64 m_room = 0;
-
-public:
-    const QString cause; // what the failure must name
-};
+using oxtest::SmallDisk;
 
 } // namespace
 
