@@ -101,8 +101,9 @@ TEST(ReportFullDisk, ThePagesNameTheCauseAndTheEarlierReportStays)
         EXPECT_EQ(after.size(), before.size());
         for (const auto &[name, bytes] : before) {
             EXPECT_TRUE(after.count(name)) << name.toStdString();
-            if (!name.endsWith(QLatin1String(".mdb")))
+            if (!name.endsWith(QLatin1String(".mdb"))) {
                 EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name.toStdString();
+            }
         }
         report::setReportFolder(QString());
         engine.closeAll();

@@ -2,6 +2,7 @@
 // writing its results. Neither may damage a file or see one damaged; each run completes, or
 // says the files are in use and changes nothing.
 #include "GeneratedTanks.h"
+#include "WorkersForced.h"
 
 #include "report/ReportWriters.h"
 #include "report/RunReport.h"
@@ -142,6 +143,9 @@ TEST(TwoCopiesChild, DISABLED_RunsTheReport)
         if (!std::fgets(line, sizeof line, stdin))
             return;
     }
+    // Worker threads open the files beside the run's own connection whatever the machine: that
+    // is where a second copy could once write underneath the first.
+    const reporttest::WorkersForced workers;
     report::setReportFolder(folder);
     db::Engine engine;
     try {
