@@ -1507,6 +1507,12 @@ TEST(ReportMenu, AClientFileWithoutTheCasColumnReportsWhicheverWayItIsOpened)
             ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
         const QString client = apptest::state().strClientPath;
         EXPECT_EQ(client, opener == Restore ? p.clientPath() : earlier);
+        bool hasCas = false;
+        for (const auto &f : apptest::state().dbClient->fields(QStringLiteral("emission")))
+            hasCas = hasCas || f.name == QLatin1String("CAS");
+        EXPECT_TRUE(hasCas);
+        if (!hasCas)
+            continue;
         auto cas = apptest::state().dbClient->openDynaset(
             QStringLiteral("SELECT DISTINCT [USER ID] FROM emission WHERE CAS = '108-88-3' ORDER BY [USER ID]"));
         QStringList tanks;
