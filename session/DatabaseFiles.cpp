@@ -114,6 +114,51 @@ void checkDatabaseFile(const QString &path, db::DatabaseKind kind)
     probe.close(d);
 }
 
+void AddCASField(db::Database &client)
+{
+    // SQLite knows a column's name without regard to letter case: "cas" is the column already.
+    for (const auto &f : client.fields(QStringLiteral("emission")))
+        if (f.name.compare(QLatin1String("CAS"), Qt::CaseInsensitive) == 0)
+            return;
+    db::FieldInfo cas;
+    cas.name = QStringLiteral("CAS");
+    cas.type = db::FieldType::Text;
+    cas.size = 10;
+    cas.ordinal = 5;
+    client.addField(QStringLiteral("emission"), cas);
+}
+
+void prepareTables(db::Database &database, db::DatabaseKind kind)
+{
+    checkTables(database, kind);
+    try {
+        if (kind == db::DatabaseKind::Client)
+            AddCASField(database);
+        else if (database.hasTable(QStringLiteral("import errors")))
+            import::ensureTextLogKey(database);
+    } catch (const db::DbError &e) {
+        if (e.number() == db::ErrFileInUse)
+            throw;
+        throw db::DbError(e.number(), QStringLiteral("'%1' could not be brought up to date: %2")
+                                          .arg(QDir::toNativeSeparators(database.path()), e.description()));
+    }
+}
+
+db::Database *openPrepared(db::Engine &engine, const QString &path, db::DatabaseKind kind)
+{
+    db::Database *opened = engine.open(path);
+    try {
+        prepareTables(*opened, kind);
+    } catch (...) {
+        try {
+            engine.close(opened);
+        } catch (...) {
+        }
+        throw;
+    }
+    return opened;
+}
+
 void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString &path)
 {
     const bool tank = kind == db::DatabaseKind::TankData;
@@ -122,16 +167,7 @@ void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString 
     // The new file is opened and checked before the old one is let go, so a failure leaves the
     // program on the database it had.
     checkWritable(path);
-    db::Database *opened = engine.open(path);
-    try {
-        checkTables(*opened, kind);
-    } catch (...) {
-        try {
-            engine.close(opened);
-        } catch (...) {
-        }
-        throw;
-    }
+    db::Database *opened = openPrepared(engine, path, kind);
     db::Database *old = handle;
     handle = opened;
     session.setDatabasePath(kind, path);
@@ -142,37 +178,6 @@ void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString 
         }
     }
     ui::saveSetting(tank ? ui::kKeyTankData : ui::kKeyClient, path);
-}
-
-void AddCASField(Session &session)
-{
-    try {
-        db::Database *client = session.dbClient;
-        if (!client)
-            fail(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
-        const auto fields = client->fields(QStringLiteral("emission"));
-        for (const auto &f : fields)
-            if (f.name == QLatin1String("CAS"))
-                return;
-        db::FieldInfo cas;
-        cas.name = QStringLiteral("CAS");
-        cas.type = db::FieldType::Text;
-        cas.size = 10;
-        cas.ordinal = 5;
-        client->addField(QStringLiteral("emission"), cas);
-    } catch (const std::exception &e) {
-        ox::ReportError(QStringLiteral("mDatabase.AddCASField"), e);
-    }
-}
-
-void WidenImportLogKey(Session &session)
-{
-    try {
-        if (db::Database *tankData = session.dbTankData)
-            import::ensureTextLogKey(*tankData);
-    } catch (const std::exception &e) {
-        ox::ReportError(QStringLiteral("mDatabase.WidenImportLogKey"), e);
-    }
 }
 
 bool Compact(const Session &session, QString &path)
@@ -354,7 +359,8 @@ bool writeEmptyCopy(const Session &session, db::Database &source, const QString 
     return writeCopy(session, source, target, where, false);
 }
 
-RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen)
+RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen,
+                              const std::function<bool()> &mayReplace)
 {
     const bool tank = kind == db::DatabaseKind::TankData;
     db::Database *&handle = tank ? session.dbTankData : session.dbClient;
@@ -375,13 +381,19 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
         if (!QFile::copy(chosen, temp))
             fail(db::ErrGeneral, QStringLiteral("Could not copy '%1' to the folder of '%2'.").arg(chosen, current));
         QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner | QFile::ReadOwner);
-        checkDatabaseFile(temp, kind);
+        // The copy, not the chosen file, gets what a file of an earlier version lacks.
+        db::Engine probe;
+        probe.close(openPrepared(probe, temp, kind));
     } catch (const std::exception &e) {
         if (!temp.isEmpty())
             QFile::remove(temp);
         normalPointer();
         ox::ReportError(QStringLiteral("MDIForm1."), e);
         return RestoreResult::Failed;
+    }
+    if (mayReplace && !mayReplace()) {
+        QFile::remove(temp);
+        return RestoreResult::Cancelled;
     }
     try {
         if (handle) {
@@ -404,8 +416,12 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
     }
 }
 
-int fixJetKeroseneProfile(db::Database &tankData)
+ProfileFix fixJetKeroseneProfile(db::Database &tankData)
 {
+    // Profile numbers are counters: in another file number 6 may be any profile.
+    const auto header = tankData.openDynaset(QStringLiteral("SELECT [Profile Name] FROM [profile names] WHERE [Spec ID] = 6"));
+    if (header->eof() || db::nzText(header->value(0)).trimmed().compare(QLatin1String("Jet Kerosene"), Qt::CaseInsensitive) != 0)
+        return ProfileFix::NotJetKerosene;
     db::Transaction trans(tankData.engine());
     auto rs = tankData.openTable(QStringLiteral("profile components"));
     int matched = 0;
@@ -431,7 +447,7 @@ int fixJetKeroseneProfile(db::Database &tankData)
         rs->moveNext();
     }
     trans.commit();
-    return matched;
+    return matched > 0 ? ProfileFix::Corrected : ProfileFix::RowsNotFound;
 }
 
 } // namespace session

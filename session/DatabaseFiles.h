@@ -7,6 +7,7 @@
 #include "platform/db/Schema.h"
 
 #include <QString>
+#include <functional>
 
 namespace session {
 
@@ -18,17 +19,24 @@ void checkTables(db::Database &database, db::DatabaseKind kind);
 // Opens the file on a private connection and checks its tables; the file is never changed.
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind);
 
-// Makes the import log's IDX_ID a text column in a tank database made before it was one.
-void WidenImportLogKey(Session &session);
+// Checks the tables of an open database as checkTables does, then gives a file of an earlier
+// version what the program adds to it (the CAS column of emission, the import log's text key),
+// so that every file the program works on has the shape it writes. Raises the layer's error,
+// naming the file, when a table or column is missing or the file cannot be changed.
+void prepareTables(db::Database &database, db::DatabaseKind kind);
+// Opens the file at `path` in `engine` and prepares its tables; on failure the file is closed
+// again and the error raised. Every path by which the program comes to work on a file opens it
+// through here (a restore prepares its copy before the copy takes the database's place).
+db::Database *openPrepared(db::Engine &engine, const QString &path, db::DatabaseKind kind);
 
-// Makes the file at `path` the program's tank or client database: opens it and checks its
-// tables, puts it in place of the one open now (which is closed), sets its path (signalled) and
-// saves the setting. Start-up, the locate dialogs and the change of locations all open through
-// here. On failure the new file is closed again, nothing else changes, and the error is raised.
+// Makes the file at `path` the program's tank or client database: opens and prepares it, puts
+// it in place of the one open now (which is closed), sets its path (signalled) and saves the
+// setting. Start-up, the locate dialogs and the change of locations all open through here. On
+// failure the new file is closed again, nothing else changes, and the error is raised.
 void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString &path);
 
-// Adds the text(10) column CAS to the client table emission when it lacks one (exact name).
-void AddCASField(Session &session);
+// Adds the text(10) column CAS to the client table emission when it lacks one.
+void AddCASField(db::Database &client);
 
 // Compacts a closed database file in place through the temporary name "<path minus last char>N".
 // `path` receives the temporary name. On failure the file stays as it was and the error is
@@ -56,12 +64,20 @@ bool writeBackup(const Session &session, db::Database &source, const QString &ta
 // Creates an empty database at `target` with the structure of every table of `source`.
 bool writeEmptyCopy(const Session &session, db::Database &source, const QString &target, const QString &where);
 
-enum class RestoreResult { Restored, SamePath, BadStructure, Failed };
-// Replaces the file of the open database `kind` by a copy of `chosen` and reopens it.
-RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen);
+enum class RestoreResult { Restored, SamePath, BadStructure, Cancelled, Failed };
+// Replaces the file of the open database `kind` by a prepared copy of `chosen` and reopens it.
+// `mayReplace`, when given, runs once the copy is ready, just before the database is closed:
+// false leaves everything as it was (Cancelled).
+RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen,
+                              const std::function<bool()> &mayReplace = {});
 
-// The 4.03 correction of profile 6; returns the number of rows that matched.
-int fixJetKeroseneProfile(db::Database &tankData);
+// The 4.03 correction of the 'Jet Kerosene' profile, number 6.
+enum class ProfileFix {
+    Corrected,      // its Hexane (-n) and Benzene rows hold 0.005 and 0.004
+    RowsNotFound,   // it has neither row: nothing changed
+    NotJetKerosene, // profile 6 is another profile, or there is none: nothing changed
+};
+ProfileFix fixJetKeroseneProfile(db::Database &tankData);
 
 // The file dialogs' filter of database files.
 namespace msg {

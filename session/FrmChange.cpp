@@ -11,7 +11,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Settings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -93,14 +92,6 @@ void FrmChange::Form_Load()
         centerOnScreen();
         txtTankData->setText(m_session.strTankDataPath);
         txtClientData->setText(m_session.strClientPath);
-        // No other form may hold a database while the files are switched.
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows) {
-            if (w == this || w->objectName() == QLatin1String("MDIForm1"))
-                continue;
-            if (auto *f = qobject_cast<QDialog *>(w))
-                f->close();
-        }
         normalPointer();
         ox::StatusMessage(QString(), false);
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #pragma once
-// "Change Database Files": points the program at other database files while it runs.
+// "Change Database Files": points the program at other database files while it runs. Its opener
+// closes every other form first (closeOtherForms), so none holds a database it switches.
 #include "platform/db/Schema.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"

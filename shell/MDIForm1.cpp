@@ -12,6 +12,7 @@
 #include "session/FrmChange.h"
 #include "session/General.h"
 #include "session/LocateForms.h"
+#include "session/OpenForms.h"
 #include "session/OpenProblems.h"
 #include "session/Pointer.h"
 #include "session/Session.h"
@@ -38,7 +39,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -403,8 +403,6 @@ void MDIForm1::MDIForm_Load()
     if (m_endRequested)
         return;
     removeLeftoverTempFiles(m_session, {m_session.strTankDataPath, m_session.strClientPath});
-    AddCASField(m_session);
-    WidenImportLogKey(m_session);
     {
         frmqmenu welcome(*this, m_session);
         welcome.showModal(this);
@@ -471,13 +469,8 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 
 bool MDIForm1::closeOtherWindows()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && !qobject_cast<QMenu *>(w))
-            windows << w;
-    for (const QPointer<QWidget> &w : windows)
-        if (w && !w->close() && w && w->isVisible())
-            return false;
+    if (!closeOtherForms(this))
+        return false;
     m_mdi->closeAllSubWindows();
     return m_mdi->subWindowList().isEmpty();
 }
@@ -549,6 +542,11 @@ void MDIForm1::mnuNewClient_Click()
     QString path = result.fileName;
     if (!path.contains(QLatin1Char('.')))
         path += QStringLiteral(".MDB");
+    // No form may go on working on the old file (Cancel in a form's question stops here).
+    if (!closeOtherWindows()) {
+        finish();
+        return;
+    }
     try {
         if (!s.dbClient)
             throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The client database is not open."));
@@ -556,7 +554,7 @@ void MDIForm1::mnuNewClient_Click()
             finish();
             return;
         }
-        db::Database *created = m_session.dbEngine().open(path);
+        db::Database *created = openPrepared(m_session.dbEngine(), path, db::DatabaseKind::Client);
         db::Database *old = s.dbClient;
         s.dbClient = created;
         m_session.setDatabasePath(db::DatabaseKind::Client, path);
@@ -574,6 +572,10 @@ void MDIForm1::mnuNewClient_Click()
 
 void MDIForm1::mnuChangeDBLOc_Click()
 {
+    // No other form may hold a database while the files are switched; one whose question is
+    // answered Cancel stays open and the dialog does not open.
+    if (!closeOtherWindows())
+        return;
     FrmChange dlg(this, m_session, [this](bool tank) { tank ? mnuBackupTank_Click() : mnuBackupClient_Click(); });
     dlg.showModal(this);
 }
@@ -632,10 +634,12 @@ void MDIForm1::mnuFixData_Click()
     try {
         if (!m_session.dbTankData)
             throw db::DbError(db::ErrObjectNotFound, QStringLiteral("The tank database is not open."));
-        const int matched = fixJetKeroseneProfile(*m_session.dbTankData);
-        // Only a run that found the profile's rows may say it succeeded.
-        ui::msgBox(matched > 0 ? msg::kFixDataDone : msg::kFixDataNone, ui::MsgButtons::OK,
-                   ui::MsgIcon::Information);
+        // Only a run that corrected the profile's rows may say it succeeded.
+        const ProfileFix fix = fixJetKeroseneProfile(*m_session.dbTankData);
+        const QString &text = fix == ProfileFix::Corrected      ? msg::kFixDataDone
+                              : fix == ProfileFix::RowsNotFound ? msg::kFixDataNone
+                                                                : msg::kFixDataNotJetKerosene;
+        ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information);
     } catch (const std::exception &e) {
         ox::ReportError(kMain, e);
     }
@@ -717,7 +721,16 @@ void MDIForm1::restore(bool tank)
                                                          ui::FdFileMustExist | ui::FdHideReadOnly));
     if (!result.cancelled) {
         const QString chosen = result.fileName;
-        const RestoreResult outcome = restoreDatabase(m_session, tank ? db::DatabaseKind::TankData : db::DatabaseKind::Client, chosen);
+        // Once the chosen file passed its checks, every other form closes first, through its own
+        // question: none may go on working on rows of the replaced file.
+        const auto closeForms = [this] {
+            normalPointer();
+            const bool closed = closeOtherWindows();
+            busyPointer();
+            return closed;
+        };
+        const RestoreResult outcome =
+            restoreDatabase(m_session, tank ? db::DatabaseKind::TankData : db::DatabaseKind::Client, chosen, closeForms);
         normalPointer();
         switch (outcome) {
         case RestoreResult::SamePath:
@@ -730,8 +743,9 @@ void MDIForm1::restore(bool tank)
             ui::msgOk((tank ? m_session.strTankDataPath : m_session.strClientPath) + QStringLiteral(" was restored from ")
                       + chosen + QStringLiteral("."));
             break;
+        case RestoreResult::Cancelled:
         case RestoreResult::Failed:
-            break; // reported
+            break; // kept open by its form, or reported
         }
     }
     normalPointer();

@@ -33,7 +33,8 @@ public:
     // The one main window (nullptr before it is made).
     static MDIForm1 *instance();
 
-    // Start-up: help, splash, notice, both databases, the CAS column, the welcome menu.
+    // Start-up: help, splash, notice, both databases (brought up to date as they open), the
+    // welcome menu.
     void MDIForm_Load();
     // Shutdown: backup question, other forms closed, databases closed and compacted. False when
     // a form refused to close: the program goes on as it was.
@@ -128,7 +129,7 @@ private:
     void backup(bool tank);
     void restore(bool tank);
     void MDIForm_MouseMove();
-    // Closes every other window; false when one stays open.
+    // Closes every other window, each through its own question; false when one stays open.
     bool closeOtherWindows();
 
     session::Session &m_session;
@@ -152,6 +153,9 @@ inline const QString kFixDataDone = QStringLiteral(
 inline const QString kFixDataNone = QStringLiteral(
     "The 'Jet Kerosene' speciation profile rows for Hexane (-n) and Benzene were not found in the tank "
     "database.  Nothing was changed.");
+inline const QString kFixDataNotJetKerosene = QStringLiteral(
+    "Nothing needed updating: speciation profile 6 of the tank database is not the 'Jet Kerosene' profile.  "
+    "Nothing was changed.");
 } // namespace msg
 
 } // namespace shell

@@ -36,12 +36,19 @@ void dispose(frmTank *f)
     f->unload();
 }
 
-// Writes the shown record's pending edits and closes the form without asking.
-void closeShownForm()
+// Leaves the shown record for another. A stored record's pending edits are written and the form
+// closes without asking; a record that was never saved is asked about as its Close asks (No
+// removes it). False when the form stays open: its Cancel, or a save it refused.
+bool closeShownForm()
 {
     frmTank *f = currentForm();
     if (!f)
-        return;
+        return true;
+    if (f->isNewRecord()) {
+        QPointer<frmTank> asked = f;
+        f->close();
+        return !asked || asked->unloaded;
+    }
     try {
         f->datTank->updateRecord();
         f->datMixture->updateRecord();
@@ -50,6 +57,7 @@ void closeShownForm()
             throw;
     }
     dispose(f);
+    return true;
 }
 
 frmTank *freshForm(session::Session &session, QWidget *mainWindow)
@@ -110,7 +118,8 @@ void newTank(session::Session &session, QWidget *mainWindow, const QString &tank
                               .arg(info->toolbarKey == QLatin1String("HFRT") ? QStringLiteral("HT") : info->toolbarKey);
     long id = 0;
     try {
-        closeShownForm();
+        if (!closeShownForm())
+            return;
         frmTank *f = freshForm(session, mainWindow);
         f->setCaption(tankType);
         f->switchToType(tankType);
@@ -162,12 +171,17 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Finding data"), true);
     try {
-        recalculateProperties(session, id);
+        // The shown record is left first: kept in the form, nothing of the other tank changes.
         frmTank *f = currentForm();
         if (f && f->tankId() != id) {
-            closeShownForm();
+            if (!closeShownForm()) {
+                ui::setPointer(ui::Pointer::Normal);
+                ox::StatusMessage(QString());
+                return;
+            }
             f = nullptr;
         }
+        recalculateProperties(session, id);
         if (!f)
             f = freshForm(session, mainWindow);
         f->hide();

@@ -19,12 +19,13 @@ class frmTank;
 frmTank *currentForm();
 
 // A new record of a type with its first mixture, shown modally on a fresh form owned by
-// `mainWindow`. The call returns when the form closes or, after its first save, is shown without
+// `mainWindow` (a shown record is left first, as editRecord leaves it). The call returns when the form closes or, after its first save, is shown without
 // blocking. The form works on `session` from then on.
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType);
 // Opens a stored tank in the form: its mixtures' properties recomputed first, the snapshot
 // taken when asked. A different tank than the one shown goes into a fresh form (the shown
-// one's pending edits are written first); the same tank reloads the form in place.
+// one's pending edits are written first; a shown record that was never saved is asked about as
+// its Close asks, and Cancel opens nothing); the same tank reloads the form in place.
 void editRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot);
 // editRecord for the form's own reloads: `keepNew` keeps a record that was never saved new (the
 // duplicate identification warning, a copy into a new record), so leaving it still removes it.

@@ -291,25 +291,39 @@ TEST(Restore, FailedCopyKeepsTheDatabaseOpenAndWhole)
               (QStringList{QStringLiteral("big.mdb"), QStringLiteral("client1.mdb"), QStringLiteral("tankdata.mdb")}));
 }
 
-TEST(StartupColumns, AddCASFieldOnce)
+// A client file of an earlier version gets the CAS column of emission when the program opens it,
+// once; a column of that name in other letter case is the column already.
+TEST(StartupColumns, OpeningAddsTheCasColumnOnce)
 {
-    Session s;
-    makeTankDb(s.path(QStringLiteral("tankdata.mdb")));
-    makeClientDb(s.path(QStringLiteral("client1.mdb")), 1, 0, false);
-    apptest::state().dbClient = s.engine.open(s.path(QStringLiteral("client1.mdb")));
-    oxtest::ReportRecorder rec;
-    session::AddCASField(apptest::state());
-    session::AddCASField(apptest::state());
-    EXPECT_TRUE(rec.errors.empty());
-    int count = 0;
-    for (const auto &f : apptest::state().dbClient->fields(QStringLiteral("emission"))) {
-        if (f.name == QLatin1String("CAS")) {
-            ++count;
-            EXPECT_EQ(f.type, db::FieldType::Text);
-            EXPECT_EQ(f.size, 10);
+    for (const char *existing : {"", "cas"}) {
+        SCOPED_TRACE(existing);
+        Session s;
+        const QString path = s.path(QStringLiteral("client1.mdb"));
+        std::vector<db::TableSchema> tables = clientSchemaWithoutCas();
+        db::ColumnSchema column;
+        column.name = QString::fromLatin1(existing);
+        column.size = 10;
+        for (auto &t : tables)
+            if (*existing && t.name.compare(QLatin1String("emission"), Qt::CaseInsensitive) == 0)
+                t.columns.push_back(column);
+        {
+            db::Engine engine;
+            engine.create(path, tables);
         }
+        oxtest::ReportRecorder rec;
+        for (int run = 0; run < 2; ++run)
+            session::openProgramDatabase(apptest::state(), db::DatabaseKind::Client, path);
+        EXPECT_TRUE(rec.errors.empty());
+        QStringList cas;
+        for (const auto &f : apptest::state().dbClient->fields(QStringLiteral("emission"))) {
+            if (f.name.compare(QLatin1String("CAS"), Qt::CaseInsensitive) == 0) {
+                cas << f.name;
+                EXPECT_EQ(f.type, db::FieldType::Text);
+                EXPECT_EQ(f.size, 10);
+            }
+        }
+        EXPECT_EQ(cas, QStringList{*existing ? QString::fromLatin1(existing) : QStringLiteral("CAS")});
     }
-    EXPECT_EQ(count, 1);
 }
 
 TEST(FixData, CorrectsExactlyTheTwoRowsOfProfileSix)
@@ -326,16 +340,16 @@ TEST(FixData, CorrectsExactlyTheTwoRowsOfProfileSix)
         }
         return out;
     };
-    EXPECT_EQ(session::fixJetKeroseneProfile(*d), 2);
+    EXPECT_EQ(session::fixJetKeroseneProfile(*d), session::ProfileFix::Corrected);
     const QStringList after = values();
     EXPECT_EQ(after, (QStringList{QStringLiteral("5|Benzene|1.5"), QStringLiteral("6|Benzene|0.004"),
                                   QStringLiteral("6|Hexane (-n)|0.005"), QStringLiteral("6|Toluene|2.5"),
                                   QStringLiteral("6|Hexane (n)|3"), QStringLiteral("6|hexane (-n)|3.5"),
                                   QStringLiteral("6||9")}));
-    EXPECT_EQ(session::fixJetKeroseneProfile(*d), 2);
+    EXPECT_EQ(session::fixJetKeroseneProfile(*d), session::ProfileFix::Corrected);
     EXPECT_EQ(values(), after);
 
     makeTankDb(s.path(QStringLiteral("other.mdb")), false);
     db::Database *o = s.engine.open(s.path(QStringLiteral("other.mdb")));
-    EXPECT_EQ(session::fixJetKeroseneProfile(*o), 0);
+    EXPECT_EQ(session::fixJetKeroseneProfile(*o), session::ProfileFix::RowsNotFound);
 }

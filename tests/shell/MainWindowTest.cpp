@@ -12,6 +12,7 @@
 #include "tankform/Links.h"
 #include "tankform/TankRecords.h"
 #include "tankform/frmTank.h"
+#include "tankform/records/frmeditrec.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/Schema.h"
@@ -745,21 +746,214 @@ TEST(RestoreMenu, MessagesAndResult)
     menuAction(p.w.get(), "mnuRestoreClient")->trigger();
 }
 
-TEST(FixDataMenu, SaysSoOnlyWhenTheProfileWasFound)
-{
-    Program p;
-    p.makeDefaults();
-    p.start();
-    p.ui.answer(MsgResult::OK);
-    menuAction(p.w.get(), "mnuFixData")->trigger();
-    EXPECT_EQ(p.ui.lastMessage(), shell::msg::kFixDataDone);
-    EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
+namespace {
 
-    makeTankDb(p.s.path(QStringLiteral("other.mdb")), false);
-    session::openProgramDatabase(apptest::state(), db::DatabaseKind::TankData, p.s.path(QStringLiteral("other.mdb")));
-    p.ui.answer(MsgResult::OK);
-    menuAction(p.w.get(), "mnuFixData")->trigger();
-    EXPECT_EQ(p.ui.lastMessage(), shell::msg::kFixDataNone);
+// A client file of one tank per entry (identification, name of its one mixture), keys 1, 2, ...
+void makeNamedTanks(const QString &path, const std::vector<std::pair<QString, QString>> &tanks)
+{
+    makeClientDb(path, int(tanks.size()));
+    db::Engine engine;
+    db::Database *d = engine.open(path);
+    qlonglong id = 0;
+    for (const auto &[userId, mixture] : tanks) {
+        ++id;
+        d->execute(QStringLiteral("UPDATE tank SET [USER ID] = ? WHERE ID = ?"), {userId, id});
+        d->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (?, 1, ?)"), {id, mixture});
+    }
+    engine.closeAll();
+}
+
+// Data > Tanks > Edit Record, the chooser's first entry, Edit: the tank form, shown without blocking.
+tankform::frmTank *openFirstTank(Program &p)
+{
+    p.modal.on(QStringLiteral("frmeditrec"), [](QWidget *d) {
+        auto *chooser = as<tankform::frmeditrec>(d);
+        oxtest::UiDriver::select(chooser->dbcboID, 0);
+        oxtest::UiDriver::click(chooser->cmdEdit);
+    });
+    menuAction(p.w.get(), "mnuEditTank")->trigger();
+    return tankform::currentForm();
+}
+
+// The client file holds OLD-1; a backup holds RESTORED-1 and RESTORED-2. OLD-1 is open in the
+// tank form, with one character typed and not saved.
+struct OpenTankBeforeAFileChange : Program {
+    QString backup = s.path(QStringLiteral("backup.mdb"));
+    tankform::frmTank *form = nullptr;
+    QStringList clientBefore;
+    OpenTankBeforeAFileChange()
+    {
+        makeTankDb(tankPath());
+        makeNamedTanks(clientPath(), {{QStringLiteral("OLD-1"), QStringLiteral("Benzene")}});
+        makeNamedTanks(backup, {{QStringLiteral("RESTORED-1"), QStringLiteral("Toluene")},
+                                {QStringLiteral("RESTORED-2"), QStringLiteral("Toluene")}});
+        start();
+        form = openFirstTank(*this);
+        if (!form)
+            return;
+        oxtest::UiDriver::type(form->txtDesc, QStringLiteral("x"));
+        clientBefore = everyRow(clientPath());
+        ui.clearMessages();
+    }
+    bool formOpen() const { return tankform::currentForm() && tankform::currentForm() == form; }
+    // Leaves the form as it is left by a person who keeps nothing.
+    void closeForm()
+    {
+        if (!formOpen())
+            return;
+        ui.answer(MsgResult::No);
+        oxtest::UiDriver::click(form->cmdClose);
+    }
+};
+
+} // namespace
+
+// A restore replaces the file under the open tank form: the form is asked first, as its Close
+// asks, and after it the rows are the backup's whatever the answer; Cancel restores nothing.
+TEST(RestoreMenu, AnOpenTankFormIsAskedFirstAndCannotWriteOverTheRestoredRows)
+{
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        OpenTankBeforeAFileChange p;
+        ASSERT_NE(p.form, nullptr);
+        const bool restored = answer != MsgResult::Cancel;
+        const QStringList backupRows = everyRow(p.backup);
+        p.ui.answerFile(p.backup);
+        p.ui.answer(answer); // "Save Changes?"
+        if (restored)
+            p.ui.answer(MsgResult::OK);
+        menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!restored) {
+            EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("Save Changes?")});
+            EXPECT_TRUE(p.formOpen());
+            EXPECT_EQ(everyRow(p.clientPath()), p.clientBefore);
+            p.closeForm();
+            EXPECT_EQ(everyRow(p.clientPath()), p.clientBefore);
+            continue;
+        }
+        EXPECT_EQ(p.ui.messageTexts(), (QStringList{QStringLiteral("Save Changes?"),
+                                                    p.clientPath() + QStringLiteral(" was restored from ") + p.backup + QStringLiteral(".")}));
+        EXPECT_EQ(tankform::currentForm(), nullptr);
+        EXPECT_EQ(everyRow(p.clientPath()), backupRows);
+        // The restored tanks are what the program now works on.
+        tankform::frmTank *f = openFirstTank(p);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->txtUserID->text(), QStringLiteral("RESTORED-1"));
+        p.ui.answer(MsgResult::No);
+        oxtest::UiDriver::click(f->cmdClose);
+        EXPECT_EQ(everyRow(p.clientPath()), backupRows);
+    }
+}
+
+// A new client database and a change of locations put another file under the open tank form in
+// the same way: its question comes first, and Cancel there leaves everything as it was.
+TEST(FileMenu, AnOpenTankFormIsAskedBeforeTheClientFileChanges)
+{
+    enum Item { NewClient, ChangeLocations };
+    for (const Item item : {NewClient, ChangeLocations}) {
+        for (const MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(item).arg(int(answer)).toStdString());
+            OpenTankBeforeAFileChange p;
+            ASSERT_NE(p.form, nullptr);
+            const bool changed = answer != MsgResult::Cancel;
+            const QString made = p.s.path(QStringLiteral("made.mdb"));
+            if (item == NewClient) {
+                p.ui.answerFile(made);
+                p.ui.answer(answer);
+                if (changed)
+                    p.ui.answer(MsgResult::OK); // "... was created."
+                menuAction(p.w.get(), "mnuNewClient")->trigger();
+            } else {
+                p.ui.answer(answer);
+                p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
+                    auto *f = as<session::FrmChange>(d);
+                    f->txtClientData->setText(p.backup);
+                    p.ui.answer(MsgResult::No); // no backup
+                    p.ui.answer(MsgResult::OK); // "The database locations were changed."
+                    oxtest::UiDriver::click(f->cmdOK);
+                });
+                menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
+                EXPECT_EQ(p.modal.shown(QStringLiteral("FrmChange")), changed ? 1 : 0);
+            }
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(p.ui.messageTexts().isEmpty());
+            EXPECT_EQ(p.ui.messageTexts().front(), QStringLiteral("Save Changes?"));
+            EXPECT_EQ(p.formOpen(), !changed);
+            const QString expectedPath = !changed ? p.clientPath() : item == NewClient ? made : p.backup;
+            EXPECT_EQ(apptest::state().strClientPath, expectedPath);
+            EXPECT_EQ(apptest::state().dbClient->path(), expectedPath);
+            EXPECT_EQ(QFileInfo::exists(made), changed && item == NewClient);
+            EXPECT_EQ(everyRow(p.clientPath()), p.clientBefore); // No wrote nothing
+            p.closeForm();
+        }
+    }
+}
+
+// The 4.03 Update corrects profile 6 only where it is the 'Jet Kerosene' profile; anywhere else
+// it changes no row and says that nothing needed updating.
+TEST(FixDataMenu, ChangesOnlyTheJetKeroseneProfile)
+{
+    const QString done = QStringLiteral(
+        "The update was successful.  If you have used the 'Jet Kerosene' speciation profile in any of your tanks "
+        "you should change the liquid weight percents for Hexane (n) and Benzene to 0.005 and 0.004, respectively.");
+    const QString notJet = QStringLiteral(
+        "Nothing needed updating: speciation profile 6 of the tank database is not the 'Jet Kerosene' profile.  "
+        "Nothing was changed.");
+    const QString noRows = QStringLiteral(
+        "The 'Jet Kerosene' speciation profile rows for Hexane (-n) and Benzene were not found in the tank "
+        "database.  Nothing was changed.");
+    const auto shipped = [](const QString &path) {
+        ASSERT_TRUE(QFile::copy(QDir(oxtest::programDir()).filePath(QStringLiteral("tankdata.mdb")), path));
+    };
+    const auto renamed = [](const QString &path) {
+        makeTankDb(path);
+        db::Engine engine;
+        engine.open(path)->execute(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'Crude oil' WHERE [Spec ID] = 6"));
+        engine.closeAll();
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const QString &message;
+        QStringList changed; // the rows of profile components that differ afterwards
+    };
+    const Case cases[] = {
+        {"the shipped reference file", shipped, notJet, {}},
+        {"profile 6 of another name", renamed, notJet, {}},
+        {"Jet Kerosene without the two rows", [](const QString &path) { makeTankDb(path, false); }, noRows, {}},
+        {"Jet Kerosene", [](const QString &path) { makeTankDb(path); }, done,
+         {"profile components|6|Hexane (-n)|<null>|0.005|0|0|0|0", "profile components|6|Benzene|<null>|0.004|0|0|0|0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        c.make(p.tankPath());
+        ASSERT_FALSE(HasFatalFailure());
+        makeClientDb(p.clientPath());
+        p.start();
+        const QStringList before = everyRow(p.tankPath());
+        ASSERT_FALSE(before.isEmpty());
+        for (int run = 1; run <= 2; ++run) {
+            p.ui.answer(MsgResult::OK);
+            menuAction(p.w.get(), "mnuFixData")->trigger();
+            EXPECT_EQ(p.ui.lastMessage(), c.message);
+            EXPECT_EQ(p.ui.messages().back().icon, ui::MsgIcon::Information);
+            const QStringList after = everyRow(p.tankPath());
+            QStringList added, removed;
+            for (const QString &row : after)
+                if (!before.contains(row))
+                    added << row;
+            for (const QString &row : before)
+                if (!after.contains(row))
+                    removed << row;
+            added.sort();
+            QStringList expected = c.changed;
+            expected.sort();
+            EXPECT_EQ(added, expected) << "run " << run;
+            EXPECT_EQ(removed.size(), expected.size()) << "run " << run;
+        }
+    }
 }
 
 TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
@@ -1288,6 +1482,69 @@ TEST(ReportMenu, RunsTheTanksToTheWindowAndToAFile)
     tanks.removeDuplicates();
     tanks.sort();
     EXPECT_EQ(tanks, (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+}
+
+// A client file of an earlier version (emission without its CAS column) holds two reportable
+// tanks whose mixtures have a CAS number. Whichever way the program comes to work on it, the file
+// gets the column first, and a report writes the mixtures' CAS number into it.
+TEST(ReportMenu, AClientFileWithoutTheCasColumnReportsWhicheverWayItIsOpened)
+{
+    enum Opener { ChangeLocations, Restore };
+    for (const Opener opener : {ChangeLocations, Restore}) {
+        SCOPED_TRACE(opener == Restore ? "restore" : "change of locations");
+        Program p;
+        makeReportableDatabases(p, false);
+        const QString earlier = p.s.path(QStringLiteral("earlier.mdb"));
+        {
+            db::Database *tank = p.s.engine.open(p.tankPath());
+            db::Database *client = p.s.engine.create(earlier, clientSchemaWithoutCas());
+            for (int n = 1; n <= 2; ++n) {
+                const long key = reporttest::gen::addTank(*client, n, n - 1, QStringLiteral("OLD%1").arg(n));
+                emission::CalcProp(*client, *tank, key);
+            }
+            client->execute(QStringLiteral("UPDATE mixtures SET CAS = '108-88-3'"));
+            p.s.engine.closeAll();
+        }
+        const QByteArray earlierBytes = fileBytes(earlier);
+        p.start();
+        if (opener == ChangeLocations) {
+            p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
+                auto *f = as<session::FrmChange>(d);
+                f->txtClientData->setText(earlier);
+                p.ui.answer(MsgResult::No); // no backup
+                p.ui.answer(MsgResult::OK); // "The database locations were changed."
+                oxtest::UiDriver::click(f->cmdOK);
+            });
+            menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
+            ASSERT_EQ(apptest::state().dbClient->path(), earlier);
+        } else {
+            p.ui.answerFile(earlier);
+            p.ui.answer(MsgResult::OK); // "... was restored from ..."
+            menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+            ASSERT_EQ(p.ui.lastMessage(), p.clientPath() + QStringLiteral(" was restored from ") + earlier + QStringLiteral("."));
+            EXPECT_EQ(fileBytes(earlier), earlierBytes); // the chosen file itself is never changed
+        }
+        oxtest::ReportRecorder rec;
+        const QString file = p.s.path(QStringLiteral("report.txt"));
+        EXPECT_EQ(runBriefReport(p, [&](exchange::frmprintrep *out) { sendToTextFile(p, out, file); }), QStringLiteral("Report"));
+        for (const auto &e : rec.errors)
+            ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+        const QString client = apptest::state().strClientPath;
+        EXPECT_EQ(client, opener == Restore ? p.clientPath() : earlier);
+        bool hasCas = false;
+        for (const auto &f : apptest::state().dbClient->fields(QStringLiteral("emission")))
+            hasCas = hasCas || f.name == QLatin1String("CAS");
+        EXPECT_TRUE(hasCas);
+        if (!hasCas)
+            continue;
+        auto cas = apptest::state().dbClient->openDynaset(
+            QStringLiteral("SELECT DISTINCT [USER ID] FROM emission WHERE CAS = '108-88-3' ORDER BY [USER ID]"));
+        QStringList tanks;
+        for (; !cas->eof(); cas->moveNext())
+            tanks << db::nzText(cas->value(0));
+        EXPECT_EQ(tanks, (QStringList{QStringLiteral("OLD1"), QStringLiteral("OLD2")}));
+        EXPECT_TRUE(fileText(file).contains(QStringLiteral("108-88-3")));
+    }
 }
 
 // A run that meets a tank it cannot compute ends with its error log: to the window the first

@@ -63,6 +63,9 @@ void makeTankDb(const QString &path, bool withProfile6)
     db::Engine engine;
     db::Database *d = createFrom(engine, path, db::tankDataSchema());
     addRow(d, QStringLiteral("chemical"), {{QStringLiteral("NAME"), QStringLiteral("Benzene")}, {QStringLiteral("CAS"), QStringLiteral("71432")}});
+    // Profile numbers are counters: five others come before the Jet Kerosene profile, number 6.
+    for (int n = 1; n <= 5; ++n)
+        addRow(d, QStringLiteral("profile names"), {{QStringLiteral("Profile Name"), QStringLiteral("Profile %1").arg(n)}});
     addRow(d, QStringLiteral("profile names"), {{QStringLiteral("Profile Name"), QStringLiteral("Jet Kerosene")}});
     struct Row { int spec; const char *name; double wt; };
     std::vector<Row> rows = {{5, "Benzene", 1.5}, {6, "Toluene", 2.5}, {6, "Hexane (n)", 3.0}, {6, "hexane (-n)", 3.5}};
@@ -78,16 +81,20 @@ void makeTankDb(const QString &path, bool withProfile6)
     engine.closeAll();
 }
 
-void makeClientDb(const QString &path, int tanks, int errorRows, bool withCas)
+std::vector<db::TableSchema> clientSchemaWithoutCas()
 {
     std::vector<db::TableSchema> tables = db::clientSchema();
-    if (!withCas) {
-        for (auto &t : tables)
-            if (t.name.compare(QLatin1String("emission"), Qt::CaseInsensitive) == 0) {
-                std::erase_if(t.columns, [](const db::ColumnSchema &c) { return c.name == QLatin1String("CAS"); });
-                std::erase_if(t.indexes, [](const db::IndexSchema &i) { return i.columns.contains(QStringLiteral("CAS")); });
-            }
-    }
+    for (auto &t : tables)
+        if (t.name.compare(QLatin1String("emission"), Qt::CaseInsensitive) == 0) {
+            std::erase_if(t.columns, [](const db::ColumnSchema &c) { return c.name == QLatin1String("CAS"); });
+            std::erase_if(t.indexes, [](const db::IndexSchema &i) { return i.columns.contains(QStringLiteral("CAS")); });
+        }
+    return tables;
+}
+
+void makeClientDb(const QString &path, int tanks, int errorRows, bool withCas)
+{
+    const std::vector<db::TableSchema> tables = withCas ? db::clientSchema() : clientSchemaWithoutCas();
     db::Engine engine;
     db::Database *d = createFrom(engine, path, tables);
     const QStringList types = {QStringLiteral("Horizontal Tank"), QStringLiteral("Vertical Fixed Roof Tank"),
