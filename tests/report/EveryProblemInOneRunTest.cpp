@@ -2,6 +2,7 @@
 // validation's own rows, in one run, whether the tanks are checked ahead on worker threads or on
 // the run's own thread. A check it cannot make leaves a row that says so, never a silent result.
 #include "GeneratedTanks.h"
+#include "StoredRowTexts.h"
 #include "WorkersForced.h"
 
 #include "report/RunReport.h"
@@ -24,20 +25,6 @@ const QString kExpansion = QStringLiteral(
 
 // The places of the broken tanks among the generated ones; the first five are sound.
 enum Place : size_t { NoneMolwt0 = 5, NoneMolwt80, NoStationBadPaint, BadPaintNoComposition, NoWeightPercent, NoIdentification, kTanks };
-
-// Every row of a table in stored order, one text each.
-QStringList storedRows(db::Database &database, const QString &table)
-{
-    QStringList rows;
-    database.readRows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table), {}, [](const QStringList &) {},
-                      [&rows](const QVariantList &values) {
-                          QStringList cells;
-                          for (const QVariant &v : values)
-                              cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                          rows << cells.join(QLatin1Char('|'));
-                      });
-    return rows;
-}
 
 class EveryProblemInOneRun : public reporttest::GeneratedTanks {
 protected:
@@ -190,7 +177,7 @@ TEST_F(EveryProblemInOneRun, CheckingAheadOnWorkersGivesTheSameRowsAsCheckingOnT
     const RunResult serial = run(*serialClient, *serialTankData, true);
     EXPECT_EQ(ahead.printWhat, serial.printWhat);
     for (const char *table : {"error", "tank", "mixtures", "emission"})
-        EXPECT_EQ(storedRows(*client, QLatin1String(table)), storedRows(*serialClient, QLatin1String(table))) << table;
+        EXPECT_EQ(reporttest::storedRows(*client, QLatin1String(table)), reporttest::storedRows(*serialClient, QLatin1String(table))) << table;
     EXPECT_EQ(errorsByTank(*serialClient).size(), size_t(kTanks - 5));
     serialEngine.closeAll();
 }

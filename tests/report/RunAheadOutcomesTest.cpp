@@ -4,6 +4,7 @@
 // error row), each of those gets its error row and the run goes on, and every tank gets what a
 // run on the run's own thread gives it.
 #include "GeneratedTanks.h"
+#include "StoredRowTexts.h"
 #include "TankLosses.h"
 #include "WorkersForced.h"
 
@@ -36,20 +37,6 @@ int rowsOf(db::Database &client, long key)
     auto rs = client.openDynaset(QStringLiteral("SELECT Count(*) FROM emission WHERE ID = ?"), {qlonglong(key)});
     rs->moveFirst();
     return int(db::toLong(rs->value(0)));
-}
-
-// A table's rows in stored order, one text each.
-QStringList tableRows(db::Database &database, const QString &table)
-{
-    QStringList rows;
-    database.readRows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table), {}, [](const QStringList &) {},
-                      [&rows](const QVariantList &values) {
-                          QStringList cells;
-                          for (const QVariant &v : values)
-                              cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                          rows << cells.join(QLatin1Char('|'));
-                      });
-    return rows;
 }
 
 class RunAheadOutcomes : public reporttest::GeneratedTanks {
@@ -197,8 +184,8 @@ TEST_F(RunAheadOutcomes, FailingTanksGetTheirErrorRowsAndEveryTankWhatARunOnOneT
     // Row for row what the run on one thread leaves.
     for (const QString &table : {QStringLiteral("error"), QStringLiteral("emission"), QStringLiteral("mixtures"),
                                  QStringLiteral("components")})
-        EXPECT_EQ(tableRows(*client, table).join(QLatin1Char('\n')).toStdString(),
-                  tableRows(*serialClient, table).join(QLatin1Char('\n')).toStdString())
+        EXPECT_EQ(reporttest::storedRows(*client, table).join(QLatin1Char('\n')).toStdString(),
+                  reporttest::storedRows(*serialClient, table).join(QLatin1Char('\n')).toStdString())
             << table.toStdString();
     serialEngine.closeAll();
 }

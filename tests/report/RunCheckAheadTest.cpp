@@ -6,6 +6,7 @@
 // as when every tank is checked and computed on its own thread (as inside a caller's transaction,
 // whose changes connections of their own would not see).
 #include "GeneratedTanks.h"
+#include "StoredRowTexts.h"
 #include "ShownLog.h"
 #include "WorkersForced.h"
 
@@ -36,20 +37,6 @@ const size_t kTextVolume = 26;      // horizontal tank: text in a number field
 const size_t kNegativeDiameter = 29; // the last tank: a value outside its limits
 const size_t kStaleProperties = 1;  // sound, with a mixture's vapour pressure out of date
 const std::set<size_t> kUnclean{kNoDiameter, kUnknownType, kNoColumns, kLoneMixture, kTextVolume, kNegativeDiameter};
-
-// Every row of a table, in stored order, one text each.
-QStringList rowsOf(db::Database &database, const QString &table)
-{
-    QStringList rows;
-    database.readRows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table), {}, [](const QStringList &) {},
-                      [&rows](const QVariantList &values) {
-                          QStringList cells;
-                          for (const QVariant &v : values)
-                              cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                          rows << cells.join(QLatin1Char('|'));
-                      });
-    return rows;
-}
 
 const QStringList kTables{QStringLiteral("error"), QStringLiteral("tank"), QStringLiteral("mixtures"),
                           QStringLiteral("components"), QStringLiteral("emission")};
@@ -127,7 +114,7 @@ protected:
                 seen.checking << line;
         }
         for (const QString &table : kTables)
-            seen.tables[table] = rowsOf(runClient, table);
+            seen.tables[table] = reporttest::storedRows(runClient, table);
         return seen;
     }
 
@@ -148,7 +135,7 @@ TEST_F(RunCheckAhead, OnlyTanksWhoseCheckChangesOrFindsNothingAreClean)
         EXPECT_EQ(clean[i], !kUnclean.count(i)) << "tank " << i;
     }
     // Trying changed nothing.
-    EXPECT_TRUE(rowsOf(*client, QStringLiteral("error")).isEmpty());
+    EXPECT_TRUE(reporttest::storedRows(*client, QStringLiteral("error")).isEmpty());
 }
 
 TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThread)
@@ -221,8 +208,8 @@ TEST_F(RunCheckAhead, TanksComputedAheadComeBackCleanUnlessTheirCalculationFails
         EXPECT_EQ(mixturesChanged, sound[n] == kStaleProperties) << "tank " << sound[n];
     }
     calculators.reset();
-    EXPECT_TRUE(rowsOf(*client, QStringLiteral("emission")).isEmpty());
-    EXPECT_TRUE(rowsOf(*client, QStringLiteral("error")).isEmpty());
+    EXPECT_TRUE(reporttest::storedRows(*client, QStringLiteral("emission")).isEmpty());
+    EXPECT_TRUE(reporttest::storedRows(*client, QStringLiteral("error")).isEmpty());
 }
 
 // Workers run only when every one of them has its connections: a file that cannot be opened a
