@@ -36,8 +36,9 @@ struct TankPiece {
 class TankBuilders : private WorkerOwner {
 public:
     // Starts the workers; null when workers do not pay (readWorkerCount), or a database cannot
-    // be opened a second time (not a file), and the caller builds the tanks itself. The caller's connection must already hold its
-    // read lock (Engine::readAllNow), so that every worker reads the same committed state.
+    // be opened a second time (not a file), and the caller builds the tanks itself. The caller's
+    // connection must already hold its read lock (Engine::readAllNow), so that every worker reads
+    // the same committed state.
     // With `withSums`, each piece also gets the tank's summary rows.
     static std::unique_ptr<TankBuilders> start(const ReportRequest &request, db::Database &client,
                                                db::Database &tankData, const std::vector<ChosenTank> &tanks,

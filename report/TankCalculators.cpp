@@ -6,8 +6,6 @@
 #include "platform/core/UsableCpus.h"
 #include "platform/db/Database.h"
 
-#include <thread>
-
 namespace report {
 
 namespace {

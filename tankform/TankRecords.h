@@ -19,8 +19,9 @@ class frmTank;
 frmTank *currentForm();
 
 // A new record of a type with its first mixture, shown modally on a fresh form owned by
-// `mainWindow` (a shown record is left first, as editRecord leaves it). The call returns when the form closes or, after its first save, is shown without
-// blocking. The form works on `session` from then on.
+// `mainWindow` (a shown record is left first, as editRecord leaves it). The call returns when
+// the form closes or, after its first save, is shown without blocking. The form works on
+// `session` from then on.
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType);
 // Opens a stored tank in the form: its mixtures' properties recomputed first, the snapshot
 // taken when asked. A different tank than the one shown goes into a fresh form (the shown

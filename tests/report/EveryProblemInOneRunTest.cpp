@@ -166,12 +166,9 @@ TEST_F(EveryProblemInOneRun, EachBrokenTankGetsAllItsRowsAndNoResult)
 
 TEST_F(EveryProblemInOneRun, CheckingAheadOnWorkersGivesTheSameRowsAsCheckingOnTheRunsThread)
 {
-    QTemporaryDir copy;
-    for (const char *file : {"client1.mdb", "tankdata.mdb"})
-        ASSERT_TRUE(QFile::copy(dir.filePath(QLatin1String(file)), copy.filePath(QLatin1String(file))));
-    db::Engine serialEngine;
-    db::Database *serialClient = serialEngine.open(copy.filePath(QStringLiteral("client1.mdb")));
-    db::Database *serialTankData = serialEngine.open(copy.filePath(QStringLiteral("tankdata.mdb")));
+    const auto copy = copyFiles();
+    db::Database *serialClient = copy->client;
+    db::Database *serialTankData = copy->tankData;
 
     const RunResult ahead = run(*client, *tankData, false);
     const RunResult serial = run(*serialClient, *serialTankData, true);
@@ -179,5 +176,5 @@ TEST_F(EveryProblemInOneRun, CheckingAheadOnWorkersGivesTheSameRowsAsCheckingOnT
     for (const char *table : {"error", "tank", "mixtures", "emission"})
         EXPECT_EQ(reporttest::storedRows(*client, QLatin1String(table)), reporttest::storedRows(*serialClient, QLatin1String(table))) << table;
     EXPECT_EQ(errorsByTank(*serialClient).size(), size_t(kTanks - 5));
-    serialEngine.closeAll();
+    copy->engine.closeAll();
 }

@@ -13,10 +13,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace reporttest {
+
+// A copy of both databases in a folder of its own, open on an engine of its own: the same files
+// for a second run to compare with.
+struct CopiedFiles {
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+};
 
 class GeneratedTanks : public ::testing::Test {
 protected:
@@ -53,6 +63,18 @@ protected:
         for (long k : added)
             emission::CalcProp(*client, *tankData, k);
         return added;
+    }
+
+    // Both files as they stand now, copied and opened again.
+    std::unique_ptr<CopiedFiles> copyFiles() const
+    {
+        auto copy = std::make_unique<CopiedFiles>();
+        for (const char *file : {"client1.mdb", "tankdata.mdb"})
+            if (!QFile::copy(dir.filePath(QLatin1String(file)), copy->dir.filePath(QLatin1String(file))))
+                ADD_FAILURE() << "could not copy " << file;
+        copy->client = copy->engine.open(copy->dir.filePath(QStringLiteral("client1.mdb")));
+        copy->tankData = copy->engine.open(copy->dir.filePath(QStringLiteral("tankdata.mdb")));
+        return copy;
     }
 
     QTemporaryDir dir;

@@ -146,19 +146,16 @@ TEST_F(RunAheadOutcomes, FailingTanksGetTheirErrorRowsAndEveryTankWhatARunOnOneT
     addFailingTanks();
     // The same files twice: one run works ahead on worker threads, the other, inside a caller's
     // transaction, checks and computes every tank on its own thread.
-    QTemporaryDir copy;
-    for (const char *file : {"client1.mdb", "tankdata.mdb"})
-        ASSERT_TRUE(QFile::copy(dir.filePath(QLatin1String(file)), copy.filePath(QLatin1String(file))));
-    db::Engine serialEngine;
-    db::Database *serialClient = serialEngine.open(copy.filePath(QStringLiteral("client1.mdb")));
-    db::Database *serialTankData = serialEngine.open(copy.filePath(QStringLiteral("tankdata.mdb")));
+    const auto copy = copyFiles();
+    db::Database *serialClient = copy->client;
+    db::Database *serialTankData = copy->tankData;
 
     oxtest::ReportRecorder rec;
     const ReportRequest r = request();
     const RunResult ahead = RunReport(r, ReportEnv{client, tankData, nullptr});
     RunResult serial;
     {
-        db::Transaction outer(serialEngine);
+        db::Transaction outer(copy->engine);
         serial = RunReport(r, ReportEnv{serialClient, serialTankData, nullptr});
         outer.commit();
     }
@@ -187,5 +184,5 @@ TEST_F(RunAheadOutcomes, FailingTanksGetTheirErrorRowsAndEveryTankWhatARunOnOneT
         EXPECT_EQ(reporttest::storedRows(*client, table).join(QLatin1Char('\n')).toStdString(),
                   reporttest::storedRows(*serialClient, table).join(QLatin1Char('\n')).toStdString())
             << table.toStdString();
-    serialEngine.closeAll();
+    copy->engine.closeAll();
 }

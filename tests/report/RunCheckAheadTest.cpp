@@ -141,12 +141,9 @@ TEST_F(RunCheckAhead, OnlyTanksWhoseCheckChangesOrFindsNothingAreClean)
 TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThread)
 {
     // The same files twice: one run checks ahead, the other inside a caller's transaction.
-    QTemporaryDir copy;
-    for (const char *file : {"client1.mdb", "tankdata.mdb"})
-        ASSERT_TRUE(QFile::copy(dir.filePath(QLatin1String(file)), copy.filePath(QLatin1String(file))));
-    db::Engine serialEngine;
-    db::Database *serialClient = serialEngine.open(copy.filePath(QStringLiteral("client1.mdb")));
-    db::Database *serialTankData = serialEngine.open(copy.filePath(QStringLiteral("tankdata.mdb")));
+    const auto copy = copyFiles();
+    db::Database *serialClient = copy->client;
+    db::Database *serialTankData = copy->tankData;
 
     const Seen ahead = runOn(*client, *tankData, false);
     const Seen serial = runOn(*serialClient, *serialTankData, true);
@@ -168,7 +165,7 @@ TEST_F(RunCheckAhead, GivesTheSameRowsAndMessagesAsCheckingEveryTankOnTheRunsThr
         EXPECT_EQ(s->checking.first(), QStringLiteral("status Checking tank 1 of 30, please wait..."));
         EXPECT_EQ(s->checking.last(), QStringLiteral("status Checking tank 30 of 30, please wait..."));
     }
-    serialEngine.closeAll();
+    copy->engine.closeAll();
 }
 
 // The tanks are computed ahead in databases in memory: a tank whose calculation runs clean comes
