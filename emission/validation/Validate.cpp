@@ -223,6 +223,8 @@ private:
     Number tn(const char *field) const { return num(*m_tank, QString::fromLatin1(field)); }
     Number mn(const char *field) const { return num(*m_mixtures, QString::fromLatin1(field)); }
     QVariant mv(const char *field) const { return value(*m_mixtures, QString::fromLatin1(field)); }
+    // Raises Unusable when the input check refused the component's `field`.
+    void usable(const ComponentValues &c, const QString &field) const;
     Number cn(const ComponentValues &c, const QVariant &v, const char *field) const;
     // The component's chemical name, whose vapour pressure a check computes.
     QString chemicalName(const ComponentValues &c);
@@ -341,11 +343,16 @@ Needed ValidationRun::needed(const db::Recordset &rs, const QString &field) cons
     }
 }
 
+void ValidationRun::usable(const ComponentValues &c, const QString &field) const
+{
+    if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, field))
+        throw Unusable(refusedCause(c.label, field));
+}
+
 Number ValidationRun::cn(const ComponentValues &c, const QVariant &v, const char *field) const
 {
     const QString name = QString::fromLatin1(field);
-    if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, name))
-        throw Unusable(refusedCause(c.label, name));
+    usable(c, name);
     try {
         return optNumber(v);
     } catch (const db::DbError &) {
@@ -364,8 +371,7 @@ double ValidationRun::cneed(const ComponentValues &c, const QVariant &v, const c
 QString ValidationRun::chemicalName(const ComponentValues &c)
 {
     const QString field = QStringLiteral("NAME");
-    if (m_findings && m_findings->refused(QStringLiteral("components"), c.row, field))
-        throw Unusable(refusedCause(c.label, field));
+    usable(c, field);
     if (isNullValue(c.name))
         throw Unusable(emptyCause(c.label, field));
     if (const QString cause = chemicalCause(c.name); !cause.isEmpty())
@@ -507,15 +513,7 @@ void ValidationRun::readTank()
     m_tankType = textOr(type);
     if (isNullValue(type) && !(m_findings && m_findings->refused(*m_tank, QStringLiteral("TANK_TYPE"))))
         record(emptyValueText(m_tankLabel, QStringLiteral("TANK_TYPE")));
-    try {
-        const std::optional<bool> heated = flag(*m_tank, QStringLiteral("HEATED"));
-        if (heated)
-            m_heated.value = *heated ? 1.0 : 0.0;
-        else
-            m_heated.cause = emptyCause(m_tankLabel, QStringLiteral("HEATED"));
-    } catch (const Unusable &u) {
-        m_heated.cause = u.cause();
-    }
+    m_heated = needed(*m_tank, QStringLiteral("HEATED"));
     if (!m_heated.value && isNullValue(tv("HEATED")))
         record(emptyValueText(m_tankLabel, QStringLiteral("HEATED")));
 }
