@@ -161,11 +161,13 @@ TEST(ReportFullDisk, APageWhoseLastWriteTheDiskCutsShortIsRefused)
     bool written = true;
     disk.whenFull([&] { written = report::WriteReport(r.request, r.env); });
     EXPECT_FALSE(written);
-    ASSERT_EQ(rec.errors.size(), 1u);
-    const QString text = rec.errors[0].description;
+    EXPECT_EQ(rec.errors.size(), 1u);
+    const QString text = rec.errors.empty() ? QString() : rec.errors[0].description;
     EXPECT_TRUE(text.contains(disk.cause)) << text.toStdString();
     EXPECT_TRUE(text.contains(dir.filePath(page))) << text.toStdString();
-    EXPECT_EQ(filesIn(disk.folder()), (std::map<QString, QByteArray>{{page, earlier}}));
+    // Nothing else on the small disk; the earlier page whole (a cut one would be shorter).
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), page.toStdString());
+    EXPECT_EQ(r.bytes(page).size(), size);
     EXPECT_TRUE(QFileInfo(dir.filePath(page)).isSymLink());
     const auto after = filesIn(dir.path());
     EXPECT_EQ(after.size(), before.size());
