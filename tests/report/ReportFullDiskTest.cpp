@@ -98,6 +98,31 @@ struct Reported {
     }
 };
 
+// Writes the report with `disk` full: the run fails with one error that names the disk's cause
+// and `file`, and leaves every file of the report's folder but the databases as it was. Returns
+// the files as they were.
+std::map<QString, QByteArray> expectRefused(oxtest::SmallDisk &disk, const Reported &r, const QString &file)
+{
+    const auto before = filesIn(r.folder);
+    oxtest::ReportRecorder rec;
+    bool written = true;
+    disk.whenFull([&] { written = report::WriteReport(r.request, r.env); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(rec.errors.size(), 1u);
+    const QString text = rec.errors.empty() ? QString() : rec.errors[0].description;
+    EXPECT_TRUE(text.contains(disk.cause)) << text.toStdString();
+    EXPECT_TRUE(text.contains(file)) << text.toStdString();
+    const auto after = filesIn(r.folder);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto &[name, bytes] : before) {
+        EXPECT_TRUE(after.count(name)) << name.toStdString();
+        if (!name.endsWith(QLatin1String(".mdb"))) {
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name.toStdString();
+        }
+    }
+    return before;
+}
+
 } // namespace
 
 TEST(ReportFullDisk, ThePagesNameTheCauseAndTheEarlierReportStays)
@@ -111,24 +136,8 @@ TEST(ReportFullDisk, ThePagesNameTheCauseAndTheEarlierReportStays)
         SCOPED_TRACE(std::string(c.kind) + ", room " + std::to_string(c.room));
         oxtest::SmallDisk disk(c.room, 16 << 20);
         Reported r(disk.folder(), QString::fromLatin1(c.kind));
-        const auto before = filesIn(disk.folder());
-
-        oxtest::ReportRecorder rec;
-        bool written = true;
-        disk.whenFull([&] { written = report::WriteReport(r.request, r.env); });
-        EXPECT_FALSE(written);
-        ASSERT_EQ(rec.errors.size(), 1u);
-        const QString text = rec.errors[0].description;
-        EXPECT_TRUE(text.contains(disk.cause)) << text.toStdString();
-        EXPECT_TRUE(text.contains(disk.folder())) << text.toStdString(); // the file it could not write
-        const auto after = filesIn(disk.folder());
-        EXPECT_EQ(after.size(), before.size());
-        for (const auto &[name, bytes] : before) {
-            EXPECT_TRUE(after.count(name)) << name.toStdString();
-            if (!name.endsWith(QLatin1String(".mdb"))) {
-                EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name.toStdString();
-            }
-        }
+        // The file it could not write is one of the folder's.
+        const auto before = expectRefused(disk, r, disk.folder());
         r.close();
         EXPECT_EQ(integrity(disk.path(QStringLiteral("client1.mdb"))), QStringLiteral("ok"));
         EXPECT_EQ(filesIn(disk.folder()).at(QStringLiteral("client1.mdb")), before.at(QStringLiteral("client1.mdb")));
@@ -155,26 +164,10 @@ TEST(ReportFullDisk, APageWhoseLastWriteTheDiskCutsShortIsRefused)
         GTEST_SKIP() << "a disk of its own for the page needs root (a tmpfs)";
     ASSERT_TRUE(QFile::rename(dir.filePath(page), disk.path(page)));
     ASSERT_TRUE(QFile::link(disk.path(page), dir.filePath(page)));
-    const auto before = filesIn(dir.path());
-
-    oxtest::ReportRecorder rec;
-    bool written = true;
-    disk.whenFull([&] { written = report::WriteReport(r.request, r.env); });
-    EXPECT_FALSE(written);
-    EXPECT_EQ(rec.errors.size(), 1u);
-    const QString text = rec.errors.empty() ? QString() : rec.errors[0].description;
-    EXPECT_TRUE(text.contains(disk.cause)) << text.toStdString();
-    EXPECT_TRUE(text.contains(dir.filePath(page))) << text.toStdString();
+    expectRefused(disk, r, dir.filePath(page));
     // Nothing else on the small disk; the earlier page whole (a cut one would be shorter).
     EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), page.toStdString());
     EXPECT_EQ(r.bytes(page).size(), size);
     EXPECT_TRUE(QFileInfo(dir.filePath(page)).isSymLink());
-    const auto after = filesIn(dir.path());
-    EXPECT_EQ(after.size(), before.size());
-    for (const auto &[name, bytes] : before) {
-        if (!name.endsWith(QLatin1String(".mdb"))) {
-            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name.toStdString();
-        }
-    }
     r.close();
 }
