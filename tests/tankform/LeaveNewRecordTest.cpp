@@ -3,62 +3,18 @@
 // Close asks: Yes saves it, No removes every row of it, Cancel keeps it in the form.
 #include "TankFormFixture.h"
 
-#include "tankform/records/frmeditrec.h"
 #include "tankform/rules/Messages.h"
 #include "tests/support/TestEnv.h"
 
-#include <QApplication>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
-using oxtest::UiDriver;
 using ui::MsgResult;
 
 namespace {
 
 const QStringList kTables = {QStringLiteral("tank"), QStringLiteral("mixtures"), QStringLiteral("fittings"),
                              QStringLiteral("components")};
-
-// A new horizontal tank given the identification of `existing`, saved once: the warning, and
-// the form shows it again, still new, with the identification extended. Returns its key.
-long newTankStoppedAtTheWarning(Fixture &fx)
-{
-    long id = 0;
-    fx.ui.whenModal([&](QWidget *) {
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        id = f->tankId();
-        UiDriver::type(f->txtUserID, QStringLiteral("Tank 1"));
-        f->txtMixName->setText(QStringLiteral("Gasoline"));
-        fx.ui.answer(MsgResult::OK);
-        UiDriver::click(f->cmdSave);
-    });
-    fx.menu(QStringLiteral("mnuNewHT"));
-    return id;
-}
-
-// Data > Tanks > Edit Record, the entry of tank `id`, Edit.
-void editThroughTheChooser(Fixture &fx, long id)
-{
-    fx.ui.whenModal([&fx, id](QWidget *w) {
-        auto *d = dynamic_cast<tankform::frmeditrec *>(w);
-        const auto closeOnFailure = qScopeGuard([d] {
-            if (d && d->isVisible())
-                d->unload();
-        });
-        ASSERT_NE(d, nullptr);
-        int entry = -1;
-        for (int i = 0; i < d->dbcboID->listCount(); ++i)
-            if (d->dbcboID->itemData(i) == id)
-                entry = i;
-        ASSERT_GE(entry, 0);
-        UiDriver::select(d->dbcboID, entry);
-        UiDriver::click(d->cmdEdit);
-    });
-    fx.menu(QStringLiteral("mnuEditTank"));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 TEST(LeavingANeverSavedTank, EditRecordAsksWhatCloseAsks)
 {
@@ -78,7 +34,7 @@ TEST(LeavingANeverSavedTank, EditRecordAsksWhatCloseAsks)
         Fixture fx;
         oxtest::ReportRecorder errors;
         const long other = fx.addTank(1, QStringLiteral("Tank 1"));
-        const long id = newTankStoppedAtTheWarning(fx);
+        const long id = fx.newTankStoppedAtTheWarning(QStringLiteral("Tank 1"));
         ASSERT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
         ASSERT_NE(fx.form(), nullptr);
         ASSERT_TRUE(fx.form()->isNewRecord());
@@ -87,7 +43,7 @@ TEST(LeavingANeverSavedTank, EditRecordAsksWhatCloseAsks)
 
         fx.ui.clearMessages();
         fx.ui.answer(c.answer);
-        editThroughTheChooser(fx, other);
+        fx.editFromMenu(other);
         EXPECT_EQ(fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
         ASSERT_NE(fx.form(), nullptr);
         EXPECT_EQ(fx.form()->tankId(), c.otherShown ? other : id);
@@ -122,7 +78,7 @@ TEST(LeavingANeverSavedTank, ANewRecordAsksToo)
 {
     Fixture fx;
     fx.addTank(1, QStringLiteral("Tank 1"));
-    const long id = newTankStoppedAtTheWarning(fx);
+    const long id = fx.newTankStoppedAtTheWarning(QStringLiteral("Tank 1"));
     ASSERT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
     fx.ui.clearMessages();
     fx.ui.answer(MsgResult::No); // the shown tank: not kept
