@@ -60,6 +60,13 @@ Fixture::~Fixture()
 
 void Fixture::open(long id)
 {
+    // The tank shown is opened again from its rows as a test has just written them: the form
+    // closes first without asking (the chooser would ask "Save Changes?").
+    if (tankform::frmTank *f = form(); f && f->tankId() == id) {
+        f->closeDecided = true;
+        f->unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     const QString type = value(QStringLiteral("tank"), id, QStringLiteral("TANK_TYPE")).toString();
     tankform::editRecord(*session, main.get(), id, type, true);
     oxtest::UiDriver::processEvents();

@@ -45,7 +45,8 @@ public:
     std::vector<std::vector<QVariantList>> tankState(long id);
     long lastTankId();
     long addTank(int type, const QString &userId = QString()); // a complete generated tank
-    // Opens a stored tank as the record chooser does (key, type, snapshot).
+    // Opens a stored tank as the record chooser does (key, type, snapshot); the tank shown is
+    // closed first without a question and opened again.
     void open(long id);
     // Runs the Close button's question with this answer.
     void closeWith(ui::MsgResult answer);
