@@ -297,22 +297,27 @@ Script profileScript()
     return k;
 }
 
+// Adds one row in an editor as a user does: Add New, fill, Save (no further row), Close.
+void addInEditor(Session &s, const Script &k, const QString &key)
+{
+    s.open(k.menu, [&](QWidget *d) {
+        auto *f = as<EditorFrame>(d);
+        Ui::click(f->cmdAddNew);
+        k.fill(d, key, true);
+        s.ui.answer(MsgResult::No); // "Add Another Record?"
+        Ui::click(f->cmdSave);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+}
+
 // Two rows of the user's, `a` and `b`. An edit of `b` is left pending while the editor moves
 // its data control: `b` picked again (the edit is saved into `b` first), then `a`; an edit of
 // `a` dropped by Close > No. Only `b`'s row of the whole table changes, and only by the edit.
 void editsStayInTheirRow(Session &s, const Script &k, const QString &a, const QString &b)
 {
-    s.open(k.menu, [&](QWidget *d) {
-        auto *f = as<EditorFrame>(d);
-        for (const QString &key : {a, b}) {
-            Ui::click(f->cmdAddNew);
-            k.fill(d, key, true);
-            s.ui.answer(MsgResult::No); // "Add Another Record?"
-            Ui::click(f->cmdSave);
-        }
-        s.ui.answer(MsgResult::No); // "Save Changes?"
-        Ui::click(f->cmdClose);
-    });
+    addInEditor(s, k, a);
+    addInEditor(s, k, b);
     const QStringList before = s.dump(k.table).split(QLatin1Char('\n'));
     const double aBefore = k.stored(s, a);
     s.open(k.menu, [&](QWidget *d) {
@@ -449,20 +454,6 @@ TEST(ReferenceEditors, OpenOnEmptyTablesAndTakeTheFirstRow)
 }
 
 namespace {
-
-// Adds one row in an editor as a user does: Add New, fill, Save (no further row), Close.
-void addInEditor(Session &s, const Script &k, const QString &key)
-{
-    s.open(k.menu, [&](QWidget *d) {
-        auto *f = as<EditorFrame>(d);
-        Ui::click(f->cmdAddNew);
-        k.fill(d, key, true);
-        s.ui.answer(MsgResult::No); // "Add Another Record?"
-        Ui::click(f->cmdSave);
-        s.ui.answer(MsgResult::No); // "Save Changes?"
-        Ui::click(f->cmdClose);
-    });
-}
 
 double sum(db::Database &client, const char *column, long tank)
 {

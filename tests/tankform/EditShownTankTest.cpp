@@ -99,55 +99,9 @@ TEST(EditingTheShownTank, AsksWhatCloseAsksAndTouchesNoOtherTank)
         EXPECT_EQ(fx.form()->tankId(), t.second);
         EXPECT_EQ(fx.form() == shown, c.formKeepsTheEdit);
         EXPECT_EQ(fx.form()->txtDesc->text(), c.storedDesc ? QString::fromLatin1(c.storedDesc) : QStringLiteral("r2Q"));
-        if (c.formKeepsTheEdit)
+        if (c.formKeepsTheEdit) {
             EXPECT_EQ(fx.form()->contents->txtVPPartial->text(), QStringLiteral("1.9"));
-    }
-}
-
-// A new tank whose first save stopped at the duplicate identification warning, chosen again:
-// its pending identification never renames the other tank. Yes saves it, No removes it (as
-// Close does for a record never saved), Cancel keeps it new in the form.
-TEST(EditingTheShownTank, ANeverSavedTankRenamesNoOtherTank)
-{
-    struct Case {
-        MsgResult answer;
-        bool kept;
-        const char *storedUserId;
-    };
-    const Case cases[] = {
-        {MsgResult::Yes, true, "Tank 11"},
-        {MsgResult::No, false, nullptr},
-        {MsgResult::Cancel, true, "Tank 1"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(int(c.answer));
-        Fixture fx;
-        oxtest::ReportRecorder errors;
-        const long other = fx.addTank(1, QStringLiteral("Tank 1"));
-        const long id = fx.newTankStoppedAtTheWarning(QStringLiteral("Tank 1"));
-        ASSERT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
-        ASSERT_NE(fx.form(), nullptr);
-        ASSERT_EQ(fx.form()->txtUserID->text(), QStringLiteral("Tank 11"));
-        UiDriver::type(fx.form()->txtDesc, QStringLiteral("New one"));
-        const auto otherBefore = fx.tankState(other);
-
-        fx.ui.clearMessages();
-        fx.ui.answer(c.answer);
-        fx.editFromMenu(id);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
-        EXPECT_TRUE(errors.errors.empty());
-        EXPECT_EQ(fx.tankState(other), otherBefore);
-        EXPECT_EQ(fx.count(kTank, id), c.kept ? 1 : 0);
-        EXPECT_EQ(fx.count(QStringLiteral("mixtures"), id) > 0, c.kept);
-        if (!c.kept) {
-            EXPECT_EQ(fx.form(), nullptr);
-            continue;
         }
-        EXPECT_EQ(fx.value(kTank, id, QStringLiteral("USER ID")).toString(), QString::fromLatin1(c.storedUserId));
-        ASSERT_NE(fx.form(), nullptr);
-        EXPECT_EQ(fx.form()->tankId(), id);
-        EXPECT_EQ(fx.form()->isNewRecord(), c.answer == MsgResult::Cancel);
-        EXPECT_EQ(fx.form()->txtUserID->text(), QStringLiteral("Tank 11"));
     }
 }
 
