@@ -8,7 +8,10 @@
 
 #include "exchange/import/ImportLog.h"
 #include "platform/core/Reporting.h"
+#include "platform/core/NumberedError.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/ColumnCheck.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Settings.h"
 
 #include <QDir>
@@ -109,7 +112,7 @@ void checkTables(db::Database &database, db::DatabaseKind kind)
 void checkDatabaseFile(const QString &path, db::DatabaseKind kind)
 {
     db::Engine probe;
-    db::Database *d = probe.open(path);
+    db::Database *d = probe.open(path, db::Engine::OpenAs::Found);
     checkTables(*d, kind);
     probe.close(d);
 }
@@ -146,6 +149,9 @@ void prepareTables(db::Database &database, db::DatabaseKind kind)
 
 db::Database *openPrepared(db::Engine &engine, const QString &path, db::DatabaseKind kind)
 {
+    // What the program needs of the file first, as the file is: only then may opening it for the
+    // program change it (its journal mode, its triggers, its CAS column).
+    checkDatabaseFile(path, kind);
     db::Database *opened = engine.open(path);
     try {
         prepareTables(*opened, kind);
@@ -161,13 +167,22 @@ db::Database *openPrepared(db::Engine &engine, const QString &path, db::Database
 
 void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString &path)
 {
+    // The new file is opened and checked before the old one is let go, so a failure leaves the
+    // program on the database it had.
+    useProgramDatabase(session, kind, path, openProgramFile(session, kind, path));
+}
+
+db::Database *openProgramFile(Session &session, db::DatabaseKind kind, const QString &path)
+{
+    checkWritable(path);
+    return openPrepared(session.dbEngine(), path, kind);
+}
+
+void useProgramDatabase(Session &session, db::DatabaseKind kind, const QString &path, db::Database *opened)
+{
     const bool tank = kind == db::DatabaseKind::TankData;
     db::Database *&handle = tank ? session.dbTankData : session.dbClient;
     db::Engine &engine = session.dbEngine();
-    // The new file is opened and checked before the old one is let go, so a failure leaves the
-    // program on the database it had.
-    checkWritable(path);
-    db::Database *opened = openPrepared(engine, path, kind);
     db::Database *old = handle;
     handle = opened;
     session.setDatabasePath(kind, path);
@@ -180,41 +195,43 @@ void openProgramDatabase(Session &session, db::DatabaseKind kind, const QString 
     ui::saveSetting(tank ? ui::kKeyTankData : ui::kKeyClient, path);
 }
 
+QString inUseNotCompacted(const QString &path)
+{
+    return inUseMessage(path) + QStringLiteral(" It was not compacted; nothing in it was changed.");
+}
+
 bool Compact(const Session &session, QString &path)
 {
     const QString original = path;
     busyPointer();
     ox::StatusMessage(QStringLiteral("Compacting ") + original, true);
+    const auto done = [] {
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+    };
     try {
         if (original.isEmpty())
             fail(db::ErrInvalidPath, QStringLiteral("The path is empty."));
-        const QString temp = compactTempPath(original);
-        path = temp;
-        // A path whose temporary name is itself stops here; a copy left by an interrupted
-        // compaction is removed by the folder guard, and only a file it must keep (a database
-        // of the program, or one another compaction is writing now) stops here too.
-        if (temp == original)
-            fail(58, QStringLiteral("File already exists: ") + temp);
+        path = compactTempPath(original);
+        // The file is compacted inside itself: no copy of it is written beside it any more. A copy
+        // that an interrupted compaction of the earlier program left there is removed by the
+        // folder guard (a database of the program's under that name is kept).
         TempFolderGuard folder(session, original);
-        if (QFileInfo::exists(temp))
-            fail(58, QStringLiteral("File already exists: ") + temp);
         if (!QFileInfo::exists(original))
             fail(db::ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(original));
-        // The rename below would replace even a file the user made read-only.
         if (!QFileInfo(original).isWritable())
             fail(75, QStringLiteral("Path/File access error: '%1' is read-only.").arg(original));
-        try {
-            db::Engine::compactFile(original, temp);
-            QFile::setPermissions(temp, QFile::permissions(original));
-            replaceFile(temp, original);
-        } catch (...) {
-            QFile::remove(temp);
-            throw;
-        }
-        normalPointer();
-        ox::StatusMessage(QString(), false);
+        db::Engine::compactInPlace(original, db::busyTimeoutMs());
+        done();
         return true;
     } catch (const std::exception &e) {
+        if (isInUse(e)) {
+            // Another copy of the program works on the file: it stays as it is, whole, and is
+            // compacted at a later exit. Not an error of the program's.
+            done();
+            ui::msgBox(inUseNotCompacted(original), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+            return false;
+        }
         normalPointer();
         ox::ReportError(QStringLiteral("mDatabase.Compact"), e);
         return false;
@@ -359,6 +376,25 @@ bool writeEmptyCopy(const Session &session, db::Database &source, const QString 
     return writeCopy(session, source, target, where, false);
 }
 
+namespace {
+
+// A failure of a restore as the user is told it: of the file the user chose, never of the hidden
+// copy the restore made of it (the copy is gone by the time the box shows).
+void reportRestoreFailure(const std::exception &e, const QString &temp, const QString &chosen)
+{
+    normalPointer();
+    const auto *numbered = dynamic_cast<const ox::NumberedError *>(&e);
+    QString text = numbered ? numbered->description() : QString::fromLocal8Bit(e.what());
+    if (!temp.isEmpty()) {
+        text.replace(temp, chosen);
+        text.replace(QDir::toNativeSeparators(temp), QDir::toNativeSeparators(chosen));
+        text.replace(QFileInfo(temp).fileName(), chosen);
+    }
+    ox::ReportError(QStringLiteral("MDIForm1."), numbered ? numbered->number() : ox::ErrGeneralNumber, text);
+}
+
+} // namespace
+
 RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QString &chosen,
                               const std::function<bool()> &mayReplace)
 {
@@ -375,43 +411,51 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
     }
     QString temp;
     TempFolderGuard folder(session, current);
+    const auto removeTemp = [&temp] {
+        if (temp.isEmpty())
+            return;
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
     try {
-        // Copy beside the database and check the copy before the database is touched.
+        // The chosen file's content as SQLite reads it (with what a write-ahead log beside it
+        // holds), copied beside the database and prepared there before the database is touched:
+        // the copy, not the chosen file, gets what a file of an earlier version lacks, and leaves
+        // the write-ahead-log mode the chosen file may be in.
         temp = tempPathBeside(current);
-        if (!QFile::copy(chosen, temp))
-            fail(db::ErrGeneral, QStringLiteral("Could not copy '%1' to the folder of '%2'.").arg(chosen, current));
-        QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner | QFile::ReadOwner);
-        // The copy, not the chosen file, gets what a file of an earlier version lacks.
+        db::Engine::copyDatabase(chosen, temp, db::busyTimeoutMs());
         db::Engine probe;
         probe.close(openPrepared(probe, temp, kind));
     } catch (const std::exception &e) {
-        if (!temp.isEmpty())
-            QFile::remove(temp);
-        normalPointer();
-        ox::ReportError(QStringLiteral("MDIForm1."), e);
+        removeTemp();
+        reportRestoreFailure(e, temp, chosen);
         return RestoreResult::Failed;
     }
     if (mayReplace && !mayReplace()) {
-        QFile::remove(temp);
+        removeTemp();
         return RestoreResult::Cancelled;
     }
     try {
+        // No statement of ours may hold the file while its content is written.
         if (handle) {
             engine.close(handle);
             handle = nullptr;
         }
         try {
-            replaceFile(temp, current);
-        } catch (...) {
-            QFile::remove(temp);
-            handle = engine.open(current); // the old file is still whole
+            db::Engine::copyDatabase(temp, current, db::busyTimeoutMs());
+        } catch (const std::exception &e) {
+            removeTemp();
+            handle = engine.open(current); // the file is as it was
+            if (isInUse(e))
+                return RestoreResult::InUse;
             throw;
         }
+        removeTemp();
         handle = engine.open(current);
         return RestoreResult::Restored;
     } catch (const std::exception &e) {
-        normalPointer();
-        ox::ReportError(QStringLiteral("MDIForm1."), e);
+        removeTemp();
+        reportRestoreFailure(e, temp, chosen);
         return RestoreResult::Failed;
     }
 }

@@ -3,6 +3,7 @@
 #include "Session.h"
 #include "DatabaseFiles.h"
 #include "General.h"
+#include "OpenProblems.h"
 #include "Pointer.h"
 
 #include "platform/core/Reporting.h"
@@ -130,24 +131,54 @@ void FrmChange::cmdBrowseClient_Click() { browse(false); }
 bool FrmChange::changeSide(db::DatabaseKind kind, const QString &newPath)
 {
     const bool tank = isTank(kind);
-    try {
-        checkDatabaseFile(newPath, kind);
-    } catch (const std::exception &) {
+    const auto refused = [](const QString &text) {
         normalPointer();
         ox::StatusMessage(QString(), false);
-        ui::msgOk(tank ? QStringLiteral("The tank database you specified does not have the correct format.")
-                       : QStringLiteral("The client database you specified does not have the correct format."));
+        ui::msgOk(text);
+        return false;
+    };
+    try {
+        checkDatabaseFile(newPath, kind);
+    } catch (const std::exception &e) {
+        if (isInUse(e))
+            return refused(inUseMessage(newPath));
+        return refused(tank ? QStringLiteral("The tank database you specified does not have the correct format.")
+                            : QStringLiteral("The client database you specified does not have the correct format."));
+    }
+    // Every check the new file must pass comes before the backup question: a file that is then
+    // refused (read-only, in use by another program, not to be brought up to date) was never
+    // worth a backup of the one in use. The file in use stays in use until the end.
+    db::Database *opened = nullptr;
+    try {
+        opened = openProgramFile(m_session, kind, newPath);
+    } catch (const std::exception &e) {
+        if (isInUse(e)) {
+            const auto *d = dynamic_cast<const db::DbError *>(&e);
+            const QString named = d ? d->description() : QString();
+            return refused(named.contains(QDir::toNativeSeparators(newPath)) ? named : inUseMessage(newPath));
+        }
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        ox::ReportError(kWhere, e);
         return false;
     }
-    const QString question = tank ? QStringLiteral("Do you want to backup the tank database?")
-                                  : QStringLiteral("Do you want to backup the client database?");
-    if (ui::msgBox(question, ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::MsgResult::Yes) {
-        if (m_backup)
-            m_backup(tank);
-        busyPointer();
-        ox::StatusMessage(QStringLiteral("Changing locations"), true);
+    try {
+        const QString question = tank ? QStringLiteral("Do you want to backup the tank database?")
+                                      : QStringLiteral("Do you want to backup the client database?");
+        if (ui::msgBox(question, ui::MsgButtons::YesNo, ui::MsgIcon::Question) == ui::MsgResult::Yes) {
+            if (m_backup)
+                m_backup(tank);
+            busyPointer();
+            ox::StatusMessage(QStringLiteral("Changing locations"), true);
+        }
+    } catch (...) {
+        try {
+            m_session.dbEngine().close(opened);
+        } catch (...) {
+        }
+        throw;
     }
-    openProgramDatabase(m_session, kind, newPath);
+    useProgramDatabase(m_session, kind, newPath, opened);
     return true;
 }
 

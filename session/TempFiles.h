@@ -1,9 +1,13 @@
 #pragma once
-// The temporary files that compaction, backup, restore and a new database write beside their
-// target before renaming them over it. A process killed part-way leaves them behind; the next
-// run of an operation in that folder, and the next start of the program, remove them, so that
-// an interrupted run never blocks the later ones. A file another process is still writing is
-// left alone: every operation holds a shared lock on its folder while it writes there.
+// The temporary files that a backup and a new database write beside their target before
+// renaming them over it, and the prepared copy of the chosen file that a restore writes beside
+// the database before writing it into the database's file. (Compaction writes none: it works
+// inside the file; the copies "<name minus last char>N" that the earlier program's compaction
+// wrote are still leftovers.) A process killed part-way leaves them behind; the next run of an
+// operation in that folder, and the next start of the program, remove them, so that an
+// interrupted run never blocks the later ones. A file another process is still writing is left
+// alone: every operation holds a shared lock on its folder while it writes there. The journal of
+// a database itself is never one: the next program to open the database rolls it back.
 #include "platform/core/TempFolder.h"
 
 #include <QString>
@@ -15,8 +19,8 @@ class Session;
 
 namespace session {
 
-// The compaction's temporary name: `path` with its last character replaced by 'N'
-// ("client1.mdb" -> "client1.mdN"). Empty for an empty path.
+// The name of the earlier program's compaction copy: `path` with its last character replaced by
+// 'N' ("client1.mdb" -> "client1.mdN"). Empty for an empty path.
 QString compactTempPath(const QString &path);
 
 // The leftover temporary files of ours beside `path` (its compaction copy and the

@@ -733,6 +733,7 @@ void MDIForm1::restore(bool tank)
         const RestoreResult outcome =
             restoreDatabase(m_session, tank ? db::DatabaseKind::TankData : db::DatabaseKind::Client, chosen, closeForms);
         normalPointer();
+        const QString current = tank ? m_session.strTankDataPath : m_session.strClientPath;
         switch (outcome) {
         case RestoreResult::SamePath:
             ui::msgOk(msg::kRestoreSame);
@@ -741,12 +742,21 @@ void MDIForm1::restore(bool tank)
             ui::msgOk(msg::kRestoreBad);
             break;
         case RestoreResult::Restored:
-            ui::msgOk((tank ? m_session.strTankDataPath : m_session.strClientPath) + QStringLiteral(" was restored from ")
-                      + chosen + QStringLiteral("."));
+            ui::msgOk(current + QStringLiteral(" was restored from ") + chosen + QStringLiteral("."));
             break;
         case RestoreResult::Cancelled:
+            // A window stayed open (its Cancel, or a save it refused and said why): the user is
+            // told that the restore, which the question came from, was not made.
+            ui::msgOk(current + QStringLiteral(" was not restored from ") + chosen
+                      + QStringLiteral(": a window that works on it stayed open. Nothing was changed."));
+            break;
+        case RestoreResult::InUse:
+            ui::msgBox(inUseMessage(current) + QStringLiteral(" It was not restored from ") + chosen
+                           + QStringLiteral("; nothing in it was changed."),
+                       ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+            break;
         case RestoreResult::Failed:
-            break; // kept open by its form, or reported
+            break; // reported
         }
     }
     normalPointer();

@@ -294,6 +294,10 @@ void Query::open(const QString &sql)
     const int rc = sqlite3_prepare_v3(conn.db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                                       &m_stmt, &tail);
     if (rc != SQLITE_OK) {
+        // Preparing reads the file's schema: a lock another program holds past the busy timeout
+        // is the file in use, as it is for any statement that runs.
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            raiseSqlite(conn.db, rc);
         const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.db));
         if (msg.startsWith(QLatin1String("no such table")))
             raise(ErrObjectNotFound, msg);

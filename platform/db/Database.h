@@ -96,9 +96,20 @@ public:
 
     static Engine &instance();
 
+    // How open() takes a file.
+    enum class OpenAs {
+        // As the program works on it: a file in write-ahead-log mode is put back in the rollback
+        // journal mode (or refused, as in use, while another program has it open), and a file
+        // made by an earlier build gets its counter triggers.
+        Program,
+        // As it is found, for a check made before the program takes the file (an engine of its
+        // own): nothing in it is changed, a write-ahead log beside it is left as it was. A hot
+        // journal is still rolled back, as by any reader: that is the file's committed state.
+        Found,
+    };
     // Opens an existing database file read-write. Never creates or changes the file on failure:
     // 3024 missing file, 3044 a folder / empty or unusable path, 3343 not a database of ours.
-    Database *open(const QString &path);
+    Database *open(const QString &path, OpenAs as = OpenAs::Program);
     // Opens, as the engine's first database, a private database in memory of `shape`'s tables,
     // indexes and triggers, holding only its registry rows. Nothing else can reach it.
     Database *openInMemory(const DatabaseShape &shape);
@@ -126,8 +137,25 @@ public:
     // Refuses from here on any statement that would change a database but `writable`.
     void refuseChangesOutside(const Database &writable);
 
-    // Writes a compacted copy of a database file (not open) to `target` (must not exist).
-    static void compactFile(const QString &source, const QString &target);
+    // The operations on a whole file below work inside the file itself, on a connection of their
+    // own, under the exclusive lock SQLite takes on it and through its rollback journal: a process
+    // killed part-way leaves the file as it was (the next reader rolls the journal back), and
+    // another program that has the file open goes on with the new content, its next write landing
+    // in it. The file must not be open in this process. While another program holds a lock on it
+    // they try again for up to `waitMs` (never keeping the lock that would stop that program's
+    // transaction from going on), then raise ErrFileInUse ("The database <file> is in use by
+    // another program.") having changed nothing.
+
+    // Compacts the database file at `path` in place (SQLite's VACUUM of the file). Rows of the
+    // program's tables keep their keys (an explicit INTEGER PRIMARY KEY each, _rowkey); the rows
+    // of a table another tool made without one may be numbered anew, in their stored order.
+    static void compactInPlace(const QString &path, int waitMs);
+    // Writes the whole content of the database file `source`, as SQLite reads it, into the
+    // database file `target`, replacing what `target` held (SQLite's online backup). A missing
+    // `target` is created (and removed again when the copy fails). `source` is read under a
+    // shared lock and never changed; a `source` in write-ahead-log mode is refused when `target`
+    // exists (the mode would come along).
+    static void copyDatabase(const QString &source, const QString &target, int waitMs);
 
     struct Impl;
     Impl *impl() const { return d.get(); }

@@ -246,6 +246,7 @@ struct Engine::Impl {
         std::shared_ptr<detail::DbState> state;
         QString canonical;
         int refs = 1;
+        bool asFound = false; // opened as found (Engine::OpenAs::Found)
     };
     std::vector<Entry> entries; // entries[0] is the connection's main database
     int nextAlias = 1;

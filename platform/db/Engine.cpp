@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -140,8 +143,9 @@ void leaveWal(detail::Conn &conn, const QString &alias)
                                 .arg(name));
 }
 
-// Reads the catalogue so a bad file fails now (and a hot journal is rolled back now).
-void verify(detail::Conn &conn, const QString &alias)
+// Reads the catalogue so a bad file fails now (and a hot journal is rolled back now). `program`:
+// a file in write-ahead-log mode is put back in the rollback journal mode.
+void verify(detail::Conn &conn, const QString &alias, bool program)
 {
     {
         Query q(conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(alias)));
@@ -152,11 +156,20 @@ void verify(detail::Conn &conn, const QString &alias)
         Query j(conn, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteId(alias)));
         wal = j.next() && j.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     }
-    if (wal)
+    if (wal && program)
         leaveWal(conn, alias);
 }
 
-void attach(detail::Conn &conn, const QString &path, const QString &alias)
+// A file opened as found keeps a write-ahead log found beside it as it is: the connection does not
+// move its frames into the file when it closes. (A log that the connection itself made, reading a
+// file whose header says WAL, is empty: closing removes it again, the file unchanged.)
+void keepLogAsFound(detail::Conn &conn, const QString &path)
+{
+    if (QFileInfo::exists(sqlitePath(path) + QStringLiteral("-wal")))
+        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+void attach(detail::Conn &conn, const QString &path, const QString &alias, bool program = true)
 {
     {
         Query q(conn, QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteId(alias)));
@@ -164,7 +177,7 @@ void attach(detail::Conn &conn, const QString &path, const QString &alias)
         q.run();
     }
     try {
-        verify(conn, alias);
+        verify(conn, alias, program);
     } catch (...) {
         conn.finalizeAll();
         conn.exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(alias)));
@@ -204,8 +217,9 @@ Engine &Engine::instance()
     return engine;
 }
 
-Database *Engine::open(const QString &path)
+Database *Engine::open(const QString &path, OpenAs as)
 {
+    const bool program = as == OpenAs::Program;
     checkPathForOpen(path);
     const QString canonical = QFileInfo(path).canonicalFilePath();
     for (Impl::Entry &e : d->entries) {
@@ -221,15 +235,19 @@ Database *Engine::open(const QString &path)
     if (d->entries.empty()) {
         alias = QStringLiteral("main");
         d->conn->openMain(sqlitePath(path));
+        if (!program)
+            keepLogAsFound(*d->conn, path);
         try {
-            verify(*d->conn, alias);
+            verify(*d->conn, alias, program);
         } catch (...) {
             d->conn->close();
             throw;
         }
     } else {
         alias = QStringLiteral("ox%1").arg(d->nextAlias++);
-        attach(*d->conn, path, alias);
+        if (!program)
+            keepLogAsFound(*d->conn, path);
+        attach(*d->conn, path, alias, program);
     }
     Impl::Entry e;
     e.db.reset(new Database(this, alias, path));
@@ -237,7 +255,10 @@ Database *Engine::open(const QString &path)
     e.state->alias = alias;
     e.state->path = path;
     e.canonical = canonical;
+    e.asFound = !program;
     d->entries.push_back(std::move(e));
+    if (!program)
+        return d->entries.back().db.get();
     try {
         detail::upgradeCounters(*d->conn, alias);
     } catch (const DbError &) {
@@ -300,11 +321,14 @@ void Engine::close(Database *db)
     d->conn->close();
     Impl::Entry &first = d->entries.front();
     d->conn->openMain(first.canonical); // the file as found when opened, whatever the working folder is now
+    for (const Impl::Entry &entry : d->entries)
+        if (entry.asFound)
+            keepLogAsFound(*d->conn, entry.canonical);
     first.state->alias = QStringLiteral("main");
     first.db->m_alias = first.state->alias;
     first.state->invalidate();
     for (size_t i = 1; i < d->entries.size(); ++i) {
-        attach(*d->conn, d->entries[i].canonical, d->entries[i].state->alias);
+        attach(*d->conn, d->entries[i].canonical, d->entries[i].state->alias, !d->entries[i].asFound);
         d->entries[i].state->invalidate();
     }
 }
@@ -467,34 +491,149 @@ void Engine::rollback()
 
 int Engine::transactionDepth() const { return d->conn->depth; }
 
-void Engine::compactFile(const QString &source, const QString &target)
+// -- Operations on a whole file
+
+namespace {
+
+// "The database <file> is in use by another program.", as the layer says it of a lock it waited
+// for (the program tests for the number and shows the text).
+[[noreturn]] void raiseInUse(const QString &path)
+{
+    raise(ErrFileInUse, QStringLiteral("The database %1 is in use by another program.").arg(QDir::toNativeSeparators(path)));
+}
+
+bool isLockResult(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// A connection of an operation's own to one file, closed when it goes.
+class FileConn {
+public:
+    FileConn(const QString &path, int flags) : m_path(path)
+    {
+        const int rc = sqlite3_open_v2(sqlitePath(path).toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(m_db); // the destructor of an object not made does not run
+            m_db = nullptr;
+            raise(ErrGeneral, QStringLiteral("Could not open '%1': %2").arg(path, msg));
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+    }
+    ~FileConn() { sqlite3_close_v2(m_db); }
+    FileConn(const FileConn &) = delete;
+    FileConn &operator=(const FileConn &) = delete;
+    sqlite3 *db() const { return m_db; }
+
+    // The layer's error for a failed step, the connection's message after `context`.
+    [[noreturn]] void fail(int rc, const QString &context) const
+    {
+        if (isLockResult(rc))
+            raiseInUse(m_path);
+        const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
+        const QString msg = m_db && sqlite3_errcode(m_db) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                                                       : QString::fromUtf8(sqlite3_errstr(rc));
+        const bool notOurs = (ext & 0xff) == SQLITE_NOTADB || (ext & 0xff) == SQLITE_CORRUPT
+                             || (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+        raise(notOurs ? int(ErrUnrecognizedFormat) : int(ErrGeneral), context + QStringLiteral(": ") + msg);
+    }
+
+    // Runs `sql`; raises as fail() does.
+    void exec(const char *sql, const QString &context) const
+    {
+        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, context);
+    }
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
+// Runs `attempt` until it ends otherwise than on a lock another program holds, or `waitMs` has
+// passed: the last result. Each attempt that meets a lock gives up at once, so that no lock of
+// ours stays pending while we wait (a pending lock would refuse at once the write of another
+// program's transaction that has read already, where a short wait lets that transaction end).
+template <class Attempt> int whileLocked(int waitMs, Attempt attempt)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int rc = attempt();
+        if (!isLockResult(rc))
+            return rc;
+        const qint64 left = waitMs - waited.elapsed();
+        if (left <= 0)
+            return rc;
+        QThread::msleep(ulong(std::min<qint64>(left, 20)));
+    }
+}
+
+} // namespace
+
+void Engine::compactInPlace(const QString &path, int waitMs)
+{
+    checkPathForOpen(path);
+    const FileConn c(path, SQLITE_OPEN_READWRITE);
+    if (sqlite3_db_readonly(c.db(), "main") == 1)
+        raise(ErrGeneral, QStringLiteral("Could not compact '%1': it is read-only.").arg(path));
+    sqlite3_busy_timeout(c.db(), 0); // waits are ours, see whileLocked
+    const int rc = whileLocked(waitMs, [&c] { return sqlite3_exec(c.db(), "VACUUM", nullptr, nullptr, nullptr); });
+    if (rc != SQLITE_OK)
+        c.fail(rc, QStringLiteral("Could not compact '%1'").arg(path));
+}
+
+void Engine::copyDatabase(const QString &source, const QString &target, int waitMs)
 {
     checkPathForOpen(source);
-    checkPathForNew(target);
-    sqlite3 *h = nullptr;
-    int rc = sqlite3_open_v2(sqlitePath(source).toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    auto fail = [&](int code) {
-        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(code));
-        const int ext = h ? sqlite3_extended_errcode(h) : code;
-        sqlite3_close_v2(h);
-        QFile::remove(target); // it did not exist before
-        const int number = ((ext & 0xff) == SQLITE_NOTADB || (ext & 0xff) == SQLITE_CORRUPT) ? int(ErrUnrecognizedFormat)
-                                                                                             : int(ErrGeneral);
-        raise(number, QStringLiteral("Could not compact '%1': %2").arg(source, msg));
-    };
-    if (rc != SQLITE_OK)
-        fail(rc);
-    sqlite3_stmt *stmt = nullptr;
-    rc = sqlite3_prepare_v2(h, "VACUUM INTO ?", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
-    const QByteArray t = sqlitePath(target).toUtf8();
-    sqlite3_bind_text(stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        fail(rc);
-    sqlite3_close_v2(h);
+    const bool replacing = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    if (replacing)
+        checkPathForOpen(target);
+    else if (target.trimmed().isEmpty() || !QFileInfo(target).absoluteDir().exists())
+        raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path.").arg(target));
+
+    // The source as found: a log beside it keeps its frames, read but never moved into the file.
+    const FileConn from(source, SQLITE_OPEN_READWRITE);
+    if (QFileInfo::exists(sqlitePath(source) + QStringLiteral("-wal")))
+        sqlite3_db_config(from.db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Its shared lock for the whole copy, so that the copy is of one committed state.
+    sqlite3_busy_timeout(from.db(), waitMs);
+    from.exec("BEGIN; SELECT COUNT(*) FROM sqlite_master", QStringLiteral("Could not read '%1'").arg(source));
+    if (replacing) {
+        QString mode;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(from.db(), "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            raise(ErrGeneral, QStringLiteral("'%1' is in write-ahead-log mode: it is not copied into '%2'.").arg(source, target));
+    }
+
+    try {
+        const FileConn to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (sqlite3_db_readonly(to.db(), "main") == 1)
+            raise(ErrGeneral, QStringLiteral("Could not write '%1': it is read-only.").arg(target));
+        sqlite3_busy_timeout(to.db(), 0); // waits are ours, see whileLocked
+        sqlite3_backup *backup = sqlite3_backup_init(to.db(), "main", from.db(), "main");
+        if (!backup)
+            to.fail(sqlite3_errcode(to.db()), QStringLiteral("Could not write '%1'").arg(target));
+        // Every page in one step: the target's exclusive lock is taken at its start and kept to
+        // its commit, so that no other program sees the target half written.
+        const int rc = whileLocked(waitMs, [backup] { return sqlite3_backup_step(backup, -1); });
+        const int finished = sqlite3_backup_finish(backup); // rolls back what a failed step wrote
+        // A new file is the caller's own business: the copy is told of its source.
+        const QString context = replacing ? QStringLiteral("Could not write '%1' into '%2'").arg(source, target)
+                                          : QStringLiteral("Could not copy '%1'").arg(source);
+        if (rc != SQLITE_DONE)
+            to.fail(rc, context);
+        if (finished != SQLITE_OK)
+            to.fail(finished, context);
+    } catch (...) {
+        if (!replacing) { // a file it made: no copy is left that a later step could take for one
+            QFile::remove(target);
+            QFile::remove(target + QStringLiteral("-journal"));
+        }
+        throw;
+    }
 }
 
 // -- Transaction

@@ -1,11 +1,17 @@
-// Two copies of the program reporting on one folder: the second starts while the first is
-// writing its results. Neither may damage a file or see one damaged; each run completes, or
-// says the files are in use and changes nothing.
+// Two copies of the program on one folder. Reporting, the second starts while the first is
+// writing its results: neither may damage a file or see one damaged; each run completes, or says
+// the files are in use and changes nothing. One copy compacts the client file (as at its exit) or
+// restores it from a backup while the other reports, or while the other holds the files open
+// idle: the other copy's committed rows and its later saves are in the file afterwards.
 #include "GeneratedTanks.h"
 #include "WorkersForced.h"
 
 #include "report/ReportWriters.h"
 #include "report/RunReport.h"
+#include "session/DatabaseFiles.h"
+#include "session/Session.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/TestEnv.h"
 
@@ -14,6 +20,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
@@ -26,6 +33,9 @@ const char *kWait = "OX_TWIN_WAIT"; // set: the child waits for a line on its in
 // Set: the child stops for a second at this status of its run, as a run on a slow machine would
 // take its time there.
 const char *kPause = "OX_TWIN_PAUSE";
+// Set: after its run the child keeps the files open, says "ran", and answers the parent's lines
+// (answerCommands).
+const char *kThenSave = "OX_TWIN_THEN_SAVE";
 constexpr int kTanks = 300;
 
 // Every tank of the client file, as the tank chooser lists them.
@@ -111,6 +121,154 @@ struct Outcome {
 
 class TwoCopiesOfTheReport : public reporttest::GeneratedTanks {};
 
+// In a child: answers the parent's lines until its input ends, one line each. "save <text>" saves
+// <text> as the identification of tank 1, as the tank form does (the row edited and updated
+// inside a transaction, through the connection the copy has had open all along); "count" says
+// how many tanks the client file holds now.
+void answerCommands(db::Engine &engine, db::Database &client)
+{
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QString command = QString::fromUtf8(line).trimmed();
+        QString answer;
+        try {
+            if (command.startsWith(QLatin1String("save "))) {
+                db::Transaction t(engine);
+                auto rs = client.openTable(QStringLiteral("tank"));
+                rs->setIndex(QStringLiteral("ID"));
+                rs->seek(QStringLiteral("="), {1});
+                rs->edit();
+                rs->setValue(QStringLiteral("USER ID"), command.mid(5));
+                rs->update();
+                rs.reset();
+                t.commit();
+                answer = QStringLiteral("saved");
+            } else if (command == QLatin1String("count")) {
+                auto rs = client.openDynaset(QStringLiteral("SELECT COUNT(*) FROM tank"));
+                answer = QStringLiteral("tanks %1").arg(db::toLong(rs->value(0)));
+            }
+        } catch (const std::exception &e) {
+            answer = QStringLiteral("error %1").arg(QString::fromUtf8(e.what()).simplified());
+        }
+        std::printf("%s\n", qPrintable(answer));
+        std::fflush(stdout);
+    }
+}
+
+// The next line a child prints, without its line end; empty when it ends first.
+QString lineFrom(QProcess &child)
+{
+    while (!child.canReadLine())
+        if (!child.waitForReadyRead(120000))
+            return QString();
+    return QString::fromUtf8(child.readLine()).trimmed();
+}
+
+// Reads a child's lines up to one that is `line` (those before it are its run's output).
+bool waitForLine(QProcess &child, const QString &line, QString *before = nullptr)
+{
+    for (;;) {
+        if (!child.canReadLine() && !child.waitForReadyRead(600000))
+            return false;
+        const QString got = QString::fromUtf8(child.readLine()).trimmed();
+        if (got == line)
+            return true;
+        if (before)
+            *before += got + QLatin1Char('\n');
+    }
+}
+
+// Tells a child a line and returns its answer.
+std::string ask(QProcess &child, const QString &line)
+{
+    child.write((line + QLatin1Char('\n')).toUtf8());
+    child.waitForBytesWritten(30000);
+    return lineFrom(child).toStdString();
+}
+
+// A value of the client file, read through a connection of SQLite's own.
+std::string valueIn(const QString &path, const char *sql)
+{
+    sqlite3 *h = nullptr;
+    QString out;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 60000);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out.toStdString();
+}
+
+// A backup of the client file that differs from it: tank 2 named "FROM-BACKUP", the last tank
+// gone, no emission rows.
+void makeBackup(const QString &client, const QString &backup)
+{
+    ASSERT_TRUE(QFile::copy(client, backup));
+    db::Engine engine;
+    db::Database *b = engine.open(backup);
+    b->execute(QStringLiteral("UPDATE tank SET [USER ID] = 'FROM-BACKUP' WHERE ID = 2"));
+    b->execute(QStringLiteral("DELETE FROM tank WHERE ID = ?"), {kTanks});
+    b->execute(QStringLiteral("DELETE FROM emission"));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Puts a file back as it was between rounds (no copy has it open then).
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The first copy of the program, in this process: it compacts the client file as its exit does
+// (its own databases closed), or restores it from a backup through its open databases. Boxes are
+// answered OK and kept; errors reported are kept.
+struct FirstCopy {
+    QString folder;
+    QStringList boxes;
+    oxtest::ReportRecorder errors;
+    ui::MessageHandler oldBoxes;
+
+    explicit FirstCopy(const QString &f) : folder(f)
+    {
+        oldBoxes = ui::setMessageHandler([this](const ui::ShownMessage &m) {
+            boxes << m.text;
+            return ui::MsgResult::OK;
+        });
+    }
+    ~FirstCopy() { ui::setMessageHandler(oldBoxes); }
+    QString clientPath() const { return QDir(folder).filePath(QStringLiteral("client1.mdb")); }
+    QString tankPath() const { return QDir(folder).filePath(QStringLiteral("tankdata.mdb")); }
+
+    bool compact()
+    {
+        session::Session s;
+        QString path = clientPath();
+        return session::Compact(s, path);
+    }
+    session::RestoreResult restore(const QString &backup)
+    {
+        db::Engine engine;
+        session::Session s;
+        s.engine = &engine;
+        s.strTankDataPath = tankPath();
+        s.strClientPath = clientPath();
+        s.dbTankData = engine.open(s.strTankDataPath);
+        s.dbClient = engine.open(s.strClientPath);
+        const session::RestoreResult result = session::restoreDatabase(s, db::DatabaseKind::Client, backup);
+        engine.closeAll();
+        return result;
+    }
+};
+
 } // namespace
 
 // Runs only as a child of the test below: one copy of the program running a report over every
@@ -157,6 +315,15 @@ TEST(TwoCopiesChild, DISABLED_RunsTheReport)
         shown << QStringLiteral("run ") + result.printWhat;
         if (result.printWhat == QLatin1String("Report"))
             shown << (report::WriteReport(request, env) ? QStringLiteral("pages written") : QStringLiteral("pages failed"));
+        if (qEnvironmentVariableIsSet(kThenSave)) {
+            if (!ready)
+                oxtest::readyLine();
+            ready = true;
+            std::printf("%s\nran\n", qPrintable(shown.join(QLatin1Char('\n'))));
+            std::fflush(stdout);
+            shown.clear();
+            answerCommands(engine, *client);
+        }
     } catch (const std::exception &e) {
         shown << QStringLiteral("error open %1").arg(QString::fromUtf8(e.what()));
     }
@@ -165,6 +332,26 @@ TEST(TwoCopiesChild, DISABLED_RunsTheReport)
         oxtest::readyLine();
     std::printf("%s\n", qPrintable(shown.join(QLatin1Char('\n'))));
     std::fflush(stdout);
+}
+
+// Runs only as a child of the tests below: a copy of the program that has both files open, idle
+// (it read them, no transaction), and answers the parent's lines (answerCommands).
+TEST(TwoCopiesChild, DISABLED_HoldsTheFilesOpen)
+{
+    const QString folder = qEnvironmentVariable(kFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs as a child process of TwoCopiesOfTheReport";
+    ox::setErrorHandler([](const ox::ReportedError &e) {
+        std::printf("error %s %d %s\n", qPrintable(e.where), e.number, qPrintable(e.description.simplified()));
+    });
+    db::Engine engine;
+    db::Database *tankData = engine.open(QDir(folder).filePath(QStringLiteral("tankdata.mdb")));
+    db::Database *client = engine.open(QDir(folder).filePath(QStringLiteral("client1.mdb")));
+    ASSERT_GT(tankData->openTable(QStringLiteral("Chemical"))->recordCount(), 0);
+    ASSERT_EQ(client->openTable(QStringLiteral("tank"))->recordCount(), kTanks);
+    oxtest::readyLine();
+    answerCommands(engine, *client);
+    engine.closeAll();
 }
 
 TEST_F(TwoCopiesOfTheReport, ASecondRunWhileTheFirstWritesLeavesBothFilesWhole)
@@ -237,4 +424,178 @@ TEST_F(TwoCopiesOfTheReport, ASecondRunWhileTheFirstWritesLeavesBothFilesWhole)
         }
     }
     std::printf("%d of %d rounds: both copies completed (the second waiting for the first)\n", bothCompleted, rounds);
+}
+
+
+// One copy compacts the client file, or restores it from a backup, while the other copy runs a
+// report (its write transaction open, its run stopped for a second at its first tank) and then
+// saves a tank through the connection it had open all along. The compaction and the restore wait
+// for the run, or (every second round, with a wait shorter than the run) leave the file as it is
+// saying it is in use: the run's rows are whole in the file (or, restored after it, the backup's
+// are), the other copy's later save is in the file, and both files pass their integrity check. The old way (a copy renamed over the file) lost the run
+// and refused the later save as "attempt to write a readonly database".
+TEST_F(TwoCopiesOfTheReport, ACompactionOrARestoreWhileTheOtherReportsLosesNothing)
+{
+    std::vector<std::pair<int, QString>> tanks;
+    for (int i = 0; i < kTanks; ++i)
+        tanks.push_back({i % 5, QString()});
+    addTanks(tanks);
+    const QString clientPath = client->path();
+    const QString tankPath = tankData->path();
+    {
+        const report::RunResult r = report::RunReport(everyTank(*client, QStringLiteral("Detail")), {client, tankData, nullptr});
+        ASSERT_EQ(r.printWhat, QStringLiteral("Report"));
+    }
+    const QByteArray alone = check(clientPath).emission;
+    engine.closeAll();
+    const QString backup = dir.filePath(QStringLiteral("week1.mdb"));
+    makeBackup(clientPath, backup);
+    const QByteArray start = bytesOf(clientPath);
+
+    std::mt19937_64 random(oxtest::testSeed("TwoCopiesOfTheReport.Compaction"));
+    const int rounds = qEnvironmentVariableIntValue("OX_TWIN_ROUNDS") > 0 ? qEnvironmentVariableIntValue("OX_TWIN_ROUNDS") : 2;
+    int waited = 0, leftInUse = 0;
+    for (const bool restore : {false, true}) {
+        for (int round = 1; round <= rounds; ++round) {
+            writeBytes(clientPath, start);
+            const int delayMs = int(random() % 400);
+            const QString pause = QStringLiteral("%1 tank 1 of %2").arg(random() % 2 ? "Checking" : "Processing").arg(kTanks);
+            SCOPED_TRACE(QStringLiteral("%1, round %2, %3 ms after the run began, which stops at \"%4\"")
+                             .arg(restore ? "restore" : "compaction").arg(round).arg(delayMs).arg(pause).toStdString());
+            QProcess other;
+            QProcessEnvironment env;
+            env.insert(QString::fromLatin1(kFolder), dir.path());
+            env.insert(QString::fromLatin1(kKind), QStringLiteral("Detail"));
+            env.insert(QString::fromLatin1(kPause), pause);
+            env.insert(QString::fromLatin1(kThenSave), QStringLiteral("1"));
+            ASSERT_TRUE(oxtest::startChildTest(other, QStringLiteral("TwoCopiesChild.DISABLED_RunsTheReport"), env));
+            QThread::msleep(delayMs);
+
+            // Every second round the first copy waits less long than the other copy's run
+            // holds the file: the compaction or restore leaves it as it is, saying so.
+            const bool shortWait = round % 2 == 0;
+            std::optional<oxtest::BusyTimeoutFor> wait;
+            if (shortWait)
+                wait.emplace(300);
+            FirstCopy first(dir.path());
+            bool done = false;
+            session::RestoreResult result = session::RestoreResult::Failed;
+            if (restore) {
+                result = first.restore(backup);
+                EXPECT_TRUE(result == session::RestoreResult::Restored || result == session::RestoreResult::InUse) << int(result);
+                done = result == session::RestoreResult::Restored;
+            } else {
+                done = first.compact();
+            }
+            const QString inUseBox = restore ? QString() : session::inUseNotCompacted(clientPath);
+            wait.reset();
+            if (done) {
+                EXPECT_TRUE(first.boxes.isEmpty()) << qPrintable(first.boxes.join(QLatin1Char('\n')));
+                ++waited;
+            } else {
+                ++leftInUse;
+                if (!restore) {
+                    EXPECT_EQ(first.boxes, QStringList{inUseBox});
+                }
+            }
+            if (!shortWait && !done)
+                std::printf("a run held the file past the whole wait: the machine is slow\n");
+            EXPECT_TRUE(first.errors.errors.empty()) << first.errors.errors.front().description.toStdString();
+
+            Outcome outcome;
+            ASSERT_TRUE(waitForLine(other, QStringLiteral("ran"), &outcome.output)) << outcome.output.toStdString();
+            const QString saved = QStringLiteral("LATER-%1").arg(round);
+            EXPECT_EQ(ask(other, QStringLiteral("save ") + saved), "saved");
+            const std::string count = ask(other, QStringLiteral("count"));
+            other.closeWriteChannel();
+            ASSERT_TRUE(other.waitForFinished(600000));
+            outcome.output += QString::fromUtf8(other.readAllStandardOutput());
+            EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+            EXPECT_FALSE(outcome.output.contains(QLatin1String("malformed"))) << outcome.output.toStdString();
+            EXPECT_TRUE(outcome.onlyInUseErrors()) << outcome.output.toStdString();
+            EXPECT_TRUE(outcome.completed() || outcome.inUse()) << outcome.output.toStdString();
+
+            const FileCheck c = check(clientPath);
+            EXPECT_EQ(c.integrity.toStdString(), "ok");
+            EXPECT_EQ(check(tankPath).integrity.toStdString(), "ok");
+            EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), saved.toStdString());
+            if (restore && done) {
+                // Restored after the run's commit: the backup's rows, and the save made after it.
+                EXPECT_EQ(c.emissionRows, 0);
+                EXPECT_EQ(c.errorRows, 0);
+                EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 2"), "FROM-BACKUP");
+                EXPECT_EQ(count, "tanks " + std::to_string(kTanks - 1));
+            } else {
+                // Compacted after the run, or left as it was: the run's rows, whole.
+                EXPECT_EQ(c.emissionRows, kTanks * 60);
+                if (outcome.completed()) {
+                    EXPECT_EQ(c.emission, alone);
+                }
+                EXPECT_EQ(count, "tanks " + std::to_string(kTanks));
+            }
+            if (::testing::Test::HasFailure()) {
+                std::printf("other copy:\n%s\n", qPrintable(outcome.output));
+                break;
+            }
+        }
+    }
+    std::printf("%d of %d: the compaction or restore waited for the other copy's run; %d left the file as it was (in use)\n",
+                waited, waited + leftInUse, leftInUse);
+    // Both ways out were taken: the short waits gave up while the run held the file.
+    EXPECT_GE(waited, 1);
+    EXPECT_GE(leftInUse, 1);
+}
+
+// The other copy holds both files open, idle, as a copy with a form open does between saves. A
+// compaction by the first copy goes ahead at once, and the other copy's next save lands in the
+// compacted file; a restore goes ahead at once, the other copy then reads the restored rows and
+// its next save lands among them.
+TEST_F(TwoCopiesOfTheReport, ACompactionAndARestoreWhileTheOtherHoldsTheFilesOpen)
+{
+    std::vector<std::pair<int, QString>> tanks;
+    for (int i = 0; i < kTanks; ++i)
+        tanks.push_back({i % 5, QString()});
+    addTanks(tanks);
+    const QString clientPath = client->path();
+    const QString tankPath = tankData->path();
+    {
+        const report::RunResult r = report::RunReport(everyTank(*client, QStringLiteral("Brief")), {client, tankData, nullptr});
+        ASSERT_EQ(r.printWhat, QStringLiteral("Report"));
+    }
+    const FileCheck reported = check(clientPath);
+    engine.closeAll();
+    const QString backup = dir.filePath(QStringLiteral("week1.mdb"));
+    makeBackup(clientPath, backup);
+
+    QProcess other;
+    QProcessEnvironment env;
+    env.insert(QString::fromLatin1(kFolder), dir.path());
+    ASSERT_TRUE(oxtest::startChildTest(other, QStringLiteral("TwoCopiesChild.DISABLED_HoldsTheFilesOpen"), env));
+    FirstCopy first(dir.path());
+
+    const qint64 size = QFileInfo(clientPath).size();
+    EXPECT_TRUE(first.compact());
+    EXPECT_LE(QFileInfo(clientPath).size(), size);
+    EXPECT_EQ(ask(other, QStringLiteral("save AFTER-COMPACTION")), "saved");
+    EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), "AFTER-COMPACTION");
+    EXPECT_EQ(check(clientPath).emission, reported.emission);
+    EXPECT_EQ(check(clientPath).integrity.toStdString(), "ok");
+
+    EXPECT_EQ(first.restore(backup), session::RestoreResult::Restored);
+    EXPECT_EQ(ask(other, QStringLiteral("count")), "tanks " + std::to_string(kTanks - 1));
+    EXPECT_EQ(ask(other, QStringLiteral("save AFTER-RESTORE")), "saved");
+    const FileCheck c = check(clientPath);
+    EXPECT_EQ(c.integrity.toStdString(), "ok");
+    EXPECT_EQ(check(tankPath).integrity.toStdString(), "ok");
+    EXPECT_EQ(c.emissionRows, 0);
+    EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), "AFTER-RESTORE");
+    EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 2"), "FROM-BACKUP");
+    EXPECT_TRUE(first.boxes.isEmpty()) << qPrintable(first.boxes.join(QLatin1Char('\n')));
+    EXPECT_TRUE(first.errors.errors.empty());
+
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QString output = QString::fromUtf8(other.readAllStandardOutput());
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_FALSE(output.contains(QLatin1String("error"))) << output.toStdString();
 }

@@ -4,16 +4,30 @@
 
 #include "session/Session.h"
 #include "session/DatabaseFiles.h"
+#include "tests/support/BusyTimeoutFor.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UiDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace apptest;
+using ui::MsgResult;
 
 namespace {
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 QStringList filesIn(const QString &dir)
 {
@@ -33,17 +47,30 @@ void openProgramDatabases(Session &s, int tanks = 3, int errorRows = 0)
 
 } // namespace
 
-TEST(Compact, ReplacesTheFileThroughTheTemporaryName)
+// The file is compacted inside itself: the same file (a program that has it open keeps it), with
+// every row, smaller once rows were deleted, and nothing left beside it.
+TEST(Compact, CompactsTheFileInPlace)
 {
     Session s;
     oxtest::ReportRecorder rec;
     const QString path = s.path(QStringLiteral("client1.mdb"));
-    makeClientDb(path, 5, 300);
+    makeClientDb(path, 5, 3000);
+    {
+        db::Engine engine;
+        engine.open(path)->execute(QStringLiteral("DELETE FROM error WHERE ID > 300"));
+    }
+    const QStringList rows = everyRow(path);
+    const qint64 size = QFileInfo(path).size();
+    const ino_t inode = inodeOf(path);
     QString arg = path;
     EXPECT_TRUE(session::Compact(apptest::state(), arg));
+    // The argument receives the name the earlier program's compaction went through.
     EXPECT_EQ(arg, s.path(QStringLiteral("client1.mdN")));
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
+    EXPECT_EQ(inodeOf(path), inode);
+    EXPECT_LT(QFileInfo(path).size(), size);
+    EXPECT_EQ(everyRow(path), rows);
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("tank")), 5);
     ASSERT_GE(rec.statuses.size(), 2u);
@@ -51,13 +78,13 @@ TEST(Compact, ReplacesTheFileThroughTheTemporaryName)
     EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
 }
 
-TEST(Compact, ALeftoverOfAnInterruptedRunIsReplaced)
+TEST(Compact, ALeftoverOfAnInterruptedRunIsRemoved)
 {
     Session s;
     oxtest::ReportRecorder rec;
     const QString path = s.path(QStringLiteral("client1.mdb"));
     makeClientDb(path, 5, 300);
-    for (const char *name : {"client1.mdN", "client1.mdN-journal"}) {
+    for (const char *name : {"client1.mdN", "client1.mdN-journal", ".client1.mdb.0a1b2c3d.tmp"}) {
         QFile leftover(s.path(QString::fromLatin1(name)));
         ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
         leftover.write("left over");
@@ -74,10 +101,8 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
     Session s;
     const QString path = s.path(QStringLiteral("client1.mdb"));
     makeClientDb(path, 5, 400);
-    const QByteArray before = fileBytes(path);
 
-    struct Case { const char *what; std::function<void()> arrange; QString file; };
-    // A database of the program at the temporary name is never replaced.
+    // A database of the program at the earlier temporary name is never touched.
     {
         oxtest::ReportRecorder rec;
         QFile keep(s.path(QStringLiteral("client1.mdN")));
@@ -86,15 +111,14 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         keep.close();
         apptest::state().strTankDataPath = keep.fileName();
         QString arg = path;
-        EXPECT_FALSE(session::Compact(apptest::state(), arg));
-        ASSERT_EQ(rec.errors.size(), 1u);
-        EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
-        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_TRUE(session::Compact(apptest::state(), arg));
+        EXPECT_TRUE(rec.errors.empty());
         EXPECT_EQ(fileBytes(keep.fileName()), QByteArray("a database"));
         apptest::state().strTankDataPath.clear();
         QFile::remove(keep.fileName());
     }
-    // The disk fills while the compacted copy is written.
+    const QByteArray compacted = fileBytes(path);
+    // The disk fills while the compaction writes: the file is as it was, nothing beside it.
     {
         oxtest::ReportRecorder rec;
         QString arg = path;
@@ -102,19 +126,35 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
             FileSizeLimit limit(8 * 1024);
             EXPECT_FALSE(session::Compact(apptest::state(), arg));
         }
-        EXPECT_EQ(rec.errors.size(), 1u);
-        EXPECT_EQ(fileBytes(path), before);
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
+        EXPECT_EQ(fileBytes(path), compacted);
         EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
+        EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 400);
     }
-    // A name ending in N: the temporary name is the file itself.
+    // A file the user made read-only is left as it is.
+    {
+        oxtest::ReportRecorder rec;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+        QString arg = path;
+        {
+            oxtest::AsOrdinaryUser user;
+            EXPECT_FALSE(session::Compact(apptest::state(), arg));
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(fileBytes(path), compacted);
+    }
+    // A name ending in N is compacted as any other: nothing is written under another name.
     {
         oxtest::ReportRecorder rec;
         const QString n = s.path(QStringLiteral("clientN"));
         QFile::copy(path, n);
         QString arg = n;
-        EXPECT_FALSE(session::Compact(apptest::state(), arg));
-        EXPECT_EQ(rec.errors.size(), 1u);
-        EXPECT_EQ(fileBytes(n), before);
+        EXPECT_TRUE(session::Compact(apptest::state(), arg));
+        EXPECT_TRUE(rec.errors.empty());
+        EXPECT_EQ(everyRow(n), everyRow(path));
+        QFile::remove(n);
     }
     // No file at all, and an empty path.
     for (const QString &p : {s.path(QStringLiteral("missing.mdb")), QString()}) {
@@ -122,6 +162,56 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         QString arg = p;
         EXPECT_FALSE(session::Compact(apptest::state(), arg));
         EXPECT_EQ(rec.errors.size(), 1u);
+    }
+}
+
+// Another program in a write transaction on the file: the compaction waits for it; when it ends in
+// time its commit is compacted with the rest; when it does not, the file is left as it is, a box
+// says so naming the file (no error of the program's), and the other program's commit lands.
+TEST(Compact, AFileAnotherProgramWritesIsWaitedForOrLeft)
+{
+    oxtest::BusyTimeoutFor shortWait(400);
+    Session s;
+    const QString path = s.path(QStringLiteral("client1.mdb"));
+    makeClientDb(path, 3, 300);
+    for (const bool inTime : {true, false}) {
+        SCOPED_TRACE(inTime ? "ends in time" : "holds on");
+        oxtest::UiDriver ui;
+        oxtest::ReportRecorder rec;
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray id = inTime ? "'IN-TIME'" : "'HELD-ON'";
+        ASSERT_EQ(sqlite3_exec(other, ("BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = " + id + " WHERE ID = 1").constData(),
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray held = fileBytes(path);
+        std::thread ending;
+        if (inTime)
+            ending = std::thread([other] {
+                QThread::msleep(150);
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+        else
+            ui.answer(MsgResult::OK);
+        QString arg = path;
+        EXPECT_EQ(session::Compact(apptest::state(), arg), inTime);
+        if (ending.joinable())
+            ending.join();
+        EXPECT_TRUE(rec.errors.empty());
+        if (inTime) {
+            EXPECT_TRUE(ui.messages().empty());
+        } else {
+            EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("The database %1 is in use by another program. It was not "
+                                                                    "compacted; nothing in it was changed.").arg(path)});
+            EXPECT_EQ(fileBytes(path), held);
+            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
+        sqlite3_close(other);
+        db::Engine engine;
+        db::Database *d = engine.open(path);
+        EXPECT_EQ(d->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(db::toText(d->openDynaset(QStringLiteral("SELECT [USER ID] FROM tank WHERE ID = 1"))->value(0)),
+                  QString::fromLatin1(id.mid(1, id.size() - 2)));
     }
 }
 
@@ -289,6 +379,33 @@ TEST(Restore, FailedCopyKeepsTheDatabaseOpenAndWhole)
     EXPECT_EQ(fileBytes(apptest::state().strClientPath), before);
     EXPECT_EQ(filesIn(s.dir.path()),
               (QStringList{QStringLiteral("big.mdb"), QStringLiteral("client1.mdb"), QStringLiteral("tankdata.mdb")}));
+}
+
+// A backup that another tool left in write-ahead-log mode, its last rows still in the log: the
+// restore brings those rows along, leaves the backup and its log byte for byte as they were, and
+// the database stays in the program's journal mode.
+TEST(Restore, ABackupInWriteAheadLogModeIsReadWithItsLogAndLeftAsItIs)
+{
+    Session s;
+    openProgramDatabases(s, 3);
+    const QString backup = s.path(QStringLiteral("week1.mdb"));
+    makeClientDb(backup, 6);
+    sqlite3 *tool = nullptr; // still open: its last commit is in the log only
+    ASSERT_EQ(sqlite3_open_v2(backup.toUtf8().constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(tool, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                 "UPDATE tank SET [USER ID] = 'IN-THE-LOG' WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray bytes = fileBytes(backup), log = fileBytes(backup + QStringLiteral("-wal"));
+    oxtest::ReportRecorder rec;
+    EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(fileBytes(backup), bytes);
+    EXPECT_EQ(fileBytes(backup + QStringLiteral("-wal")), log);
+    sqlite3_close(tool);
+    auto rs = apptest::state().dbClient->openDynaset(QStringLiteral("SELECT [USER ID] FROM tank WHERE ID = 1"));
+    EXPECT_EQ(db::toText(rs->value(0)), QStringLiteral("IN-THE-LOG"));
+    EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 6);
+    EXPECT_EQ(fileBytes(apptest::state().strClientPath).at(18), 1); // the rollback journal
+    EXPECT_FALSE(QFileInfo::exists(apptest::state().strClientPath + QStringLiteral("-wal")));
 }
 
 // A client file of an earlier version gets the CAS column of emission when the program opens it,

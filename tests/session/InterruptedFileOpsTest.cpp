@@ -1,8 +1,10 @@
 // Compaction, backup and restore killed part-way: a child process runs the operation over and
 // over and is killed with SIGKILL at a random moment (from a printed seed), or, in the first
-// trial of each operation, kills itself while its temporary file is being written; the same
-// operation then runs again here. It must succeed, leave no temporary file of ours, and leave a
-// whole database.
+// trials of each operation, kills itself at the worst moment: while the database file itself is
+// being written (compaction and restore work inside it, under its rollback journal), or while its
+// temporary file is being written (backup). The database must then be whole, old or new, as the
+// next program to open it finds it; the same operation then runs again here. It must succeed,
+// leave no temporary file of ours, and leave a whole database.
 #include "tests/session/support/AppTestSupport.h"
 
 #include "session/Session.h"
@@ -34,8 +36,13 @@ namespace {
 const char *kChildOp = "OX_KILL_OP";
 const char *kChildDir = "OX_KILL_DIR";
 const char *kChildMidWrite = "OX_KILL_MID_WRITE";
+// Set to k: the child kills itself at its k-th write into the database file itself.
+const char *kChildAtWrite = "OX_KILL_AT_WRITE";
 const int kTanks = 40;
 const int kErrorRows = 4000;
+// The restore's child marks the file before each restore, so that the old content and the new
+// one (the backup's) differ by this row.
+const qlonglong kMarkId = 900000;
 
 QString client(const QString &dir) { return QDir(dir).filePath(QStringLiteral("client1.mdb")); }
 QString tankData(const QString &dir) { return QDir(dir).filePath(QStringLiteral("tankdata.mdb")); }
@@ -74,8 +81,15 @@ void openProgram(db::Engine &engine, const QString &dir, const QString &op)
     s.dbClient = engine.open(s.strClientPath);
 }
 
+// The row by which the file before a restore differs from the backup it is restored from.
+void markBeforeRestore(db::Database &client)
+{
+    client.execute(QStringLiteral("DELETE FROM error WHERE ID = ?"), {kMarkId});
+    client.execute(QStringLiteral("INSERT INTO error (ID, [USER ID], error) VALUES (?, 'MARK', 'old content')"), {kMarkId});
+}
+
 // One run of the operation; true when it succeeded.
-bool runOnce(const QString &op, const QString &dir)
+bool runOnce(const QString &op, const QString &dir, bool mark = false)
 {
     session::Session &s = programSession();
     if (op == QLatin1String("compact")) {
@@ -84,6 +98,8 @@ bool runOnce(const QString &op, const QString &dir)
     }
     if (op == QLatin1String("backup"))
         return session::writeBackup(programSession(), *s.dbClient, backupFile(dir), QStringLiteral("test"));
+    if (mark)
+        markBeforeRestore(*s.dbClient);
     return session::restoreDatabase(programSession(), db::DatabaseKind::Client, backupFile(dir)) == session::RestoreResult::Restored;
 }
 
@@ -129,6 +145,113 @@ void dieMidWrite(const QString &dir)
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchEachConnection));
 }
 
+// In the child: every file SQLite opens from now on goes through this layer over its own, which
+// counts the writes into the database file itself and dies at the k-th (the count goes on from
+// one run of the operation to the next). The journal is whole by then: SQLite writes into the
+// file only once the journal holds the pages it replaces.
+namespace killvfs {
+
+QByteArray g_file; // the database file's absolute path
+long g_killAt = 0;
+long g_writes = 0;
+sqlite3_vfs *g_real = nullptr;
+sqlite3_vfs g_vfs;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file *real;
+    bool counted;
+};
+
+sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+
+int xClose(sqlite3_file *f)
+{
+    const int rc = real(f)->pMethods->xClose(real(f));
+    f->pMethods = nullptr;
+    return rc;
+}
+int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int xWrite(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
+{
+    if (reinterpret_cast<File *>(f)->counted && ++g_writes >= g_killAt)
+        std::raise(SIGKILL);
+    return real(f)->pMethods->xWrite(real(f), b, n, o);
+}
+int xTruncate(sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+int xSync(sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int xLock(sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); }
+int xUnlock(sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
+int xCheckReservedLock(sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int xFileControl(sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int xSectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int xDeviceCharacteristics(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int xShmMap(sqlite3_file *f, int pg, int sz, int extend, void volatile **p)
+{
+    return real(f)->pMethods->xShmMap(real(f), pg, sz, extend, p);
+}
+int xShmLock(sqlite3_file *f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+void xShmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int xShmUnmap(sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
+int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
+int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
+
+const sqlite3_io_methods g_methods = {3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
+                                      xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics,
+                                      xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch};
+
+int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+{
+    File *file = reinterpret_cast<File *>(f);
+    file->real = reinterpret_cast<sqlite3_file *>(file + 1);
+    file->counted = name && (flags & SQLITE_OPEN_MAIN_DB) && g_file == name;
+    f->pMethods = nullptr;
+    const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
+    if (file->real->pMethods) {
+        Q_ASSERT(file->real->pMethods->iVersion >= 3);
+        f->pMethods = &g_methods;
+    }
+    return rc;
+}
+
+void install(const QString &file, long killAt)
+{
+    g_file = QFileInfo(file).absoluteFilePath().toUtf8();
+    g_killAt = killAt;
+    g_real = sqlite3_vfs_find(nullptr);
+    g_vfs = *g_real;
+    g_vfs.zName = "ox-kill";
+    g_vfs.szOsFile = int(sizeof(File)) + g_real->szOsFile;
+    g_vfs.xOpen = xOpen;
+    g_vfs.pNext = nullptr;
+    sqlite3_vfs_register(&g_vfs, 1);
+}
+
+} // namespace killvfs
+
+// The rows of the client file as the next program to open it finds them (a hot journal is rolled
+// back): its integrity check, and every row.
+struct Found {
+    QString integrity;
+    QStringList rows;
+};
+
+Found foundIn(const QString &path)
+{
+    Found out;
+    {
+        db::Engine engine;
+        db::Database *d = engine.open(path);
+        out.integrity = d->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString();
+    }
+    out.rows = everyRow(path);
+    return out;
+}
+
+// The mark's row as everyRow lists it.
+bool isMarkRow(const QString &row) { return row.startsWith(QLatin1String("error|")) && row.contains(QLatin1String("|MARK|")); }
+
 } // namespace
 
 // Runs only as the child of the test below: the operation in a loop until it is killed.
@@ -139,13 +262,15 @@ TEST(InterruptedFileOpsChild, DISABLED_RunUntilKilled)
         GTEST_SKIP() << "runs as a child process of InterruptedFileOps.KilledAtRandomPointsThenRunAgain";
     const QString dir = qEnvironmentVariable(kChildDir);
     oxtest::ReportRecorder quiet;
+    if (qEnvironmentVariableIsSet(kChildAtWrite))
+        killvfs::install(client(dir), qEnvironmentVariableIntValue(kChildAtWrite));
     db::Engine engine;
     if (qEnvironmentVariableIsSet(kChildMidWrite))
         dieMidWrite(dir);
     openProgram(engine, dir, op);
     oxtest::readyLine();
     for (int i = 0; i < 100000; ++i)
-        if (!runOnce(op, dir))
+        if (!runOnce(op, dir, true))
             break; // the parent sees an exit instead of a kill
     std::_Exit(3);
 }
@@ -156,22 +281,31 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
     std::mt19937_64 random(oxtest::testSeed("InterruptedFileOps.KilledAtRandomPointsThenRunAgain"));
     for (const char *op : {"compact", "backup", "restore"}) {
         const QString name = QString::fromLatin1(op);
+        // Compaction and restore write inside the database file; a backup writes a new file.
+        const bool inPlace = name != QLatin1String("backup");
         QTemporaryDir dir;
         makeTankDb(tankData(dir.path()));
         makeClientDb(client(dir.path()), kTanks, kErrorRows);
         QFile::copy(client(dir.path()), backupFile(dir.path()));
-        int killedRunning = 0, killedMidway = 0;
+        const QStringList backupRows = everyRow(backupFile(dir.path()));
+        int killedRunning = 0, killedMidway = 0, killedInTheFile = 0;
         for (int trial = 0; trial < trials; ++trial) {
             SCOPED_TRACE(QStringLiteral("%1, trial %2").arg(name).arg(trial).toStdString());
+            const QStringList rowsBefore = everyRow(client(dir.path()));
             QProcess child;
             QProcessEnvironment env;
             env.insert(QString::fromLatin1(kChildOp), name);
             env.insert(QString::fromLatin1(kChildDir), dir.path());
-            const bool midWrite = trial == 0;
-            if (midWrite)
+            // The first trials kill themselves at the worst moment: at the first write into the
+            // file, and at a later one, part-way through writing it.
+            const bool selfKilled = trial < (inPlace ? 2 : 1);
+            if (selfKilled && inPlace)
+                env.insert(QString::fromLatin1(kChildAtWrite),
+                           QString::number(trial == 0 ? 1 : std::uniform_int_distribution<int>(2, 200)(random)));
+            else if (selfKilled)
                 env.insert(QString::fromLatin1(kChildMidWrite), QStringLiteral("1"));
             ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("InterruptedFileOpsChild.DISABLED_RunUntilKilled"), env));
-            if (!midWrite) {
+            if (!selfKilled) {
                 // A few runs of the operation take about this long, so the kill lands anywhere in one.
                 QThread::usleep(std::uniform_int_distribution<unsigned long>(1000, 150000)(random));
                 ::kill(pid_t(child.processId()), SIGKILL);
@@ -179,8 +313,29 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
             ASSERT_TRUE(child.waitForFinished(120000));
             if (child.exitStatus() == QProcess::CrashExit)
                 ++killedRunning;
-            if (!tempFilesIn(dir.path()).isEmpty())
+            const QStringList left = tempFilesIn(dir.path());
+            if (!left.isEmpty())
                 ++killedMidway;
+            if (left.contains(QStringLiteral("client1.mdb-journal")))
+                ++killedInTheFile;
+
+            // As the next program finds it: whole, and old or new.
+            const Found found = foundIn(client(dir.path()));
+            EXPECT_EQ(found.integrity, QStringLiteral("ok"));
+            if (name == QLatin1String("restore")) {
+                QStringList withoutMark;
+                int marks = 0;
+                for (const QString &row : found.rows) {
+                    if (isMarkRow(row))
+                        ++marks;
+                    else
+                        withoutMark << row;
+                }
+                EXPECT_LE(marks, 1);
+                EXPECT_EQ(withoutMark, backupRows); // the mark alone tells old from new
+            } else {
+                EXPECT_EQ(found.rows, rowsBefore);
+            }
 
             // The same operation again, here: it succeeds and cleans up after the killed one.
             oxtest::ReportRecorder rec;
@@ -197,9 +352,13 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
             expectWhole(backupFile(dir.path()));
         }
         EXPECT_EQ(killedRunning, trials) << "the child ended before it was killed";
-        // The kill placed while a temporary file is written exercises the cleanup.
+        // The kill placed while a temporary file or the file itself is written exercises the
+        // cleanup, or the rolling back of the journal.
         EXPECT_GE(killedMidway, 1) << op;
-        std::printf("%s: %d of %d kills left temporary files behind\n", op, killedMidway, trials);
+        if (inPlace)
+            EXPECT_GE(killedInTheFile, 2) << op;
+        std::printf("%s: %d of %d kills left temporary files behind, %d of them while the file itself was written\n",
+                    op, killedMidway, trials, killedInTheFile);
     }
 }
 

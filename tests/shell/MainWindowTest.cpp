@@ -12,6 +12,7 @@
 #include "tankform/Links.h"
 #include "tankform/TankRecords.h"
 #include "tankform/frmTank.h"
+#include "tankform/rules/Messages.h"
 #include "tankform/records/frmeditrec.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/DbInternal.h"
@@ -53,6 +54,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 using namespace apptest;
 using ui::MsgResult;
@@ -627,6 +630,52 @@ TEST(Shutdown, BackupQuestionThenCompaction)
     EXPECT_EQ(rowCount(p.s.engine, p.s.path(QStringLiteral("atexit.mdb")), QStringLiteral("tank")), 3);
 }
 
+// File > Exit while another program is inside a write transaction on the client file: the
+// compaction waits for it. Ended in time, its commit is in the compacted file and nothing is
+// said; held on, the file is left as it is with a box that names it, the exit goes on, and the
+// other program's commit lands.
+TEST(Shutdown, ExitWhileAnotherProgramWritesLosesNothing)
+{
+    oxtest::BusyTimeoutFor shortWait(400);
+    for (const bool inTime : {true, false}) {
+        SCOPED_TRACE(inTime ? "ends in time" : "holds on");
+        Program p;
+        p.makeDefaults();
+        p.start();
+        oxtest::ReportRecorder rec;
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(p.clientPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = 'OTHER' WHERE ID = 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::thread ending;
+        if (inTime)
+            ending = std::thread([other] {
+                QThread::msleep(200);
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+        p.ui.answer(MsgResult::No); // no backup
+        if (!inTime)
+            p.ui.answer(MsgResult::OK);
+        menuAction(p.w.get(), "mnuExit")->trigger();
+        if (ending.joinable())
+            ending.join();
+        EXPECT_FALSE(p.w->isVisible());
+        EXPECT_TRUE(rec.errors.empty());
+        QStringList said{QStringLiteral("Do you want to backup your data now?")};
+        if (!inTime) {
+            said << QStringLiteral("The database %1 is in use by another program. It was not compacted; nothing in it was "
+                                   "changed.").arg(p.clientPath());
+            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(p.ui.messageTexts(), said);
+        sqlite3_close(other);
+        db::Engine engine;
+        db::Database *d = engine.open(p.clientPath());
+        EXPECT_EQ(d->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(db::toText(d->openDynaset(QStringLiteral("SELECT [USER ID] FROM tank WHERE ID = 1"))->value(0)), QStringLiteral("OTHER"));
+    }
+}
+
 TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
 {
     Program p;
@@ -806,6 +855,12 @@ struct OpenTankBeforeAFileChange : Program {
     }
 };
 
+// What a restore that a window stopped says.
+QString notRestored(const QString &current, const QString &chosen)
+{
+    return QStringLiteral("%1 was not restored from %2: a window that works on it stayed open. Nothing was changed.").arg(current, chosen);
+}
+
 } // namespace
 
 // A restore replaces the file under the open tank form: the form is asked first, as its Close
@@ -820,12 +875,11 @@ TEST(RestoreMenu, AnOpenTankFormIsAskedFirstAndCannotWriteOverTheRestoredRows)
         const QStringList backupRows = everyRow(p.backup);
         p.ui.answerFile(p.backup);
         p.ui.answer(answer); // "Save Changes?"
-        if (restored)
-            p.ui.answer(MsgResult::OK);
+        p.ui.answer(MsgResult::OK); // restored, or not
         menuAction(p.w.get(), "mnuRestoreClient")->trigger();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!restored) {
-            EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("Save Changes?")});
+            EXPECT_EQ(p.ui.messageTexts(), (QStringList{QStringLiteral("Save Changes?"), notRestored(p.clientPath(), p.backup)}));
             EXPECT_TRUE(p.formOpen());
             EXPECT_EQ(everyRow(p.clientPath()), p.clientBefore);
             p.closeForm();
@@ -843,6 +897,158 @@ TEST(RestoreMenu, AnOpenTankFormIsAskedFirstAndCannotWriteOverTheRestoredRows)
         p.ui.answer(MsgResult::No);
         oxtest::UiDriver::click(f->cmdClose);
         EXPECT_EQ(everyRow(p.clientPath()), backupRows);
+    }
+}
+
+// Yes to the open form's question, and the form refuses its save (the tank's identification was
+// deleted): the form stays open with its message, and the restore ends saying that it was not
+// made. The client file is not the backup's.
+TEST(RestoreMenu, AFormThatRefusesItsSaveStopsTheRestoreWhichSaysSo)
+{
+    Program p;
+    p.makeDefaults(3);
+    const QString backup = p.s.path(QStringLiteral("backup.mdb"));
+    makeNamedTanks(backup, {{QStringLiteral("RESTORED-1"), QStringLiteral("Toluene")}});
+    p.start();
+    tankform::frmTank *form = openFirstTank(p);
+    ASSERT_NE(form, nullptr);
+    const QStringList before = everyRow(p.clientPath());
+    // The user deletes the tank's identification.
+    oxtest::UiDriver::focus(form->txtUserID);
+    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier, form->txtUserID);
+    oxtest::UiDriver::key(Qt::Key_Backspace, Qt::NoModifier, form->txtUserID);
+    ASSERT_EQ(form->txtUserID->text(), QString());
+    p.ui.clearMessages();
+    p.ui.answerFile(backup);
+    p.ui.answer(MsgResult::Yes); // "Save Changes?"
+    p.ui.answer(MsgResult::OK);  // the form's refusal
+    p.ui.answer(MsgResult::OK);  // the restore's word
+    menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.ui.messageTexts(), (QStringList{QStringLiteral("Save Changes?"), tankform::msg::kNoIdentification,
+                                                notRestored(p.clientPath(), backup)}));
+    EXPECT_EQ(tankform::currentForm(), form);
+    EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 3);
+    EXPECT_NE(everyRow(p.clientPath()), everyRow(backup));
+    EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+    p.ui.answer(MsgResult::No); // drops the edit
+    oxtest::UiDriver::click(form->cmdClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tankform::currentForm(), nullptr);
+    EXPECT_EQ(everyRow(p.clientPath()), before);
+}
+
+namespace {
+// While it lives, every connection opened refuses to change the structure of a restore's hidden
+// copy (".<name>.<hex>.tmp"), as a full disk or a file system that refuses would: the copy cannot
+// be brought up to date.
+int refuseAlterOfCopies(void *db, int action, const char *database, const char *, const char *, const char *)
+{
+    if (action != SQLITE_ALTER_TABLE || !database) // its first text names the database
+        return SQLITE_OK;
+    const char *file = sqlite3_db_filename(static_cast<sqlite3 *>(db), database);
+    return file && QString::fromUtf8(file).endsWith(QLatin1String(".tmp")) ? SQLITE_DENY : SQLITE_OK;
+}
+int watchForCopies(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_set_authorizer(db, refuseAlterOfCopies, db);
+    return SQLITE_OK;
+}
+struct CopiesCannotBeBroughtUpToDate {
+    CopiesCannotBeBroughtUpToDate() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchForCopies)); }
+    ~CopiesCannotBeBroughtUpToDate() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watchForCopies)); }
+};
+} // namespace
+
+// A restore refused part-way names the file the user chose, never the hidden copy the restore
+// made of it, and changes nothing: here a backup of an earlier version, whose copy cannot be
+// given the column it lacks, and a backup larger than the disk allows.
+TEST(RestoreMenu, ARefusedRestoreNamesTheChosenFile)
+{
+    Program p;
+    p.makeDefaults(3);
+    const QString older = p.s.path(QStringLiteral("older.mdb"));
+    makeClientDb(older, 5, 0, false);
+    const QString large = p.s.path(QStringLiteral("large.mdb"));
+    makeClientDb(large, 5, 3000);
+    p.start();
+    const QStringList before = everyRow(p.clientPath());
+    for (const QString &chosen : {older, large}) {
+        SCOPED_TRACE(chosen.toStdString());
+        oxtest::ReportRecorder rec;
+        p.ui.clearMessages();
+        p.ui.answerFile(chosen);
+        {
+            std::optional<CopiesCannotBeBroughtUpToDate> refuse;
+            std::optional<FileSizeLimit> full;
+            if (chosen == older)
+                refuse.emplace();
+            else
+                full.emplace(QFileInfo(p.clientPath()).size() + 64 * 1024);
+            menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+        }
+        EXPECT_TRUE(p.ui.messageTexts().isEmpty());
+        ASSERT_EQ(rec.errors.size(), 1u);
+        const QString said = rec.errors[0].description;
+        EXPECT_TRUE(said.contains(chosen)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String(".tmp"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String(".client1.mdb"))) << said.toStdString();
+        EXPECT_EQ(rec.errors[0].where, QStringLiteral("MDIForm1."));
+        EXPECT_EQ(everyRow(p.clientPath()), before);
+        EXPECT_EQ(QDir(p.s.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+        ASSERT_NE(apptest::state().dbClient, nullptr);
+        EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+        EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+    }
+}
+
+// Another program inside a write transaction on the client file: the restore waits for it, then
+// leaves the file as it is and says so, naming the file; the program goes on with the file, and
+// the other program's commit lands. Ended in time, the restore follows it.
+TEST(RestoreMenu, AFileAnotherProgramWritesIsWaitedForOrLeftAsItIs)
+{
+    oxtest::BusyTimeoutFor shortWait(400);
+    Program p;
+    p.makeDefaults(3);
+    const QString backup = p.s.path(QStringLiteral("backup.mdb"));
+    makeNamedTanks(backup, {{QStringLiteral("RESTORED-1"), QStringLiteral("Toluene")}});
+    p.start();
+    for (const bool inTime : {false, true}) {
+        SCOPED_TRACE(inTime ? "ends in time" : "holds on");
+        oxtest::ReportRecorder rec;
+        p.ui.clearMessages();
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(p.clientPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = 'OTHER' WHERE ID = 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const QByteArray held = fileBytes(p.clientPath());
+        std::thread ending;
+        if (inTime)
+            ending = std::thread([other] {
+                QThread::msleep(150);
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+        p.ui.answerFile(backup);
+        p.ui.answer(MsgResult::OK);
+        menuAction(p.w.get(), "mnuRestoreClient")->trigger();
+        if (ending.joinable())
+            ending.join();
+        EXPECT_TRUE(rec.errors.empty());
+        ASSERT_NE(apptest::state().dbClient, nullptr);
+        if (inTime) {
+            EXPECT_EQ(p.ui.messageTexts(), QStringList{p.clientPath() + QStringLiteral(" was restored from ") + backup + QStringLiteral(".")});
+            EXPECT_EQ(everyRow(p.clientPath()), everyRow(backup));
+        } else {
+            EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("The database %1 is in use by another program. It was not "
+                                                                      "restored from %2; nothing in it was changed.").arg(p.clientPath(), backup)});
+            EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Exclamation);
+            EXPECT_EQ(fileBytes(p.clientPath()), held);
+            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            auto rs = apptest::state().dbClient->openDynaset(QStringLiteral("SELECT [USER ID] FROM tank WHERE ID = 1"));
+            EXPECT_EQ(db::toText(rs->value(0)), QStringLiteral("OTHER"));
+        }
+        sqlite3_close(other);
+        EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
     }
 }
 
@@ -1053,6 +1259,72 @@ TEST(ChangeLocations, ChecksBeforeSwitchingEachSide)
     EXPECT_EQ(apptest::state().strTankDataPath, tank2);
 }
 
+// A file of the right kind that cannot be used (read-only; left in write-ahead-log mode by a
+// program that still has it open) is refused before the backup question: no backup is offered of
+// a database that stays in use. The dialog stays open, the program on its file.
+TEST(ChangeLocations, AFileThatCannotBeUsedIsRefusedBeforeTheBackupQuestion)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    QDir().mkpath(p.s.path(QStringLiteral("Other")));
+    // As root (who may write any file) on a file system mounted read-only; else without the
+    // permission to write.
+    const QString folder = p.s.path(QStringLiteral("readonly"));
+    oxtest::TmpfsMount mount(folder, 8 << 20);
+    const QString readOnly = QDir(folder).filePath(QStringLiteral("ReadOnly.mdb"));
+    makeClientDb(readOnly, 5);
+    if (mount.mounted())
+        ASSERT_TRUE(mount.makeReadOnly());
+    else
+        ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString why = mount.mounted() ? QStringLiteral("it is on a read-only file system")
+                                        : QStringLiteral("you may not change it or its folder");
+    const QString held = p.s.path(QStringLiteral("Other/Held.mdb"));
+    makeClientDb(held, 5);
+    sqlite3 *other = nullptr; // the other program: it keeps the file open in write-ahead-log mode
+    ASSERT_EQ(sqlite3_open_v2(held.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM tank", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::Database *clientBefore = apptest::state().dbClient;
+    for (const QString &file : {readOnly, held}) {
+        SCOPED_TRACE(file.toStdString());
+        oxtest::ReportRecorder rec;
+        p.ui.clearMessages();
+        const QByteArray bytes = fileBytes(file);
+        p.modal.on(QStringLiteral("FrmChange"), [&](QWidget *d) {
+            auto *f = as<session::FrmChange>(d);
+            f->txtClientData->setText(file);
+            if (file == held)
+                p.ui.answer(MsgResult::OK);
+            oxtest::UiDriver::click(f->cmdOK);
+            EXPECT_TRUE(f->isVisible());
+            oxtest::UiDriver::click(f->cmdClose);
+        });
+        menuAction(p.w.get(), "mnuChangeDBLOc")->trigger();
+        EXPECT_FALSE(p.ui.messageTexts().contains(QStringLiteral("Do you want to backup the client database?")));
+        EXPECT_TRUE(p.ui.fileRequests().empty());
+        if (file == readOnly) {
+            EXPECT_TRUE(p.ui.messageTexts().isEmpty());
+            ASSERT_EQ(rec.errors.size(), 1u);
+            EXPECT_EQ(rec.errors[0].description,
+                      QStringLiteral("The database '%1' is read-only (%2): changes to it cannot be saved.").arg(file, why));
+        } else {
+            EXPECT_TRUE(rec.errors.empty());
+            ASSERT_EQ(p.ui.messageTexts().size(), 1);
+            EXPECT_TRUE(p.ui.messageTexts()[0].startsWith(QStringLiteral("The database %1 is in use by another program").arg(file)))
+                << p.ui.messageTexts()[0].toStdString();
+        }
+        EXPECT_EQ(fileBytes(file), bytes);
+        EXPECT_EQ(apptest::state().strClientPath, p.clientPath());
+        EXPECT_EQ(apptest::state().dbClient, clientBefore);
+        EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
+        EXPECT_EQ(p.s.engine.openDatabases().size(), 2u); // nothing of the refused file stays open
+    }
+    sqlite3_close(other);
+    p.w.reset();
+    p.s.engine.closeAll();
+}
+
 TEST(WelcomeMenu, OpensOrCreatesATank)
 {
     Program p;
@@ -1247,6 +1519,52 @@ TEST(Startup, AFileLeftInWriteAheadLogModeOpens)
     EXPECT_EQ(db::toLong(rs->value(0)), 3);
     EXPECT_EQ(fileBytes(p.clientPath()).at(18), 1);
     EXPECT_FALSE(QFileInfo::exists(p.clientPath() + QStringLiteral("-wal")));
+}
+
+// A file of the wrong kind that another tool left in write-ahead-log mode is refused as it was
+// found: what the program needs of it is checked before its journal mode is changed, so that it
+// stays byte for byte as it was (still in that mode, no log or index file left beside it). The
+// same when the locate dialog is given it.
+TEST(Startup, AWrongKindFileInWriteAheadLogModeIsRefusedAsItIs)
+{
+    Program p;
+    p.makeDefaults(3);
+    const QString wrong = p.s.path(QStringLiteral("Other/tank-as-client.mdb"));
+    QDir().mkpath(p.s.path(QStringLiteral("Other")));
+    makeTankDb(wrong);
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(wrong.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "PRAGMA journal_mode = WAL; PRAGMA user_version = 7", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const QByteArray before = fileBytes(wrong);
+    ASSERT_EQ(before.at(18), 2);
+    const QStringList folderBefore = QDir(p.s.path(QStringLiteral("Other"))).entryList(QDir::Files | QDir::Hidden);
+    ui::saveSetting(ui::kKeyClient, wrong);
+    QStringList shownBefore;
+    p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
+        shownBefore = p.ui.messageTexts();
+        EXPECT_EQ(fileBytes(wrong), before);
+        auto *f = as<session::Frmclientdata>(d);
+        f->txtClientPath->setText(wrong);
+        p.ui.answer(MsgResult::OK);
+        oxtest::UiDriver::click(f->cmdOK);
+        EXPECT_EQ(p.ui.lastMessage(), session::kLocateFormatMessage);
+        EXPECT_EQ(fileBytes(wrong), before);
+        f->txtClientPath->setText(p.clientPath());
+        oxtest::UiDriver::click(f->cmdOK);
+    });
+    p.ui.answer(MsgResult::OK);
+    p.start();
+    EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 1);
+    ASSERT_EQ(shownBefore.size(), 1);
+    EXPECT_TRUE(shownBefore[0].startsWith(QStringLiteral("'%1' has no table ").arg(wrong))) << shownBefore[0].toStdString();
+    EXPECT_EQ(fileBytes(wrong), before);
+    EXPECT_EQ(QDir(p.s.path(QStringLiteral("Other"))).entryList(QDir::Files | QDir::Hidden), folderBefore);
+    ASSERT_NE(apptest::state().dbClient, nullptr);
+    EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
 }
 
 namespace {

@@ -104,13 +104,23 @@ TEST_F(RecordsetTest, StoredOrderSurvivesCompaction)
     EXPECT_EQ(before, QStringList({"Smith", "Baker", "carter", "Able", "Zed"}));
     engine.close(db);
 
-    const QString compacted = dir.filePath(QStringLiteral("compacted.mdb"));
-    const QByteArray original = fileBytes(path);
-    db::Engine::compactFile(path, compacted);
-    EXPECT_EQ(fileBytes(path), original);
-    EXPECT_EQ(errorNumber([&] { db::Engine::compactFile(path, compacted); }), db::ErrTableExists);
+    const QStringList keysBefore = storedRows(path, "People");
+    // The freed pages make the file longer than the rows need; compacting gives them back.
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "CREATE TABLE Filler (X TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                  "FROM n WHERE i < 2000) INSERT INTO Filler SELECT printf('%0200d', i) FROM n; "
+                                  "DROP TABLE Filler", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const qint64 longer = QFileInfo(path).size();
+    db::Engine::compactInPlace(path, 0);
+    EXPECT_LT(QFileInfo(path).size(), longer);
+    // Every row keeps its key (the stored order) and its values.
+    EXPECT_EQ(storedRows(path, "People"), keysBefore);
 
-    db::Database *c = engine.open(compacted);
+    db::Database *c = engine.open(path);
     EXPECT_EQ(walk(*c->openTable(QStringLiteral("People")), QStringLiteral("NAME")), before);
     auto rs = c->openTable(QStringLiteral("People"));
     rs->setIndex(QStringLiteral("idmix")); // the index registry came along

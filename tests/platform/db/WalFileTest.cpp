@@ -113,3 +113,50 @@ TEST(DbWalFile, OneAnotherProgramHoldsIsRefusedNamedAndLeftAsItIs)
     db::Engine engine;
     EXPECT_NO_THROW(engine.open(path));
 }
+
+// Opened as found (for a check before the program takes a file), a file in write-ahead-log mode
+// stays byte for byte as it was: still in that mode, and a log beside it, rows in it read, is left
+// as it was (its rows are not moved into the file); no file is left beside it that was not there.
+TEST(DbWalFile, OpenedAsFoundItStaysByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = walFile(dir);
+    // The same file with a log that holds a commit, no program having it open.
+    const QString logged = dir.filePath(QStringLiteral("logged.mdb"));
+    {
+        sqlite3 *tool = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(tool, "PRAGMA wal_autocheckpoint = 0; UPDATE People SET CITY = 'logged' WHERE ID = 1", nullptr,
+                               nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(QFile::copy(path, logged));
+        ASSERT_TRUE(QFile::copy(path + QStringLiteral("-wal"), logged + QStringLiteral("-wal")));
+        ASSERT_EQ(sqlite3_exec(tool, "UPDATE People SET CITY = 'c' WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(tool);
+    }
+    ASSERT_FALSE(filesIn(dir).contains(QStringLiteral("client1.mdb-wal")));
+    for (const QString &file : {path, logged}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = fileBytes(file);
+        const QByteArray log = fileBytes(file + QStringLiteral("-wal"));
+        const QStringList files = filesIn(dir);
+        {
+            db::Engine engine;
+            db::Database *d = engine.open(file, db::Engine::OpenAs::Found);
+            auto rs = d->openTable(QStringLiteral("People"));
+            EXPECT_EQ(walk(*rs, QStringLiteral("CITY")),
+                      (QStringList{file == logged ? QStringLiteral("logged") : QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("w")}));
+        }
+        EXPECT_EQ(fileBytes(file), bytes);
+        EXPECT_EQ(fileBytes(file + QStringLiteral("-wal")), log);
+        EXPECT_EQ(journalMode(file), QStringLiteral("wal"));
+        QStringList after = filesIn(dir);
+        if (file == logged) // the index of the log found, made to read it
+            after.removeAll(QFileInfo(file).fileName() + QStringLiteral("-shm"));
+        EXPECT_EQ(after, files);
+    }
+    // Opened for the program, the mode is left as before.
+    db::Engine engine;
+    engine.open(path);
+    engine.closeAll();
+    EXPECT_EQ(journalMode(path), QStringLiteral("rollback"));
+}
