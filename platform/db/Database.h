@@ -132,6 +132,11 @@ public:
     // locks from here on (a deferred transaction takes each one at its first read), and what it
     // reads is the state committed at this point.
     void readAllNow();
+    // Ends the reads that table cursors leave stepping between their moves (each finds its next
+    // row by a query again), so that outside a transaction the connection holds no lock: a
+    // program waiting for its user must not keep another program from writing. An engine made on
+    // a thread with an event loop does so whenever that loop waits.
+    void endReads();
     // Refuses any change to the files from here on (a connection that only reads).
     void setReadOnly();
     // Refuses from here on any statement that would change a database but `writable`.

@@ -5,6 +5,7 @@
 #include "JetSql.h"
 
 #include <QHash>
+#include <QObject>
 #include <QVector>
 #include <memory>
 #include <optional>
@@ -251,6 +252,7 @@ struct Engine::Impl {
     std::vector<Entry> entries; // entries[0] is the connection's main database
     int nextAlias = 1;
     Entry *find(const Database *db);
+    QMetaObject::Connection endReadsWhenIdle;
 };
 
 // The cursor behind a Recordset. Rows are addressed by their key; the subclasses find rows.

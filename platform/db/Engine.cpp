@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "StoredRows.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -200,10 +201,17 @@ void configureSqliteOnce()
 }
 } // namespace
 
-Engine::Engine() : d((configureSqliteOnce(), std::make_unique<Impl>())) {}
+Engine::Engine() : d((configureSqliteOnce(), std::make_unique<Impl>()))
+{
+    // Whenever the thread goes back to waiting for events (the program waits for its user), the
+    // reads end: another copy of the program on the same files may then write.
+    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance())
+        d->endReadsWhenIdle = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { endReads(); });
+}
 
 Engine::~Engine()
 {
+    QObject::disconnect(d->endReadsWhenIdle);
     try {
         closeAll();
     } catch (...) {
@@ -490,6 +498,8 @@ void Engine::rollback()
 }
 
 int Engine::transactionDepth() const { return d->conn->depth; }
+
+void Engine::endReads() { d->conn->endWalks(); }
 
 // -- Operations on a whole file
 
