@@ -355,8 +355,9 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
         // The kill placed while a temporary file or the file itself is written exercises the
         // cleanup, or the rolling back of the journal.
         EXPECT_GE(killedMidway, 1) << op;
-        if (inPlace)
+        if (inPlace) {
             EXPECT_GE(killedInTheFile, 2) << op;
+        }
         std::printf("%s: %d of %d kills left temporary files behind, %d of them while the file itself was written\n",
                     op, killedMidway, trials, killedInTheFile);
     }
