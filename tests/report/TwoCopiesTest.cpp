@@ -119,7 +119,23 @@ struct Outcome {
     }
 };
 
-class TwoCopiesOfTheReport : public reporttest::GeneratedTanks {};
+class TwoCopiesOfTheReport : public reporttest::GeneratedTanks {
+protected:
+    // The folder's tanks: kTanks of them, of every type in turn.
+    void addEveryType()
+    {
+        std::vector<std::pair<int, QString>> tanks;
+        for (int i = 0; i < kTanks; ++i)
+            tanks.push_back({i % 5, QString()});
+        addTanks(tanks);
+    }
+    // Every tank reported once in this process, as a run of `kind` alone leaves the client file.
+    void reportAlone(const QString &kind)
+    {
+        const report::RunResult r = report::RunReport(everyTank(*client, kind), {client, tankData, nullptr});
+        ASSERT_EQ(r.printWhat, QStringLiteral("Report")) << kind.toStdString();
+    }
+};
 
 // In a child: answers the parent's lines until its input ends, one line each. "save <text>" saves
 // <text> as the identification of tank 1, as the tank form does (the row edited and updated
@@ -356,17 +372,15 @@ TEST(TwoCopiesChild, DISABLED_HoldsTheFilesOpen)
 
 TEST_F(TwoCopiesOfTheReport, ASecondRunWhileTheFirstWritesLeavesBothFilesWhole)
 {
-    std::vector<std::pair<int, QString>> tanks;
-    for (int i = 0; i < kTanks; ++i)
-        tanks.push_back({i % 5, QString()});
-    addTanks(tanks);
+    addEveryType();
     const QString clientPath = client->path();
     const QString tankPath = tankData->path();
     // The rows of each kind of run alone.
     QSet<QByteArray> alone;
     for (const QString &kind : {QStringLiteral("Detail"), QStringLiteral("Brief")}) {
-        const report::RunResult r = report::RunReport(everyTank(*client, kind), {client, tankData, nullptr});
-        ASSERT_EQ(r.printWhat, QStringLiteral("Report")) << kind.toStdString();
+        reportAlone(kind);
+        if (HasFatalFailure())
+            return;
         const FileCheck c = check(clientPath);
         ASSERT_EQ(c.emissionRows, kTanks * 60);
         alone.insert(c.emission);
@@ -436,16 +450,12 @@ TEST_F(TwoCopiesOfTheReport, ASecondRunWhileTheFirstWritesLeavesBothFilesWhole)
 // and refused the later save as "attempt to write a readonly database".
 TEST_F(TwoCopiesOfTheReport, ACompactionOrARestoreWhileTheOtherReportsLosesNothing)
 {
-    std::vector<std::pair<int, QString>> tanks;
-    for (int i = 0; i < kTanks; ++i)
-        tanks.push_back({i % 5, QString()});
-    addTanks(tanks);
+    addEveryType();
     const QString clientPath = client->path();
     const QString tankPath = tankData->path();
-    {
-        const report::RunResult r = report::RunReport(everyTank(*client, QStringLiteral("Detail")), {client, tankData, nullptr});
-        ASSERT_EQ(r.printWhat, QStringLiteral("Report"));
-    }
+    reportAlone(QStringLiteral("Detail"));
+    if (HasFatalFailure())
+        return;
     const QByteArray alone = check(clientPath).emission;
     engine.closeAll();
     const QString backup = dir.filePath(QStringLiteral("week1.mdb"));
@@ -552,16 +562,12 @@ TEST_F(TwoCopiesOfTheReport, ACompactionOrARestoreWhileTheOtherReportsLosesNothi
 // its next save lands among them.
 TEST_F(TwoCopiesOfTheReport, ACompactionAndARestoreWhileTheOtherHoldsTheFilesOpen)
 {
-    std::vector<std::pair<int, QString>> tanks;
-    for (int i = 0; i < kTanks; ++i)
-        tanks.push_back({i % 5, QString()});
-    addTanks(tanks);
+    addEveryType();
     const QString clientPath = client->path();
     const QString tankPath = tankData->path();
-    {
-        const report::RunResult r = report::RunReport(everyTank(*client, QStringLiteral("Brief")), {client, tankData, nullptr});
-        ASSERT_EQ(r.printWhat, QStringLiteral("Report"));
-    }
+    reportAlone(QStringLiteral("Brief"));
+    if (HasFatalFailure())
+        return;
     const FileCheck reported = check(clientPath);
     engine.closeAll();
     const QString backup = dir.filePath(QStringLiteral("week1.mdb"));
