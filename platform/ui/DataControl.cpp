@@ -461,6 +461,8 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     keepTypedText(this);
     connect(this, &QComboBox::activated, this, [this](int) {
         noteValueChanged();
+        if (!m_keyMoving)
+            m_taken = currentText();
         if (Click && !m_keyMoving)
             detail::userEvent(this, "Click", [this] { Click(AreaList); });
     });
@@ -474,7 +476,51 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     if (lineEdit()) {
         lineEdit()->setMaxLength(32767);
         lineEdit()->installEventFilter(this);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
     }
+}
+
+void DataCombo::keyReleaseEvent(QKeyEvent *e)
+{
+    QComboBox::keyReleaseEvent(e);
+    if (!m_lookUp || !m_typed)
+        return;
+    m_typed = false;
+    const int entry = entryNamedBy(this, text());
+    if (entry >= 0)
+        takeEntry(entry);
+}
+
+void DataCombo::takeEntry(int index)
+{
+    const QString entry = itemText(index);
+    if (currentIndex() != index)
+        setCurrentIndex(index);
+    if (currentText() != entry)
+        setEditText(entry);
+    m_taken = entry;
+    noteValueChanged();
+    if (Click)
+        detail::userEvent(this, "Click", [this] { Click(AreaList); });
+}
+
+void DataCombo::lostFocusEvent()
+{
+    m_typed = false;
+    if (m_lookUp && text() != m_taken) {
+        QPointer<DataCombo> guard(this);
+        if (const int entry = entryNamedBy(this, text()); entry >= 0) {
+            takeEntry(entry);
+        } else {
+            const QString refused = text();
+            setText(m_taken);
+            if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
+                detail::userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
+        }
+        if (!guard)
+            return;
+    }
+    Control::lostFocusEvent();
 }
 
 void DataCombo::keyPressEvent(QKeyEvent *e)
@@ -547,6 +593,7 @@ void DataCombo::showUnlisted(const QString &t)
 
 void DataCombo::setText(const QString &t)
 {
+    m_taken = t;
     if (t == text())
         return;
     ++m_settingFromCode;

@@ -21,4 +21,15 @@ inline void keepTypedText(QComboBox *combo)
     QObject::disconnect(edit, &QLineEdit::returnPressed, combo, nullptr);
 }
 
+// The entry a whole text names in a look-up box: the entry with exactly its letters, else the
+// first one equal to it in other letter case (as the database compares names); -1 for none. A
+// text that only starts an entry, or that an entry only starts with, names none.
+inline int entryNamedBy(const QComboBox *combo, const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    const int exact = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return exact >= 0 ? exact : combo->findText(text, Qt::MatchFixedString);
+}
+
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
+#include "tankform/rules/Components.h"
 #include "platform/core/Reporting.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
@@ -189,10 +190,22 @@ TEST(ComponentEditor, ATypedTextThatIsNoChemicalIsNotKept)
     const QStringList before = fx.comps(1);
     ASSERT_FALSE(before.isEmpty());
     fx.editComponents([&](tankform::Frmcomponent &e) {
-        EXPECT_FALSE(e.dbcboChemName->isEditable());
-        EXPECT_FALSE(e.dbcboCAS->isEditable());
-        UiDriver::type(e.dbcboChemName, QStringLiteral("Qqq"));
+        // Left with Tab: the text is refused and the component's chemical shown again.
+        UiDriver::focus(e.dbcboChemName);
+        e.dbcboChemName->lineEdit()->selectAll();
+        UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, e.dbcboChemName);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+        // Closed with Escape while the box holds it: refused, and the editor stays.
+        e.dbcboChemName->lineEdit()->selectAll();
+        UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::key(Qt::Key_Escape, Qt::NoModifier, e.dbcboChemName);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
+        EXPECT_TRUE(e.isVisible());
+        fx.ui.answer(MsgResult::OK); // leaving it for Close puts the chemical back
         UiDriver::click(e.cmdClose);
     });
     EXPECT_TRUE(before.front().startsWith(QStringLiteral("1:toluene:")));
