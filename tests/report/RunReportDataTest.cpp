@@ -394,6 +394,24 @@ TEST(RunReportData, ComponentMolecularWeightsOnlyWhereTheChemicalCannotSupplyThe
     }
 }
 
+// A mixture with the option "None" has no liquid molecular weight on the form: every tank type
+// computes it without one.
+TEST(RunReportData, AnUnspeciatedMixtureNeedsNoLiquidMolecularWeight)
+{
+    for (int type : {VFRT, HT, IFRT, EFRT, DEFRT}) {
+        SCOPED_TRACE(type);
+        oxtest::ReportRecorder rec;
+        ReportRun r(type);
+        r.apply({"mixtures", "SPEC_OPT", "None"});
+        r.apply({"mixtures", "MOLWT", Null});
+        r.run();
+        EXPECT_EQ(r.errors(), std::vector<Row>{});
+        EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Report")});
+        EXPECT_GT(r.rowsOf(r.bad), 0);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+}
+
 // Several tanks with problems in one run: one row each, no box, and the sound tanks computed.
 TEST(RunReportData, OneRowPerProblemAndTheOtherTanksComputed)
 {
