@@ -479,15 +479,16 @@ bool MDIForm1::MDIForm_Unload()
 {
     Session &s = m_session;
     try {
+        // Every other form goes first, with its own question, so that the backup holds what the
+        // user has just agreed to save and no form holds a recordset when the databases close. A
+        // form that stays open (the tank form's Cancel) stops the shutdown before the backup.
+        if (!closeOtherWindows())
+            return false;
         if (ui::msgBox(msg::kBackupQuestion, ui::MsgButtons::YesNo, ui::MsgIcon::None, msg::kBackupTitle)
             == ui::MsgResult::Yes) {
             mnuBackupTank_Click();
             mnuBackupClient_Click();
         }
-        // Every other form goes first, so none holds a recordset when the databases close. A form
-        // that stays open (the tank form's Cancel) stops the shutdown with the databases open.
-        if (!closeOtherWindows())
-            return false;
         m_unloaded = true;
         m_session.dbEngine().closeAll();
         s.dbTankData = nullptr;

@@ -4,6 +4,7 @@
 #include "Links.h"
 #include "contents/ContentsTab.h"
 #include "physical/PhysicalTab.h"
+#include "rules/TankRecordRules.h"
 #include "rules/TankTypes.h"
 #include "schedule/ScheduleTab.h"
 
@@ -36,15 +37,16 @@ void dispose(frmTank *f)
     f->unload();
 }
 
-// Leaves the shown record for another. A stored record's pending edits are written and the form
-// closes without asking; a record that was never saved is asked about as its Close asks (No
-// removes it). False when the form stays open: its Cancel, or a save it refused.
-bool closeShownForm()
+// Leaves the shown record. For another record, a stored record's pending edits are written and
+// the form closes without asking; a record that was never saved, or any record when `ask` is set
+// (the shown record chosen again), is asked about as its Close asks (No drops the edits, or
+// removes a record never saved). False when the form stays open: its Cancel, or a save it refused.
+bool closeShownForm(bool ask = false)
 {
     frmTank *f = currentForm();
     if (!f)
         return true;
-    if (f->isNewRecord()) {
+    if (ask || f->isNewRecord()) {
         QPointer<frmTank> asked = f;
         f->close();
         return !asked || asked->unloaded;
@@ -162,6 +164,17 @@ void newTank(session::Session &session, QWidget *mainWindow, const QString &tank
 
 void editRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeCopy)
 {
+    // The shown tank chosen again: reloading it in place would leave its edits pending while the
+    // data controls move. They are settled first, as Close settles them.
+    if (frmTank *f = currentForm(); f && f->tankId() == id) {
+        try {
+            if (!closeShownForm(true) || !rules::tankById(client(session), id))
+                return; // Cancel or a refused save keeps the form; No removed a record never saved
+        } catch (const std::exception &e) {
+            ox::ReportError(QStringLiteral("mDatabase.editRecord"), e);
+            return;
+        }
+    }
     reloadRecord(session, mainWindow, id, tankType, takeCopy, false);
 }
 

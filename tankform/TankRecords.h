@@ -26,10 +26,13 @@ void newTank(session::Session &session, QWidget *mainWindow, const QString &tank
 // Opens a stored tank in the form: its mixtures' properties recomputed first, the snapshot
 // taken when asked. A different tank than the one shown goes into a fresh form (the shown
 // one's pending edits are written first; a shown record that was never saved is asked about as
-// its Close asks, and Cancel opens nothing); the same tank reloads the form in place.
+// its Close asks, and Cancel opens nothing). The tank shown, chosen again, is asked about as
+// its Close asks: Yes saves it, No drops its edits (or removes a record never saved, and nothing
+// opens), and it opens afresh; Cancel keeps the form as it is.
 void editRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot);
-// editRecord for the form's own reloads: `keepNew` keeps a record that was never saved new (the
-// duplicate identification warning, a copy into a new record), so leaving it still removes it.
+// The form's own reloads of its tank (after a save, a copy, a report run), in place and without
+// asking: they write or drop its edits first. `keepNew` keeps a record that was never saved new
+// (the duplicate identification warning, a copy into a new record), so leaving it still removes it.
 void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot,
                   bool keepNew);
 

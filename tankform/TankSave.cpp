@@ -177,7 +177,7 @@ void frmTank::cmdSave_Click()
         return;
     const long id = tankId();
     const QString type = txtTankType->text();
-    editRecord(session(), mainWindow(), id, type, true);
+    reloadRecord(session(), mainWindow(), id, type, true, false);
     if (frmTank *f = currentForm())
         f->UpdateTank();
 }

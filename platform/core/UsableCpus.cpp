@@ -131,6 +131,16 @@ std::atomic<int> g_setCpus{0};
 
 void setUsableCpus(int n) { g_setCpus = std::max(n, 0); }
 
+int usableCpusWithin(int affinity, const QString &procSelf)
+{
+    const int quota = cgroupCpuQuota(readFile(procSelf + QStringLiteral("/mountinfo")),
+                                     readFile(procSelf + QStringLiteral("/cgroup")));
+    int n = affinity;
+    if (quota > 0)
+        n = n > 0 ? std::min(n, quota) : quota;
+    return std::max(n, 1);
+}
+
 int usableCpus()
 {
     if (const int set = g_setCpus)
@@ -143,11 +153,7 @@ int usableCpus()
             n = CPU_COUNT(&set);
         if (n <= 0)
             n = int(std::thread::hardware_concurrency());
-        const int quota = cgroupCpuQuota(readFile(QStringLiteral("/proc/self/mountinfo")),
-                                         readFile(QStringLiteral("/proc/self/cgroup")));
-        if (quota > 0)
-            n = n > 0 ? std::min(n, quota) : quota;
-        return std::max(n, 1);
+        return usableCpusWithin(n, QStringLiteral("/proc/self"));
     }();
     return cpus;
 }

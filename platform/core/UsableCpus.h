@@ -18,4 +18,8 @@ void setUsableCpus(int n);
 // cpu.cfs_period_us); 0 when none is set or none can be read.
 int cgroupCpuQuota(const QByteArray &mountInfo, const QByteArray &procCgroup);
 
+// What usableCpus() works out, for a process whose affinity allows `affinity` CPUs (0: not
+// known) and whose /proc/self is the folder `procSelf` (its files mountinfo and cgroup).
+int usableCpusWithin(int affinity, const QString &procSelf);
+
 } // namespace ox

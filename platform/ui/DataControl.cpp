@@ -38,6 +38,22 @@ bool samePath(const QString &a, const QString &b)
     throw db::DbError(db::ErrTypeMismatch, QStringLiteral("Type mismatch: '%1' is not a valid value for this field.").arg(text));
 }
 
+constexpr int kNotABookmark = 3159; // the row of a bookmark is gone
+
+// The recordset's current row; none when it stands on no row or its row was deleted.
+std::optional<db::Bookmark> currentRow(const db::Recordset &rs)
+{
+    if (!rs.hasCurrent())
+        return std::nullopt;
+    try {
+        return rs.bookmark();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+        return std::nullopt;
+    }
+}
+
 double numberOf(const QString &text)
 {
     const auto n = ox::format::toNumber(text);
@@ -95,6 +111,7 @@ DataControl::RecordsetType DataControl::recordsetType() const
 bool DataControl::refresh()
 {
     m_rs.reset();
+    m_shownRow.reset();
     try {
         db::Database *d = database();
         if (!d && !m_databaseName.isEmpty()) {
@@ -123,8 +140,7 @@ bool DataControl::refresh()
     if (m_rs->hasCurrent())
         showRow();
     else
-        for (BoundControl *c : std::vector<BoundControl *>(m_bound))
-            c->loadFieldValue(QVariant()); // an empty recordset shows empty boxes
+        showNoRow(); // an empty recordset shows empty boxes
     emit refreshed();
     return true;
 }
@@ -153,21 +169,29 @@ void DataControl::setBookmark(db::Bookmark b)
     showRow();
 }
 
+void DataControl::setIndex(const QString &indexName)
+{
+    if (!m_rs)
+        return;
+    writeChanged();
+    m_rs->setIndex(indexName);
+}
+
 void DataControl::updateRecord()
 {
-    if (!m_rs || !m_rs->hasCurrent())
+    if (!m_rs || !m_shownRow)
         throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
     writeChanged();
+    if (!m_shownRow)
+        throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record: the row was deleted."));
 }
 
 void DataControl::updateControls()
 {
-    if (m_rs && m_rs->hasCurrent()) {
+    if (m_rs && m_rs->hasCurrent())
         showRow();
-        return;
-    }
-    for (BoundControl *c : m_bound)
-        c->loadFieldValue(QVariant());
+    else
+        showNoRow();
 }
 
 bool DataControl::hasPendingChanges() const
@@ -186,7 +210,8 @@ void DataControl::writeOnClose()
 
 void DataControl::writeChanged()
 {
-    if (!m_rs || !m_rs->hasCurrent() || m_readOnly || recordsetType() == RecordsetType::Snapshot)
+    // Controls that show no row have no row to go into.
+    if (!m_rs || !m_shownRow || m_readOnly || recordsetType() == RecordsetType::Snapshot)
         return;
     std::vector<BoundControl *> changed;
     for (BoundControl *c : m_bound)
@@ -194,6 +219,49 @@ void DataControl::writeChanged()
             changed.push_back(c);
     if (changed.empty())
         return;
+    // Their row is gone: the edits go with it, never into another row.
+    const auto drop = [&] {
+        for (BoundControl *c : changed)
+            c->setDataChanged(false);
+        m_shownRow.reset();
+    };
+    // The recordset may stand elsewhere (a new index, a seek that found nothing, a move of its
+    // own): the edits go into their row, and the recordset back to where it stood.
+    std::optional<db::Bookmark> back;
+    if (const std::optional<db::Bookmark> here = currentRow(*m_rs); here != m_shownRow) {
+        try {
+            m_rs->setBookmark(*m_shownRow);
+        } catch (const db::DbError &e) {
+            if (e.number() != kNotABookmark && e.number() != db::ErrNoCurrentRecord)
+                throw;
+            drop();
+            return;
+        }
+        back = here;
+    }
+    struct Back {
+        db::Recordset &rs;
+        const std::optional<db::Bookmark> &to;
+        ~Back()
+        {
+            try {
+                if (to)
+                    rs.setBookmark(*to);
+            } catch (const db::DbError &) {
+            }
+        }
+    } goBack{*m_rs, back};
+    try {
+        writeInto(changed);
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord) // deleted behind the recordset's back
+            throw;
+        drop();
+    }
+}
+
+void DataControl::writeInto(const std::vector<BoundControl *> &changed)
+{
     int action = 0, save = -1;
     if (Validate) {
         Validate(action, save);
@@ -220,6 +288,7 @@ void DataControl::showRow()
 {
     if (!m_rs || !m_rs->hasCurrent())
         return;
+    m_shownRow = m_rs->bookmark();
     for (BoundControl *c : std::vector<BoundControl *>(m_bound)) {
         if (c->dataField().isEmpty())
             continue;
@@ -228,6 +297,13 @@ void DataControl::showRow()
     }
     if (Reposition)
         Reposition();
+}
+
+void DataControl::showNoRow()
+{
+    m_shownRow.reset();
+    for (BoundControl *c : std::vector<BoundControl *>(m_bound))
+        c->loadFieldValue(QVariant());
 }
 
 void DataControl::raiseError(int number, const QString &description)

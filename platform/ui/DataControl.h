@@ -11,6 +11,10 @@
 // edits are written and the controls follow; recordset() is for reading fields and for edits of
 // its own (AddNew / Edit / Update), after which a move through the data control shows the row.
 //
+// The controls' edits belong to the row they were read from, the shown row: they are written
+// into that row only, whatever the recordset stands on when they are written (a new index moves
+// it to its first row, a seek may find nothing), or dropped when that row no longer exists.
+//
 // Errors: operations that code calls (updateRecord, the moves) throw db::DbError to the caller,
 // whose handler deals with them as everywhere else. Errors that happen with no code of the form
 // running the operation (refresh failing to open the record source, the write when the form
@@ -25,6 +29,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -72,9 +77,11 @@ public:
     void movePrevious();
     void seek(const QString &op, const QVariantList &keys); // leaves the controls when no match
     void setBookmark(db::Bookmark b);
-    void setIndex(const QString &indexName) { if (m_rs) m_rs->setIndex(indexName); }
+    // A new index makes its first row current: a move, though the controls stay on their row.
+    void setIndex(const QString &indexName);
 
-    // Writes the changed bound controls into the current row at once (3021 without one).
+    // Writes the changed bound controls into the shown row at once (3021 when they show none,
+    // or when it was deleted).
     void updateRecord();
     // Reloads the bound controls from the current row, dropping their edits.
     void updateControls();
@@ -107,7 +114,9 @@ signals:
 
 private:
     void writeChanged();
+    void writeInto(const std::vector<BoundControl *> &changed);
     void showRow();
+    void showNoRow();
     void raiseError(int number, const QString &description);
     db::FieldType fieldType(const QString &field) const;
 
@@ -120,6 +129,7 @@ private:
     bool m_readOnly = false;
     std::unique_ptr<db::Recordset> m_rs;
     std::vector<BoundControl *> m_bound;
+    std::optional<db::Bookmark> m_shownRow; // the row the bound controls were read from
 };
 
 // Shared part of the data-bound list and combo: rows from a row-source data control, one field

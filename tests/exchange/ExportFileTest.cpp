@@ -1,5 +1,5 @@
-// Where an export's file lands, driven from the output dialog: through a symbolic link the file
-// it names is replaced and the link kept; the new file written beside the target under a
+// Where an export's file lands, driven from the output dialog: through symbolic links the file
+// they name is replaced and the links kept; the new file written beside the target under a
 // temporary name (where the file system cannot make a file without a name, or when the final
 // rename fails) is gone afterwards, whether the export succeeded or failed.
 #include "ExchangeFixture.h"
@@ -80,12 +80,12 @@ struct FormatCase {
     int row;
     const char *name;
     const char *file;
-    const char *expected; // contentOf() after the export through the link
+    const char *expected; // contentOf() after an export of a file that is replaced
 };
-const FormatCase kFormats[] = {{kJet, "database file", "x.mdb", "New,Old"},
+const FormatCase kFormats[] = {{kJet, "database file", "x.mdb", nullptr},
                                {kDBase, "dBASE IV", "d.dbf", "2 records"},
                                {kFox, "FoxPro 2.6", "f.dbf", "2 records"},
-                               {kExcel, "Excel 5.0", "b.xls", "New,Old"},
+                               {kExcel, "Excel 5.0", "b.xls", nullptr},
                                {kText, "text", "t.txt", "3 lines"}};
 
 // A database file or a workbook takes the new table beside its own; any other file is replaced
@@ -94,59 +94,84 @@ bool addsATable(int row) { return row == kJet || row == kExcel; }
 
 } // namespace
 
-TEST(ExportFile, ThroughASymbolicLinkTheFileItNamesIsReplacedAndTheLinkKept)
+// Through one link, then through a chain of two (an absolute link to a relative one in another
+// folder): each time the file at the end is written and every link stays a link.
+TEST(ExportFile, ThroughSymbolicLinksTheFileTheyNameIsReplacedAndTheLinksKept)
 {
     exchangetest::Fixture f;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
     const QString real = f.path(QStringLiteral("real"));
     ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("links"))));
+    const auto target = [&](const FormatCase &c) { return QDir(real).filePath(QLatin1String(c.file)); };
+    const auto link = [&](const FormatCase &c) { return f.path(QStringLiteral("link-") + QLatin1String(c.file)); };
+    const auto chain = [&](const FormatCase &c) { return f.path(QStringLiteral("chain-") + QLatin1String(c.file)); };
+    const auto middle = [&](const FormatCase &c) { return f.path(QStringLiteral("links/mid-") + QLatin1String(c.file)); };
     // The earlier files: an export's own database and workbook, and a plain file of each other kind.
     withTwoChemicals(ui, f.env(), [&](exchange::frmprintrep *out) {
         for (const FormatCase &c : kFormats) {
-            const QString target = QDir(real).filePath(QLatin1String(c.file));
             if (addsATable(c.row)) {
-                exportOnce(ui, out, c.row, target, {QStringLiteral("Old")}, {ui::MsgResult::OK});
+                exportOnce(ui, out, c.row, target(c), {QStringLiteral("Old")}, {ui::MsgResult::OK});
             } else {
-                QFile file(target);
+                QFile file(target(c));
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("old");
             }
         }
     });
-    std::map<int, QByteArray> before;
     for (const FormatCase &c : kFormats) {
-        const QString target = QDir(real).filePath(QLatin1String(c.file));
-        ASSERT_TRUE(QFile::link(target, f.path(QStringLiteral("link-") + QLatin1String(c.file))));
-        before[c.row] = f.bytes(QStringLiteral("real/") + QLatin1String(c.file));
+        ASSERT_TRUE(QFile::link(target(c), link(c)));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../real/") + QLatin1String(c.file), middle(c)));
+        ASSERT_TRUE(QFile::link(middle(c), chain(c)));
     }
     const QStringList files = filesUnder(f.dir.path());
-    ui.clearMessages();
 
-    withTwoChemicals(ui, f.env(), [&](exchange::frmprintrep *out) {
+    struct Way {
+        const char *what;
+        std::function<QString(const FormatCase &)> path;
+        const char *table;
+        const char *tables; // contentOf() of a database file or workbook afterwards
+    };
+    const Way ways[] = {{"one link", link, "New", "New,Old"}, {"a chain of two links", chain, "Newer", "New,Newer,Old"}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        std::map<int, QByteArray> before;
         for (const FormatCase &c : kFormats) {
-            const QString link = f.path(QStringLiteral("link-") + QLatin1String(c.file));
-            if (addsATable(c.row))
-                exportOnce(ui, out, c.row, link, {QStringLiteral("New")}, {ui::MsgResult::OK});
-            else
-                exportOnce(ui, out, c.row, link, {}, {ui::MsgResult::OK, ui::MsgResult::OK});
+            if (!addsATable(c.row)) { // the same export twice would give the same bytes
+                QFile file(target(c));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("old");
+            }
+            before[c.row] = f.bytes(QStringLiteral("real/") + QLatin1String(c.file));
         }
-    });
-    for (const auto &e : rec.errors)
-        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
-    EXPECT_EQ(ui.messageTexts().filter(QStringLiteral("Successfully Exported")).size(), int(std::size(kFormats)));
-    for (const FormatCase &c : kFormats) {
-        SCOPED_TRACE(c.name);
-        const QString target = QDir(real).filePath(QLatin1String(c.file));
-        const QFileInfo link(f.path(QStringLiteral("link-") + QLatin1String(c.file)));
-        EXPECT_TRUE(link.isSymLink());
-        EXPECT_EQ(link.symLinkTarget(), QFileInfo(target).absoluteFilePath());
-        const QByteArray now = f.bytes(QStringLiteral("real/") + QLatin1String(c.file));
-        EXPECT_NE(now, before[c.row]);
-        EXPECT_EQ(contentOf(c.row, target, now), QLatin1String(c.expected));
+        ui.clearMessages();
+        withTwoChemicals(ui, f.env(), [&](exchange::frmprintrep *out) {
+            for (const FormatCase &c : kFormats) {
+                if (addsATable(c.row))
+                    exportOnce(ui, out, c.row, way.path(c), {QLatin1String(way.table)}, {ui::MsgResult::OK});
+                else
+                    exportOnce(ui, out, c.row, way.path(c), {}, {ui::MsgResult::OK, ui::MsgResult::OK});
+            }
+        });
+        for (const auto &e : rec.errors)
+            ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+        EXPECT_EQ(ui.messageTexts().filter(QStringLiteral("Successfully Exported")).size(), int(std::size(kFormats)));
+        for (const FormatCase &c : kFormats) {
+            SCOPED_TRACE(c.name);
+            EXPECT_TRUE(QFileInfo(link(c)).isSymLink());
+            EXPECT_EQ(QFileInfo(link(c)).symLinkTarget(), QFileInfo(target(c)).absoluteFilePath());
+            EXPECT_TRUE(QFileInfo(chain(c)).isSymLink());
+            EXPECT_EQ(QFileInfo(chain(c)).symLinkTarget(), middle(c));
+            EXPECT_TRUE(QFileInfo(middle(c)).isSymLink());
+            EXPECT_EQ(QFileInfo(middle(c)).symLinkTarget(), QFileInfo(target(c)).absoluteFilePath());
+            const QByteArray now = f.bytes(QStringLiteral("real/") + QLatin1String(c.file));
+            EXPECT_NE(now, before[c.row]);
+            EXPECT_EQ(contentOf(c.row, target(c), now), QLatin1String(addsATable(c.row) ? way.tables : c.expected));
+        }
+        // Nothing beside them: the same files as before the exports.
+        EXPECT_EQ(filesUnder(f.dir.path()), files);
     }
-    // Nothing beside them: the same files as before the exports.
-    EXPECT_EQ(filesUnder(f.dir.path()), files);
 }
 
 // The final rename fails (the path names a folder): the export says so, and the complete new

@@ -297,7 +297,66 @@ Script profileScript()
     return k;
 }
 
+// Adds one row in an editor as a user does: Add New, fill, Save (no further row), Close.
+void addInEditor(Session &s, const Script &k, const QString &key)
+{
+    s.open(k.menu, [&](QWidget *d) {
+        auto *f = as<EditorFrame>(d);
+        Ui::click(f->cmdAddNew);
+        k.fill(d, key, true);
+        s.ui.answer(MsgResult::No); // "Add Another Record?"
+        Ui::click(f->cmdSave);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+}
+
+// Two rows of the user's, `a` and `b`. An edit of `b` is left pending while the editor moves
+// its data control: `b` picked again (the edit is saved into `b` first), then `a`; an edit of
+// `a` dropped by Close > No. Only `b`'s row of the whole table changes, and only by the edit.
+void editsStayInTheirRow(Session &s, const Script &k, const QString &a, const QString &b)
+{
+    addInEditor(s, k, a);
+    addInEditor(s, k, b);
+    const QStringList before = s.dump(k.table).split(QLatin1Char('\n'));
+    const double aBefore = k.stored(s, a);
+    s.open(k.menu, [&](QWidget *d) {
+        auto *f = as<EditorFrame>(d);
+        k.pick(d, b);
+        k.edit(d);
+        k.pick(d, b);
+        k.pick(d, a);
+        EXPECT_EQ(k.picker(d)->currentText(), a) << k.menu;
+        k.edit(d);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_DOUBLE_EQ(k.stored(s, b), k.editedValue) << k.menu;
+    EXPECT_DOUBLE_EQ(k.stored(s, a), aBefore) << k.menu;
+    const QStringList after = s.dump(k.table).split(QLatin1Char('\n'));
+    ASSERT_EQ(after.size(), before.size()) << k.menu;
+    int changed = 0;
+    for (int i = 0; i < before.size(); ++i)
+        changed += before[i] != after[i] ? 1 : 0;
+    EXPECT_EQ(changed, 1) << k.menu;
+}
+
 } // namespace
+
+TEST(ReferenceEditors, AnEditPendingWhileTheRowChangesStaysInItsRow)
+{
+    Session s;
+    // A shipped row ahead of the user's in the tables the built database leaves empty.
+    s.add(QStringLiteral("fitting"), {{"FIT_TYPE", "Access Hatch"}, {"COVR_TYPE", "Bolted Cover, Gasketed"},
+                                      {"USER_DEF", db::yesNo(false)}, {"K_FA", 1.6}});
+    s.add(QStringLiteral("rimseal"), {{"PRIM_SEAL", "Mechanical Shoe"}, {"SECND_SEAL", "None"}, {"WELDED", db::yesNo(true)},
+                                      {"USER_DEF", db::yesNo(false)}, {"K_RA", 5.8}, {"N_FACTOR", 0.0}});
+    editsStayInTheirRow(s, chemicalScript(), QStringLiteral("My Solvent A"), QStringLiteral("My Solvent B"));
+    editsStayInTheirRow(s, metScript(), QStringLiteral("Testville, ZZ"), QStringLiteral("Otherton, ZZ"));
+    editsStayInTheirRow(s, fittingScript(), QStringLiteral("Sample Well A"), QStringLiteral("Sample Well B"));
+    editsStayInTheirRow(s, deckSeamScript(), QStringLiteral("Sheet: 7.5 ft Wide"), QStringLiteral("Sheet: 8.5 ft Wide"));
+    editsStayInTheirRow(s, rimSealScript(), QStringLiteral("Foam Seal A"), QStringLiteral("Foam Seal B"));
+}
 
 TEST(ChemicalEditor, ShippedRowsAreReadOnlyAndTheUsersRowsAreAddedEditedAndChecked)
 {
@@ -395,20 +454,6 @@ TEST(ReferenceEditors, OpenOnEmptyTablesAndTakeTheFirstRow)
 }
 
 namespace {
-
-// Adds one row in an editor as a user does: Add New, fill, Save (no further row), Close.
-void addInEditor(Session &s, const Script &k, const QString &key)
-{
-    s.open(k.menu, [&](QWidget *d) {
-        auto *f = as<EditorFrame>(d);
-        Ui::click(f->cmdAddNew);
-        k.fill(d, key, true);
-        s.ui.answer(MsgResult::No); // "Add Another Record?"
-        Ui::click(f->cmdSave);
-        s.ui.answer(MsgResult::No); // "Save Changes?"
-        Ui::click(f->cmdClose);
-    });
-}
 
 double sum(db::Database &client, const char *column, long tank)
 {

@@ -416,3 +416,41 @@ TEST(FittingsEditor, TheCalculationsCloseAnOpenEditorKeepingItsRow)
     EXPECT_EQ(fx.fits(id).value(0), QStringLiteral("1:Access Hatch:Bolted Cover, Gasketed:5"));
     fx.session->windowUi().closeFittingsForm(); // nothing open: nothing happens
 }
+
+// The other tank's rows stand first in the editor's index: the edits of this tank's rows, left
+// pending while the editor moves (Next, Previous, Add, Delete), reach only the row shown.
+TEST(FittingsEditor, EditsReachOnlyTheRowShownWithAnotherTanksRowsFirst)
+{
+    EditorFixture fx;
+    const long other = fx.addTank(3);
+    const long id = fx.addTank(3);
+    const QStringList others = fx.fits(other);
+    const QString otherFactors = fx.factors(other, 1);
+    QStringList expected = fx.fits(id);
+    ASSERT_EQ(expected.size(), 3);
+    for (auto [row, qty] : {std::pair{0, "5"}, std::pair{1, "6"}}) {
+        QStringList parts = expected[row].split(QLatin1Char(':'));
+        parts.last() = QString::fromLatin1(qty);
+        expected[row] = parts.join(QLatin1Char(':'));
+    }
+    fx.editFittings(id, [&](frmrecfit &e) {
+        UiDriver::type(e.txtQuantity, QStringLiteral("5"));
+        UiDriver::click(e.cmdNext);
+        UiDriver::type(e.txtQuantity, QStringLiteral("6"));
+        UiDriver::click(e.cmdPrevious);
+        EXPECT_EQ(e.txtQuantity->text(), QStringLiteral("5"));
+        UiDriver::click(e.cmdNext);
+        UiDriver::click(e.cmdNext);
+        UiDriver::click(e.cmdAdd);
+        EXPECT_EQ(e.lblRecord->text(), QStringLiteral("Record 4 of 4"));
+        pick(e.dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
+        pick(e.cboStatus, QStringLiteral("Sliding cover, gasketed"));
+        UiDriver::type(e.txtQuantity, QStringLiteral("2"));
+        UiDriver::click(e.cmdDelete); // the new row goes, with its edits
+        EXPECT_EQ(e.lblRecord->text(), QStringLiteral("Record 3 of 3"));
+        UiDriver::click(e.cmdClose);
+    });
+    EXPECT_EQ(fx.fits(id), expected);
+    EXPECT_EQ(fx.fits(other), others);
+    EXPECT_EQ(fx.factors(other, 1), otherFactors);
+}

@@ -1,18 +1,15 @@
 // A new tank whose first save stopped at the duplicate identification warning was never saved.
-// Leaving it by opening another tank (Data > Tanks > Edit Record, or a new record) asks what
-// Close asks: Yes saves it, No removes every row of it, Cancel keeps it in the form.
+// Leaving it by opening another tank (Data > Tanks > Edit Record, or a new record), or choosing
+// it again in Edit Record, asks what Close asks: Yes saves it, No removes every row of it,
+// Cancel keeps it in the form.
 #include "TankFormFixture.h"
 
-#include "tankform/records/frmeditrec.h"
 #include "tankform/rules/Messages.h"
 #include "tests/support/TestEnv.h"
 
-#include <QApplication>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
-using oxtest::UiDriver;
 using ui::MsgResult;
 
 namespace {
@@ -20,99 +17,83 @@ namespace {
 const QStringList kTables = {QStringLiteral("tank"), QStringLiteral("mixtures"), QStringLiteral("fittings"),
                              QStringLiteral("components")};
 
-// A new horizontal tank given the identification of `existing`, saved once: the warning, and
-// the form shows it again, still new, with the identification extended. Returns its key.
-long newTankStoppedAtTheWarning(Fixture &fx)
-{
-    long id = 0;
-    fx.ui.whenModal([&](QWidget *) {
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        id = f->tankId();
-        UiDriver::type(f->txtUserID, QStringLiteral("Tank 1"));
-        f->txtMixName->setText(QStringLiteral("Gasoline"));
-        fx.ui.answer(MsgResult::OK);
-        UiDriver::click(f->cmdSave);
-    });
-    fx.menu(QStringLiteral("mnuNewHT"));
-    return id;
-}
+// Tank 1, stored, and a new tank that took its identification, stopped at the warning and shown
+// again still new, with the identification extended.
+struct NeverSaved {
+    explicit NeverSaved(Fixture &fx)
+        : other(fx.addTank(1, QStringLiteral("Tank 1"))), id(fx.newTankStoppedAtTheWarning(QStringLiteral("Tank 1")))
+    {
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
+        EXPECT_TRUE(fx.form() && fx.form()->isNewRecord() && fx.form()->txtUserID->text() == QStringLiteral("Tank 11"));
+        fx.ui.clearMessages();
+    }
+    long other, id;
+};
 
-// Data > Tanks > Edit Record, the entry of tank `id`, Edit.
-void editThroughTheChooser(Fixture &fx, long id)
-{
-    fx.ui.whenModal([&fx, id](QWidget *w) {
-        auto *d = dynamic_cast<tankform::frmeditrec *>(w);
-        const auto closeOnFailure = qScopeGuard([d] {
-            if (d && d->isVisible())
-                d->unload();
-        });
-        ASSERT_NE(d, nullptr);
-        int entry = -1;
-        for (int i = 0; i < d->dbcboID->listCount(); ++i)
-            if (d->dbcboID->itemData(i) == id)
-                entry = i;
-        ASSERT_GE(entry, 0);
-        UiDriver::select(d->dbcboID, entry);
-        UiDriver::click(d->cmdEdit);
-    });
-    fx.menu(QStringLiteral("mnuEditTank"));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
+// Edit Record, whether it chooses the other tank or the new one again: its pending
+// identification never renames the other tank.
 TEST(LeavingANeverSavedTank, EditRecordAsksWhatCloseAsks)
 {
+    enum class Shown { None, Other, Itself };
     struct Case {
+        bool itself;        // the new tank chosen again, not the other one
         MsgResult answer;
-        bool kept;         // the new tank's rows stay
-        bool otherShown;   // the form went on to the chosen tank
+        bool kept;          // the new tank's rows stay
+        Shown shown;        // what the form shows afterwards
         const char *userId; // the new tank's stored identification
     };
     const Case cases[] = {
-        {MsgResult::Yes, true, true, "Tank 11"},
-        {MsgResult::No, false, true, nullptr},
-        {MsgResult::Cancel, true, false, "Tank 1"},
+        {false, MsgResult::Yes, true, Shown::Other, "Tank 11"},
+        {false, MsgResult::No, false, Shown::Other, nullptr},
+        {false, MsgResult::Cancel, true, Shown::Itself, "Tank 1"},
+        {true, MsgResult::Yes, true, Shown::Itself, "Tank 11"},
+        {true, MsgResult::No, false, Shown::None, nullptr},
+        {true, MsgResult::Cancel, true, Shown::Itself, "Tank 1"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(int(c.answer));
+        SCOPED_TRACE(QStringLiteral("itself %1, answer %2").arg(c.itself).arg(int(c.answer)).toStdString());
         Fixture fx;
         oxtest::ReportRecorder errors;
-        const long other = fx.addTank(1, QStringLiteral("Tank 1"));
-        const long id = newTankStoppedAtTheWarning(fx);
-        ASSERT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
+        const NeverSaved t(fx);
         ASSERT_NE(fx.form(), nullptr);
-        ASSERT_TRUE(fx.form()->isNewRecord());
-        ASSERT_EQ(fx.form()->txtUserID->text(), QStringLiteral("Tank 11"));
-        const auto otherBefore = fx.tankState(other);
+        if (c.itself)
+            oxtest::UiDriver::type(fx.form()->txtDesc, QStringLiteral("New one"));
+        const auto otherBefore = fx.tankState(t.other);
 
-        fx.ui.clearMessages();
         fx.ui.answer(c.answer);
-        editThroughTheChooser(fx, other);
+        fx.editFromMenu(c.itself ? t.id : t.other);
         EXPECT_EQ(fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
-        ASSERT_NE(fx.form(), nullptr);
-        EXPECT_EQ(fx.form()->tankId(), c.otherShown ? other : id);
-        EXPECT_EQ(fx.form()->isNewRecord(), !c.otherShown);
+        EXPECT_TRUE(errors.errors.empty());
         // The new tank has its tank row and its first mixture; no fittings, no components yet.
         for (const QString &table : kTables) {
             const bool expected = c.kept && (table == QLatin1String("tank") || table == QLatin1String("mixtures"));
-            EXPECT_EQ(fx.count(table, id) > 0, expected) << table.toStdString();
+            EXPECT_EQ(fx.count(table, t.id) > 0, expected) << table.toStdString();
         }
         if (c.kept) {
-            EXPECT_EQ(fx.value(QStringLiteral("tank"), id, QStringLiteral("USER ID")).toString(),
+            EXPECT_EQ(fx.value(QStringLiteral("tank"), t.id, QStringLiteral("USER ID")).toString(),
                       QString::fromLatin1(c.userId));
         }
-        if (c.otherShown) {
-            EXPECT_EQ(fx.rows(QStringLiteral("tank"), other), otherBefore[0]);
+        if (c.shown == Shown::Other) {
+            EXPECT_EQ(fx.rows(QStringLiteral("tank"), t.other), otherBefore[0]);
         } else {
-            EXPECT_EQ(fx.tankState(other), otherBefore); // not even its properties recomputed
+            EXPECT_EQ(fx.tankState(t.other), otherBefore); // not even its properties recomputed
         }
-        EXPECT_TRUE(errors.errors.empty());
+        if (c.shown == Shown::None) {
+            EXPECT_EQ(fx.form(), nullptr);
+            continue;
+        }
+        ASSERT_NE(fx.form(), nullptr);
+        EXPECT_EQ(fx.form()->tankId(), c.shown == Shown::Other ? t.other : t.id);
+        EXPECT_EQ(fx.form()->isNewRecord(), c.answer == MsgResult::Cancel);
+        if (c.shown == Shown::Itself) {
+            EXPECT_EQ(fx.form()->txtUserID->text(), QStringLiteral("Tank 11"));
+        }
 
         // Cancel left the new tank in the form: its own Close still removes it.
         if (c.answer == MsgResult::Cancel) {
             fx.closeWith(MsgResult::No);
             for (const QString &table : kTables)
-                EXPECT_EQ(fx.count(table, id), 0) << table.toStdString();
+                EXPECT_EQ(fx.count(table, t.id), 0) << table.toStdString();
         }
     }
 }
@@ -121,10 +102,7 @@ TEST(LeavingANeverSavedTank, EditRecordAsksWhatCloseAsks)
 TEST(LeavingANeverSavedTank, ANewRecordAsksToo)
 {
     Fixture fx;
-    fx.addTank(1, QStringLiteral("Tank 1"));
-    const long id = newTankStoppedAtTheWarning(fx);
-    ASSERT_EQ(fx.ui.lastMessage(), tankform::msg::kNotUnique);
-    fx.ui.clearMessages();
+    const long id = NeverSaved(fx).id;
     fx.ui.answer(MsgResult::No); // the shown tank: not kept
     long second = 0;
     fx.ui.whenModal([&](QWidget *) {

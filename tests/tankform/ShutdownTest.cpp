@@ -17,10 +17,12 @@ using ui::MsgResult;
 
 namespace {
 
+// The form's question comes first; the backup question only when the form closed.
 void exitProgram(Fixture &fx, MsgResult saveChanges)
 {
-    fx.ui.answer(MsgResult::No); // no backup
     fx.ui.answer(saveChanges);
+    if (saveChanges != MsgResult::Cancel)
+        fx.ui.answer(MsgResult::No); // no backup
     fx.menu(QStringLiteral("mnuExit"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -44,7 +46,7 @@ TEST(TankFormShutdown, CancelKeepsTheProgramTheFormAndTheFile)
     const auto before = fx.tankState(id);
 
     exitProgram(fx, MsgResult::Cancel);
-    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{shell::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
+    EXPECT_EQ(fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
     ASSERT_NE(fx.form(), nullptr);
     EXPECT_TRUE(fx.form()->isVisible());
     EXPECT_EQ(fx.form()->txtDesc->text(), QStringLiteral("Edited"));
@@ -77,10 +79,39 @@ TEST(TankFormShutdown, NoDropsTheEdits)
     fx.open(id);
     UiDriver::type(fx.form()->txtDesc, QStringLiteral("Generated tank dropped"));
     exitProgram(fx, MsgResult::No);
-    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{shell::msg::kBackupQuestion, tankform::msg::kSaveChanges}));
+    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::msg::kSaveChanges, shell::msg::kBackupQuestion}));
     EXPECT_EQ(fx.session->dbClient, nullptr);
     EXPECT_EQ(storedValue(clientPath, QStringLiteral("tank"), id, QStringLiteral("DESC")).toString(),
               QStringLiteral("Generated tank"));
+}
+
+// Yes to "Save Changes?" and to the backup: the form closes first, so the client backup written
+// at exit holds the edit just saved, and the other tank as it was.
+TEST(TankFormShutdown, TheBackupAtExitHoldsTheSavedEdit)
+{
+    Fixture fx;
+    oxtest::ReportRecorder errors;
+    const long first = fx.addTank(0, QStringLiteral("RESTORED-1"));
+    const long second = fx.addTank(0, QStringLiteral("RESTORED-2"));
+    const QString firstDesc = fx.value(QStringLiteral("tank"), first, QStringLiteral("DESC")).toString();
+    const QString backupPath = fx.dir.filePath(QStringLiteral("atexit.mdb"));
+    fx.open(second);
+    UiDriver::type(fx.form()->txtDesc, QStringLiteral("Q"));
+    const QString edited = fx.form()->txtDesc->text();
+
+    fx.ui.answer(MsgResult::Yes); // save the tank
+    fx.ui.answer(MsgResult::Yes); // back up
+    fx.ui.cancelFile();           // not the tank reference database
+    fx.ui.answerFile(backupPath);
+    fx.ui.answer(MsgResult::OK); // "... was copied to ..."
+    fx.menu(QStringLiteral("mnuExit"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(fx.ui.messageTexts().mid(0, 2), (QStringList{tankform::msg::kSaveChanges, shell::msg::kBackupQuestion}));
+    EXPECT_EQ(fx.session->dbClient, nullptr);
+    EXPECT_TRUE(errors.errors.empty());
+    EXPECT_EQ(storedValue(backupPath, QStringLiteral("tank"), second, QStringLiteral("DESC")).toString(), edited);
+    EXPECT_EQ(storedValue(backupPath, QStringLiteral("tank"), first, QStringLiteral("DESC")).toString(), firstDesc);
 }
 
 // A new tank whose first save stopped at the duplicate identification warning was never saved:

@@ -6,10 +6,12 @@
 #include "platform/db/Schema.h"
 #include "report/ReportRequest.h"
 #include "tankform/TankRecords.h"
+#include "tankform/records/frmeditrec.h"
 #include "tests/report/TankGenerator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace tanktest {
@@ -58,6 +60,13 @@ Fixture::~Fixture()
 
 void Fixture::open(long id)
 {
+    // The tank shown is opened again from its rows as a test has just written them: the form
+    // closes first without asking (the chooser would ask "Save Changes?").
+    if (tankform::frmTank *f = form(); f && f->tankId() == id) {
+        f->closeDecided = true;
+        f->unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     const QString type = value(QStringLiteral("tank"), id, QStringLiteral("TANK_TYPE")).toString();
     tankform::editRecord(*session, main.get(), id, type, true);
     oxtest::UiDriver::processEvents();
@@ -68,6 +77,43 @@ void Fixture::closeWith(ui::MsgResult answer)
     ui.answer(answer);
     oxtest::UiDriver::click(form()->cmdClose);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Fixture::editFromMenu(long id)
+{
+    ui.whenModal([this, id](QWidget *w) {
+        auto *d = dynamic_cast<tankform::frmeditrec *>(w);
+        const auto closeOnFailure = qScopeGuard([d] {
+            if (d && d->isVisible())
+                d->unload();
+        });
+        ASSERT_NE(d, nullptr);
+        int entry = -1;
+        for (int i = 0; i < d->dbcboID->listCount(); ++i)
+            if (d->dbcboID->itemData(i) == id)
+                entry = i;
+        ASSERT_GE(entry, 0);
+        oxtest::UiDriver::select(d->dbcboID, entry);
+        oxtest::UiDriver::click(d->cmdEdit);
+    });
+    menu(QStringLiteral("mnuEditTank"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+long Fixture::newTankStoppedAtTheWarning(const QString &taken)
+{
+    long id = 0;
+    ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = form();
+        ASSERT_NE(f, nullptr);
+        id = f->tankId();
+        oxtest::UiDriver::type(f->txtUserID, taken);
+        f->txtMixName->setText(QStringLiteral("Gasoline"));
+        ui.answer(ui::MsgResult::OK);
+        oxtest::UiDriver::click(f->cmdSave);
+    });
+    menu(QStringLiteral("mnuNewHT"));
+    return id;
 }
 
 QString Fixture::reportAllFromMenu()

@@ -45,10 +45,17 @@ public:
     std::vector<std::vector<QVariantList>> tankState(long id);
     long lastTankId();
     long addTank(int type, const QString &userId = QString()); // a complete generated tank
-    // Opens a stored tank as the record chooser does (key, type, snapshot).
+    // Opens a stored tank as the record chooser does (key, type, snapshot); the tank shown is
+    // closed first without a question and opened again.
     void open(long id);
     // Runs the Close button's question with this answer.
     void closeWith(ui::MsgResult answer);
+    // Data > Tanks > Edit Record, the entry of tank `id`, Edit (queue the answers first).
+    void editFromMenu(long id);
+    // A new horizontal tank given the identification `taken` of another tank, saved once: the
+    // duplicate identification warning, and the form shows it again, still new, with the
+    // identification extended. Returns its key.
+    long newTankStoppedAtTheWarning(const QString &taken);
     // Report > Annual > Brief over every tank, chosen with Select All; returns what the output
     // dialog was opened on ("Report" when every tank computed), empty when it did not open.
     QString reportAllFromMenu();

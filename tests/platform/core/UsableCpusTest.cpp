@@ -88,6 +88,69 @@ TEST(UsableCpus, NoQuotaOrNothingReadableGivesNone)
     EXPECT_EQ(ox::cgroupCpuQuota({}, {}), 0);
 }
 
+// The affinity and the quota together, from a /proc/self of a fixture whose cgroup folder holds
+// the files given: the lesser of the two, the affinity where the files set no quota.
+TEST(UsableCpus, AQuotaBelowTheAffinityHoldsAndNoneAboveIt)
+{
+    struct Case {
+        const char *what;
+        bool v2;
+        const char *max;    // v2 cpu.max, or v1 cpu.cfs_quota_us (null: no such file)
+        const char *period; // v1 cpu.cfs_period_us (null: no such file)
+        int affinity;
+        int expected;
+    };
+    const Case cases[] = {
+        {"v2 below", true, "200000 100000", nullptr, 4, 2},
+        {"v2 below, rounded up", true, "150000 100000", nullptr, 4, 2},
+        {"v2 below one CPU", true, "20000 100000", nullptr, 4, 1},
+        {"v2 equal", true, "400000 100000", nullptr, 4, 4},
+        {"v2 above", true, "800000 100000", nullptr, 4, 4},
+        {"v2 max", true, "max 100000", nullptr, 4, 4},
+        {"v2 no file", true, nullptr, nullptr, 4, 4},
+        {"v2 empty", true, "", nullptr, 4, 4},
+        {"v2 not a number", true, "abc 100000", nullptr, 4, 4},
+        {"v2 no period", true, "200000", nullptr, 4, 4},
+        {"v2 three fields", true, "200000 100000 5", nullptr, 4, 4},
+        {"v2 zero period", true, "200000 0", nullptr, 4, 4},
+        {"v2 negative", true, "-200000 100000", nullptr, 4, 4},
+        {"v2 too large a number", true, "99999999999999999999999 100000", nullptr, 4, 4},
+        {"v1 below", false, "200000", "100000", 4, 2},
+        {"v1 below, other period", false, "75000", "50000", 4, 2},
+        {"v1 equal", false, "400000", "100000", 4, 4},
+        {"v1 above", false, "900000", "100000", 4, 4},
+        {"v1 none", false, "-1", "100000", 4, 4},
+        {"v1 no period file", false, "200000", nullptr, 4, 4},
+        {"v1 not a number", false, "2e5", "100000", 4, 4},
+        {"v1 period not a number", false, "200000", "x", 4, 4},
+        {"one CPU allowed, quota of three", true, "300000 100000", nullptr, 1, 1},
+        {"affinity not known", true, "300000 100000", nullptr, 0, 3},
+        {"affinity not known, no quota", true, "max 100000", nullptr, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        if (c.v2) {
+            if (c.max)
+                t.write(QStringLiteral("cg/app/cpu.max"), c.max);
+            t.write(QStringLiteral("proc/self/mountinfo"), kOtherMounts + t.mount(QStringLiteral("cg"), "/", "cgroup2", "rw"));
+            t.write(QStringLiteral("proc/self/cgroup"), "0::/app");
+        } else {
+            if (c.max)
+                t.write(QStringLiteral("cg/app/cpu.cfs_quota_us"), c.max);
+            if (c.period)
+                t.write(QStringLiteral("cg/app/cpu.cfs_period_us"), c.period);
+            t.write(QStringLiteral("proc/self/mountinfo"),
+                    kOtherMounts + t.mount(QStringLiteral("cg"), "/", "cgroup", "rw,cpu,cpuacct"));
+            t.write(QStringLiteral("proc/self/cgroup"), "4:cpu,cpuacct:/app\n0::/");
+        }
+        EXPECT_EQ(ox::usableCpusWithin(c.affinity, t.path(QStringLiteral("proc/self"))), c.expected);
+    }
+    // Nothing to read: the affinity.
+    QTemporaryDir empty;
+    EXPECT_EQ(ox::usableCpusWithin(3, empty.path()), 3);
+}
+
 TEST(UsableCpus, TheProcessGetsNoMoreThanItsAffinityAllowsAndAtLeastOne)
 {
     cpu_set_t set;
@@ -96,6 +159,8 @@ TEST(UsableCpus, TheProcessGetsNoMoreThanItsAffinityAllowsAndAtLeastOne)
     const int n = ox::usableCpus();
     EXPECT_GE(n, 1);
     EXPECT_LE(n, CPU_COUNT(&set));
+    // This process's own quota counts as the fixtures' do.
+    EXPECT_EQ(n, ox::usableCpusWithin(CPU_COUNT(&set), QStringLiteral("/proc/self")));
 
     ox::setUsableCpus(1);
     EXPECT_EQ(ox::usableCpus(), 1);

@@ -164,6 +164,63 @@ TEST(DataControl, UpdateRecordUpdateControlsAndTheFlag)
     EXPECT_FALSE(f.datTank->recordset()->editing());
 }
 
+// Edits belong to the row they were read from, wherever the recordset stands when they are
+// written: a new index (which moves to its first row), a seek that found nothing, a move of the
+// recordset itself. When that row is gone they are dropped.
+TEST(DataControl, EditsGoOnlyIntoTheRowTheyWereReadFrom)
+{
+    Fixture f;
+    ASSERT_TRUE(f.datTank->refresh());
+    f.datTank->setIndex(QStringLiteral("ID"));
+    f.datTank->seek(QStringLiteral("="), {4});
+    f.txtVolume->setText(QStringLiteral("55"));
+    f.datTank->setIndex(QStringLiteral("USER ID"));
+    f.datTank->setIndex(QStringLiteral("ID"));
+    f.datTank->seek(QStringLiteral("="), {3});
+    EXPECT_EQ(f.stored(4, QStringLiteral("VOLUME")).toDouble(), 55.0);
+    EXPECT_EQ(f.stored(1, QStringLiteral("VOLUME")).toDouble(), 1000.0);
+    EXPECT_EQ(f.stored(2, QStringLiteral("VOLUME")).toDouble(), 2500.5);
+
+    // No match: the boxes still show row 3, and their edit goes there.
+    f.datTank->seek(QStringLiteral("="), {99});
+    f.txtVolume->setText(QStringLiteral("11"));
+    f.datTank->updateRecord();
+    f.datTank->moveFirst();
+    EXPECT_EQ(f.stored(3, QStringLiteral("VOLUME")).toDouble(), 11.0);
+    EXPECT_EQ(f.stored(1, QStringLiteral("VOLUME")).toDouble(), 1000.0);
+    EXPECT_EQ(f.txtVolume->text(), QStringLiteral("1000"));
+
+    // The recordset moved on its own: the write goes to the shown row, the recordset stays.
+    f.txtVolume->setText(QStringLiteral("5"));
+    f.datTank->recordset()->moveLast();
+    f.datTank->updateRecord();
+    EXPECT_EQ(f.stored(1, QStringLiteral("VOLUME")).toDouble(), 5.0);
+    EXPECT_EQ(f.stored(4, QStringLiteral("VOLUME")).toDouble(), 55.0);
+    EXPECT_EQ(f.datTank->recordset()->value(QStringLiteral("ID")).toLongLong(), 4);
+
+    // The shown row deleted meanwhile: its edit goes nowhere.
+    f.datTank->seek(QStringLiteral("="), {2});
+    f.txtUserID->setText(QStringLiteral("Lost"));
+    f.database->execute(QStringLiteral("DELETE FROM tank WHERE ID = 2"));
+    f.datTank->setIndex(QStringLiteral("ID"));
+    f.datTank->seek(QStringLiteral("="), {1});
+    for (int id : {1, 3, 4})
+        EXPECT_NE(f.stored(id, QStringLiteral("USER ID")).toString(), QStringLiteral("Lost")) << id;
+    EXPECT_EQ(f.txtUserID->text(), QStringLiteral("T-200"));
+
+    // Boxes that show no row (an empty source) write into none.
+    f.database->execute(QStringLiteral("DELETE FROM tank"));
+    ASSERT_TRUE(f.datTank->refresh());
+    f.txtUserID->setText(QStringLiteral("Orphan"));
+    auto rs = f.database->openTable(QStringLiteral("tank"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("ID"), 7);
+    rs->update();
+    f.datTank->setIndex(QStringLiteral("ID"));
+    f.datTank->seek(QStringLiteral("="), {7});
+    EXPECT_TRUE(db::isNull(f.stored(7, QStringLiteral("USER ID"))));
+}
+
 TEST(DataControl, UnloadWritesTheChangedBoxes)
 {
     UiDriver ui;
