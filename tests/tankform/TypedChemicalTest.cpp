@@ -62,8 +62,10 @@ void typeThenTab(QComboBox *box, const QString &text, int delay)
     UiDriver::focus(box);
     UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
     UiDriver::key(Qt::Key_Delete, Qt::NoModifier, box);
-    for (const QChar ch : text)
-        QTest::keyClick(box, ch.toLatin1(), Qt::NoModifier, delay);
+    for (const QChar ch : text) { // `delay` from one key to the next
+        QTest::keyPress(box, ch.toLatin1(), Qt::NoModifier, delay);
+        QTest::keyRelease(box, ch.toLatin1());
+    }
     UiDriver::key(Qt::Key_Tab, Qt::NoModifier, box);
 }
 
@@ -154,12 +156,11 @@ TEST(TypedChemical, OnTheTankContentsTabAWholeNameTypedIsThatChemical)
         const QString expected = QLatin1String(t.chemical ? t.chemical : "Toluene");
         const QStringList chem = s.chemical(expected);
         UiDriver::select(c->cboChemCat, chem.value(2));
-        if (!t.chemical)
+        if (!t.chemical) {
             UiDriver::select(c->dbcboChemName, QStringLiteral("Toluene")); // the chemical it holds
-        else
-            s.fx->ui.clearMessages();
-        if (!t.chemical)
             s.fx->ui.answer(MsgResult::OK);
+        }
+        s.fx->ui.clearMessages();
         typeThenTab(t.cas ? c->dbcboCAS : c->dbcboChemName, QLatin1String(t.text), t.delay);
         if (t.chemical)
             EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();

@@ -183,8 +183,10 @@ TEST(EditableCombo, ALookUpBoxTakesOnlyAWholeEntryTyped)
         UiDriver::key(Qt::Key_A, Qt::ControlModifier, f.dbcboNames);
         UiDriver::key(Qt::Key_Delete, Qt::NoModifier, f.dbcboNames);
         f.log.clear();
-        for (const QChar ch : c.typed)
-            QTest::keyClick(f.dbcboNames, ch.toLatin1(), Qt::NoModifier, c.delay);
+        for (const QChar ch : c.typed) { // `delay` from one key to the next
+            QTest::keyPress(f.dbcboNames, ch.toLatin1(), Qt::NoModifier, c.delay);
+            QTest::keyRelease(f.dbcboNames, ch.toLatin1());
+        }
         UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f.dbcboNames);
         EXPECT_EQ(UiDriver::focused(), f.txtAfter);
         EXPECT_EQ(f.dbcboNames->text(), c.shown);
