@@ -538,7 +538,7 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     connect(this, &QComboBox::activated, this, [this](int) {
         noteValueChanged();
         if (!m_keyMoving)
-            m_taken = currentText();
+            m_lookUp.taken(currentText());
         if (Click && !m_keyMoving)
             detail::userEvent(this, "Click", [this] { Click(AreaList); });
     });
@@ -552,18 +552,14 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     if (lineEdit()) {
         lineEdit()->setMaxLength(32767);
         lineEdit()->installEventFilter(this);
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_lookUp.edited(); });
     }
 }
 
 void DataCombo::keyReleaseEvent(QKeyEvent *e)
 {
     QComboBox::keyReleaseEvent(e);
-    if (!m_lookUp || !m_typed)
-        return;
-    m_typed = false;
-    const int entry = entryNamedBy(this, text());
-    if (entry >= 0)
+    if (const int entry = m_lookUp.keyReleased(this); entry >= 0)
         takeEntry(entry);
 }
 
@@ -574,7 +570,7 @@ void DataCombo::takeEntry(int index)
         setCurrentIndex(index);
     if (currentText() != entry)
         setEditText(entry);
-    m_taken = entry;
+    m_lookUp.taken(entry);
     noteValueChanged();
     if (Click)
         detail::userEvent(this, "Click", [this] { Click(AreaList); });
@@ -582,21 +578,17 @@ void DataCombo::takeEntry(int index)
 
 void DataCombo::lostFocusEvent()
 {
-    m_typed = false;
-    if (m_lookUp && text() != m_taken) {
-        QPointer<DataCombo> guard(this);
-        if (const int entry = entryNamedBy(this, text()); entry >= 0) {
-            takeEntry(entry);
-        } else {
-            const QString refused = text();
-            setText(m_taken);
-            if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
-                detail::userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
-        }
-        if (!guard)
-            return;
+    QPointer<DataCombo> guard(this);
+    if (const LookUpTyping::Leaving leaving = m_lookUp.leaving(this); leaving.take >= 0) {
+        takeEntry(leaving.take);
+    } else if (leaving.putBack) {
+        const QString refused = text();
+        setText(m_lookUp.taken());
+        if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
+            detail::userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
     }
-    Control::lostFocusEvent();
+    if (guard)
+        Control::lostFocusEvent();
 }
 
 void DataCombo::keyPressEvent(QKeyEvent *e)
@@ -669,7 +661,7 @@ void DataCombo::showUnlisted(const QString &t)
 
 void DataCombo::setText(const QString &t)
 {
-    m_taken = t;
+    m_lookUp.taken(t);
     if (t == text())
         return;
     ++m_settingFromCode;

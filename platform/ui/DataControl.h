@@ -23,6 +23,7 @@
 // 524 is the data control's own error: it has no database or no record source to open.
 #include "Controls.h"
 #include "Form.h"
+#include "TypedText.h"
 #include "platform/db/Database.h"
 
 #include <QObject>
@@ -228,8 +229,8 @@ public:
     // back the text the box last took (set by code, chosen or typed whole) and raises NotInList
     // with the text refused (not for an emptied box), before LostFocus; leaving with an entry's
     // text (moved to with the arrow keys) takes it.
-    void setLookUp(bool on) { m_lookUp = on && isEditable(); }
-    bool lookUp() const { return m_lookUp; }
+    void setLookUp(bool on) { m_lookUp.on = on && isEditable(); }
+    bool lookUp() const { return m_lookUp.on; }
     std::function<void(const QString &refused)> NotInList;
     void lostFocusEvent() override;
 
@@ -249,9 +250,7 @@ private:
     void showUnlisted(const QString &t);
     int m_settingFromCode = 0;
     int m_keyMoving = 0;
-    bool m_lookUp = false;
-    bool m_typed = false; // the user edited the text since the last key released
-    QString m_taken;      // look-up box: the text it holds by a choice or by code
+    LookUpTyping m_lookUp;
     void takeEntry(int index);
 };
 

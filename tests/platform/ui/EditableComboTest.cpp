@@ -145,7 +145,7 @@ TEST(EditableCombo, AChoiceInTheOpenListClicks)
 
 // A look-up box takes a whole entry typed, in any letter case and at any pace, at the key that
 // completes it, and never an entry the text only starts or resembles: leaving with such a text
-// puts back what the box held, and says which text it refused.
+// puts back what the box held, and says which text it refused. Both kinds of combo box.
 TEST(EditableCombo, ALookUpBoxTakesOnlyAWholeEntryTyped)
 {
     UiDriver ui;
@@ -155,59 +155,76 @@ TEST(EditableCombo, ALookUpBoxTakesOnlyAWholeEntryTyped)
                                  QStringLiteral("Xylene (-o)"),          QStringLiteral("Xylene (-p)")};
     ComboForm f(entries);
     ui.show(f.form);
+    f.cboPlain->setLookUp(true);
     f.dbcboNames->setLookUp(true);
-    f.dbcboNames->NotInList = [&f](const QString &refused) { f.log << QStringLiteral("NotInList:") + refused; };
+    const auto refused = [&f](const QString &text) { f.log << QStringLiteral("NotInList:") + text; };
+    f.cboPlain->NotInList = refused;
+    f.dbcboNames->NotInList = refused;
     ASSERT_EQ(f.dbcboNames->listCount(), entries.size());
 
-    const int typist = 40, slow = 450; // ms before each key; slow is past Qt's keyboard-search interval
-    struct Case { QString typed; int delay; QString shown; QStringList log; };
-    const QString click = QStringLiteral("dbcboNames.Click2:"), left = QStringLiteral("dbcboNames.LostFocus:");
-    const std::vector<Case> cases = {
-        {"Xylene (-p)", typist, "Xylene (-p)", {click + "Xylene (-p)", left + "Xylene (-p)"}},
-        {"Xylene (-o)", slow, "Xylene (-o)", {click + "Xylene (-o)", left + "Xylene (-o)"}},
-        {"Ethyl alcohol", slow, "Ethyl alcohol", {click + "Ethyl alcohol", left + "Ethyl alcohol"}},
-        {"Motor gasoline RVP 7", typist, "Motor gasoline RVP 7", {click + "Motor gasoline RVP 7", left + "Motor gasoline RVP 7"}},
-        {"xylene (-M)", typist, "Xylene (-m)", {click + "Xylene (-m)", left + "Xylene (-m)"}},
-        // Texts no entry has: put back, whatever entries they start or resemble.
-        {"Motor gasoline RVP 1", typist, "Toluene", {"NotInList:Motor gasoline RVP 1", left + "Toluene"}},
-        {"Xylene (-", slow, "Toluene", {"NotInList:Xylene (-", left + "Toluene"}},
-        {"Ethyl", typist, "Toluene", {"NotInList:Ethyl", left + "Toluene"}},
-        // Past a whole entry: the entry was taken at its last key, and is what comes back.
-        {"Ethyl acetate 2", typist, "Ethyl acetate",
-         {click + "Ethyl acetate", "NotInList:Ethyl acetate 2", left + "Ethyl acetate"}},
+    struct Box {
+        QComboBox *combo;
+        std::function<void(const QString &)> setText;
+        QString click, left;
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE((c.typed + QStringLiteral(" at %1 ms a key").arg(c.delay)).toStdString());
-        f.dbcboNames->setText(QStringLiteral("Toluene")); // what the box holds before
-        UiDriver::focus(f.dbcboNames);
-        UiDriver::key(Qt::Key_A, Qt::ControlModifier, f.dbcboNames);
-        UiDriver::key(Qt::Key_Delete, Qt::NoModifier, f.dbcboNames);
-        f.log.clear();
-        for (const QChar ch : c.typed) { // `delay` from one key to the next
-            QTest::keyPress(f.dbcboNames, ch.toLatin1(), Qt::NoModifier, c.delay);
-            QTest::keyRelease(f.dbcboNames, ch.toLatin1());
+    const std::vector<Box> boxes = {
+        {f.cboPlain, [&f](const QString &t) { f.cboPlain->setText(t); }, "cboPlain.Click:", "cboPlain.LostFocus:"},
+        {f.dbcboNames, [&f](const QString &t) { f.dbcboNames->setText(t); }, "dbcboNames.Click2:", "dbcboNames.LostFocus:"},
+    };
+    const int typist = 40, slow = 450; // ms from one key to the next; slow is past Qt's keyboard-search interval
+    struct Case { QString typed; int delay; QString shown; QStringList log; };
+    for (const Box &b : boxes) {
+        const QString click = b.click, left = b.left;
+        const std::vector<Case> cases = {
+            {"Xylene (-p)", typist, "Xylene (-p)", {click + "Xylene (-p)", left + "Xylene (-p)"}},
+            {"Xylene (-o)", slow, "Xylene (-o)", {click + "Xylene (-o)", left + "Xylene (-o)"}},
+            {"Ethyl alcohol", slow, "Ethyl alcohol", {click + "Ethyl alcohol", left + "Ethyl alcohol"}},
+            {"Motor gasoline RVP 7", typist, "Motor gasoline RVP 7", {click + "Motor gasoline RVP 7", left + "Motor gasoline RVP 7"}},
+            {"xylene (-M)", typist, "Xylene (-m)", {click + "Xylene (-m)", left + "Xylene (-m)"}},
+            // Texts no entry has: put back, whatever entries they start or resemble.
+            {"Motor gasoline RVP 1", typist, "Toluene", {"NotInList:Motor gasoline RVP 1", left + "Toluene"}},
+            {"Xylene (-", slow, "Toluene", {"NotInList:Xylene (-", left + "Toluene"}},
+            {"Ethyl", typist, "Toluene", {"NotInList:Ethyl", left + "Toluene"}},
+            // Past a whole entry: the entry was taken at its last key, and is what comes back.
+            {"Ethyl acetate 2", typist, "Ethyl acetate",
+             {click + "Ethyl acetate", "NotInList:Ethyl acetate 2", left + "Ethyl acetate"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE((b.combo->objectName() + QStringLiteral(": ") + c.typed +
+                          QStringLiteral(" at %1 ms a key").arg(c.delay)).toStdString());
+            b.setText(QStringLiteral("Toluene")); // what the box holds before
+            UiDriver::focus(b.combo);
+            UiDriver::key(Qt::Key_A, Qt::ControlModifier, b.combo);
+            UiDriver::key(Qt::Key_Delete, Qt::NoModifier, b.combo);
+            f.log.clear();
+            for (const QChar ch : c.typed) { // `delay` from one key to the next
+                QTest::keyPress(b.combo, ch.toLatin1(), Qt::NoModifier, c.delay);
+                QTest::keyRelease(b.combo, ch.toLatin1());
+            }
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, b.combo);
+            EXPECT_NE(UiDriver::focused(), b.combo);
+            EXPECT_EQ(b.combo->currentText(), c.shown);
+            EXPECT_EQ(f.log, c.log);
+            UiDriver::focus(f.txtBefore);
         }
-        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f.dbcboNames);
-        EXPECT_EQ(UiDriver::focused(), f.txtAfter);
-        EXPECT_EQ(f.dbcboNames->text(), c.shown);
-        EXPECT_EQ(f.log, c.log);
+
+        // An emptied box gets its text back without a word.
+        b.setText(QStringLiteral("Toluene"));
+        UiDriver::focus(b.combo);
+        UiDriver::key(Qt::Key_A, Qt::ControlModifier, b.combo);
+        UiDriver::key(Qt::Key_Delete, Qt::NoModifier, b.combo);
+        f.log.clear();
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, b.combo);
+        EXPECT_EQ(b.combo->currentText(), QStringLiteral("Toluene"));
+        EXPECT_EQ(f.log, QStringList{left + "Toluene"});
         UiDriver::focus(f.txtBefore);
     }
 
-    // An emptied box gets its text back without a word; an entry moved to with the arrow keys is
-    // taken on leaving.
-    f.dbcboNames->setText(QStringLiteral("Toluene"));
-    UiDriver::focus(f.dbcboNames);
-    UiDriver::key(Qt::Key_A, Qt::ControlModifier, f.dbcboNames);
-    UiDriver::key(Qt::Key_Delete, Qt::NoModifier, f.dbcboNames);
-    f.log.clear();
-    UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f.dbcboNames);
-    EXPECT_EQ(f.dbcboNames->text(), QStringLiteral("Toluene"));
-    EXPECT_EQ(f.log, QStringList{left + "Toluene"});
+    // The data-bound box's arrow keys move without a Click; leaving takes the entry moved to.
     UiDriver::focus(f.dbcboNames);
     f.log.clear();
     UiDriver::key(Qt::Key_Down, Qt::NoModifier, f.dbcboNames);
     EXPECT_TRUE(f.log.isEmpty());
     UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f.dbcboNames);
-    EXPECT_EQ(f.log, (QStringList{click + "Xylene (-m)", left + "Xylene (-m)"}));
+    EXPECT_EQ(f.log, (QStringList{"dbcboNames.Click2:Xylene (-m)", "dbcboNames.LostFocus:Xylene (-m)"}));
 }
