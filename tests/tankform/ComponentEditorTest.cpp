@@ -13,7 +13,6 @@
 #include "platform/format/NumberFormat.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -658,15 +657,6 @@ TEST(ProfileCopy, AFloatingRoofVapourMixtureTakesVapourProfiles)
 // first one it starts like; a text that only starts the names is refused and copies nothing.
 TEST(ProfileCopy, AProfileNameTypedWholeIsThatProfile)
 {
-    const auto typeSlowly = [](QComboBox *box, const QString &text, int delay) {
-        UiDriver::focus(box);
-        UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
-        UiDriver::key(Qt::Key_Delete, Qt::NoModifier, box);
-        for (const QChar ch : text) { // `delay` from one key to the next
-            QTest::keyPress(box, ch.toLatin1(), Qt::NoModifier, delay);
-            QTest::keyRelease(box, ch.toLatin1());
-        }
-    };
     for (int delay : {40, 450}) {
         SCOPED_TRACE(delay);
         ProfileFixture fx;
@@ -676,13 +666,13 @@ TEST(ProfileCopy, AProfileNameTypedWholeIsThatProfile)
         fx.profileRow(marine, QStringLiteral("toluene"), QVariant(), 100.0, QVariant(), 92.13842);
         fx.profileRow(production, QStringLiteral("hexane"), QVariant(), 100.0, QVariant(), 86.17536);
         fx.copyProfile([&](tankform::Frmspecpro &p) {
-            typeSlowly(p.cboProfile, QStringLiteral("Crude oil"), delay);
+            typeAtPace(p.cboProfile, QStringLiteral("Crude oil"), delay);
             fx.ui.answer(MsgResult::OK);
             UiDriver::key(Qt::Key_Tab, Qt::NoModifier, p.cboProfile);
             EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("\"Crude oil\" is not a profile of the list.  Type a profile's "
                                                           "whole name or pick it from the list."));
             EXPECT_FALSE(p.cmdOK->isEnabled());
-            typeSlowly(p.cboProfile, QStringLiteral("Crude oil production tank"), delay);
+            typeAtPace(p.cboProfile, QStringLiteral("Crude oil production tank"), delay);
             EXPECT_EQ(p.cboProfile->text(), QStringLiteral("Crude oil production tank"));
             EXPECT_TRUE(p.cmdOK->isEnabled());
             UiDriver::pressEnter(p.cboProfile); // the default button: OK

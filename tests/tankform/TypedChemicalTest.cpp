@@ -10,7 +10,6 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using oxtest::UiDriver;
@@ -56,16 +55,10 @@ struct ShippedData {
     long id = 0;
 };
 
-// Clears the box with the keys, types `text` a key at a time, then presses Tab in the box.
+// Types `text` whole into the box at the pace `delay`, then presses Tab in the box.
 void typeThenTab(QComboBox *box, const QString &text, int delay)
 {
-    UiDriver::focus(box);
-    UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
-    UiDriver::key(Qt::Key_Delete, Qt::NoModifier, box);
-    for (const QChar ch : text) { // `delay` from one key to the next
-        QTest::keyPress(box, ch.toLatin1(), Qt::NoModifier, delay);
-        QTest::keyRelease(box, ch.toLatin1());
-    }
+    tanktest::typeAtPace(box, text, delay);
     UiDriver::key(Qt::Key_Tab, Qt::NoModifier, box);
 }
 
