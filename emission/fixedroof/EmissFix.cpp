@@ -146,7 +146,9 @@ FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &peri
             r.ml = MixLiquidMW(rows);
         } else {
             r.mv = required(mixRs, QStringLiteral("VP_MOLWT"));
-            r.ml = required(mixRs, QStringLiteral("MOLWT"));
+            // An unspeciated mixture has no liquid molecular weight on the form: empty, it is none.
+            r.ml = specOpt == QLatin1String("None") ? optNumber(mixRs.value(QStringLiteral("MOLWT"))).value_or(0.0)
+                                                   : required(mixRs, QStringLiteral("MOLWT"));
             if (seekChemical(chem, r.mixName)) {
                 r.pva = PVA(ctx, r.mixName, r.tla);
                 r.pvx = PVA(ctx, r.mixName, r.tlx);

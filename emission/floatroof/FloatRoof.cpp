@@ -152,7 +152,8 @@ void readMixture(FloatRun &r, CalcContext &ctx, long tankId, long mixId, const d
     } else if (component == QLatin1String("Multiple")) {
         r.mixName = requiredText(*mix, "MIX NAME");
         r.casText = text(*mix, "CAS") + QLatin1Char(' ');
-        if (text(*mix, "SPEC_OPT") == QLatin1String("Full Speciation")) {
+        const QString option = text(*mix, "SPEC_OPT");
+        if (option == QLatin1String("Full Speciation")) {
             r.pva = MixturePVA(ctx, tankId, mixId, r.tla);
             r.mwv = MixVaporMW(ctx, tankId, mixId, r.tla);
             r.mwl = MixLiquidMW(ctx, tankId, mixId);
@@ -163,7 +164,9 @@ void readMixture(FloatRun &r, CalcContext &ctx, long tankId, long mixId, const d
             else
                 r.pva = required(*mix, "VP");
             r.mwv = required(*mix, "VP_MOLWT");
-            r.mwl = required(*mix, "MOLWT");
+            // An unspeciated mixture has no liquid molecular weight on the form: empty, it is none.
+            r.mwl = option == QLatin1String("None") ? optNumber(mix->value(QStringLiteral("MOLWT"))).value_or(0.0)
+                                                    : required(*mix, "MOLWT");
             r.wl = required(*mix, "L_DENS");
         }
     }

@@ -404,7 +404,8 @@ void InputCheck::components(long mixId, bool speciated)
              const auto liquidPercent = number(rs, "WT_FRACT", true);
              number(rs, "VP_FRACT", true);
              number(rs, "WEIGHT", liquidPercent && *liquidPercent <= 0.0);
-             number(rs, "MOLWT", speciated || !known);
+             // Both molecular weights are needed only where the chemical cannot supply them.
+             number(rs, "MOLWT", !known);
              number(rs, "VP_MOLWT", !known);
          });
 }

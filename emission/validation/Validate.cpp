@@ -274,6 +274,7 @@ private:
     void propertyChecks();
     void checkMixture();
     std::vector<ComponentValues> componentsOf(long mixId);
+    static Components asRows(const std::vector<ComponentValues> &components);
 
     CalcContext &m_ctx;
     long m_tankId;
@@ -916,6 +917,26 @@ std::vector<ComponentValues> ValidationRun::componentsOf(long mixId)
                         rs.value(QStringLiteral("MOLWT")), rs.value(QStringLiteral("VP_MOLWT")), recordLabel(rs),
                         rs.bookmark()});
     });
+    // The run copies a known chemical's molecular weights into its component rows before it
+    // computes: an empty one is checked as the chemical's.
+    for (ComponentValues &c : rows) {
+        if (!isNullValue(c.molwt) && !isNullValue(c.vpMolwt))
+            continue;
+        if (!chemicalExists(c.name))
+            continue;
+        if (isNullValue(c.molwt))
+            c.molwt = m_chemical->value(QStringLiteral("MOLWT"));
+        if (isNullValue(c.vpMolwt))
+            c.vpMolwt = m_chemical->value(QStringLiteral("VP_MOLWT"));
+    }
+    return rows;
+}
+
+Components ValidationRun::asRows(const std::vector<ComponentValues> &components)
+{
+    Components rows;
+    for (const ComponentValues &c : components)
+        rows.push_back({textOr(c.name), c.wtFract, c.weight, c.molwt, c.vpMolwt, c.vpFract});
     return rows;
 }
 
@@ -1017,7 +1038,8 @@ void ValidationRun::checkMixture()
         full = textIs(option, kFull);
         unspeciated = textIs(option, kNone);
         mvw = need(mix, QStringLiteral("VP_MOLWT"));
-        ml = need(mix, QStringLiteral("MOLWT"));
+        // The form hides an unspeciated mixture's liquid molecular weight: empty, it is none.
+        ml = unspeciated ? mn("MOLWT").value_or(0.0) : need(mix, QStringLiteral("MOLWT"));
         tla = FtoR(need(mix, QStringLiteral("ALS_TEMP")));
         tln = FtoR(need(mix, QStringLiteral("MLS_TEMP")));
         tlx = FtoR(need(mix, QStringLiteral("XLS_TEMP")));
@@ -1031,7 +1053,7 @@ void ValidationRun::checkMixture()
                 cn(c, c.vpFract, "VP_FRACT");
                 chemicalName(c);
             }
-            p = MixturePVA(m_ctx, m_tankId, mixId, tla);
+            p = MixturePVA(asRows(components), tla, contextPva(m_ctx));
         } else {
             p = need(mix, QStringLiteral("VP"));
         }

@@ -554,12 +554,16 @@ ComboBox::ComboBox(QWidget *parent, const QString &name, Style style) : QComboBo
     setCurrentIndex(-1);
     keepTypedText(this);
     // activated = the user's choice in the list (also of the entry already selected).
-    connect(this, &QComboBox::activated, this, [this](int) { userEvent(this, "Click", [this] { raiseClick(); }); });
+    connect(this, &QComboBox::activated, this, [this](int) {
+        m_lookUp.taken(currentText());
+        userEvent(this, "Click", [this] { raiseClick(); });
+    });
     if (lineEdit()) {
         lineEdit()->setMaxLength(32767);
         lineEdit()->setValidator(new MaxLengthValidator(lineEdit(), &m_maxLength, &m_lastLength));
         connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &t) { m_lastLength = int(t.size()); });
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+            m_lookUp.edited();
             if (Change)
                 userEvent(this, "Change", [this] { Change(); });
         });
@@ -570,6 +574,39 @@ void ComboBox::raiseClick()
 {
     if (Click)
         Click();
+}
+
+void ComboBox::keyReleaseEvent(QKeyEvent *e)
+{
+    QComboBox::keyReleaseEvent(e);
+    if (const int entry = m_lookUp.keyReleased(this); entry >= 0)
+        takeEntry(entry);
+}
+
+void ComboBox::takeEntry(int index)
+{
+    {
+        QSignalBlocker block(this);
+        setCurrentIndex(index);
+        setEditText(itemText(index));
+    }
+    m_lookUp.taken(itemText(index));
+    userEvent(this, "Click", [this] { raiseClick(); });
+}
+
+void ComboBox::lostFocusEvent()
+{
+    QPointer<ComboBox> guard(this);
+    if (const LookUpTyping::Leaving leaving = m_lookUp.leaving(this); leaving.take >= 0) {
+        takeEntry(leaving.take);
+    } else if (leaving.putBack) {
+        const QString refused = currentText();
+        setText(m_lookUp.taken());
+        if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
+            userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
+    }
+    if (guard)
+        Control::lostFocusEvent();
 }
 
 namespace {
@@ -628,6 +665,7 @@ void ComboBox::removeItem(int index)
 
 void ComboBox::clear()
 {
+    m_lookUp.taken(QString());
     QSignalBlocker block(this);
     QComboBox::clear();
     if (isEditable())
@@ -649,6 +687,7 @@ void ComboBox::setListIndex(int index)
         if (index < 0 && isEditable())
             setEditText(QString());
     }
+    m_lookUp.taken(currentText());
     raiseClick();
 }
 
@@ -657,6 +696,7 @@ QString ComboBox::text() const { return currentText(); }
 void ComboBox::setText(const QString &t)
 {
     if (isEditable()) {
+        m_lookUp.taken(t);
         if (currentText() == t)
             return;
         QSignalBlocker block(this);

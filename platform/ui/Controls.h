@@ -19,6 +19,7 @@
 // - F1 opens the help topic of the focused control (Help.h) after KeyDown.
 // - A maximum length limits typing (and pasting) only, never text set by code.
 #include "Binding.h"
+#include "TypedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,11 +211,21 @@ public:
 
     void showPopup() override;
 
+    // A look-up box (DropDownCombo whose entries are the only texts it may hold), as the
+    // data-bound combo's (DataControl.h): the key that completes an entry's whole text takes it
+    // (Click); leaving with any other text puts back the text last taken and raises NotInList.
+    void setLookUp(bool on) { m_lookUp.on = on && isEditable(); }
+    std::function<void(const QString &refused)> NotInList;
+    void lostFocusEvent() override;
+
 protected:
     Style m_style;
+    void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
     void raiseClick();
+    void takeEntry(int index);
+    LookUpTyping m_lookUp;
     int m_maxLength = 0;
     int m_settingFromCode = 0;
     bool m_sorted = false;

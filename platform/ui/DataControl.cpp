@@ -537,6 +537,8 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     keepTypedText(this);
     connect(this, &QComboBox::activated, this, [this](int) {
         noteValueChanged();
+        if (!m_keyMoving)
+            m_lookUp.taken(currentText());
         if (Click && !m_keyMoving)
             detail::userEvent(this, "Click", [this] { Click(AreaList); });
     });
@@ -550,7 +552,43 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     if (lineEdit()) {
         lineEdit()->setMaxLength(32767);
         lineEdit()->installEventFilter(this);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_lookUp.edited(); });
     }
+}
+
+void DataCombo::keyReleaseEvent(QKeyEvent *e)
+{
+    QComboBox::keyReleaseEvent(e);
+    if (const int entry = m_lookUp.keyReleased(this); entry >= 0)
+        takeEntry(entry);
+}
+
+void DataCombo::takeEntry(int index)
+{
+    const QString entry = itemText(index);
+    if (currentIndex() != index)
+        setCurrentIndex(index);
+    if (currentText() != entry)
+        setEditText(entry);
+    m_lookUp.taken(entry);
+    noteValueChanged();
+    if (Click)
+        detail::userEvent(this, "Click", [this] { Click(AreaList); });
+}
+
+void DataCombo::lostFocusEvent()
+{
+    QPointer<DataCombo> guard(this);
+    if (const LookUpTyping::Leaving leaving = m_lookUp.leaving(this); leaving.take >= 0) {
+        takeEntry(leaving.take);
+    } else if (leaving.putBack) {
+        const QString refused = text();
+        setText(m_lookUp.taken());
+        if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
+            detail::userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
+    }
+    if (guard)
+        Control::lostFocusEvent();
 }
 
 void DataCombo::keyPressEvent(QKeyEvent *e)
@@ -623,6 +661,7 @@ void DataCombo::showUnlisted(const QString &t)
 
 void DataCombo::setText(const QString &t)
 {
+    m_lookUp.taken(t);
     if (t == text())
         return;
     ++m_settingFromCode;

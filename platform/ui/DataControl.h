@@ -23,6 +23,7 @@
 // 524 is the data control's own error: it has no database or no record source to open.
 #include "Controls.h"
 #include "Form.h"
+#include "TypedText.h"
 #include "platform/db/Database.h"
 
 #include <QObject>
@@ -188,6 +189,7 @@ private:
 // Click gets the area: 0 the drop-down button, 1 the text part, 2 the list (a choice). Moving
 // through the list with the keys raises no Click, and neither does typing: leaving the box
 // after typing, even a text an entry has, is LostFocus only, and the typed text stays as typed.
+// A look-up box (setLookUp) is the exception: its text is to name one of its entries.
 class DataCombo : public QComboBox, public Control, public BoundControl, public RowSourceList {
 public:
     enum Style { DropDownCombo = 0, DropDownList = 2 };
@@ -219,8 +221,22 @@ public:
     void showPopup() override;
     QVariant boundValue() const override { return boundText(); }
 
+    // A look-up box (an editable box whose entries are the only texts it may hold: a chemical by
+    // its name or CAS number). The key released that makes the typed text one entry's whole text,
+    // in any letter case, takes that entry: the box shows its letters and raises Click(AreaList),
+    // whatever spaces, brackets and digits it holds and however slowly it was typed. A text that
+    // only starts an entry is never taken for it. Leaving the box with a text no entry has puts
+    // back the text the box last took (set by code, chosen or typed whole) and raises NotInList
+    // with the text refused (not for an emptied box), before LostFocus; leaving with an entry's
+    // text (moved to with the arrow keys) takes it.
+    void setLookUp(bool on) { m_lookUp.on = on && isEditable(); }
+    bool lookUp() const { return m_lookUp.on; }
+    std::function<void(const QString &refused)> NotInList;
+    void lostFocusEvent() override;
+
 protected:
     void showBoundValue(const QVariant &value) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     // Arrow keys on the closed box move through the list without a Click: the choice is made
     // when the user clicks or leaves the box (the form's LostFocus handles the latter).
     void keyPressEvent(QKeyEvent *e) override;
@@ -234,6 +250,8 @@ private:
     void showUnlisted(const QString &t);
     int m_settingFromCode = 0;
     int m_keyMoving = 0;
+    LookUpTyping m_lookUp;
+    void takeEntry(int index);
 };
 
 } // namespace ui

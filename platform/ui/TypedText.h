@@ -21,4 +21,54 @@ inline void keepTypedText(QComboBox *combo)
     QObject::disconnect(edit, &QLineEdit::returnPressed, combo, nullptr);
 }
 
+// The entry a whole text names in a look-up box: the entry with exactly its letters, else the
+// first one equal to it in other letter case (as the database compares names); -1 for none. A
+// text that only starts an entry, or that an entry only starts with, names none.
+inline int entryNamedBy(const QComboBox *combo, const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    const int exact = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return exact >= 0 ? exact : combo->findText(text, Qt::MatchFixedString);
+}
+
+// What a look-up box (ComboBox or DataCombo with setLookUp) does with typing; the box itself
+// takes the entry (its letters, its Click) or puts its text back (NotInList). Its text is an
+// entry or the text it last took: the key released that makes the typed text an entry's whole
+// text takes that entry, however slowly it was typed; a text that only starts an entry is never
+// taken for it; leaving with any other text puts back the text last taken.
+class LookUpTyping {
+public:
+    bool on = false;
+    // The text as code set it, or an entry chosen or taken.
+    void taken(const QString &text) { m_taken = text; }
+    const QString &taken() const { return m_taken; }
+    void edited() { m_typed = true; }
+    // A key was released: the entry to take, -1 for none.
+    int keyReleased(const QComboBox *combo)
+    {
+        if (!on || !m_typed)
+            return -1;
+        m_typed = false;
+        return entryNamedBy(combo, combo->currentText());
+    }
+    // The box is left: an entry to take (its index), or the text to put back (`putBack` true).
+    struct Leaving {
+        int take = -1;
+        bool putBack = false;
+    };
+    Leaving leaving(const QComboBox *combo)
+    {
+        m_typed = false;
+        if (!on || combo->currentText() == m_taken)
+            return {};
+        const int entry = entryNamedBy(combo, combo->currentText());
+        return {entry, entry < 0};
+    }
+
+private:
+    bool m_typed = false; // edited since the last key released
+    QString m_taken;
+};
+
 } // namespace ui

@@ -67,7 +67,9 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
         return b;
     };
     auto combo = [this](const char *name, ui::Label *caption, ui::DataControl *source, const char *field, int top) {
-        auto *c = new ui::DataCombo(this, QString::fromLatin1(name), ui::DataCombo::DropDownList);
+        // A chemical by its name or CAS number, picked or typed whole; never a text no chemical has.
+        auto *c = new ui::DataCombo(this, QString::fromLatin1(name), ui::DataCombo::DropDownCombo);
+        c->setLookUp(true);
         c->setRowSource(source);
         c->setListField(QString::fromLatin1(field));
         ui::place(c, 2400, top, 4560, 315);
@@ -141,10 +143,12 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     cmdClose->Click = [this] { cmdClose_Click(); };
     cmdRelative->Click = [this] { cmdRelative_Click(); };
     cmdHelp->Click = [this] { ui::pressF1(this); };
+    // The look-up boxes click for a pick, at the key that completes a name or number typed, and
+    // on leaving with one moved to by the arrow keys; a text no chemical has is put back.
     dbcboChemName->Click = [this](int) { dbcboChemName_Click(); };
-    dbcboChemName->KeyUp = [this](int &, int) { dbcboChemName_Click(); };
     dbcboCAS->Click = [this](int) { dbcboCAS_Click(); };
-    dbcboCAS->LostFocus = [this] { dbcboCAS_Click(); };
+    dbcboChemName->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenNameMessage(typed)); };
+    dbcboCAS->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenCasMessage(typed)); };
     // The close box and Esc go through the same check as Close.
     QueryUnload = [this](int &cancel, int) {
         if (!m_closeUnchecked && !componentAccepted())

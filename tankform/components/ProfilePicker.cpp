@@ -17,7 +17,9 @@ Frmspecpro::Frmspecpro(QWidget *owner, session::Session &session, const QStringL
 {
     setCaption(QStringLiteral("Specify Profile"));
     setClientSizeTwips(4455, 1410);
-    cboProfile = new ui::ComboBox(this, QStringLiteral("cboProfile"), ui::ComboBox::DropDownList);
+    // A profile by its name, picked or typed whole; never a profile the text only starts.
+    cboProfile = new ui::ComboBox(this, QStringLiteral("cboProfile"), ui::ComboBox::DropDownCombo);
+    cboProfile->setLookUp(true);
     cboProfile->setAccessibleName(QStringLiteral("cboProfile"));
     ui::place(cboProfile, 240, 480, 3855, 330);
     Picture1 = new ui::Panel(this, QStringLiteral("Picture1"));
@@ -33,6 +35,10 @@ Frmspecpro::Frmspecpro(QWidget *owner, session::Session &session, const QStringL
         cboProfile->addItem(name);
 
     cboProfile->Click = [this] { cboProfile_Click(); };
+    cboProfile->NotInList = [](const QString &typed) {
+        ui::msgOk(QStringLiteral("\"%1\" is not a profile of the list.  Type a profile's whole name or pick it from the "
+                                 "list.").arg(typed));
+    };
     cmdOK->Click = [this] { cmdOK_Click(); };
     cmdCancel->Click = [this] { unload(); };
 }

@@ -165,11 +165,10 @@ void ContentsTab::buildFrames()
             const QString boxName = QString::fromLatin1(d.box);
             QWidget *box = nullptr;
             if (boxName.startsWith(QLatin1String("dbcbo"))) {
-                // The chemical and its CAS number are picked from the list; a speciated mixture's
-                // name may also be typed.
-                const bool listOnly = boxName == QLatin1String("dbcboChemName") || boxName == QLatin1String("dbcboCAS");
-                auto *c = new ui::DataCombo(frame, boxName,
-                                            listOnly ? ui::DataCombo::DropDownList : ui::DataCombo::DropDownCombo);
+                // The chemical and its CAS number are an entry of the list, picked or typed whole;
+                // a speciated mixture's name may be any text.
+                auto *c = new ui::DataCombo(frame, boxName, ui::DataCombo::DropDownCombo);
+                c->setLookUp(boxName == QLatin1String("dbcboChemName") || boxName == QLatin1String("dbcboCAS"));
                 c->setRowSource(boxName == QLatin1String("dbcboCAS") ? form.datCAS : form.datChemName);
                 const QString column = boxName == QLatin1String("dbcboCAS") ? QStringLiteral("CAS") : QStringLiteral("chem");
                 c->setListField(column);

@@ -75,8 +75,8 @@ public:
     void cmdNextMix_Click();
     void cmdSpecComp_Click();
     void cmdCopySpec_Click();
-    // The single-chemical look-ups: a pick (or leaving the box) fills the other box, the
-    // mixture's name, CAS and molecular weights and density, then recalculates.
+    // The single-chemical look-ups: a pick, or a name or number typed whole, fills the other box,
+    // the mixture's name, CAS and molecular weights and density, then recalculates.
     void dbcboChemName_Click(int area);
     void dbcboCAS_Click(int area);
     // The speciated mixture's name look-ups: a pick warns for a shipped organic liquid; the
@@ -86,6 +86,8 @@ public:
     // The twelve Partial property controls: open for a mixture that is no chemical, closed for one
     // whose values come from the chemical table.
     void setPartialPropertiesEnabled(bool enabled);
+    // The Partial name names no chemical: the boxes open, cleared of a chemical's values they held.
+    void openPartialProperties();
 
     // True while code shows a mixture: choices made then show, they never change stored rows.
     bool showingMixture = false;

@@ -2,34 +2,24 @@
 #include "ContentsTab.h"
 
 #include "tankform/frmTank.h"
+#include "tankform/rules/Components.h"
 #include "tankform/rules/Contents.h"
 
 #include "session/Session.h"
 #include "platform/core/Reporting.h"
+#include "platform/ui/MessageBox.h"
 
 namespace tankform {
 
 void ContentsTab::connectLookups()
 {
-    // Keys keep the mixture's name (or CAS) in step with the box; only a pick or leaving looks up.
-    auto copyName = [this] { form.txtMixName->setText(dbcboChemName->text()); };
-    auto copyCas = [this] { form.txtCAS->setText(dbcboCAS->text()); };
-    dbcboChemName->KeyDown = [copyName](int &, int) { copyName(); };
-    dbcboChemName->KeyPress = [copyName](int &) { copyName(); };
-    dbcboChemName->KeyUp = [copyName](int &, int) { copyName(); };
-    dbcboChemName->LostFocus = [this, copyName] {
-        copyName();
-        dbcboChemName_Click(ui::DataCombo::AreaButton);
-    };
+    // Look-up boxes: a pick, or a name or number typed whole, looks the chemical up; a text that
+    // is no chemical is put back when the box is left, so the mixture never holds a name with
+    // another chemical's number and weights.
     dbcboChemName->Click = [this](int area) { dbcboChemName_Click(area); };
-    dbcboCAS->KeyDown = [copyCas](int &, int) { copyCas(); };
-    dbcboCAS->KeyPress = [copyCas](int &) { copyCas(); };
-    dbcboCAS->KeyUp = [copyCas](int &, int) { copyCas(); };
-    dbcboCAS->LostFocus = [this, copyCas] {
-        copyCas();
-        dbcboCAS_Click(ui::DataCombo::AreaButton);
-    };
     dbcboCAS->Click = [this](int area) { dbcboCAS_Click(area); };
+    dbcboChemName->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenNameMessage(typed)); };
+    dbcboCAS->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenCasMessage(typed)); };
 }
 
 void ContentsTab::dbcboChemName_Click(int) { fillSingleChemical(QStringLiteral("frmTank.dbcboChemName_Click"), true); }
@@ -46,11 +36,11 @@ void ContentsTab::fillSingleChemical(const QString &where, bool byName)
     try {
         ui::DataCombo *own = byName ? dbcboChemName : dbcboCAS;
         ui::DataCombo *other = byName ? dbcboCAS : dbcboChemName;
-        (byName ? form.txtMixName : form.txtCAS)->setText(own->text());
         const std::optional<rules::ChemicalFacts> chem =
             byName ? rules::chemicalByName(*tankData, own->text()) : rules::chemicalByCas(*tankData, own->text());
         if (!chem)
-            return;
+            return; // the mixture keeps its chemical, name and values together
+        (byName ? form.txtMixName : form.txtCAS)->setText(own->text());
         form.mbSettingChem = true;
         other->setText(byName ? chem->cas : chem->name);
         form.mbSettingChem = false;

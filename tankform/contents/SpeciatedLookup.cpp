@@ -38,9 +38,12 @@ void ContentsTab::connectSpeciatedLookups()
     auto partialKeys = [this](const char *event) {
         try {
             auto chem = lookUpMixtureName(dbcboMixNamePartial);
-            if (chem)
+            if (chem) {
                 copyValues(*chem, txtLMWPartial, txtVMWPartial, txtLDensPartial);
-            setPartialPropertiesEnabled(!chem);
+                setPartialPropertiesEnabled(false);
+            } else {
+                openPartialProperties();
+            }
         } catch (const std::exception &e) {
             ox::ReportError(QStringLiteral("frmTank.dbcboMixNamePartial_") + QLatin1String(event), e);
         }
@@ -91,7 +94,7 @@ void ContentsTab::dbcboMixNamePartial_Click(int area)
     try {
         const auto chem = lookUpMixtureName(dbcboMixNamePartial);
         if (!chem) {
-            setPartialPropertiesEnabled(true);
+            openPartialProperties();
             return;
         }
         warnOrganic(cboChemCat->text(), *chem);
@@ -101,6 +104,16 @@ void ContentsTab::dbcboMixNamePartial_Click(int area)
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.dbcboMixNamePartial_Click"), e);
     }
+}
+
+void ContentsTab::openPartialProperties()
+{
+    // Values that came from a chemical (the boxes closed) are not this mixture's: the user types
+    // its own, in boxes reading 0 as a box without a number does.
+    if (!txtLMWPartial->isEnabled())
+        for (ui::TextBox *box : {txtLMWPartial, txtVMWPartial, txtLDensPartial, txtVPPartial, txtVPXPartial, txtVPMPartial})
+            box->setText(QStringLiteral("0"));
+    setPartialPropertiesEnabled(true);
 }
 
 void ContentsTab::setPartialPropertiesEnabled(bool enabled)

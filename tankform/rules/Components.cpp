@@ -66,8 +66,15 @@ std::vector<ComponentRow> mixtureComponents(db::Database &client, long tankId, l
 QString untakenNameMessage(const QString &typed)
 {
     return QStringLiteral("\"") + typed +
-           QStringLiteral("\" is not in the chemical database.  Pick a chemical from the list, or add it to the chemical "
-                          "database first.");
+           QStringLiteral("\" is not a chemical of the list.  Type a chemical's whole name or pick it from the list, or "
+                          "add it to the chemical database first.");
+}
+
+QString untakenCasMessage(const QString &typed)
+{
+    return QStringLiteral("\"") + typed +
+           QStringLiteral("\" is not the CAS number of a chemical of the list.  Type the whole number or pick it from "
+                          "the list.");
 }
 
 bool entryAccepted(const QString &amountText, const QString &name)

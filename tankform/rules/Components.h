@@ -36,9 +36,11 @@ std::vector<ComponentRow> mixtureComponents(db::Database &client, long tankId, l
 
 // A component must have a name and an amount above 0 (a text that is no number fails too).
 bool entryAccepted(const QString &amountText, const QString &name);
-// The name box shows a text the look-up never took (no chemical of that name): it would not be
-// stored, so the row would keep its earlier or empty name.
+// A chemical name box shows, or was left with, a text the look-up never took (no chemical of the
+// list has it): it is not stored, so the row keeps its earlier chemical or none.
 QString untakenNameMessage(const QString &typed);
+// The same for a CAS number box.
+QString untakenCasMessage(const QString &typed);
 // Another component of the mixture carries this name (letters compared exactly).
 bool duplicateName(const std::vector<ComponentRow> &rows, const QString &name, long currentCompId);
 

@@ -359,6 +359,59 @@ TEST(RunReportData, EmptyValuesTheCalculationNeeds)
         expectRows(c);
 }
 
+// A component's molecular weights are needed only where its chemical cannot supply them: the run
+// copies a known chemical's into the row, so an empty one is computed as the stored one was; an
+// unknown chemical's empty one is an error row of each component.
+TEST(RunReportData, ComponentMolecularWeightsOnlyWhereTheChemicalCannotSupplyThem)
+{
+    for (const char *field : {"MOLWT", "VP_MOLWT"}) {
+        SCOPED_TRACE(field);
+        for (int type : {HT, IFRT}) { // a fixed-roof and a floating-roof tank
+            oxtest::ReportRecorder rec;
+            ReportRun r(type);
+            r.run();
+            ASSERT_EQ(r.outputs, QStringList{QStringLiteral("Report")});
+            const auto stored = r.losses(r.bad);
+            ASSERT_FALSE(stored.empty());
+            r.apply({"components", field, Null});
+            r.run();
+            EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Report")});
+            EXPECT_EQ(r.errors(), std::vector<Row>{});
+            EXPECT_EQ(r.losses(r.bad), stored);
+            EXPECT_TRUE(rec.errors.empty());
+        }
+
+        ReportRun r(HT);
+        r.apply({"components", "NAME", "Xylol"});
+        r.apply({"components", field, Null});
+        r.run();
+        const QString empty = QStringLiteral("Component: Xylol of mixture 1  The field %1 must be specified.").arg(QLatin1String(field));
+        int rows = 0;
+        for (const Row &row : r.errors())
+            rows += row.text == empty;
+        EXPECT_EQ(rows, 4); // each of the mixture's four components
+        EXPECT_EQ(r.rowsOf(r.bad), 0);
+    }
+}
+
+// A mixture with the option "None" has no liquid molecular weight on the form: every tank type
+// computes it without one.
+TEST(RunReportData, AnUnspeciatedMixtureNeedsNoLiquidMolecularWeight)
+{
+    for (int type : {VFRT, HT, IFRT, EFRT, DEFRT}) {
+        SCOPED_TRACE(type);
+        oxtest::ReportRecorder rec;
+        ReportRun r(type);
+        r.apply({"mixtures", "SPEC_OPT", "None"});
+        r.apply({"mixtures", "MOLWT", Null});
+        r.run();
+        EXPECT_EQ(r.errors(), std::vector<Row>{});
+        EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Report")});
+        EXPECT_GT(r.rowsOf(r.bad), 0);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+}
+
 // Several tanks with problems in one run: one row each, no box, and the sound tanks computed.
 TEST(RunReportData, OneRowPerProblemAndTheOtherTanksComputed)
 {

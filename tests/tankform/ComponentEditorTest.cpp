@@ -6,6 +6,7 @@
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
+#include "tankform/rules/Components.h"
 #include "platform/core/Reporting.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
@@ -189,10 +190,22 @@ TEST(ComponentEditor, ATypedTextThatIsNoChemicalIsNotKept)
     const QStringList before = fx.comps(1);
     ASSERT_FALSE(before.isEmpty());
     fx.editComponents([&](tankform::Frmcomponent &e) {
-        EXPECT_FALSE(e.dbcboChemName->isEditable());
-        EXPECT_FALSE(e.dbcboCAS->isEditable());
-        UiDriver::type(e.dbcboChemName, QStringLiteral("Qqq"));
+        // Left with Tab: the text is refused and the component's chemical shown again.
+        UiDriver::focus(e.dbcboChemName);
+        e.dbcboChemName->lineEdit()->selectAll();
+        UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, e.dbcboChemName);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+        // Closed with Escape while the box holds it: refused, and the editor stays.
+        e.dbcboChemName->lineEdit()->selectAll();
+        UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
+        fx.ui.answer(MsgResult::OK);
+        UiDriver::key(Qt::Key_Escape, Qt::NoModifier, e.dbcboChemName);
+        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
+        EXPECT_TRUE(e.isVisible());
+        fx.ui.answer(MsgResult::OK); // leaving it for Close puts the chemical back
         UiDriver::click(e.cmdClose);
     });
     EXPECT_TRUE(before.front().startsWith(QStringLiteral("1:toluene:")));
@@ -638,4 +651,32 @@ TEST(ProfileCopy, AFloatingRoofVapourMixtureTakesVapourProfiles)
         UiDriver::click(p.cmdOK);
     });
     EXPECT_EQ(fx.copied(1), QStringList{QStringLiteral("1|hexane||0|0|0|86.2|86.2|0")});
+}
+
+// A profile's name typed whole, at a typist's pace or a slow one, is that profile, never the
+// first one it starts like; a text that only starts the names is refused and copies nothing.
+TEST(ProfileCopy, AProfileNameTypedWholeIsThatProfile)
+{
+    for (int delay : {40, 450}) {
+        SCOPED_TRACE(delay);
+        ProfileFixture fx;
+        fx.openTank();
+        const qlonglong marine = fx.profile(QStringLiteral("Crude oil marine terminal tank"), QStringLiteral("Full"));
+        const qlonglong production = fx.profile(QStringLiteral("Crude oil production tank"), QStringLiteral("Full"));
+        fx.profileRow(marine, QStringLiteral("toluene"), QVariant(), 100.0, QVariant(), 92.13842);
+        fx.profileRow(production, QStringLiteral("hexane"), QVariant(), 100.0, QVariant(), 86.17536);
+        fx.copyProfile([&](tankform::Frmspecpro &p) {
+            typeAtPace(p.cboProfile, QStringLiteral("Crude oil"), delay);
+            fx.ui.answer(MsgResult::OK);
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, p.cboProfile);
+            EXPECT_EQ(fx.ui.lastMessage(), QStringLiteral("\"Crude oil\" is not a profile of the list.  Type a profile's "
+                                                          "whole name or pick it from the list."));
+            EXPECT_FALSE(p.cmdOK->isEnabled());
+            typeAtPace(p.cboProfile, QStringLiteral("Crude oil production tank"), delay);
+            EXPECT_EQ(p.cboProfile->text(), QStringLiteral("Crude oil production tank"));
+            EXPECT_TRUE(p.cmdOK->isEnabled());
+            UiDriver::pressEnter(p.cboProfile); // the default button: OK
+        });
+        EXPECT_EQ(fx.comps(1), QStringList{QStringLiteral("1:hexane:100:0")});
+    }
 }

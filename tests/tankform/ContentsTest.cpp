@@ -4,6 +4,7 @@
 #include "tests/support/TestEnv.h"
 
 #include "tankform/contents/ContentsTab.h"
+#include "tankform/rules/Components.h"
 #include "tankform/schedule/ScheduleTab.h"
 
 #include "emission/properties/CalcProp.h"
@@ -177,13 +178,19 @@ TEST_F(ContentsFixture, TheChemicalBoxesTakeNoTextThatIsNoChemical)
     UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
     UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
     UiDriver::select(c->dbcboChemName, QStringLiteral("xylene"));
-    EXPECT_FALSE(c->dbcboChemName->isEditable());
-    EXPECT_FALSE(c->dbcboCAS->isEditable());
-    UiDriver::type(c->dbcboChemName, QStringLiteral("Not-a-chemical"));
-    UiDriver::type(c->dbcboCAS, QStringLiteral("Not-a-number"));
-    UiDriver::focus(c->cmdCalcProp);
+    fx.ui.clearMessages();
+    fx.ui.answer(ui::MsgResult::OK, 2);
+    for (ui::DataCombo *box : {c->dbcboChemName, c->dbcboCAS}) {
+        UiDriver::focus(box);
+        box->lineEdit()->selectAll();
+        UiDriver::type(box, box == c->dbcboCAS ? QStringLiteral("Not-a-number") : QStringLiteral("Not-a-chemical"));
+        UiDriver::focus(c->cmdCalcProp);
+    }
+    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::rules::untakenNameMessage(QStringLiteral("Not-a-chemical")),
+                                                 tankform::rules::untakenCasMessage(QStringLiteral("Not-a-number"))}));
+    EXPECT_EQ(c->dbcboChemName->text(), QStringLiteral("xylene"));
+    EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("1330-20-7"));
     const QStringList names = listOf(c->dbcboChemName);
-    EXPECT_TRUE(names.contains(c->dbcboChemName->text())) << c->dbcboChemName->text().toStdString();
     UiDriver::click(f->cmdSave);
     // What is stored is a chemical of the list, with that chemical's own number and weights.
     const QString stored = mix(1, "MIX NAME").toString();
@@ -745,10 +752,11 @@ TEST_F(ContentsFixture, ArrowKeysChangeNothingUntilTheBoxIsLeft)
     UiDriver::key(Qt::Key_Up, Qt::NoModifier, c->dbcboChemName);
     const QString shown = c->dbcboChemName->text();
     EXPECT_NE(shown, QStringLiteral("xylene"));
-    EXPECT_EQ(f->txtMixName->text(), shown); // the name follows the box
-    EXPECT_EQ(c->txtLMWSingle->text(), lmw);  // the look-up waits
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("xylene")); // the name waits with its values
+    EXPECT_EQ(c->txtLMWSingle->text(), lmw);
     EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("1330-20-7"));
     UiDriver::focus(c->cmdCalcProp);
+    EXPECT_EQ(f->txtMixName->text(), shown);
     EXPECT_NE(c->txtLMWSingle->text(), lmw);
 }
 

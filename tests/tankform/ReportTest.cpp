@@ -12,6 +12,8 @@
 #include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
+#include "tankform/schedule/ScheduleTab.h"
+#include "tests/support/TestEnv.h"
 #include "tests/report/TankGenerator.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,92 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
     const auto expected = emissionOf(fx, fixture);
     ASSERT_EQ(expected.size(), 2u * 6u * 5u); // per mixture and stored month: its row and four component rows
     EXPECT_EQ(emissionOf(fx, typed), expected);
+}
+
+// A multi-component mixture with the option "None" typed on a new tank: the form shows no liquid
+// molecular weight for it, so none is stored, and the report computes its losses all the same.
+TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
+{
+    Fixture fx;
+    oxtest::ReportRecorder rec;
+    long typed = 0;
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *f = fx.form();
+        typed = f->tankId();
+        UiDriver::type(f->txtUserID, QStringLiteral("None blend tank"));
+        auto box = [f](const char *name) { return f->physical->box(QString::fromLatin1(name)); };
+        auto combo = [f](const char *name) { return f->physical->combo(QString::fromLatin1(name)); };
+        f->tabDataEntry->setTab(1);
+        for (const auto &[name, text] : {std::pair{"txtShellHeightVT", "40"}, std::pair{"txtShellDiamVT", "30"},
+                                         std::pair{"txtMaxLiqHgtVT", "36"}, std::pair{"txtAvgLiqHgtVT", "18"},
+                                         std::pair{"txtVolumeVT", "190356"}}) {
+            UiDriver::type(box(name), QString::fromLatin1(text));
+            UiDriver::pressTab(f);
+        }
+        UiDriver::type(box("txtTurnoversVT"), QStringLiteral("10"));
+        UiDriver::pressTab(f);
+        fx.ui.answer(MsgResult::No); // the months are given the throughput below
+        UiDriver::pressTab(f);
+        for (const char *name : {"cboShellColorVT", "cboRoofColorVT"})
+            UiDriver::select(combo(name), QStringLiteral("White/White (D)"));
+        for (const char *name : {"cboShellCondVT", "cboRoofCondVT"})
+            UiDriver::select(combo(name), QStringLiteral("Good (D)"));
+        UiDriver::select(combo("cboRoofTypeVT"), QStringLiteral("Cone"));
+        UiDriver::type(box("txtRoofHeightVT"), QStringLiteral("0.9375"));
+        fx.ui.answer(MsgResult::Yes); // the calculated cone slope
+        UiDriver::pressTab(f);
+        UiDriver::type(box("txtVacuumVT"), QStringLiteral("-0.03"));
+        UiDriver::pressTab(f);
+        UiDriver::type(box("txtPressureVT"), QStringLiteral("0.03"));
+        UiDriver::pressTab(f);
+        f->tabDataEntry->setTab(2);
+        UiDriver::select(f->dbcboMetCTYST, QStringLiteral("Gulf City, TX"));
+
+        f->tabDataEntry->setTab(3);
+        tankform::ContentsTab *c = f->contents;
+        UiDriver::select(c->cboChemCat, QStringLiteral("Petroleum Distillates"));
+        UiDriver::select(c->cboSingleMultiple, QStringLiteral("Multiple"));
+        UiDriver::select(c->cboSpecOpt, QStringLiteral("None"));
+        EXPECT_FALSE(c->txtLMWPartial->isVisible());
+        UiDriver::type(c->dbcboMixNamePartial, QStringLiteral("Refinery blend"));
+        for (const auto &[b, text] : {std::pair{c->txtVPPartial, "1.5"}, std::pair{c->txtVPMPartial, "1.2"},
+                                      std::pair{c->txtVPXPartial, "1.8"}, std::pair{c->txtVMWPartial, "70"}}) {
+            ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            UiDriver::type(b, QString::fromLatin1(text));
+            UiDriver::pressTab(f);
+        }
+
+        f->tabDataEntry->setTab(4);
+        tankform::ScheduleTab *sched = f->schedule;
+        for (ui::CheckBox *month : sched->chk)
+            UiDriver::click(month);
+        UiDriver::click(sched->cmdFillMixName);
+        UiDriver::click(sched->cmdDistribute);
+        EXPECT_EQ(sched->txtTotalMonths->text(), QStringLiteral("1,903,560.00"));
+        UiDriver::click(f->cmdSave);
+    });
+    fx.menu(QStringLiteral("mnuNewVFRT"));
+    ASSERT_NE(typed, 0);
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_TRUE(fx.value(QStringLiteral("mixtures"), typed, QStringLiteral("MOLWT")).isNull());
+
+    QString printWhat;
+    answerAnnualBrief(fx);
+    fx.ui.whenModal([&](QWidget *dialog) {
+        auto *out = dynamic_cast<exchange::frmprintrep *>(dialog);
+        ASSERT_NE(out, nullptr);
+        printWhat = out->context().printWhat;
+        UiDriver::click(out->cmdClose);
+    });
+    UiDriver::click(fx.form()->cmdRunReport);
+    EXPECT_EQ(printWhat, QStringLiteral("Report"));
+    EXPECT_EQ(fx.count(QStringLiteral("error")), 0)
+        << fx.value(QStringLiteral("error"), typed, QStringLiteral("error")).toString().toStdString();
+    EXPECT_GT(fx.value(QStringLiteral("emission"), typed, QStringLiteral("S_LOSS"), QStringLiteral("AND [PRIMARY] <> 0"))
+                  .toDouble(), 0.0);
+    EXPECT_GT(fx.value(QStringLiteral("emission"), typed, QStringLiteral("W_LOSS"), QStringLiteral("AND [PRIMARY] <> 0"))
+                  .toDouble(), 0.0);
+    EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].description.toStdString());
 }
 
 } // namespace

@@ -11,10 +11,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace tanktest {
+
+void typeAtPace(QComboBox *box, const QString &text, int delay)
+{
+    oxtest::UiDriver::focus(box);
+    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
+    oxtest::UiDriver::key(Qt::Key_Delete, Qt::NoModifier, box);
+    for (const QChar ch : text) {
+        QTest::keyPress(box, ch.toLatin1(), Qt::NoModifier, delay);
+        QTest::keyRelease(box, ch.toLatin1());
+    }
+}
 
 Fixture::Fixture()
 {

@@ -9,11 +9,16 @@
 #include "tankform/frmTank.h"
 #include "tests/support/UiDriver.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
 
 namespace tanktest {
+
+// Clears a combo box with the keys, then types `text` into it a key at a time, `delay` ms from
+// one key to the next (a slow typist's pace lies beyond Qt's keyboard-search interval).
+void typeAtPace(QComboBox *box, const QString &text, int delay);
 
 class Fixture {
 public:

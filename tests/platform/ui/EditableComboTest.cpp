@@ -23,11 +23,11 @@ const QStringList kEntries = {QStringLiteral("Benzene"), QStringLiteral("Toluene
 // A form with a box before and after an editable combo of each kind, the data-bound one listing
 // the names of a chemical table; every Click and LostFocus of the combos is logged.
 struct ComboForm {
-    ComboForm()
+    explicit ComboForm(const QStringList &entries = kEntries)
     {
         database = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
         auto rs = database->openTable(QStringLiteral("chemical"));
-        for (const QString &name : kEntries) {
+        for (const QString &name : entries) {
             rs->addNew();
             rs->setValue(QStringLiteral("NAME"), name);
             rs->update();
@@ -48,7 +48,7 @@ struct ComboForm {
         txtAfter = new TextBox(form, QStringLiteral("txtAfter"));
         for (QWidget *w : std::initializer_list<QWidget *>{txtBefore, cboPlain, dbcboNames, txtAfter})
             lay->addWidget(w);
-        for (const QString &e : kEntries)
+        for (const QString &e : entries)
             cboPlain->addItem(e);
         datNames->refresh();
         cboPlain->Click = [this] { log << QStringLiteral("cboPlain.Click:") + cboPlain->text(); };
@@ -141,4 +141,90 @@ TEST(EditableCombo, AChoiceInTheOpenListClicks)
         EXPECT_EQ(c.combo->currentText(), QStringLiteral("Xylene"));
         EXPECT_EQ(f.log, c.expected);
     }
+}
+
+// A look-up box takes a whole entry typed, in any letter case and at any pace, at the key that
+// completes it, and never an entry the text only starts or resembles: leaving with such a text
+// puts back what the box held, and says which text it refused. Both kinds of combo box.
+TEST(EditableCombo, ALookUpBoxTakesOnlyAWholeEntryTyped)
+{
+    UiDriver ui;
+    const QStringList entries = {QStringLiteral("Ethyl acetate"),        QStringLiteral("Ethyl alcohol"),
+                                 QStringLiteral("Motor gasoline RVP 10"), QStringLiteral("Motor gasoline RVP 7"),
+                                 QStringLiteral("Toluene"),              QStringLiteral("Xylene (-m)"),
+                                 QStringLiteral("Xylene (-o)"),          QStringLiteral("Xylene (-p)")};
+    ComboForm f(entries);
+    ui.show(f.form);
+    f.cboPlain->setLookUp(true);
+    f.dbcboNames->setLookUp(true);
+    const auto refused = [&f](const QString &text) { f.log << QStringLiteral("NotInList:") + text; };
+    f.cboPlain->NotInList = refused;
+    f.dbcboNames->NotInList = refused;
+    ASSERT_EQ(f.dbcboNames->listCount(), entries.size());
+
+    struct Box {
+        QComboBox *combo;
+        std::function<void(const QString &)> setText;
+        QString click, left;
+    };
+    const std::vector<Box> boxes = {
+        {f.cboPlain, [&f](const QString &t) { f.cboPlain->setText(t); }, "cboPlain.Click:", "cboPlain.LostFocus:"},
+        {f.dbcboNames, [&f](const QString &t) { f.dbcboNames->setText(t); }, "dbcboNames.Click2:", "dbcboNames.LostFocus:"},
+    };
+    const int typist = 40, slow = 450; // ms from one key to the next; slow is past Qt's keyboard-search interval
+    struct Case { QString typed; int delay; QString shown; QStringList log; };
+    for (const Box &b : boxes) {
+        const QString click = b.click, left = b.left;
+        const std::vector<Case> cases = {
+            {"Xylene (-p)", typist, "Xylene (-p)", {click + "Xylene (-p)", left + "Xylene (-p)"}},
+            {"Xylene (-o)", slow, "Xylene (-o)", {click + "Xylene (-o)", left + "Xylene (-o)"}},
+            {"Ethyl alcohol", slow, "Ethyl alcohol", {click + "Ethyl alcohol", left + "Ethyl alcohol"}},
+            {"Motor gasoline RVP 7", typist, "Motor gasoline RVP 7", {click + "Motor gasoline RVP 7", left + "Motor gasoline RVP 7"}},
+            {"xylene (-M)", typist, "Xylene (-m)", {click + "Xylene (-m)", left + "Xylene (-m)"}},
+            // Texts no entry has: put back, whatever entries they start or resemble.
+            {"Motor gasoline RVP 1", typist, "Toluene", {"NotInList:Motor gasoline RVP 1", left + "Toluene"}},
+            {"Xylene (-", slow, "Toluene", {"NotInList:Xylene (-", left + "Toluene"}},
+            {"Ethyl", typist, "Toluene", {"NotInList:Ethyl", left + "Toluene"}},
+            // Past a whole entry: the entry was taken at its last key, and is what comes back.
+            {"Ethyl acetate 2", typist, "Ethyl acetate",
+             {click + "Ethyl acetate", "NotInList:Ethyl acetate 2", left + "Ethyl acetate"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE((b.combo->objectName() + QStringLiteral(": ") + c.typed +
+                          QStringLiteral(" at %1 ms a key").arg(c.delay)).toStdString());
+            b.setText(QStringLiteral("Toluene")); // what the box holds before
+            UiDriver::focus(b.combo);
+            UiDriver::key(Qt::Key_A, Qt::ControlModifier, b.combo);
+            UiDriver::key(Qt::Key_Delete, Qt::NoModifier, b.combo);
+            f.log.clear();
+            for (const QChar ch : c.typed) { // `delay` from one key to the next
+                QTest::keyPress(b.combo, ch.toLatin1(), Qt::NoModifier, c.delay);
+                QTest::keyRelease(b.combo, ch.toLatin1());
+            }
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, b.combo);
+            EXPECT_NE(UiDriver::focused(), b.combo);
+            EXPECT_EQ(b.combo->currentText(), c.shown);
+            EXPECT_EQ(f.log, c.log);
+            UiDriver::focus(f.txtBefore);
+        }
+
+        // An emptied box gets its text back without a word.
+        b.setText(QStringLiteral("Toluene"));
+        UiDriver::focus(b.combo);
+        UiDriver::key(Qt::Key_A, Qt::ControlModifier, b.combo);
+        UiDriver::key(Qt::Key_Delete, Qt::NoModifier, b.combo);
+        f.log.clear();
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, b.combo);
+        EXPECT_EQ(b.combo->currentText(), QStringLiteral("Toluene"));
+        EXPECT_EQ(f.log, QStringList{left + "Toluene"});
+        UiDriver::focus(f.txtBefore);
+    }
+
+    // The data-bound box's arrow keys move without a Click; leaving takes the entry moved to.
+    UiDriver::focus(f.dbcboNames);
+    f.log.clear();
+    UiDriver::key(Qt::Key_Down, Qt::NoModifier, f.dbcboNames);
+    EXPECT_TRUE(f.log.isEmpty());
+    UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f.dbcboNames);
+    EXPECT_EQ(f.log, (QStringList{"dbcboNames.Click2:Xylene (-m)", "dbcboNames.LostFocus:Xylene (-m)"}));
 }

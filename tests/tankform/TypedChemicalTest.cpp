@@ -1,0 +1,197 @@
+// A chemical typed by its whole name (or CAS number) and left with Tab is that chemical, in the
+// component editor and on the Tank Contents tab, at a typist's pace and at a slow one, on the
+// shipped reference data: the box shows it and the stored row carries its CAS number and weight.
+// A text that names no chemical never stores another chemical's number or weights.
+#include "TankFormFixture.h"
+
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/rules/Components.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using oxtest::UiDriver;
+using tanktest::Fixture;
+using ui::MsgResult;
+
+namespace {
+
+const int kTypist = 40, kSlow = 450; // ms before each key; slow is past Qt's keyboard-search interval
+
+// A program session on the shipped reference data and an empty client database, with one
+// generated tank (its mixture 1 fully speciated from four components).
+struct ShippedData {
+    ShippedData()
+    {
+        for (const char *file : {"tankdata.mdb", "client1.mdb"})
+            EXPECT_TRUE(QFile::copy(oxtest::programDir() + QLatin1Char('/') + QLatin1String(file),
+                                    folder.filePath(QLatin1String(file))));
+        fx = std::make_unique<Fixture>(folder.path());
+        id = fx->addTank(0);
+        fx->open(id);
+        fx->form()->tabDataEntry->setTab(3);
+    }
+    // The shipped chemical's CAS number ("" without one), molecular weight and category.
+    QStringList chemical(const QString &name)
+    {
+        auto rs = fx->tankData->openDynaset(QStringLiteral("SELECT CAS, MOLWT, CATEGORY FROM chemical WHERE NAME = ?"),
+                                            {name});
+        EXPECT_FALSE(rs->eof()) << name.toStdString();
+        return rs->eof() ? QStringList() : QStringList{db::nzText(rs->value(0)), rs->value(1).toString(), db::nzText(rs->value(2))};
+    }
+    // NAME, CAS and MOLWT of a stored row.
+    QStringList stored(const QString &table, const QString &nameField, const QString &where)
+    {
+        auto rs = fx->client->openDynaset(
+            QStringLiteral("SELECT [%1], CAS, MOLWT FROM %2 WHERE ID = ? AND %3").arg(nameField, table, where), {qlonglong(id)});
+        EXPECT_FALSE(rs->eof());
+        return rs->eof() ? QStringList() : QStringList{db::nzText(rs->value(0)), db::nzText(rs->value(1)), rs->value(2).toString()};
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Fixture> fx;
+    long id = 0;
+};
+
+// Types `text` whole into the box at the pace `delay`, then presses Tab in the box.
+void typeThenTab(QComboBox *box, const QString &text, int delay)
+{
+    tanktest::typeAtPace(box, text, delay);
+    UiDriver::key(Qt::Key_Tab, Qt::NoModifier, box);
+}
+
+struct Typed {
+    const char *text;
+    bool cas;              // typed into the CAS box
+    int delay;
+    const char *chemical;  // the chemical it names; nullptr: none
+};
+const Typed kTyped[] = {
+    {"Xylene (-p)", false, kTypist, "Xylene (-p)"},
+    {"Xylene (-p)", false, kSlow, "Xylene (-p)"},
+    {"Xylene (-o)", false, kTypist, "Xylene (-o)"},
+    {"Xylene (-o)", false, kSlow, "Xylene (-o)"},
+    {"Ethyl alcohol", false, kTypist, "Ethyl alcohol"},
+    {"Ethyl alcohol", false, kSlow, "Ethyl alcohol"},
+    {"Motor gasoline RVP 7", false, kTypist, "Motor gasoline RVP 7"},
+    {"Motor gasoline RVP 7", false, kSlow, "Motor gasoline RVP 7"},
+    {"xylene (-p)", false, kTypist, "Xylene (-p)"},
+    {"106-42-3", true, kTypist, "Xylene (-p)"},
+    {"Xylene (-q)", false, kTypist, nullptr},
+    {"Ethyl", false, kSlow, nullptr},
+    {"Motor gasoline RVP 1", false, kTypist, nullptr},
+    {"106-42-", true, kTypist, nullptr},
+};
+
+QString traceOf(const Typed &t)
+{
+    return QStringLiteral("\"%1\" in the %2 box at %3 ms a key")
+        .arg(QLatin1String(t.text), t.cas ? QStringLiteral("CAS") : QStringLiteral("name"))
+        .arg(t.delay);
+}
+
+QString refusal(const Typed &t)
+{
+    const QString typed = QLatin1String(t.text);
+    return t.cas ? tankform::rules::untakenCasMessage(typed) : tankform::rules::untakenNameMessage(typed);
+}
+
+} // namespace
+
+TEST(TypedChemical, InTheComponentEditorAWholeNameTypedIsThatChemical)
+{
+    for (const Typed &t : kTyped) {
+        SCOPED_TRACE(traceOf(t).toStdString());
+        ShippedData s;
+        const QStringList toluene = s.stored(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[COMP ID] = 1"));
+        s.fx->ui.whenModal([&](QWidget *w) {
+            auto &e = *static_cast<tankform::Frmcomponent *>(w);
+            if (t.chemical) {
+                UiDriver::click(e.cmdAdd);
+                typeThenTab(t.cas ? e.dbcboCAS : e.dbcboChemName, QLatin1String(t.text), t.delay);
+                const QStringList chem = s.chemical(QLatin1String(t.chemical));
+                EXPECT_EQ(e.dbcboChemName->text(), QLatin1String(t.chemical));
+                EXPECT_EQ(e.dbcboCAS->text(), chem.value(0));
+                UiDriver::type(e.txtPercent, QStringLiteral("5"));
+            } else {
+                // On the component that is toluene: the text is refused and toluene stays.
+                s.fx->ui.answer(MsgResult::OK);
+                typeThenTab(t.cas ? e.dbcboCAS : e.dbcboChemName, QLatin1String(t.text), t.delay);
+                EXPECT_EQ(s.fx->ui.lastMessage(), refusal(t));
+                EXPECT_EQ(e.dbcboChemName->text(), toluene.value(0));
+            }
+            UiDriver::click(e.cmdClose);
+        });
+        UiDriver::click(s.fx->form()->contents->cmdSpecCompFull);
+        if (t.chemical) {
+            EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();
+            const QStringList chem = s.chemical(QLatin1String(t.chemical));
+            EXPECT_EQ(s.stored(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[COMP ID] = 5")),
+                      (QStringList{QLatin1String(t.chemical), chem.value(0), chem.value(1)}));
+        } else {
+            EXPECT_EQ(s.fx->ui.messages().size(), 1u) << s.fx->ui.messageTexts().join('|').toStdString();
+            EXPECT_EQ(s.stored(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[COMP ID] = 1")), toluene);
+            EXPECT_EQ(s.fx->count(QStringLiteral("components"), s.id), 8); // nothing added
+        }
+    }
+}
+
+TEST(TypedChemical, OnTheTankContentsTabAWholeNameTypedIsThatChemical)
+{
+    for (const Typed &t : kTyped) {
+        SCOPED_TRACE(traceOf(t).toStdString());
+        ShippedData s;
+        tankform::frmTank *f = s.fx->form();
+        tankform::ContentsTab *c = f->contents;
+        UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+        const QString expected = QLatin1String(t.chemical ? t.chemical : "Toluene");
+        const QStringList chem = s.chemical(expected);
+        UiDriver::select(c->cboChemCat, chem.value(2));
+        if (!t.chemical) {
+            UiDriver::select(c->dbcboChemName, QStringLiteral("Toluene")); // the chemical it holds
+            s.fx->ui.answer(MsgResult::OK);
+        }
+        s.fx->ui.clearMessages();
+        typeThenTab(t.cas ? c->dbcboCAS : c->dbcboChemName, QLatin1String(t.text), t.delay);
+        if (t.chemical)
+            EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();
+        else
+            EXPECT_EQ(s.fx->ui.lastMessage(), refusal(t));
+        EXPECT_EQ(c->dbcboChemName->text(), expected);
+        EXPECT_EQ(c->dbcboCAS->text(), chem.value(0));
+        EXPECT_EQ(f->txtMixName->text(), expected);
+        EXPECT_EQ(c->txtLMWSingle->text().toDouble(), chem.value(1).toDouble());
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(s.stored(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID] = 1")),
+                  (QStringList{expected, chem.value(0), chem.value(1)}));
+    }
+}
+
+// The name of a partially speciated mixture may be any text: typed whole, a chemical's name
+// brings that chemical's values; a name that is no chemical keeps none of them.
+TEST(TypedChemical, APartialMixtureNamedLikeAChemicalTakesItsValuesAndNoOtherName)
+{
+    ShippedData s;
+    tankform::frmTank *f = s.fx->form();
+    tankform::ContentsTab *c = f->contents;
+    UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+    UiDriver::select(c->cboChemCat, QStringLiteral("Petroleum Distillates"));
+    typeThenTab(c->dbcboMixNamePartial, QStringLiteral("Motor gasoline RVP 7"), kSlow);
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Motor gasoline RVP 7"));
+    EXPECT_EQ(c->txtLMWPartial->text(), QStringLiteral("92"));
+    EXPECT_EQ(c->txtVMWPartial->text(), QStringLiteral("68"));
+    EXPECT_FALSE(c->txtVPPartial->isEnabled());
+
+    typeThenTab(c->dbcboMixNamePartial, QStringLiteral("Motor gasoline RVP 7 blend"), kTypist);
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Motor gasoline RVP 7 blend"));
+    EXPECT_TRUE(c->txtVPPartial->isEnabled());
+    for (ui::TextBox *box : {c->txtLMWPartial, c->txtVMWPartial, c->txtLDensPartial, c->txtVPPartial})
+        EXPECT_EQ(box->text(), QStringLiteral("0")) << box->objectName().toStdString();
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();
+    const QStringList row = s.stored(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID] = 1"));
+    EXPECT_EQ(row.value(0), QStringLiteral("Motor gasoline RVP 7 blend"));
+    EXPECT_EQ(row.value(2), QStringLiteral("0")); // none of the gasoline's weight
+}
