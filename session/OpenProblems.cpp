@@ -22,7 +22,7 @@ bool isInUse(const std::exception &e)
 
 QString inUseMessage(const QString &path)
 {
-    return QStringLiteral("The database %1 is in use by another program.").arg(QDir::toNativeSeparators(path));
+    return db::inUseText(QDir::toNativeSeparators(path));
 }
 
 QString locateReason(const std::exception &e)

@@ -747,13 +747,10 @@ void MDIForm1::restore(bool tank)
         case RestoreResult::Cancelled:
             // A window stayed open (its Cancel, or a save it refused and said why): the user is
             // told that the restore, which the question came from, was not made.
-            ui::msgOk(current + QStringLiteral(" was not restored from ") + chosen
-                      + QStringLiteral(": a window that works on it stayed open. Nothing was changed."));
+            ui::msgOk(msg::restoreStopped(current, chosen));
             break;
         case RestoreResult::InUse:
-            ui::msgBox(inUseMessage(current) + QStringLiteral(" It was not restored from ") + chosen
-                           + QStringLiteral("; nothing in it was changed."),
-                       ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+            ui::msgBox(inUseMessage(current) + msg::restoreNotMade(chosen), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
             break;
         case RestoreResult::Failed:
             break; // reported

@@ -147,6 +147,17 @@ inline const QString kBackupTitle = QStringLiteral("Backup?");
 inline const QString kPathInUse = QStringLiteral("You cannot write the one of the data base paths currently in use.");
 inline const QString kRestoreSame = QStringLiteral("Restore path is the same as the current database!");
 inline const QString kRestoreBad = QStringLiteral("The database you specified does not have the appropriate structure.");
+// A restore a window stopped (its Cancel, or a save it refused and said why).
+inline QString restoreStopped(const QString &current, const QString &chosen)
+{
+    return current + QStringLiteral(" was not restored from ") + chosen
+           + QStringLiteral(": a window that works on it stayed open. Nothing was changed.");
+}
+// What follows "The database <current> is in use by another program." when a restore waited in vain.
+inline QString restoreNotMade(const QString &chosen)
+{
+    return QStringLiteral(" It was not restored from ") + chosen + QStringLiteral("; nothing in it was changed.");
+}
 inline const QString kFixDataDone = QStringLiteral(
     "The update was successful.  If you have used the 'Jet Kerosene' speciation profile in any of your tanks "
     "you should change the liquid weight percents for Hexane (n) and Benzene to 0.005 and 0.004, respectively.");

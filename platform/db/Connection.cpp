@@ -10,6 +10,15 @@
 #include <QDateTime>
 #include <QStringList>
 
+namespace db {
+
+QString inUseText(const QString &files)
+{
+    return QStringLiteral("The database %1 is in use by another program.").arg(files);
+}
+
+} // namespace db
+
 namespace db::detail {
 
 void raise(int number, const QString &description) { throw DbError(number, description); }
@@ -17,7 +26,7 @@ void raise(int number, const QString &description) { throw DbError(number, descr
 namespace {
 // "The database <file> is in use by another program.", naming the files of the connection (the
 // lock may be on either of them).
-QString inUseText(sqlite3 *db)
+QString filesInUseText(sqlite3 *db)
 {
     QStringList files;
     for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
@@ -25,8 +34,7 @@ QString inUseText(sqlite3 *db)
         if (file && *file)
             files << QString::fromUtf8(file);
     }
-    return QStringLiteral("The database %1 is in use by another program.")
-        .arg(files.isEmpty() ? QStringLiteral("file") : files.join(QStringLiteral(" or ")));
+    return inUseText(files.isEmpty() ? QStringLiteral("file") : files.join(QStringLiteral(" or ")));
 }
 } // namespace
 
@@ -49,7 +57,7 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        raise(ErrFileInUse, inUseText(db));
+        raise(ErrFileInUse, filesInUseText(db));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         raise(ErrUnrecognizedFormat, msg);
@@ -296,7 +304,7 @@ void Query::open(const QString &sql)
     if (rc != SQLITE_OK) {
         // Preparing reads the file's schema: a lock another program holds past the busy timeout
         // is the file in use, as it is for any statement that runs.
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        if (isLockResult(rc))
             raiseSqlite(conn.db, rc);
         const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.db));
         if (msg.startsWith(QLatin1String("no such table")))

@@ -15,6 +15,7 @@ enum ErrorNumber : int {
     ErrDuplicateKey = 3022,      // a unique index refused the row
     ErrFileNotFound = 3024,      // database file does not exist
     ErrInvalidPath = 3044,       // not a valid path (a folder, an empty path, a missing folder)
+    ErrNotABookmark = 3159,      // the row of a bookmark is gone
     ErrFileInUse = 3045,         // another program holds a lock on the file past the busy timeout
     ErrItemNotFound = 3265,      // field or index name not in the collection
     ErrUnrecognizedFormat = 3343,// file exists but is not a database of ours
@@ -26,5 +27,8 @@ class DbError : public ox::NumberedError {
 public:
     using ox::NumberedError::NumberedError;
 };
+
+// The text of ErrFileInUse: "The database <files> is in use by another program."
+QString inUseText(const QString &files);
 
 } // namespace db

@@ -17,6 +17,8 @@ namespace db::detail {
 
 // Raises the layer's error for an SQLite result code (the connection's message as description).
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = QString());
+// A result that says another connection holds a lock on the file (the layer's ErrFileInUse).
+inline bool isLockResult(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 [[noreturn]] void raise(int number, const QString &description);
 
 QString quoteId(const QString &name); // "name" with " doubled, for generated SQL

@@ -81,7 +81,7 @@ public:
             if (!m_deleted[i] && rowKey(i) == key && visit(i))
                 return;
         }
-        raise(3159, QStringLiteral("Not a valid bookmark."));
+        raise(ErrNotABookmark, QStringLiteral("Not a valid bookmark."));
     }
 
     bool reload() override

@@ -23,6 +23,7 @@ namespace db {
 
 using detail::Query;
 using detail::quoteId;
+using detail::isLockResult;
 using detail::raise;
 
 Engine::Impl::Entry *Engine::Impl::find(const Database *db)
@@ -164,10 +165,10 @@ void verify(detail::Conn &conn, const QString &alias, bool program)
 // A file opened as found keeps a write-ahead log found beside it as it is: the connection does not
 // move its frames into the file when it closes. (A log that the connection itself made, reading a
 // file whose header says WAL, is empty: closing removes it again, the file unchanged.)
-void keepLogAsFound(detail::Conn &conn, const QString &path)
+void keepLogAsFound(sqlite3 *db, const QString &path)
 {
     if (QFileInfo::exists(sqlitePath(path) + QStringLiteral("-wal")))
-        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 void attach(detail::Conn &conn, const QString &path, const QString &alias, bool program = true)
@@ -244,7 +245,7 @@ Database *Engine::open(const QString &path, OpenAs as)
         alias = QStringLiteral("main");
         d->conn->openMain(sqlitePath(path));
         if (!program)
-            keepLogAsFound(*d->conn, path);
+            keepLogAsFound(d->conn->db, path);
         try {
             verify(*d->conn, alias, program);
         } catch (...) {
@@ -254,7 +255,7 @@ Database *Engine::open(const QString &path, OpenAs as)
     } else {
         alias = QStringLiteral("ox%1").arg(d->nextAlias++);
         if (!program)
-            keepLogAsFound(*d->conn, path);
+            keepLogAsFound(d->conn->db, path);
         attach(*d->conn, path, alias, program);
     }
     Impl::Entry e;
@@ -331,7 +332,7 @@ void Engine::close(Database *db)
     d->conn->openMain(first.canonical); // the file as found when opened, whatever the working folder is now
     for (const Impl::Entry &entry : d->entries)
         if (entry.asFound)
-            keepLogAsFound(*d->conn, entry.canonical);
+            keepLogAsFound(d->conn->db, entry.canonical);
     first.state->alias = QStringLiteral("main");
     first.db->m_alias = first.state->alias;
     first.state->invalidate();
@@ -509,10 +510,8 @@ namespace {
 // for (the program tests for the number and shows the text).
 [[noreturn]] void raiseInUse(const QString &path)
 {
-    raise(ErrFileInUse, QStringLiteral("The database %1 is in use by another program.").arg(QDir::toNativeSeparators(path)));
+    raise(ErrFileInUse, inUseText(QDir::toNativeSeparators(path)));
 }
-
-bool isLockResult(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 // A connection of an operation's own to one file, closed when it goes.
 class FileConn {
@@ -603,8 +602,7 @@ void Engine::copyDatabase(const QString &source, const QString &target, int wait
 
     // The source as found: a log beside it keeps its frames, read but never moved into the file.
     const FileConn from(source, SQLITE_OPEN_READWRITE);
-    if (QFileInfo::exists(sqlitePath(source) + QStringLiteral("-wal")))
-        sqlite3_db_config(from.db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    keepLogAsFound(from.db(), source);
     // Its shared lock for the whole copy, so that the copy is of one committed state.
     sqlite3_busy_timeout(from.db(), waitMs);
     from.exec("BEGIN; SELECT COUNT(*) FROM sqlite_master", QStringLiteral("Could not read '%1'").arg(source));

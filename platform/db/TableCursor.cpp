@@ -182,7 +182,7 @@ public:
     void gotoKey(qint64 key) override
     {
         if (!fetch("K", {key}, true))
-            raise(3159, QStringLiteral("Not a valid bookmark."));
+            raise(ErrNotABookmark, QStringLiteral("Not a valid bookmark."));
     }
 
     bool reload() override

@@ -597,14 +597,10 @@ void ComboBox::takeEntry(int index)
 void ComboBox::lostFocusEvent()
 {
     QPointer<ComboBox> guard(this);
-    if (const LookUpTyping::Leaving leaving = m_lookUp.leaving(this); leaving.take >= 0) {
-        takeEntry(leaving.take);
-    } else if (leaving.putBack) {
-        const QString refused = currentText();
-        setText(m_lookUp.taken());
-        if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
-            userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
-    }
+    const QString refused = m_lookUp.leave(this, [this](int entry) { takeEntry(entry); },
+                                           [this](const QString &taken) { setText(taken); });
+    if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
+        userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
     if (guard)
         Control::lostFocusEvent();
 }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -37,8 +38,6 @@ bool samePath(const QString &a, const QString &b)
 {
     throw db::DbError(db::ErrTypeMismatch, QStringLiteral("Type mismatch: '%1' is not a valid value for this field.").arg(text));
 }
-
-constexpr int kNotABookmark = 3159; // the row of a bookmark is gone
 
 // The recordset's current row; none when it stands on no row or its row was deleted.
 std::optional<db::Bookmark> currentRow(const db::Recordset &rs)
@@ -232,25 +231,20 @@ void DataControl::writeChanged()
         try {
             m_rs->setBookmark(*m_shownRow);
         } catch (const db::DbError &e) {
-            if (e.number() != kNotABookmark && e.number() != db::ErrNoCurrentRecord)
+            if (e.number() != db::ErrNotABookmark && e.number() != db::ErrNoCurrentRecord)
                 throw;
             drop();
             return;
         }
         back = here;
     }
-    struct Back {
-        db::Recordset &rs;
-        const std::optional<db::Bookmark> &to;
-        ~Back()
-        {
-            try {
-                if (to)
-                    rs.setBookmark(*to);
-            } catch (const db::DbError &) {
-            }
+    const auto goBack = qScopeGuard([this, &back] {
+        try {
+            if (back)
+                m_rs->setBookmark(*back);
+        } catch (const db::DbError &) {
         }
-    } goBack{*m_rs, back};
+    });
     try {
         writeInto(changed);
     } catch (const db::DbError &e) {
@@ -579,14 +573,10 @@ void DataCombo::takeEntry(int index)
 void DataCombo::lostFocusEvent()
 {
     QPointer<DataCombo> guard(this);
-    if (const LookUpTyping::Leaving leaving = m_lookUp.leaving(this); leaving.take >= 0) {
-        takeEntry(leaving.take);
-    } else if (leaving.putBack) {
-        const QString refused = text();
-        setText(m_lookUp.taken());
-        if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
-            detail::userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
-    }
+    const QString refused = m_lookUp.leave(this, [this](int entry) { takeEntry(entry); },
+                                           [this](const QString &taken) { setText(taken); });
+    if (NotInList && !refused.isEmpty()) // an emptied box simply gets its text back
+        detail::userEvent(this, "NotInList", [this, refused] { NotInList(refused); });
     if (guard)
         Control::lostFocusEvent();
 }

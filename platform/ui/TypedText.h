@@ -42,7 +42,6 @@ public:
     bool on = false;
     // The text as code set it, or an entry chosen or taken.
     void taken(const QString &text) { m_taken = text; }
-    const QString &taken() const { return m_taken; }
     void edited() { m_typed = true; }
     // A key was released: the entry to take, -1 for none.
     int keyReleased(const QComboBox *combo)
@@ -52,18 +51,20 @@ public:
         m_typed = false;
         return entryNamedBy(combo, combo->currentText());
     }
-    // The box is left: an entry to take (its index), or the text to put back (`putBack` true).
-    struct Leaving {
-        int take = -1;
-        bool putBack = false;
-    };
-    Leaving leaving(const QComboBox *combo)
+    // The box is left: `take(index)` takes the entry its text names, or `putBack(text)` puts back
+    // the text last taken. Returns the text refused: empty when none was, or the box was emptied.
+    template <class Take, class PutBack> QString leave(const QComboBox *combo, Take take, PutBack putBack)
     {
         m_typed = false;
-        if (!on || combo->currentText() == m_taken)
+        const QString text = combo->currentText();
+        if (!on || text == m_taken)
             return {};
-        const int entry = entryNamedBy(combo, combo->currentText());
-        return {entry, entry < 0};
+        if (const int entry = entryNamedBy(combo, text); entry >= 0) {
+            take(entry);
+            return {};
+        }
+        putBack(m_taken);
+        return text;
     }
 
 private:

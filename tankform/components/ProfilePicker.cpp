@@ -35,10 +35,7 @@ Frmspecpro::Frmspecpro(QWidget *owner, session::Session &session, const QStringL
         cboProfile->addItem(name);
 
     cboProfile->Click = [this] { cboProfile_Click(); };
-    cboProfile->NotInList = [](const QString &typed) {
-        ui::msgOk(QStringLiteral("\"%1\" is not a profile of the list.  Type a profile's whole name or pick it from the "
-                                 "list.").arg(typed));
-    };
+    cboProfile->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenProfileMessage(typed)); };
     cmdOK->Click = [this] { cmdOK_Click(); };
     cmdCancel->Click = [this] { unload(); };
 }

@@ -77,6 +77,12 @@ QString untakenCasMessage(const QString &typed)
                           "the list.");
 }
 
+QString untakenProfileMessage(const QString &typed)
+{
+    return QStringLiteral("\"") + typed +
+           QStringLiteral("\" is not a profile of the list.  Type a profile's whole name or pick it from the list.");
+}
+
 bool entryAccepted(const QString &amountText, const QString &name)
 {
     if (name.isEmpty())

@@ -39,8 +39,9 @@ bool entryAccepted(const QString &amountText, const QString &name);
 // A chemical name box shows, or was left with, a text the look-up never took (no chemical of the
 // list has it): it is not stored, so the row keeps its earlier chemical or none.
 QString untakenNameMessage(const QString &typed);
-// The same for a CAS number box.
+// The same for a CAS number box, and for the profile box of Specify Profile.
 QString untakenCasMessage(const QString &typed);
+QString untakenProfileMessage(const QString &typed);
 // Another component of the mixture carries this name (letters compared exactly).
 bool duplicateName(const std::vector<ComponentRow> &rows, const QString &name, long currentCompId);
 
