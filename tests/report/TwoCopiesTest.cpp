@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/StoredValue.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -200,22 +201,6 @@ std::string ask(QProcess &child, const QString &line)
     child.write((line + QLatin1Char('\n')).toUtf8());
     child.waitForBytesWritten(30000);
     return lineFrom(child).toStdString();
-}
-
-// A value of the client file, read through a connection of SQLite's own.
-std::string valueIn(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    QString out;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(h, 60000);
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return out.toStdString();
 }
 
 // A backup of the client file that differs from it: tank 2 named "FROM-BACKUP", the last tank
@@ -528,12 +513,12 @@ TEST_F(TwoCopiesOfTheReport, ACompactionOrARestoreWhileTheOtherReportsLosesNothi
             const FileCheck c = check(clientPath);
             EXPECT_EQ(c.integrity.toStdString(), "ok");
             EXPECT_EQ(check(tankPath).integrity.toStdString(), "ok");
-            EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), saved.toStdString());
+            EXPECT_EQ(oxtest::storedValue(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), saved.toStdString());
             if (restore && done) {
                 // Restored after the run's commit: the backup's rows, and the save made after it.
                 EXPECT_EQ(c.emissionRows, 0);
                 EXPECT_EQ(c.errorRows, 0);
-                EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 2"), "FROM-BACKUP");
+                EXPECT_EQ(oxtest::storedValue(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 2"), "FROM-BACKUP");
                 EXPECT_EQ(count, "tanks " + std::to_string(kTanks - 1));
             } else {
                 // Compacted after the run, or left as it was: the run's rows, whole.
@@ -583,7 +568,7 @@ TEST_F(TwoCopiesOfTheReport, ACompactionAndARestoreWhileTheOtherHoldsTheFilesOpe
     EXPECT_TRUE(first.compact());
     EXPECT_LE(QFileInfo(clientPath).size(), size);
     EXPECT_EQ(ask(other, QStringLiteral("save AFTER-COMPACTION")), "saved");
-    EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), "AFTER-COMPACTION");
+    EXPECT_EQ(oxtest::storedValue(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), "AFTER-COMPACTION");
     EXPECT_EQ(check(clientPath).emission, reported.emission);
     EXPECT_EQ(check(clientPath).integrity.toStdString(), "ok");
 
@@ -594,8 +579,8 @@ TEST_F(TwoCopiesOfTheReport, ACompactionAndARestoreWhileTheOtherHoldsTheFilesOpe
     EXPECT_EQ(c.integrity.toStdString(), "ok");
     EXPECT_EQ(check(tankPath).integrity.toStdString(), "ok");
     EXPECT_EQ(c.emissionRows, 0);
-    EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), "AFTER-RESTORE");
-    EXPECT_EQ(valueIn(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 2"), "FROM-BACKUP");
+    EXPECT_EQ(oxtest::storedValue(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 1"), "AFTER-RESTORE");
+    EXPECT_EQ(oxtest::storedValue(clientPath, "SELECT [USER ID] FROM tank WHERE ID = 2"), "FROM-BACKUP");
     EXPECT_TRUE(first.boxes.isEmpty()) << qPrintable(first.boxes.join(QLatin1Char('\n')));
     EXPECT_TRUE(first.errors.errors.empty());
 

@@ -4,6 +4,7 @@
 // wait leaves the file as it was, named as in use by another program.
 #include "DbFixture.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/StoredValue.h"
 
 #include <QDir>
 #include <QProcess>
@@ -29,21 +30,6 @@ void makePeople(const QString &path, int rows)
         addPerson(*rs, {i, QStringLiteral("p%1").arg(i), QStringLiteral("c%1").arg(i)});
     rs.reset();
     t.commit();
-}
-
-// A value read through a connection of SQLite's own.
-std::string valueOf(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return out.toStdString();
 }
 
 // The other program, as the parent drives it through lines on its input.
@@ -197,15 +183,15 @@ TEST(DbInPlace, WaitsForAnotherProgramsTransactionAndItsLaterWritesLand)
             operation.join();
             EXPECT_EQ(failure, "");
             EXPECT_EQ(other.tell("save"), "ok");
-            EXPECT_EQ(valueOf(f.path, "PRAGMA integrity_check"), "ok");
-            EXPECT_EQ(valueOf(f.path, "SELECT NAME FROM People WHERE ID = 2"), "later");
+            EXPECT_EQ(oxtest::storedValue(f.path, "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(oxtest::storedValue(f.path, "SELECT NAME FROM People WHERE ID = 2"), "later");
             if (op == Op::Compact) {
-                EXPECT_EQ(valueOf(f.path, "SELECT CITY FROM People WHERE ID = 1"), "held");
-                EXPECT_EQ(valueOf(f.path, "SELECT COUNT(*) FROM People"), "100");
+                EXPECT_EQ(oxtest::storedValue(f.path, "SELECT CITY FROM People WHERE ID = 1"), "held");
+                EXPECT_EQ(oxtest::storedValue(f.path, "SELECT COUNT(*) FROM People"), "100");
                 EXPECT_EQ(other.tell("count"), "100");
             } else {
-                EXPECT_EQ(valueOf(f.path, "SELECT CITY FROM People WHERE ID = 1"), "c1");
-                EXPECT_EQ(valueOf(f.path, "SELECT COUNT(*) FROM People"), "7");
+                EXPECT_EQ(oxtest::storedValue(f.path, "SELECT CITY FROM People WHERE ID = 1"), "c1");
+                EXPECT_EQ(oxtest::storedValue(f.path, "SELECT COUNT(*) FROM People"), "7");
                 EXPECT_EQ(other.tell("count"), "7");
             }
         }
@@ -233,10 +219,10 @@ TEST(DbInPlace, ALockHeldPastTheWaitLeavesTheFileAsItWas)
         EXPECT_EQ(fileBytes(f.path), before);
         EXPECT_EQ(other.tell("commit"), "ok");
         EXPECT_EQ(other.tell("save"), "ok");
-        EXPECT_EQ(valueOf(f.path, "PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(valueOf(f.path, "SELECT CITY FROM People WHERE ID = 1"), "held");
-        EXPECT_EQ(valueOf(f.path, "SELECT NAME FROM People WHERE ID = 2"), "later");
-        EXPECT_EQ(valueOf(f.path, "SELECT COUNT(*) FROM People"), "100");
+        EXPECT_EQ(oxtest::storedValue(f.path, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(oxtest::storedValue(f.path, "SELECT CITY FROM People WHERE ID = 1"), "held");
+        EXPECT_EQ(oxtest::storedValue(f.path, "SELECT NAME FROM People WHERE ID = 2"), "later");
+        EXPECT_EQ(oxtest::storedValue(f.path, "SELECT COUNT(*) FROM People"), "100");
     }
 }
 
@@ -256,9 +242,9 @@ TEST(DbInPlace, AnotherProgramHoldingTheFileOpenWorksOnTheNewContent)
         const std::string rows = op == Op::Compact ? "100" : "7";
         EXPECT_EQ(other.tell("count"), rows);
         EXPECT_EQ(other.tell("save"), "ok");
-        EXPECT_EQ(valueOf(f.path, "PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(valueOf(f.path, "SELECT NAME FROM People WHERE ID = 2"), "later");
-        EXPECT_EQ(valueOf(f.path, "SELECT COUNT(*) FROM People"), rows);
+        EXPECT_EQ(oxtest::storedValue(f.path, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(oxtest::storedValue(f.path, "SELECT NAME FROM People WHERE ID = 2"), "later");
+        EXPECT_EQ(oxtest::storedValue(f.path, "SELECT COUNT(*) FROM People"), rows);
         EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("client1.mdb"), QStringLiteral("week1.mdb")}));
     }
@@ -285,7 +271,7 @@ TEST(DbInPlace, ACopyReadsASourceInWriteAheadLogModeWithoutChangingIt)
     EXPECT_EQ(fileBytes(target), targetBytes);
     const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
     db::Engine::copyDatabase(source, copy, 0);
-    EXPECT_EQ(valueOf(copy, "SELECT CITY FROM People WHERE ID = 3"), "in the log");
+    EXPECT_EQ(oxtest::storedValue(copy, "SELECT CITY FROM People WHERE ID = 3"), "in the log");
     EXPECT_EQ(fileBytes(source), sourceBytes);
     EXPECT_EQ(fileBytes(source + QStringLiteral("-wal")), logBytes);
     sqlite3_close(tool);
