@@ -26,6 +26,7 @@ EditorFrame::EditorFrame(QWidget *parent, const RefDb &refDb, const EditorTable 
     datTable = new ui::DataControl(this, QStringLiteral("dat") + table.formName.mid(3));
     datTable->setRecordSource(table.table);
     datTable->setRecordsetType(ui::DataControl::RecordsetType::Table);
+    datTable->setRecordName(table.caption, table.nameColumn);
     attach(datTable);
 
     auto *layout = new QVBoxLayout(this);

@@ -32,6 +32,7 @@ struct EditorTable {
     QString counterColumn = QStringLiteral("Counter");
     QString ownerColumn = QStringLiteral("USER_DEF");
     int helpTopic = 0;
+    QString nameColumn; // the column that names a row to the user ("NAME")
 };
 
 class EditorFrame : public ui::Form {

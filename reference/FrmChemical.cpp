@@ -38,7 +38,7 @@ const NumberField kNumbers[] = {
 frmchemical::frmchemical(QWidget *parent, const RefDb &refDb)
     : EditorFrame(parent, refDb,
                   {QStringLiteral("frmchemical"), QStringLiteral("Chemical"), QStringLiteral("frmChemical."),
-                   QStringLiteral("chemical"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 44})
+                   QStringLiteral("chemical"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 44, QStringLiteral("NAME")})
 {
     fraKey->setObjectName(QStringLiteral("fraName"));
     picFields->setObjectName(QStringLiteral("picChem"));

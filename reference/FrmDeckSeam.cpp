@@ -10,7 +10,7 @@ namespace reference {
 frmDeckSeam::frmDeckSeam(QWidget *parent, const RefDb &refDb)
     : EditorFrame(parent, refDb,
                   {QStringLiteral("frmDeckSeam"), QStringLiteral("Deck Seam"), QStringLiteral("frmDeckSeam."),
-                   QStringLiteral("deckseam"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 20})
+                   QStringLiteral("deckseam"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 20, QStringLiteral("Name")})
 {
     fraKey->setObjectName(QStringLiteral("fraName"));
     picFields->setObjectName(QStringLiteral("picDeckSeam"));

@@ -14,7 +14,7 @@ const QString kFittingDuplicate = QStringLiteral("Duplicate fitting type/status 
 frmFitting::frmFitting(QWidget *parent, const RefDb &refDb)
     : EditorFrame(parent, refDb,
                   {QStringLiteral("frmFitting"), QStringLiteral("Fitting Factor"), QStringLiteral("frmFitting."),
-                   QStringLiteral("fitting"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 20})
+                   QStringLiteral("fitting"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 20, QStringLiteral("FIT_TYPE")})
 {
     fraKey->setObjectName(QStringLiteral("fraFitName"));
     picFields->setObjectName(QStringLiteral("picFit"));

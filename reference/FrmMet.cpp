@@ -25,7 +25,7 @@ constexpr int kGridTop = 3;
 frmMet::frmMet(QWidget *parent, const RefDb &refDb)
     : EditorFrame(parent, refDb,
                   {QStringLiteral("frmMet"), QStringLiteral("Meteorological"), QStringLiteral("frmMet."),
-                   QStringLiteral("met"), QStringLiteral("Counter"), QStringLiteral("USER DEF"), 20})
+                   QStringLiteral("met"), QStringLiteral("Counter"), QStringLiteral("USER DEF"), 20, QStringLiteral("CTYST")})
 {
     fraKey->setObjectName(QStringLiteral("fraCity"));
     picFields->setObjectName(QStringLiteral("picMet"));

@@ -30,7 +30,7 @@ bool askYesNo(const QString &text, const QString &title)
 frmProfile::frmProfile(QWidget *parent, const RefDb &refDb)
     : EditorFrame(parent, refDb,
                   {QStringLiteral("frmProfile"), QStringLiteral("Speciation Profile"), QStringLiteral("frmProfile."),
-                   QStringLiteral("profile names"), QStringLiteral("Spec ID"), QStringLiteral("User"), 20})
+                   QStringLiteral("profile names"), QStringLiteral("Spec ID"), QStringLiteral("User"), 20, QStringLiteral("Profile Name")})
 {
     fraKey->setObjectName(QStringLiteral("fraProfileName"));
     picFields->setObjectName(QStringLiteral("picComp"));

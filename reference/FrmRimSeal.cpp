@@ -18,7 +18,7 @@ void setIfDifferent(ui::TextBox *box, const QString &text)
 frmRimSeal::frmRimSeal(QWidget *parent, const RefDb &refDb)
     : EditorFrame(parent, refDb,
                   {QStringLiteral("frmRimSeal"), QStringLiteral("Rim Seal"), QStringLiteral("frmRimSeal."),
-                   QStringLiteral("rimseal"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 55})
+                   QStringLiteral("rimseal"), QStringLiteral("Counter"), QStringLiteral("USER_DEF"), 55, QStringLiteral("PRIM_SEAL")})
 {
     fraKey->setObjectName(QStringLiteral("fraRimSeal"));
     picFields->setObjectName(QStringLiteral("picRimSeal"));

@@ -11,6 +11,7 @@
 #include "platform/core/NumberedError.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/ColumnCheck.h"
+#include "platform/db/StoredRows.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Settings.h"
 
@@ -288,41 +289,16 @@ bool CopyData(db::Database &source, db::Database &target, const QString &sourceT
 {
     busyPointer();
     ox::StatusMessage(QStringLiteral("Copying data"), true);
-    db::Engine &eng = source.engine();
-    const int depth = eng.transactionDepth();
     try {
-        auto from = source.openTable(sourceTable);
-        auto to = target.openTable(targetTable);
-        eng.beginTrans();
-        int counter = 0;
-        if (!from->eof())
-            from->moveFirst();
-        const int n = from->fieldCount();
-        QStringList names;
-        for (int i = 0; i < n; ++i)
-            names << from->fieldName(i);
-        while (!from->eof()) {
-            to->addNew();
-            for (int i = 0; i < n; ++i)
-                to->setValue(names[i], from->value(i));
-            to->update();
-            from->moveNext();
-            if (++counter == 1000) {
-                eng.commitTrans();
-                eng.beginTrans();
-                counter = 0;
-            }
-        }
-        eng.commitTrans();
+        // The rows keep their hidden keys: a restored copy puts every record back where it was,
+        // so a form another copy of the program has open on the file still finds its record.
+        db::Transaction trans(source.engine());
+        db::copyRows(source, sourceTable, target, targetTable);
+        trans.commit();
         normalPointer();
         ox::StatusMessage(QString(), false);
         return true;
     } catch (const std::exception &e) {
-        try {
-            while (eng.transactionDepth() > depth)
-                eng.rollback();
-        } catch (...) {
-        }
         normalPointer();
         ox::ReportError(kCopyData, e);
         return false;

@@ -45,9 +45,19 @@ bool frmTank::askToClose()
     if (isNewRecord())
         return abandonRecord();
     const long id = tankId();
+    // Another program's save of this tank since it was opened here stands: the rows are not put
+    // back as they were when the form opened them.
+    bool changedElsewhere = false;
+    try {
+        changedElsewhere = datTank->shownRecordChangedElsewhere() || datMixture->shownRecordChangedElsewhere();
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.Form_QueryUnload"), e);
+        return false;
+    }
     // The edits are dropped, not written, whatever follows.
     dropEdits();
-    restoreSnapshot(session(), id);
+    if (!changedElsewhere)
+        restoreSnapshot(session(), id);
     return true;
 }
 

@@ -10,6 +10,12 @@ namespace ox {
 // The number of an engine failure that has no number of its own, and of any other exception.
 constexpr int ErrGeneralNumber = 3000;
 
+// A record another program deleted or changed after a form showed it: the text names the record
+// and says what to do, and the box shows it alone, without a number.
+constexpr int ErrRecordDeletedNumber = 3167;
+constexpr int ErrRecordChangedNumber = 3197;
+inline bool isToldPlainly(int number) { return number == ErrRecordDeletedNumber || number == ErrRecordChangedNumber; }
+
 class NumberedError : public std::runtime_error {
 public:
     NumberedError(int number, const QString &description)

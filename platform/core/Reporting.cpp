@@ -87,6 +87,8 @@ StatusHandler setStatusHandler(StatusHandler h)
 
 QString errorBoxText(const ReportedError &e)
 {
+    if (isToldPlainly(e.number))
+        return e.description;
     return QStringLiteral("The following Error occurred:\n\n%1\nNumber: %2\n in %3")
         .arg(e.description)
         .arg(e.number)

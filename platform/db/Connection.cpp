@@ -166,11 +166,14 @@ void Conn::openMain(const QString &path)
     sqlite3_update_hook(h, onRowWritten, this);
     hookedRows = 0; // as the new connection's total of changes
     db = h;
+    watchRowWrites(*this);
     ++generation;
 }
 
 void Conn::close()
 {
+    if (depth > 0) // closing rolls the open transaction back
+        watchedLevelRolledBack(*this, 1);
     finalizeAll();
     if (db) {
         sqlite3_close_v2(db);
@@ -191,12 +194,53 @@ void Conn::finalizeAll()
             sqlite3_finalize(c->stmt);
     }
     cache.clear();
+    m_dataVersions.clear(); // the files may be others now: the next look starts afresh
     ++generation;
 }
 
 Stamp Conn::stamp() const
 {
-    return Stamp{generation, rollbacks, db ? sqlite3_total_changes64(db) : -1};
+    return Stamp{generation, rollbacks, db ? sqlite3_total_changes64(db) : -1, 0, outsideCommits};
+}
+
+void Conn::noticeOutsideCommits()
+{
+    if (!db)
+        return;
+    bool moved = false;
+    for (int i = 0; const char *schema = sqlite3_db_name(db, i); ++i) {
+        if (i == 1) // "temp": no other program reaches it
+            continue;
+        sqlite3_int64 version = 0;
+        const bool locked = sqlite3_txn_state(db, schema) != SQLITE_TXN_NONE;
+        if (locked) {
+            // A read holds the file's shared lock: nothing changes under it, and the version was
+            // read from the file when the lock was taken.
+            unsigned int v = 0;
+            if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK)
+                continue;
+            version = v;
+        } else {
+            Query q(*this, QStringLiteral("PRAGMA %1.data_version").arg(quoteId(QString::fromUtf8(schema))));
+            if (!q.next())
+                continue;
+            version = sqlite3_column_int64(q.stmt(), 0);
+        }
+        // The two readings count apart (the file's own count also moves with this connection's
+        // commits): each is compared with the last of its kind, and a first one counts as a change.
+        const std::string key = std::string(schema) + (locked ? "\x01" : "");
+        auto seen = std::find_if(m_dataVersions.begin(), m_dataVersions.end(),
+                                 [&key](const auto &v) { return v.first == key; });
+        if (seen == m_dataVersions.end()) {
+            m_dataVersions.emplace_back(key, version);
+            moved = true;
+        } else if (seen->second != version) {
+            seen->second = version;
+            moved = true;
+        }
+    }
+    if (moved)
+        ++outsideCommits;
 }
 
 const sqlite3_int64 *Conn::writesOf(const QString &alias, const QString &table)
@@ -208,7 +252,7 @@ Stamp Conn::tableStamp(const sqlite3_int64 *writes) const
 {
     if (!db)
         return Stamp{generation, rollbacks, -1, 0};
-    return Stamp{generation, rollbacks, *writes, sqlite3_total_changes64(db) - hookedRows};
+    return Stamp{generation, rollbacks, *writes, sqlite3_total_changes64(db) - hookedRows, outsideCommits};
 }
 
 void Conn::checkAlive() const

@@ -32,6 +32,7 @@ struct ChangeMark {
     quint64 rollbacks = 0;
     qint64 changes = -1;
     qint64 unhooked = 0;
+    quint64 outside = 0; // commits of other programs
     bool operator==(const ChangeMark &) const = default;
 };
 
@@ -128,6 +129,9 @@ public:
     void commitTrans();
     void rollback();
     int transactionDepth() const;
+    // How many times this connection found that another program (another connection) committed
+    // to one of its files; looks now. Two equal numbers: no other program changed them between.
+    quint64 outsideCommits();
     // Inside a transaction: reads every open database now, so the transaction holds their shared
     // locks from here on (a deferred transaction takes each one at its first read), and what it
     // reads is the state committed at this point.

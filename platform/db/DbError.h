@@ -16,6 +16,8 @@ enum ErrorNumber : int {
     ErrFileNotFound = 3024,      // database file does not exist
     ErrInvalidPath = 3044,       // not a valid path (a folder, an empty path, a missing folder)
     ErrNotABookmark = 3159,      // the row of a bookmark is gone
+    ErrRecordDeleted = ox::ErrRecordDeletedNumber, // another program deleted the record a form shows
+    ErrRecordChanged = ox::ErrRecordChangedNumber, // another program changed it
     ErrFileInUse = 3045,         // another program holds a lock on the file past the busy timeout
     ErrItemNotFound = 3265,      // field or index name not in the collection
     ErrUnrecognizedFormat = 3343,// file exists but is not a database of ours

@@ -32,8 +32,11 @@ struct Stamp {
     quint64 rollbacks = 0;
     sqlite3_int64 changes = -1;   // rows written: all of them, or one table's (see Conn::tableStamp)
     sqlite3_int64 unhooked = 0;   // rows written that the update hook did not report
+    quint64 outside = 0;          // commits of other programs noticed (Conn::noticeOutsideCommits)
     bool operator==(const Stamp &o) const = default;
 };
+
+struct WatchedRow; // RowWatch.cpp
 
 // The one SQLite connection of an engine, shared with the recordsets so that they can tell
 // when it was closed or rebuilt.
@@ -49,6 +52,18 @@ public:
     void close();
     void finalizeAll();
     Stamp stamp() const;
+
+    // Commits of other programs to the connection's files, as far as noticed: SQLite's
+    // data_version of each file is read and compared with the last reading. Between two equal
+    // counts no other program changed a file. Outside a transaction, cursors look before each
+    // move (Recordset::Impl::lookOutside); inside one nothing can change once the transaction has
+    // read a file, so it is looked at when the transaction begins (which then holds every file's
+    // shared lock) and not again until it ends.
+    quint64 outsideCommits = 0;
+    void noticeOutsideCommits();
+
+    // Rows a form shows, whose values follow this connection's own writes (RowWatch.h).
+    std::vector<WatchedRow *> watchedRows;
 
     // Rows written per table, counted by SQLite's update hook under "alias.table" (lower case).
     // Writes the hook does not report (a DELETE of every row, which SQLite does at once) count
@@ -81,6 +96,9 @@ public:
     std::vector<std::shared_ptr<Cached>> walks;
     void endWalk(Cached &c); // its cursor finds its next row by a query again
     void endWalks();
+
+private:
+    std::vector<std::pair<std::string, sqlite3_int64>> m_dataVersions; // by schema name
 };
 
 // A statement text a cursor runs over and over, with the cached statement it last used so that
@@ -128,6 +146,14 @@ private:
 };
 
 quint64 newBindingOwner(); // never the same number twice
+
+// Has the connection's own row writes followed by the rows it watches, while it watches any
+// (RowWatch.cpp).
+void watchRowWrites(Conn &conn);
+// A transaction level (1 the outermost) was committed or rolled back: a watched row's values
+// follow (a rollback to a level puts back what the row held when the level first wrote it).
+void watchedLevelCommitted(Conn &conn, int level);
+void watchedLevelRolledBack(Conn &conn, int level);
 
 // Rows as stored (StoredRows.h) of a table named schema-qualified and quoted, with the values of
 // `columns` (every column when empty): those whose `keyColumn` holds `key`, or every row; and
@@ -311,6 +337,13 @@ struct Recordset::Impl {
 
     // -- shared helpers
     void check() const;
+    // Before a move trusts a row it remembers: outside a transaction, another program's commit
+    // since the last look makes every remembered row stale (Conn::noticeOutsideCommits).
+    void lookOutside() const
+    {
+        if (conn->depth == 0)
+            conn->noticeOutsideCommits();
+    }
     void setOff(bool bof, bool eof) { pos = Pos::Off; bofFlag = bof; eofFlag = eof; }
     void setOn() { pos = Pos::Row; bofFlag = eofFlag = false; curStamp = stamp(); }
     // What the current row's values depend on: the connection's history, or less.

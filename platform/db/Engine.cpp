@@ -463,8 +463,29 @@ void Engine::beginTrans(bool forWriting)
     if (!c.db)
         raise(ErrGeneral, QStringLiteral("No database is open."));
     const QString begin = forWriting ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    c.exec(c.depth == 0 ? begin : QStringLiteral("SAVEPOINT ox_sp%1").arg(c.depth));
+    if (c.depth > 0) {
+        c.exec(QStringLiteral("SAVEPOINT ox_sp%1").arg(c.depth));
+        ++c.depth;
+        return;
+    }
+    c.exec(begin);
+    // What the transaction reads is what the files hold now: a row remembered from before another
+    // program's commit is read again. Looking takes every file's shared lock until the end.
+    try {
+        c.noticeOutsideCommits();
+    } catch (...) {
+        c.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
     ++c.depth;
+}
+
+quint64 Engine::outsideCommits()
+{
+    detail::Conn &c = *d->conn;
+    if (c.depth == 0)
+        c.noticeOutsideCommits();
+    return c.outsideCommits;
 }
 
 void Engine::commitTrans()
@@ -473,11 +494,13 @@ void Engine::commitTrans()
     if (c.depth == 0 || !c.db)
         raise(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
     if (sqlite3_get_autocommit(c.db)) { // SQLite already rolled it back (disk full, I/O error)
+        detail::watchedLevelRolledBack(c, 1);
         c.depth = 0;
         ++c.rollbacks;
         raise(ErrGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
     }
     c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
+    detail::watchedLevelCommitted(c, c.depth);
     --c.depth;
 }
 
@@ -488,6 +511,7 @@ void Engine::rollback()
         raise(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
     ++c.rollbacks;
     if (sqlite3_get_autocommit(c.db)) {
+        detail::watchedLevelRolledBack(c, 1);
         c.depth = 0;
         return;
     }
@@ -495,6 +519,7 @@ void Engine::rollback()
         c.exec(QStringLiteral("ROLLBACK"));
     else
         c.exec(QStringLiteral("ROLLBACK TO ox_sp%1; RELEASE ox_sp%1").arg(c.depth - 1));
+    detail::watchedLevelRolledBack(c, c.depth);
     --c.depth;
 }
 

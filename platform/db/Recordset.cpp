@@ -218,6 +218,7 @@ QString Recordset::index() const { return d->index(); }
 void Recordset::seek(const QString &op, const QVariantList &keys)
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     d->seek(op, keys);
 }
@@ -227,6 +228,7 @@ bool Recordset::noMatch() const { return d->noMatchFlag; }
 void Recordset::moveFirst()
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     d->moveFirst();
 }
@@ -234,6 +236,7 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     d->moveLast();
 }
@@ -241,6 +244,7 @@ void Recordset::moveLast()
 void Recordset::moveNext()
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     if (d->eofFlag)
         raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
@@ -250,6 +254,7 @@ void Recordset::moveNext()
 void Recordset::movePrevious()
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     if (d->bofFlag)
         raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
@@ -280,6 +285,7 @@ Bookmark Recordset::bookmark() const
 void Recordset::setBookmark(Bookmark b)
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     d->gotoKey(b);
 }
@@ -294,6 +300,7 @@ Bookmark Recordset::lastModified() const
 void Recordset::requery()
 {
     d->check();
+    d->lookOutside();
     d->leaveEdit();
     d->noMatchFlag = false;
     d->requery();
@@ -301,8 +308,9 @@ void Recordset::requery()
 
 ChangeMark Recordset::changeMark() const
 {
+    d->lookOutside();
     const detail::Stamp s = d->stamp();
-    return ChangeMark{s.generation, s.rollbacks, s.changes, s.unhooked};
+    return ChangeMark{s.generation, s.rollbacks, s.changes, s.unhooked, s.outside};
 }
 
 int Recordset::fieldCount() const { return int(d->fields.size()); }
@@ -380,6 +388,7 @@ void Recordset::edit()
     if (!d->base)
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     d->leaveEdit();
+    d->lookOutside(); // an edit starts from the row as stored now
     d->buffer = d->currentValues();
     d->mode = Impl::EditMode::Edit;
     d->dirty = QVector<bool>(int(d->fields.size()), false);

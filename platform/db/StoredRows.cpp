@@ -350,6 +350,25 @@ void updateStoredRow(Database &db, const QString &table, const QStringList &colu
     q.run();
 }
 
+void copyRows(Database &source, const QString &sourceTable, Database &target, const QString &targetTable)
+{
+    if (&source.engine() != &target.engine())
+        raise(ErrGeneral, QStringLiteral("A table is copied only between databases of one connection."));
+    const Target from = targetOf(source, sourceTable, true);
+    const Target to = targetOf(target, targetTable, true);
+    Engine::Impl *e = source.engine().impl();
+    const QString fromKey = detail::tableInfo(*e->conn, *e->find(&source)->state, from.name)->keyCol;
+    const QString toKey = detail::tableInfo(*e->conn, *e->find(&target)->state, to.name)->keyCol;
+    QStringList columns;
+    for (const QString &c : from.columns)
+        if (to.columns.contains(c, Qt::CaseInsensitive))
+            columns << quoteId(c);
+    const QString list = columns.join(QStringLiteral(", "));
+    Query q(*from.conn, QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %3 FROM %5 ORDER BY %4")
+                            .arg(to.table, quoteId(toKey), list, quoteId(fromKey), from.table));
+    q.run();
+}
+
 void clearTable(Database &db, const QString &table)
 {
     const Target t = targetOf(db, table);

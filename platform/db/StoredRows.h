@@ -95,6 +95,11 @@ void insertStoredRows(Database &db, const QString &table, const StoredRows &rows
 void updateStoredRow(Database &db, const QString &table, const QStringList &columns, const StoredRow &row,
                      const std::vector<int> &changed);
 
+// Adds every row of `sourceTable` in `source` to `targetTable` in `target` (a database of the same
+// connection), with the values of the columns both have, under the rows' own keys: a copy
+// numbers its rows as the original does.
+void copyRows(Database &source, const QString &sourceTable, Database &target, const QString &targetTable);
+
 // Deletes every row of `table`.
 void clearTable(Database &db, const QString &table);
 

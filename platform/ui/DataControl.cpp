@@ -109,6 +109,7 @@ DataControl::RecordsetType DataControl::recordsetType() const
 
 bool DataControl::refresh()
 {
+    m_shownRecord.reset();
     m_rs.reset();
     m_shownRow.reset();
     try {
@@ -223,7 +224,18 @@ void DataControl::writeChanged()
         for (BoundControl *c : changed)
             c->setDataChanged(false);
         m_shownRow.reset();
+        m_shownRecord.reset();
     };
+    db::Database *d = database();
+    if (!d)
+        throw db::DbError(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    // The record is found and written in one transaction: no other program writes in between.
+    db::Transaction tx(d->engine());
+    if (!findShownRecord()) {
+        drop();
+        tx.commit();
+        return;
+    }
     // The recordset may stand elsewhere (a new index, a seek that found nothing, a move of its
     // own): the edits go into their row, and the recordset back to where it stood.
     std::optional<db::Bookmark> back;
@@ -234,6 +246,7 @@ void DataControl::writeChanged()
             if (e.number() != db::ErrNotABookmark && e.number() != db::ErrNoCurrentRecord)
                 throw;
             drop();
+            tx.commit();
             return;
         }
         back = here;
@@ -252,6 +265,53 @@ void DataControl::writeChanged()
             throw;
         drop();
     }
+    tx.commit();
+}
+
+bool DataControl::findShownRecord()
+{
+    if (!m_shownRecord)
+        return true;
+    switch (m_shownRecord->locate()) {
+    case db::RowWatch::Found::Here:
+        return true;
+    case db::RowWatch::Found::Moved:
+        m_shownRow = m_shownRecord->key();
+        return true;
+    case db::RowWatch::Found::DeletedHere:
+        return false;
+    case db::RowWatch::Found::Gone:
+        throw db::DbError(db::ErrRecordDeleted,
+                          QStringLiteral("%1 was deleted by another program after it was opened here: your changes "
+                                         "were not saved.")
+                              .arg(recordTitle()));
+    case db::RowWatch::Found::Changed:
+        break;
+    }
+    throw db::DbError(db::ErrRecordChanged,
+                      QStringLiteral("%1 was changed by another program after it was opened here: your changes were "
+                                     "not saved. Open it again to see what is stored.")
+                          .arg(recordTitle()));
+}
+
+bool DataControl::shownRecordChangedElsewhere()
+{
+    if (!m_shownRecord)
+        return false;
+    const db::RowWatch::Found found = m_shownRecord->locate();
+    if (found == db::RowWatch::Found::Moved)
+        m_shownRow = m_shownRecord->key();
+    return found == db::RowWatch::Found::Changed || found == db::RowWatch::Found::Gone;
+}
+
+QString DataControl::recordTitle() const
+{
+    if (m_recordNoun.isEmpty())
+        return QStringLiteral("This record");
+    const QString name = m_recordNameField.isEmpty() || !m_shownRecord
+                             ? QString()
+                             : db::nzText(m_shownRecord->value(m_recordNameField)).trimmed();
+    return name.isEmpty() ? m_recordNoun : m_recordNoun + QLatin1Char(' ') + name;
 }
 
 void DataControl::writeInto(const std::vector<BoundControl *> &changed)
@@ -283,6 +343,10 @@ void DataControl::showRow()
     if (!m_rs || !m_rs->hasCurrent())
         return;
     m_shownRow = m_rs->bookmark();
+    m_shownRecord.reset();
+    if (!m_readOnly && recordsetType() != RecordsetType::Snapshot && !m_rs->tableName().isEmpty())
+        if (db::Database *d = database())
+            m_shownRecord = std::make_unique<db::RowWatch>(*d, m_rs->tableName(), *m_shownRow, m_keyFields);
     for (BoundControl *c : std::vector<BoundControl *>(m_bound)) {
         if (c->dataField().isEmpty())
             continue;
@@ -296,6 +360,7 @@ void DataControl::showRow()
 void DataControl::showNoRow()
 {
     m_shownRow.reset();
+    m_shownRecord.reset();
     for (BoundControl *c : std::vector<BoundControl *>(m_bound))
         c->loadFieldValue(QVariant());
 }
@@ -305,7 +370,9 @@ void DataControl::raiseError(int number, const QString &description)
     int response = DataErrDisplay;
     if (Error)
         Error(number, response);
-    if (response != DataErrContinue)
+    // A record another program changed keeps the user's edits out of the file: the user is told,
+    // whatever the form chose for other errors.
+    if (response != DataErrContinue || ox::isToldPlainly(number))
         msgBox(description.isEmpty() ? QStringLiteral("Data error %1").arg(number) : description);
 }
 

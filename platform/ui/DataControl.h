@@ -11,20 +11,27 @@
 // edits are written and the controls follow; recordset() is for reading fields and for edits of
 // its own (AddNew / Edit / Update), after which a move through the data control shows the row.
 //
-// The controls' edits belong to the row they were read from, the shown row: they are written
-// into that row only, whatever the recordset stands on when they are written (a new index moves
-// it to its first row, a seek may find nothing), or dropped when that row no longer exists.
+// The controls' edits belong to the record they were read from, the shown row: they are written
+// into that record only, whatever the recordset stands on when they are written (a new index
+// moves it to its first row, a seek may find nothing), or dropped when this program deleted it.
+// Another program (a second copy on the same files, a restore it made) may change the file while
+// the boxes wait for their user: the edits then go into the record where it stands now, found by
+// its key fields, as long as it holds what the boxes were loaded with. When another program
+// changed or deleted it, nothing is written and the write raises ErrRecordChanged or
+// ErrRecordDeleted, whose text names the record (setRecordName) and tells the user what to do.
 //
 // Errors: operations that code calls (updateRecord, the moves) throw db::DbError to the caller,
 // whose handler deals with them as everywhere else. Errors that happen with no code of the form
 // running the operation (refresh failing to open the record source, the write when the form
 // unloads) raise the Error event with the error number and a response: leave it DataErrDisplay
-// and the data control shows its own message; set DataErrContinue to go on silently.
+// and the data control shows its own message; set DataErrContinue to go on silently (a record
+// another program changed or deleted is told all the same: the edits were not written).
 // 524 is the data control's own error: it has no database or no record source to open.
 #include "Controls.h"
 #include "Form.h"
 #include "TypedText.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +70,14 @@ public:
     RecordsetType recordsetType() const;
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool readOnly() const { return m_readOnly; }
+    // How the user knows the record: a noun and the field that names it ("Tank", "USER ID"), and
+    // the fields that identify it (empty: the table's primary key, or every field).
+    void setRecordName(const QString &noun, const QString &nameField, const QStringList &keyFields = {})
+    {
+        m_recordNoun = noun;
+        m_recordNameField = nameField;
+        m_keyFields = keyFields;
+    }
 
     // (Re)opens the record source: the first row becomes current and the bound controls show
     // it; data-bound lists using this as their row source refill. Pending edits of the old
@@ -87,6 +102,9 @@ public:
     // Reloads the bound controls from the current row, dropping their edits.
     void updateControls();
     bool hasPendingChanges() const;
+    // Whether another program changed or deleted the shown record since the boxes were loaded
+    // (reads the file now).
+    bool shownRecordChangedElsewhere();
     // The write the form's unload runs; errors go to the Error event.
     void writeOnClose();
 
@@ -116,6 +134,9 @@ signals:
 private:
     void writeChanged();
     void writeInto(const std::vector<BoundControl *> &changed);
+    // Finds the shown record in the file now (see the class comment); false: it was deleted here.
+    bool findShownRecord();
+    QString recordTitle() const;
     void showRow();
     void showNoRow();
     void raiseError(int number, const QString &description);
@@ -131,6 +152,10 @@ private:
     std::unique_ptr<db::Recordset> m_rs;
     std::vector<BoundControl *> m_bound;
     std::optional<db::Bookmark> m_shownRow; // the row the bound controls were read from
+    std::unique_ptr<db::RowWatch> m_shownRecord; // what that row held, as this program wrote it
+    QString m_recordNoun;
+    QString m_recordNameField;
+    QStringList m_keyFields;
 };
 
 // Shared part of the data-bound list and combo: rows from a row-source data control, one field

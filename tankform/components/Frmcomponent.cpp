@@ -41,6 +41,8 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
         return d;
     };
     datComp = data("datComp", QStringLiteral("components"), tankForm.session().dbClient);
+    datComp->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"),
+                           {QStringLiteral("ID"), QStringLiteral("MIX ID"), QStringLiteral("COMP ID")});
     datChemName = data("datChemName", kChemNames, tankForm.session().dbTankData);
     datCAS = data("datCAS", kChemCas, tankForm.session().dbTankData);
     for (ui::DataControl *d : {datChemName, datCAS}) {

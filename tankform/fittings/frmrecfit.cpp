@@ -39,6 +39,8 @@ frmrecfit::frmrecfit(frmTank &tank) : ui::Form(&tank, QStringLiteral("frmrecfit"
 
     datTankFit = new ui::DataControl(this, QStringLiteral("datTankFit"));
     datTankFit->setRecordSource(QStringLiteral("fittings"));
+    datTankFit->setRecordName(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"),
+                              {QStringLiteral("ID"), QStringLiteral("FIT ID")});
     datTankFit->Error = [](int, int &response) { response = ui::DataControl::DataErrContinue; };
     datType = new ui::DataControl(this, QStringLiteral("datType"));
     datType->setRecordSource(kTypeList);

@@ -166,3 +166,36 @@ TEST_F(CursorCacheTest, FieldsReadAfterASeekAreKeptWithTheRowUntilTheTableIsWrit
     a->moveNext();
     EXPECT_EQ(a->value(QStringLiteral("NAME")).toString(), QStringLiteral("n4"));
 }
+
+// Another program (a connection of its own) writes between two reads of this one, outside a
+// transaction and at the start of one: the rows kept from before are read again.
+TEST_F(CursorCacheTest, RowsKeptFromBeforeAnotherProgramsCommitAreReadAgain)
+{
+    db::Engine otherProgram;
+    db::Database *other = otherProgram.open(db->path());
+    auto a = db->openTable(QStringLiteral("People"));
+    a->setIndex(QStringLiteral("ID"));
+    auto dyn = db->openDynaset(QStringLiteral("SELECT * FROM People WHERE ID = 4"));
+    const auto seekScore = [&a](int id) {
+        a->seek(QStringLiteral("="), {id});
+        return a->value(QStringLiteral("SCORE")).toDouble();
+    };
+    EXPECT_EQ(seekScore(3), 4.5);
+    EXPECT_EQ(seekScore(2), 3.0);
+    EXPECT_EQ(dyn->value(QStringLiteral("SCORE")).toDouble(), 6.0);
+    const db::ChangeMark before = a->changeMark();
+
+    engine.endReads(); // as the program does whenever it waits for its user
+    other->execute(QStringLiteral("UPDATE People SET SCORE = 99 WHERE ID = 3"));
+    other->execute(QStringLiteral("UPDATE People SET SCORE = 98 WHERE ID = 4"));
+    EXPECT_FALSE(a->changeMark() == before);
+    EXPECT_EQ(seekScore(3), 99.0);
+    EXPECT_EQ(dyn->value(QStringLiteral("SCORE")).toDouble(), 98.0);
+
+    EXPECT_EQ(seekScore(2), 3.0);
+    engine.endReads();
+    other->execute(QStringLiteral("UPDATE People SET SCORE = 97 WHERE ID = 2"));
+    db::Transaction reading(engine);
+    EXPECT_EQ(seekScore(2), 97.0);
+    reading.commit();
+}

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace ui;
 using oxtest::UiDriver;
@@ -83,6 +84,18 @@ struct Fixture {
     DataControl *datTank = nullptr;
     TextBox *txtUserID = nullptr, *txtVolume = nullptr, *txtHeated = nullptr;
 };
+
+// Another program writes the file's rows under other hidden keys, as a copy of the file made
+// elsewhere and restored here may number them.
+void renumber(const QString &path, const char *sql)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(h);
+}
 
 } // namespace
 
@@ -219,6 +232,112 @@ TEST(DataControl, EditsGoOnlyIntoTheRowTheyWereReadFrom)
     f.datTank->setIndex(QStringLiteral("ID"));
     f.datTank->seek(QStringLiteral("="), {7});
     EXPECT_TRUE(db::isNull(f.stored(7, QStringLiteral("USER ID"))));
+}
+
+// Another program (a second copy on the same file) writes while the boxes show a tank: the edits
+// go into the tank shown wherever its row now stands, or nowhere, with the tank named; never into
+// another tank, and never over what the other program stored.
+TEST(DataControl, AnotherProgramsWritesAreNeitherOverwrittenNorTakenForTheShownTank)
+{
+    UiDriver ui;
+    Fixture f;
+    f.datTank->setRecordName(QStringLiteral("Tank"), QStringLiteral("USER ID"));
+    db::Engine otherProgram;
+    db::Database *other = otherProgram.open(f.database->path());
+    ASSERT_TRUE(f.datTank->refresh());
+    f.datTank->setIndex(QStringLiteral("ID"));
+    const auto volumes = [&f] {
+        QStringList v;
+        for (int id = 1; id <= 4; ++id)
+            v << db::nzText(f.stored(id, QStringLiteral("VOLUME")), QStringLiteral("-"));
+        return v.join(QLatin1Char(' '));
+    };
+
+    // The rows numbered anew under the same records (a restored copy of the file): the edit goes
+    // into tank 2, wherever its row is now.
+    f.datTank->seek(QStringLiteral("="), {2});
+    f.txtVolume->setText(QStringLiteral("88"));
+    // Each row key now stands for the next tank: the shown one's key holds tank 3.
+    f.engine.endReads(); // as the program does whenever it waits for its user
+    renumber(f.database->path(), "UPDATE tank SET _rowkey = _rowkey + 100;"
+                                 "UPDATE tank SET _rowkey = CASE WHEN _rowkey = 104 THEN 1 ELSE _rowkey - 99 END;");
+    f.datTank->updateRecord();
+    EXPECT_EQ(volumes(), QStringLiteral("1000 88 10 -"));
+    EXPECT_EQ(f.stored(2, QStringLiteral("USER ID")).toString(), QStringLiteral("A-100"));
+
+    // The shown tank changed by the other program: nothing is written, the tank is named.
+    f.txtVolume->setText(QStringLiteral("77"));
+    f.engine.endReads();
+    other->execute(QStringLiteral("UPDATE tank SET COMPANY = 'Other Co', VOLUME = 12345 WHERE ID = 2"));
+    try {
+        f.datTank->updateRecord();
+        ADD_FAILURE() << "the write over another program's change went through";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.number(), db::ErrRecordChanged);
+        EXPECT_EQ(e.description(), QStringLiteral("Tank A-100 was changed by another program after it was opened "
+                                                  "here: your changes were not saved. Open it again to see what "
+                                                  "is stored."));
+    }
+    EXPECT_EQ(volumes(), QStringLiteral("1000 12345 10 -"));
+    EXPECT_EQ(f.stored(2, QStringLiteral("COMPANY")).toString(), QStringLiteral("Other Co"));
+    EXPECT_TRUE(f.txtVolume->dataChanged()); // the user's edit stays on the form
+
+    // Deleted by the other program: nothing is written; the form's own message says so.
+    f.datTank->updateControls();
+    f.datTank->seek(QStringLiteral("="), {1});
+    f.txtVolume->setText(QStringLiteral("66"));
+    f.engine.endReads();
+    other->execute(QStringLiteral("DELETE FROM tank WHERE ID = 1"));
+    EXPECT_THROW(
+        {
+            try {
+                f.datTank->moveLast();
+            } catch (const db::DbError &e) {
+                EXPECT_EQ(e.number(), db::ErrRecordDeleted);
+                EXPECT_TRUE(e.description().startsWith(QStringLiteral("Tank T-200 was deleted by another program")));
+                throw;
+            }
+        },
+        db::DbError);
+    EXPECT_EQ(volumes(), QStringLiteral("- 12345 10 -"));
+    // Closing the form tells the user too, even where the form silences other write errors.
+    f.datTank->Error = [](int, int &response) { response = DataControl::DataErrContinue; };
+    ui.answer(MsgResult::OK);
+    EXPECT_TRUE(f.form->unload());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Tank T-200 was deleted")));
+    EXPECT_EQ(volumes(), QStringLiteral("- 12345 10 -"));
+}
+
+// This program's own writes to the shown row by other means are no other program's: with another
+// program writing elsewhere in the file meanwhile, the edit still lands, keeping both writes.
+TEST(DataControl, OwnWritesByOtherMeansDoNotCountAsAnotherProgramsChange)
+{
+    Fixture f;
+    db::Engine otherProgram;
+    db::Database *other = otherProgram.open(f.database->path());
+    ASSERT_TRUE(f.datTank->refresh());
+    f.datTank->setIndex(QStringLiteral("ID"));
+    f.datTank->seek(QStringLiteral("="), {4});
+    f.txtVolume->setText(QStringLiteral("44"));
+    f.database->execute(QStringLiteral("UPDATE tank SET COMPANY = 'Own' WHERE ID = 4"));
+    f.engine.endReads();
+    other->execute(QStringLiteral("UPDATE tank SET COMPANY = 'Theirs' WHERE ID = 1"));
+    f.database->execute(QStringLiteral("UPDATE tank SET HEATED = -1 WHERE ID = 4"));
+    f.datTank->updateRecord();
+    EXPECT_EQ(f.stored(4, QStringLiteral("VOLUME")).toDouble(), 44.0);
+    EXPECT_EQ(f.stored(4, QStringLiteral("COMPANY")).toString(), QStringLiteral("Own"));
+    EXPECT_EQ(f.stored(4, QStringLiteral("HEATED")).toLongLong(), -1);
+    EXPECT_EQ(f.stored(1, QStringLiteral("COMPANY")).toString(), QStringLiteral("Theirs"));
+
+    // The shown row deleted here while the recordset stands on another row: the edit goes nowhere.
+    f.datTank->seek(QStringLiteral("="), {2});
+    f.txtUserID->setText(QStringLiteral("Lost"));
+    f.datTank->recordset()->moveFirst();
+    f.database->execute(QStringLiteral("DELETE FROM tank WHERE ID = 2"));
+    f.datTank->moveLast();
+    for (int id : {1, 3, 4})
+        EXPECT_NE(f.stored(id, QStringLiteral("USER ID")).toString(), QStringLiteral("Lost")) << id;
 }
 
 TEST(DataControl, UnloadWritesTheChangedBoxes)

@@ -1,0 +1,342 @@
+// A watched row: read once, then kept as this connection writes it (SQLite's pre-update hook gives
+// the values before and after each of its own writes), and compared with the file when asked.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include "RowWatch.h"
+
+#include "DbInternal.h"
+#include "StoredRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace db {
+namespace detail {
+
+struct WatchedRow {
+    std::string schema; // the database's alias
+    std::string table;  // the table's real name
+    int keyColumn = -1;  // position of the row key among the values, -1 when it is the hidden rowid
+    struct State {
+        qint64 key = 0;
+        std::vector<StoredValue> values; // every column, in the table's order
+        bool foreign = false;     // a write of ours met values another program had written
+        bool deletedHere = false; // this connection deleted the row
+    } now;
+    // What the row was when a transaction level still open first wrote it, innermost last: a
+    // rollback to that level puts it back.
+    std::vector<std::pair<int, State>> beforeLevel;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::Query;
+using detail::WatchedRow;
+
+StoredValue storedValue(sqlite3_value *v)
+{
+    StoredValue s;
+    s.type = sqlite3_value_type(v);
+    switch (s.type) {
+    case SQLITE_INTEGER:
+        s.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        s.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        s.bytes = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        break;
+    case SQLITE_BLOB:
+        s.bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+// The same value: the same bytes, or the same number (a real column may hand a whole number
+// over as an integer).
+bool sameValue(const StoredValue &a, const StoredValue &b)
+{
+    const auto isNumber = [](int t) { return t == SQLITE_INTEGER || t == SQLITE_FLOAT; };
+    if (a.type != b.type) {
+        if (!isNumber(a.type) || !isNumber(b.type))
+            return false;
+        const double x = a.type == SQLITE_INTEGER ? double(a.integer) : a.real;
+        const double y = b.type == SQLITE_INTEGER ? double(b.integer) : b.real;
+        return x == y;
+    }
+    switch (a.type) {
+    case SQLITE_INTEGER:
+        return a.integer == b.integer;
+    case SQLITE_FLOAT:
+        return a.real == b.real || (std::isnan(a.real) && std::isnan(b.real));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return a.bytes == b.bytes;
+    default:
+        return true;
+    }
+}
+
+// The same record: every value but the row key.
+bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue> &b, int keyColumn)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (int(i) != keyColumn && !sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
+void bindStored(sqlite3 *db, sqlite3_stmt *stmt, int index1, const StoredValue &v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        rc = sqlite3_bind_int64(stmt, index1, v.integer);
+        break;
+    case SQLITE_FLOAT:
+        rc = sqlite3_bind_double(stmt, index1, v.real);
+        break;
+    case SQLITE_TEXT:
+        rc = sqlite3_bind_text(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        rc = sqlite3_bind_blob(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt, index1);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        detail::raiseSqlite(db, rc);
+}
+
+std::vector<StoredValue> rowValues(sqlite3_stmt *stmt, int from)
+{
+    std::vector<StoredValue> values;
+    const int n = sqlite3_column_count(stmt);
+    values.reserve(size_t(n - from));
+    for (int i = from; i < n; ++i)
+        values.push_back(storedValue(sqlite3_column_value(stmt, i)));
+    return values;
+}
+
+// This connection is about to change a row: a watched one follows, unless its values before the
+// change are not the watched ones (another program wrote them), which the watch then remembers.
+void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 oldKey,
+                    sqlite3_int64 newKey)
+{
+    auto &conn = *static_cast<detail::Conn *>(p);
+    if (conn.watchedRows.empty() || op == SQLITE_INSERT)
+        return;
+    for (WatchedRow *w : conn.watchedRows) {
+        WatchedRow::State &st = w->now;
+        if (st.deletedHere || st.key != oldKey || w->schema != schema || strcasecmp(w->table.c_str(), table) != 0)
+            continue;
+        if (conn.depth > 0 && (w->beforeLevel.empty() || w->beforeLevel.back().first < conn.depth))
+            w->beforeLevel.emplace_back(conn.depth, st);
+        const int n = sqlite3_preupdate_count(db);
+        bool same = n == int(st.values.size());
+        for (int i = 0; same && i < n; ++i) {
+            sqlite3_value *old = nullptr;
+            same = i == w->keyColumn ||
+                   (sqlite3_preupdate_old(db, i, &old) == SQLITE_OK && sameValue(storedValue(old), st.values[size_t(i)]));
+        }
+        if (!same)
+            st.foreign = true;
+        if (op == SQLITE_DELETE) {
+            st.deletedHere = true;
+            continue;
+        }
+        for (int i = 0; i < n && i < int(st.values.size()); ++i) {
+            sqlite3_value *now = nullptr;
+            if (sqlite3_preupdate_new(db, i, &now) == SQLITE_OK)
+                st.values[size_t(i)] = storedValue(now);
+        }
+        st.key = newKey;
+    }
+}
+
+} // namespace
+
+// Only while rows are watched: SQLite empties a table at once, rather than row by row, without the
+// hook.
+void detail::watchRowWrites(Conn &conn)
+{
+    if (conn.db)
+        sqlite3_preupdate_hook(conn.db, conn.watchedRows.empty() ? nullptr : beforeRowWrite, &conn);
+}
+
+void detail::watchedLevelCommitted(Conn &conn, int level)
+{
+    for (WatchedRow *w : conn.watchedRows) {
+        auto &saved = w->beforeLevel;
+        if (saved.empty() || saved.back().first != level)
+            continue;
+        // The level's writes now belong to the level around it, which keeps its own older state.
+        if (level == 1 || (saved.size() > 1 && saved[saved.size() - 2].first == level - 1))
+            saved.pop_back();
+        else
+            saved.back().first = level - 1;
+    }
+}
+
+void detail::watchedLevelRolledBack(Conn &conn, int level)
+{
+    for (WatchedRow *w : conn.watchedRows) {
+        auto &saved = w->beforeLevel;
+        const auto first = std::find_if(saved.begin(), saved.end(), [level](const auto &s) { return s.first >= level; });
+        if (first == saved.end())
+            continue;
+        w->now = first->second;
+        saved.erase(first, saved.end());
+    }
+}
+
+struct RowWatch::Impl {
+    std::shared_ptr<detail::Conn> conn;
+    std::shared_ptr<detail::DbState> st;
+    QString table;      // schema-qualified and quoted
+    QString keyName;    // quoted: the row key column, or rowid
+    QString keyColumnName;
+    QStringList names;  // the columns of the values
+    QStringList keyColumns;
+    WatchedRow row;
+
+    // The values of the row with `key` as the file holds them now; false when there is none.
+    bool read(qint64 key, std::vector<StoredValue> &values)
+    {
+        conn->checkAlive();
+        Query q(*conn, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyName));
+        q.bind(0, key);
+        if (!q.next())
+            return false;
+        if (names.isEmpty()) {
+            for (int i = 0; i < sqlite3_column_count(q.stmt()); ++i)
+                names << QString::fromUtf8(sqlite3_column_name(q.stmt(), i));
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].compare(keyColumnName, Qt::CaseInsensitive) == 0)
+                    row.keyColumn = i;
+        }
+        values = rowValues(q.stmt(), 0);
+        return true;
+    }
+};
+
+RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns)
+    : d(std::make_unique<Impl>())
+{
+    Engine::Impl *e = database.engine().impl();
+    Engine::Impl::Entry *entry = e->find(&database);
+    if (!entry)
+        detail::raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    e->conn->checkAlive();
+    const QString real = detail::resolveTable(*e->conn, *entry->state, table);
+    if (real.isEmpty())
+        detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
+    const auto info = detail::tableInfo(*e->conn, *entry->state, real);
+    d->conn = e->conn;
+    d->st = entry->state;
+    d->table = detail::quoteId(entry->state->alias) + QLatin1Char('.') + detail::quoteId(real);
+    d->keyName = detail::quoteId(info->keyCol);
+    d->keyColumnName = info->keyCol;
+    d->keyColumns = keyColumns;
+    for (const detail::IndexInfo &index : info->indexes)
+        if (d->keyColumns.isEmpty() && index.primary)
+            d->keyColumns = index.columns;
+    d->row.schema = entry->state->alias.toStdString();
+    d->row.table = real.toStdString();
+    d->row.now.key = key;
+    if (!d->read(key, d->row.now.values))
+        detail::raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+    d->conn->watchedRows.push_back(&d->row);
+    detail::watchRowWrites(*d->conn);
+}
+
+RowWatch::~RowWatch()
+{
+    std::erase(d->conn->watchedRows, &d->row);
+    detail::watchRowWrites(*d->conn);
+}
+
+Bookmark RowWatch::key() const { return d->row.now.key; }
+
+QVariant RowWatch::value(const QString &column) const
+{
+    const int i = int(d->names.indexOf(column, 0)); // exact first, then ignoring case
+    int at = i;
+    for (int k = 0; at < 0 && k < d->names.size(); ++k)
+        if (d->names[k].compare(column, Qt::CaseInsensitive) == 0)
+            at = k;
+    if (at < 0)
+        return {};
+    const StoredValue &v = d->row.now.values[size_t(at)];
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        return qlonglong(v.integer);
+    case SQLITE_FLOAT:
+        return v.real;
+    case SQLITE_TEXT:
+        return QString::fromUtf8(v.bytes);
+    case SQLITE_BLOB:
+        return v.bytes;
+    default:
+        return {};
+    }
+}
+
+RowWatch::Found RowWatch::locate()
+{
+    WatchedRow &w = d->row;
+    WatchedRow::State &st = w.now;
+    if (st.deletedHere)
+        return Found::DeletedHere;
+    if (st.foreign)
+        return Found::Changed;
+    std::vector<StoredValue> here;
+    if (d->read(st.key, here) && sameRecord(here, st.values, w.keyColumn))
+        return Found::Here;
+    // The row key may stand for another record now (a file restored under this one numbers its
+    // rows its own way): the record is the row its key columns find, if it holds what was read.
+    QStringList where;
+    std::vector<int> bound;
+    for (int i = 0; i < d->names.size(); ++i) {
+        if (i == w.keyColumn)
+            continue;
+        if (!d->keyColumns.isEmpty() && !d->keyColumns.contains(d->names[i], Qt::CaseInsensitive))
+            continue;
+        where << QStringLiteral("%1 IS ?").arg(detail::quoteId(d->names[i]));
+        bound.push_back(i);
+    }
+    Query q(*d->conn, QStringLiteral("SELECT %1, * FROM %2%3")
+                          .arg(d->keyName, d->table,
+                               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+    for (size_t k = 0; k < bound.size(); ++k)
+        bindStored(d->conn->db, q.stmt(), int(k) + 1, st.values[size_t(bound[k])]);
+    int candidates = 0, same = 0;
+    qint64 sameKey = 0;
+    while (q.next()) {
+        ++candidates;
+        if (sameRecord(rowValues(q.stmt(), 1), st.values, w.keyColumn)) {
+            ++same;
+            sameKey = sqlite3_column_int64(q.stmt(), 0);
+        }
+    }
+    if (same == 1) {
+        st.key = sameKey;
+        if (w.keyColumn >= 0)
+            st.values[size_t(w.keyColumn)] = StoredValue{SQLITE_INTEGER, sameKey, 0, {}};
+        return Found::Moved;
+    }
+    return candidates > 0 ? Found::Changed : Found::Gone;
+}
+
+} // namespace db
