@@ -16,6 +16,8 @@
 #include "tests/support/TestEnv.h"
 #include "tests/report/TankGenerator.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -243,11 +245,25 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
     EXPECT_EQ(emissionOf(fx, typed), expected);
 }
 
-// A multi-component mixture with the option "None" typed on a new tank: the form shows no liquid
-// molecular weight for it, so none is stored, and the report computes its losses all the same.
+// A multi-component mixture with the option "None" typed on a new cone-roof tank, on the shipped
+// reference data: the form shows no liquid molecular weight for it, so none is stored, and the
+// report computes its losses all the same, as worked by hand from the method's equations.
+// Houston, TX: annual ambient 69.5 F (529.17 R), maximum 78.5 F, minimum 60.5 F, insolation 1396,
+// P_A 14.67. Shell white (poor), roof specular aluminium (good): alpha (0.34 + 0.39) / 2 = 0.365.
+//   T_LA = 0.44 x 529.17 + 0.56 x (529.17 + 6 x 0.365 - 1) + 0.0079 x 0.365 x 1396 = 533.8618 R
+//   H_VO = 40 - 20 + 1.5 / 3 = 20.5 ft; V_V = 3.14159265 / 4 x 30^2 x 20.5 = 14490.59 ft3
+//   W_V = 70 x 1.5 / (10.731 x 533.8618) = 0.0183280 lb/ft3; K_S = 1 / (1 + 0.053 x 1.5 x 20.5) = 0.380264
+//   dT_V = 0.72 x (78.5 - 60.5) + 0.028 x 0.365 x 1396 = 27.2271 R
+//   K_E = 27.2271 / 533.8618 + (1.8 - 1.2 - 0.06) / (14.67 - 1.5) = 0.0920026
+//   L_S = 365 x V_V x W_V x K_E x K_S = 3391.45 lb
+//   L_W = 0.001 x 70 x 1.5 x (600,000 / 42) x K_N 1 x K_P 1 = 1500.0 lb (3.15 turnovers a year)
 TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
 {
-    Fixture fx;
+    QTemporaryDir shipped;
+    for (const char *file : {"tankdata.mdb", "client1.mdb"})
+        ASSERT_TRUE(QFile::copy(oxtest::programDir() + QLatin1Char('/') + QLatin1String(file),
+                                shipped.filePath(QLatin1String(file))));
+    Fixture fx(shipped.path());
     oxtest::ReportRecorder rec;
     long typed = 0;
     fx.ui.whenModal([&](QWidget *) {
@@ -258,21 +274,21 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
         auto combo = [f](const char *name) { return f->physical->combo(QString::fromLatin1(name)); };
         f->tabDataEntry->setTab(1);
         for (const auto &[name, text] : {std::pair{"txtShellHeightVT", "40"}, std::pair{"txtShellDiamVT", "30"},
-                                         std::pair{"txtMaxLiqHgtVT", "36"}, std::pair{"txtAvgLiqHgtVT", "18"},
+                                         std::pair{"txtMaxLiqHgtVT", "36"}, std::pair{"txtAvgLiqHgtVT", "20"},
                                          std::pair{"txtVolumeVT", "190356"}}) {
             UiDriver::type(box(name), QString::fromLatin1(text));
             UiDriver::pressTab(f);
         }
-        UiDriver::type(box("txtTurnoversVT"), QStringLiteral("10"));
-        UiDriver::pressTab(f);
+        UiDriver::focus(box("txtThruVT"));
+        UiDriver::type(box("txtThruVT"), QStringLiteral("600000"));
         fx.ui.answer(MsgResult::No); // the months are given the throughput below
         UiDriver::pressTab(f);
-        for (const char *name : {"cboShellColorVT", "cboRoofColorVT"})
-            UiDriver::select(combo(name), QStringLiteral("White/White (D)"));
-        for (const char *name : {"cboShellCondVT", "cboRoofCondVT"})
-            UiDriver::select(combo(name), QStringLiteral("Good (D)"));
+        UiDriver::select(combo("cboShellColorVT"), QStringLiteral("White/White (D)"));
+        UiDriver::select(combo("cboShellCondVT"), QStringLiteral("Poor"));
+        UiDriver::select(combo("cboRoofColorVT"), QStringLiteral("Aluminum/Specular"));
+        UiDriver::select(combo("cboRoofCondVT"), QStringLiteral("Good (D)"));
         UiDriver::select(combo("cboRoofTypeVT"), QStringLiteral("Cone"));
-        UiDriver::type(box("txtRoofHeightVT"), QStringLiteral("0.9375"));
+        UiDriver::type(box("txtRoofHeightVT"), QStringLiteral("1.5"));
         fx.ui.answer(MsgResult::Yes); // the calculated cone slope
         UiDriver::pressTab(f);
         UiDriver::type(box("txtVacuumVT"), QStringLiteral("-0.03"));
@@ -280,7 +296,7 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
         UiDriver::type(box("txtPressureVT"), QStringLiteral("0.03"));
         UiDriver::pressTab(f);
         f->tabDataEntry->setTab(2);
-        UiDriver::select(f->dbcboMetCTYST, QStringLiteral("Gulf City, TX"));
+        UiDriver::select(f->dbcboMetCTYST, QStringLiteral("HOUSTON, TX"));
 
         f->tabDataEntry->setTab(3);
         tankform::ContentsTab *c = f->contents;
@@ -302,7 +318,7 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
             UiDriver::click(month);
         UiDriver::click(sched->cmdFillMixName);
         UiDriver::click(sched->cmdDistribute);
-        EXPECT_EQ(sched->txtTotalMonths->text(), QStringLiteral("1,903,560.00"));
+        EXPECT_EQ(sched->txtTotalMonths->text(), QStringLiteral("600,000.00"));
         UiDriver::click(f->cmdSave);
     });
     fx.menu(QStringLiteral("mnuNewVFRT"));
@@ -322,10 +338,9 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
     EXPECT_EQ(printWhat, QStringLiteral("Report"));
     EXPECT_EQ(fx.count(QStringLiteral("error")), 0)
         << fx.value(QStringLiteral("error"), typed, QStringLiteral("error")).toString().toStdString();
-    EXPECT_GT(fx.value(QStringLiteral("emission"), typed, QStringLiteral("S_LOSS"), QStringLiteral("AND [PRIMARY] <> 0"))
-                  .toDouble(), 0.0);
-    EXPECT_GT(fx.value(QStringLiteral("emission"), typed, QStringLiteral("W_LOSS"), QStringLiteral("AND [PRIMARY] <> 0"))
-                  .toDouble(), 0.0);
+    const QString mixtureRow = QStringLiteral("AND [PRIMARY] <> 0 AND MONTH = 'Annual'");
+    EXPECT_NEAR(fx.value(QStringLiteral("emission"), typed, QStringLiteral("S_LOSS"), mixtureRow).toDouble(), 3391.45, 0.005);
+    EXPECT_NEAR(fx.value(QStringLiteral("emission"), typed, QStringLiteral("W_LOSS"), mixtureRow).toDouble(), 1500.0, 0.05);
     EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].description.toStdString());
 }
 
