@@ -505,6 +505,7 @@ TEST(RunReportData, AnUnspeciatedMixtureNeedsNoLiquidMolecularWeight)
         EXPECT_TRUE(rec.errors.empty());
         std::map<QString, double> losses = r.losses(r.bad);
         const QString row = QStringLiteral("Refinery blend/Annual/");
+        // Each within half a unit of the figure's last digit.
         if (type == VFRT) {
             EXPECT_NEAR(losses[row + "S_LOSS"], 3391.45, 0.005);
             EXPECT_NEAR(losses[row + "W_LOSS"], 1500.0, 0.05);

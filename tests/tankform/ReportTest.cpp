@@ -247,16 +247,9 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
 
 // A multi-component mixture with the option "None" typed on a new cone-roof tank, on the shipped
 // reference data: the form shows no liquid molecular weight for it, so none is stored, and the
-// report computes its losses all the same, as worked by hand from the method's equations.
-// Houston, TX: annual ambient 69.5 F (529.17 R), maximum 78.5 F, minimum 60.5 F, insolation 1396,
-// P_A 14.67. Shell white (poor), roof specular aluminium (good): alpha (0.34 + 0.39) / 2 = 0.365.
-//   T_LA = 0.44 x 529.17 + 0.56 x (529.17 + 6 x 0.365 - 1) + 0.0079 x 0.365 x 1396 = 533.8618 R
-//   H_VO = 40 - 20 + 1.5 / 3 = 20.5 ft; V_V = 3.14159265 / 4 x 30^2 x 20.5 = 14490.59 ft3
-//   W_V = 70 x 1.5 / (10.731 x 533.8618) = 0.0183280 lb/ft3; K_S = 1 / (1 + 0.053 x 1.5 x 20.5) = 0.380264
-//   dT_V = 0.72 x (78.5 - 60.5) + 0.028 x 0.365 x 1396 = 27.2271 R
-//   K_E = 27.2271 / 533.8618 + (1.8 - 1.2 - 0.06) / (14.67 - 1.5) = 0.0920026
-//   L_S = 365 x V_V x W_V x K_E x K_S = 3391.45 lb
-//   L_W = 0.001 x 70 x 1.5 x (600,000 / 42) x K_N 1 x K_P 1 = 1500.0 lb (3.15 turnovers a year)
+// report computes its losses all the same. The tank, at the shipped station of Houston, is the
+// cone-roof tank whose losses tests/report/RunReportDataTest.cpp works by hand: standing 3391.45 lb,
+// working 1500.0 lb.
 TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
 {
     QTemporaryDir shipped;
@@ -339,6 +332,7 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
     EXPECT_EQ(fx.count(QStringLiteral("error")), 0)
         << fx.value(QStringLiteral("error"), typed, QStringLiteral("error")).toString().toStdString();
     const QString mixtureRow = QStringLiteral("AND [PRIMARY] <> 0 AND MONTH = 'Annual'");
+    // Each within half a unit of the figure's last digit.
     EXPECT_NEAR(fx.value(QStringLiteral("emission"), typed, QStringLiteral("S_LOSS"), mixtureRow).toDouble(), 3391.45, 0.005);
     EXPECT_NEAR(fx.value(QStringLiteral("emission"), typed, QStringLiteral("W_LOSS"), mixtureRow).toDouble(), 1500.0, 0.05);
     EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].description.toStdString());
