@@ -4,6 +4,7 @@
 #include "FixedRoofFormulas.h"
 #include "emission/common/Arith.h"
 #include "emission/common/EmissionRow.h"
+#include "emission/common/LiquidMolWeight.h"
 #include "emission/common/NonFiniteResult.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
@@ -146,9 +147,9 @@ FixOutcome runFix(CalcContext &ctx, long tankId, long mixId, const QString &peri
             r.ml = MixLiquidMW(rows);
         } else {
             r.mv = required(mixRs, QStringLiteral("VP_MOLWT"));
-            // An unspeciated mixture has no liquid molecular weight on the form: empty, it is none.
-            r.ml = specOpt == QLatin1String("None") ? optNumber(mixRs.value(QStringLiteral("MOLWT"))).value_or(0.0)
-                                                   : required(mixRs, QStringLiteral("MOLWT"));
+            r.ml = liquidMolWeight(
+                specOpt, [&] { return optNumber(mixRs.value(QStringLiteral("MOLWT"))); },
+                [&] { return required(mixRs, QStringLiteral("MOLWT")); });
             if (seekChemical(chem, r.mixName)) {
                 r.pva = PVA(ctx, r.mixName, r.tla);
                 r.pvx = PVA(ctx, r.mixName, r.tlx);

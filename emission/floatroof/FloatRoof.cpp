@@ -7,6 +7,7 @@
 #include "emission/common/EmissionRow.h"
 #include "emission/common/ErrorTexts.h"
 #include "emission/common/Guarded.h"
+#include "emission/common/LiquidMolWeight.h"
 #include "emission/common/NonFiniteResult.h"
 #include "emission/common/Periods.h"
 #include "emission/common/RowFields.h"
@@ -164,9 +165,9 @@ void readMixture(FloatRun &r, CalcContext &ctx, long tankId, long mixId, const d
             else
                 r.pva = required(*mix, "VP");
             r.mwv = required(*mix, "VP_MOLWT");
-            // An unspeciated mixture has no liquid molecular weight on the form: empty, it is none.
-            r.mwl = option == QLatin1String("None") ? optNumber(mix->value(QStringLiteral("MOLWT"))).value_or(0.0)
-                                                    : required(*mix, "MOLWT");
+            r.mwl = liquidMolWeight(
+                option, [&] { return optNumber(mix->value(QStringLiteral("MOLWT"))); },
+                [&] { return required(*mix, "MOLWT"); });
             r.wl = required(*mix, "L_DENS");
         }
     }

@@ -2,6 +2,7 @@
 
 #include "emission/common/Arith.h"
 #include "emission/common/BadValue.h"
+#include "emission/common/LiquidMolWeight.h"
 #include "emission/common/Periods.h"
 #include "emission/common/TankTypes.h"
 #include "emission/fixedroof/FixedRoofFormulas.h"
@@ -1036,10 +1037,10 @@ void ValidationRun::checkMixture()
     try {
         const QVariant option = specOpt();
         full = textIs(option, kFull);
-        unspeciated = textIs(option, kNone);
+        unspeciated = isUnspeciated(textOr(option));
         mvw = need(mix, QStringLiteral("VP_MOLWT"));
-        // The form hides an unspeciated mixture's liquid molecular weight: empty, it is none.
-        ml = unspeciated ? mn("MOLWT").value_or(0.0) : need(mix, QStringLiteral("MOLWT"));
+        ml = liquidMolWeight(
+            textOr(option), [&] { return mn("MOLWT"); }, [&] { return need(mix, QStringLiteral("MOLWT")); });
         tla = FtoR(need(mix, QStringLiteral("ALS_TEMP")));
         tln = FtoR(need(mix, QStringLiteral("MLS_TEMP")));
         tlx = FtoR(need(mix, QStringLiteral("XLS_TEMP")));

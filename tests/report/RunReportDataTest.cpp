@@ -394,8 +394,98 @@ TEST(RunReportData, ComponentMolecularWeightsOnlyWhereTheChemicalCannotSupplyThe
     }
 }
 
+// Makes the bad tank one mixture of the option "None" stored all year, without a liquid molecular
+// weight and without components, whose vapour pressures (1.5 / 1.2 / 1.8 psia at the average,
+// minimum and maximum temperature) and vapour molecular weight (70) name no chemical.
+void unspeciatedAllYear(ReportRun &r, double annualThroughput)
+{
+    const QVariant bad = qlonglong(r.bad);
+    r.client->execute(QStringLiteral("DELETE FROM mixtures WHERE ID = ? AND [MIX ID] <> 1"), {bad});
+    r.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ?"), {bad});
+    QString set = QStringLiteral("UPDATE mixtures SET [MIX NAME] = 'Refinery blend', C_CATEGORY = 'Petroleum Distillates', "
+                                 "SPEC_OPT = 'None', MOLWT = NULL, VP_MOLWT = 70, VP = 1.5, VP_MIN = 1.2, VP_MAX = 1.8, "
+                                 "L_DENS = 6.1");
+    for (int m = 0; m < 12; ++m)
+        set += QStringLiteral(", [%1] = -1, %2_THRU = %3")
+                   .arg(gen::monthNames()[m], gen::monthNames()[m].left(3).toUpper())
+                   .arg(annualThroughput / 12.0, 0, 'g', 17);
+    r.client->execute(set + QStringLiteral(" WHERE ID = ?"), {bad});
+}
+
+void setTank(ReportRun &r, const QVariantMap &fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        r.apply({QStringLiteral("tank"), it.key(), it.value()});
+}
+
+// The cone-roof tank of the losses worked by hand, at a station with Houston's annual figures:
+// ambient 69.5 F (529.17 R), maximum 78.5 F, minimum 60.5 F, insolation 1396, P_A 14.67. Shell
+// white (poor), roof specular aluminium (good): alpha = (0.34 + 0.39) / 2 = 0.365.
+//   T_LA = 0.44 x 529.17 + 0.56 x (529.17 + 6 x 0.365 - 1) + 0.0079 x 0.365 x 1396 = 533.8618 R
+//   H_VO = 40 - 20 + 1.5 / 3 = 20.5 ft; V_V = 3.14159265 / 4 x 30^2 x 20.5 = 14490.59 ft3
+//   W_V = 70 x 1.5 / (10.731 x 533.8618) = 0.0183280; K_S = 1 / (1 + 0.053 x 1.5 x 20.5) = 0.380264
+//   K_E = (0.72 x (78.5 - 60.5) + 0.028 x 0.365 x 1396) / 533.8618 + (1.8 - 1.2 - 0.06) / (14.67 - 1.5)
+//       = 0.0920026
+//   standing 365 x V_V x W_V x K_E x K_S = 3391.45 lb; working 0.001 x 70 x 1.5 x 600,000 / 42 = 1500.0 lb
+void asTheWorkedConeRoofTank(ReportRun &r)
+{
+    r.apply({QStringLiteral("met"), QStringLiteral("A_TEMP_DAA"), 69.5});
+    r.apply({QStringLiteral("met"), QStringLiteral("ATMOS_PRS"), 14.67});
+    r.apply({QStringLiteral("met"), QStringLiteral("TAX_ANN"), 78.5});
+    r.apply({QStringLiteral("met"), QStringLiteral("TAN_ANN"), 60.5});
+    r.apply({QStringLiteral("met"), QStringLiteral("INSOL_ANN"), 1396.0});
+    setTank(r, {{"ATMOS_PRS", 14.67}, {"DIAMETER", 30.0}, {"HEIGHT S", 40.0}, {"HEIGHT ML", 36.0}, {"HEIGHT AL", 20.0},
+                {"VOLUME", 190356.0}, {"Q_NET", 600000.0}, {"TURNOVER", 600000.0 / 190356.0}, {"RF_TYPE", "Cone"},
+                {"RF_HEIGHT", 1.5}, {"C_SLOPE", 0.1}, {"VENT_P", 0.03}, {"VENT_V", -0.03}, {"SHL COLSHD", "White/White"},
+                {"PT_COND", "Poor"}, {"RF_COLSHD", "Aluminum/Specular"}, {"RF_COND", "Good"}});
+    unspeciatedAllYear(r, 600000.0);
+}
+
+// The internal floating-roof tank of the losses worked by hand: D 60 ft, P_A 14.12, no wind.
+//   P* = (1.5 / 14.12) / (1 + (1 - 1.5 / 14.12)^0.5)^2 = 0.0280700; P* x M_V x K_C = 1.964898
+//   rim seal, liquid-mounted with a weather shield (K_Ra 0.7): 0.7 x 60 x 1.964898 = 82.526 lb
+//   withdrawal, 8,419,600 gal a year, light rust (C_S 0.0015), one column of 1 ft:
+//     0.943 x (8,419,600 / 42) x 0.0015 x 6.1 / 60 x (1 + 1 x 1 / 60) = 29.309 lb
+//   deck fittings, the typical set of a column-supported bolted deck of 60 ft: access hatch 36,
+//     float well 14, sample port 12, vacuum breaker 6.2, ladder well 98, one column well 51,
+//     29 stub drains of 1.2 and 17 roof legs of 7.9: F_F = 386.3, x 1.964898 = 759.040 lb
+//   deck seams, 6 ft sheets (K_D 0.14), 480.66 ft of seam: S_D = 4 x 480.66 / (60^2 x 3.14159) = 0.169999,
+//     0.14 x S_D x 60^2 x 1.964898 = 168.351 lb
+void asTheWorkedInternalFloatingRoofTank(ReportRun &r)
+{
+    r.apply({QStringLiteral("met"), QStringLiteral("ATMOS_PRS"), 14.12});
+    gen::addRow(*r.tankData->openTable(QStringLiteral("rimseal")),
+                {{"PRIM_SEAL", "Liquid-mounted"}, {"SECND_SEAL", "Weather shield"}, {"WELDED", db::yesNo(true)},
+                 {"RIVETED", db::yesNo(false)}, {"K_RA", 0.7}, {"K_RB", 0.3}, {"N_FACTOR", 1.2},
+                 {"IFLT", db::yesNo(true)}, {"EFLT", db::yesNo(true)}, {"DEFT", db::yesNo(true)}});
+    gen::addRow(*r.tankData->openTable(QStringLiteral("deckseam")),
+                {{"Name", "Sheet: 6 ft Wide"}, {"CONSTRUC", "Sheet"}, {"KD", 0.14}, {"SD", 0.17}, {"SWIDTH", 6.0}});
+    setTank(r, {{"ATMOS_PRS", 14.12}, {"DIAMETER", 60.0}, {"VOLUME", 841960.0}, {"TURNOVER", 10.0},
+                {"Q_NET", 8419600.0}, {"SELF_SUP", db::yesNo(false)}, {"COL_NO", 1.0}, {"COL_DIAM", 1.0},
+                {"SHL_COND", "Light Rust"}, {"RIM_PRIM", "Liquid-mounted"}, {"RIM_SEC", "Weather shield"},
+                {"DECK_TYPE", "Bolted"}, {"DECK_CONSTRUCT", "Sheet"}, {"DECK_SEAM", "Sheet: 6 ft Wide"},
+                {"DECK_SEAM_LENGTH", 480.66}, {"SD", 0.17}, {"FITTING", "Detail"}});
+    r.client->execute(QStringLiteral("DELETE FROM fittings WHERE ID = ?"), {qlonglong(r.bad)});
+    struct Fitting { const char *type, *cover; double quantity, kfa, kfb, km; };
+    const Fitting set[] = {{"Access Hatch", "Unbolted cover, ungasketed", 1, 36, 5.9, 1.2},
+                           {"Gauge-Float Well (Automatic Gauge)", "Unbolted cover, ungasketed", 1, 14, 5.4, 1.1},
+                           {"Gauge-Hatch/Sample Port", "Slit fabric seal, 10% open area", 1, 12, 0, 0},
+                           {"Vacuum Breaker", "Weighted mechanical actuation, gasketed", 1, 6.2, 1.2, 0.94},
+                           {"Ladder Well (36-in. Diam.)", "Sliding cover, ungasketed", 1, 98, 0, 0},
+                           {"Column Well (24-in. Diam.)", "Built-up column, ungasketed sliding cover", 1, 51, 0, 0},
+                           {"Stub Drain (1-in. Diam.)", "", 29, 1.2, 0, 0},
+                           {"Roof Leg or Hanger Well", "Adjustable", 17, 7.9, 0, 0}};
+    auto fittings = r.client->openTable(QStringLiteral("fittings"));
+    int n = 0;
+    for (const Fitting &f : set)
+        gen::addRow(*fittings, {{"ID", qlonglong(r.bad)}, {"FIT ID", ++n}, {"FIT_TYPE", f.type}, {"COVR_TYPE", f.cover},
+                                {"QUANTITY", f.quantity}, {"K_FA", f.kfa}, {"K_FB", f.kfb}, {"K_M", f.km}});
+    unspeciatedAllYear(r, 8419600.0);
+}
+
 // A mixture with the option "None" has no liquid molecular weight on the form: every tank type
-// computes it without one.
+// computes it without one, and the cone-roof and internal floating-roof tanks get the losses
+// worked by hand.
 TEST(RunReportData, AnUnspeciatedMixtureNeedsNoLiquidMolecularWeight)
 {
     for (int type : {VFRT, HT, IFRT, EFRT, DEFRT}) {
@@ -404,11 +494,27 @@ TEST(RunReportData, AnUnspeciatedMixtureNeedsNoLiquidMolecularWeight)
         ReportRun r(type);
         r.apply({"mixtures", "SPEC_OPT", "None"});
         r.apply({"mixtures", "MOLWT", Null});
+        if (type == VFRT)
+            asTheWorkedConeRoofTank(r);
+        else if (type == IFRT)
+            asTheWorkedInternalFloatingRoofTank(r);
         r.run();
         EXPECT_EQ(r.errors(), std::vector<Row>{});
         EXPECT_EQ(r.outputs, QStringList{QStringLiteral("Report")});
         EXPECT_GT(r.rowsOf(r.bad), 0);
         EXPECT_TRUE(rec.errors.empty());
+        std::map<QString, double> losses = r.losses(r.bad);
+        const QString row = QStringLiteral("Refinery blend/Annual/");
+        // Each within half a unit of the figure's last digit.
+        if (type == VFRT) {
+            EXPECT_NEAR(losses[row + "S_LOSS"], 3391.45, 0.005);
+            EXPECT_NEAR(losses[row + "W_LOSS"], 1500.0, 0.05);
+        } else if (type == IFRT) {
+            EXPECT_NEAR(losses[row + "RIM_LOSS"], 82.526, 0.0005);
+            EXPECT_NEAR(losses[row + "WD_LOSS"], 29.309, 0.0005);
+            EXPECT_NEAR(losses[row + "DECKF_LOSS"], 759.040, 0.0005);
+            EXPECT_NEAR(losses[row + "DECKS_LOSS"], 168.351, 0.0005);
+        }
     }
 }
 

@@ -16,6 +16,8 @@
 #include "tests/support/TestEnv.h"
 #include "tests/report/TankGenerator.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -243,11 +245,18 @@ TEST(TankFormReport, SpeciatedTankEnteredThroughTheFormComputesAsTheFixtureTank)
     EXPECT_EQ(emissionOf(fx, typed), expected);
 }
 
-// A multi-component mixture with the option "None" typed on a new tank: the form shows no liquid
-// molecular weight for it, so none is stored, and the report computes its losses all the same.
+// A multi-component mixture with the option "None" typed on a new cone-roof tank, on the shipped
+// reference data: the form shows no liquid molecular weight for it, so none is stored, and the
+// report computes its losses all the same. The tank, at the shipped station of Houston, is the
+// cone-roof tank whose losses tests/report/RunReportDataTest.cpp works by hand: standing 3391.45 lb,
+// working 1500.0 lb.
 TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
 {
-    Fixture fx;
+    QTemporaryDir shipped;
+    for (const char *file : {"tankdata.mdb", "client1.mdb"})
+        ASSERT_TRUE(QFile::copy(oxtest::programDir() + QLatin1Char('/') + QLatin1String(file),
+                                shipped.filePath(QLatin1String(file))));
+    Fixture fx(shipped.path());
     oxtest::ReportRecorder rec;
     long typed = 0;
     fx.ui.whenModal([&](QWidget *) {
@@ -258,21 +267,21 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
         auto combo = [f](const char *name) { return f->physical->combo(QString::fromLatin1(name)); };
         f->tabDataEntry->setTab(1);
         for (const auto &[name, text] : {std::pair{"txtShellHeightVT", "40"}, std::pair{"txtShellDiamVT", "30"},
-                                         std::pair{"txtMaxLiqHgtVT", "36"}, std::pair{"txtAvgLiqHgtVT", "18"},
+                                         std::pair{"txtMaxLiqHgtVT", "36"}, std::pair{"txtAvgLiqHgtVT", "20"},
                                          std::pair{"txtVolumeVT", "190356"}}) {
             UiDriver::type(box(name), QString::fromLatin1(text));
             UiDriver::pressTab(f);
         }
-        UiDriver::type(box("txtTurnoversVT"), QStringLiteral("10"));
-        UiDriver::pressTab(f);
+        UiDriver::focus(box("txtThruVT"));
+        UiDriver::type(box("txtThruVT"), QStringLiteral("600000"));
         fx.ui.answer(MsgResult::No); // the months are given the throughput below
         UiDriver::pressTab(f);
-        for (const char *name : {"cboShellColorVT", "cboRoofColorVT"})
-            UiDriver::select(combo(name), QStringLiteral("White/White (D)"));
-        for (const char *name : {"cboShellCondVT", "cboRoofCondVT"})
-            UiDriver::select(combo(name), QStringLiteral("Good (D)"));
+        UiDriver::select(combo("cboShellColorVT"), QStringLiteral("White/White (D)"));
+        UiDriver::select(combo("cboShellCondVT"), QStringLiteral("Poor"));
+        UiDriver::select(combo("cboRoofColorVT"), QStringLiteral("Aluminum/Specular"));
+        UiDriver::select(combo("cboRoofCondVT"), QStringLiteral("Good (D)"));
         UiDriver::select(combo("cboRoofTypeVT"), QStringLiteral("Cone"));
-        UiDriver::type(box("txtRoofHeightVT"), QStringLiteral("0.9375"));
+        UiDriver::type(box("txtRoofHeightVT"), QStringLiteral("1.5"));
         fx.ui.answer(MsgResult::Yes); // the calculated cone slope
         UiDriver::pressTab(f);
         UiDriver::type(box("txtVacuumVT"), QStringLiteral("-0.03"));
@@ -280,7 +289,7 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
         UiDriver::type(box("txtPressureVT"), QStringLiteral("0.03"));
         UiDriver::pressTab(f);
         f->tabDataEntry->setTab(2);
-        UiDriver::select(f->dbcboMetCTYST, QStringLiteral("Gulf City, TX"));
+        UiDriver::select(f->dbcboMetCTYST, QStringLiteral("HOUSTON, TX"));
 
         f->tabDataEntry->setTab(3);
         tankform::ContentsTab *c = f->contents;
@@ -302,7 +311,7 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
             UiDriver::click(month);
         UiDriver::click(sched->cmdFillMixName);
         UiDriver::click(sched->cmdDistribute);
-        EXPECT_EQ(sched->txtTotalMonths->text(), QStringLiteral("1,903,560.00"));
+        EXPECT_EQ(sched->txtTotalMonths->text(), QStringLiteral("600,000.00"));
         UiDriver::click(f->cmdSave);
     });
     fx.menu(QStringLiteral("mnuNewVFRT"));
@@ -322,10 +331,10 @@ TEST(TankFormReport, ANoneMixtureTypedOnTheFormGetsItsLosses)
     EXPECT_EQ(printWhat, QStringLiteral("Report"));
     EXPECT_EQ(fx.count(QStringLiteral("error")), 0)
         << fx.value(QStringLiteral("error"), typed, QStringLiteral("error")).toString().toStdString();
-    EXPECT_GT(fx.value(QStringLiteral("emission"), typed, QStringLiteral("S_LOSS"), QStringLiteral("AND [PRIMARY] <> 0"))
-                  .toDouble(), 0.0);
-    EXPECT_GT(fx.value(QStringLiteral("emission"), typed, QStringLiteral("W_LOSS"), QStringLiteral("AND [PRIMARY] <> 0"))
-                  .toDouble(), 0.0);
+    const QString mixtureRow = QStringLiteral("AND [PRIMARY] <> 0 AND MONTH = 'Annual'");
+    // Each within half a unit of the figure's last digit.
+    EXPECT_NEAR(fx.value(QStringLiteral("emission"), typed, QStringLiteral("S_LOSS"), mixtureRow).toDouble(), 3391.45, 0.005);
+    EXPECT_NEAR(fx.value(QStringLiteral("emission"), typed, QStringLiteral("W_LOSS"), mixtureRow).toDouble(), 1500.0, 0.05);
     EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].description.toStdString());
 }
 

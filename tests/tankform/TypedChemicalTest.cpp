@@ -8,8 +8,11 @@
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/rules/Components.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UiPrint.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using oxtest::UiDriver;
@@ -194,4 +197,38 @@ TEST(TypedChemical, APartialMixtureNamedLikeAChemicalTakesItsValuesAndNoOtherNam
     const QStringList row = s.stored(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID] = 1"));
     EXPECT_EQ(row.value(0), QStringLiteral("Motor gasoline RVP 7 blend"));
     EXPECT_EQ(row.value(2), QStringLiteral("0")); // none of the gasoline's weight
+}
+
+// A click into a look-up box's text acts as a pick of that text: a text that names no chemical
+// (typed, then clicked into, then left with Tab) leaves the mixture its chemical, its name and
+// its values, on the form and in the stored row.
+TEST(TypedChemical, OnTheTankContentsTabAClickIntoATextThatNamesNoChemicalChangesNothing)
+{
+    for (const bool cas : {false, true}) {
+        const QString typed = cas ? QStringLiteral("106-42-") : QStringLiteral("Ethyl");
+        SCOPED_TRACE(typed.toStdString());
+        ShippedData s;
+        tankform::frmTank *f = s.fx->form();
+        tankform::ContentsTab *c = f->contents;
+        const QString toluene = QStringLiteral("Toluene");
+        const QStringList chem = s.chemical(toluene);
+        UiDriver::select(c->cboSingleMultiple, QStringLiteral("Single"));
+        UiDriver::select(c->cboChemCat, chem.value(2));
+        UiDriver::select(c->dbcboChemName, toluene);
+        s.fx->ui.clearMessages();
+        QComboBox *box = cas ? static_cast<QComboBox *>(c->dbcboCAS) : c->dbcboChemName;
+        tanktest::typeAtPace(box, typed, kTypist);
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        s.fx->ui.answer(MsgResult::OK);
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, box);
+        EXPECT_EQ(s.fx->ui.messageTexts(),
+                  QStringList{cas ? tankform::rules::untakenCasMessage(typed) : tankform::rules::untakenNameMessage(typed)});
+        EXPECT_EQ(c->dbcboChemName->text(), toluene);
+        EXPECT_EQ(c->dbcboCAS->text(), chem.value(0));
+        EXPECT_EQ(f->txtMixName->text(), toluene);
+        EXPECT_EQ(f->txtCAS->text(), chem.value(0));
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(s.stored(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID] = 1")),
+                  (QStringList{toluene, chem.value(0), chem.value(1)}));
+    }
 }

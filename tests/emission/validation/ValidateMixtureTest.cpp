@@ -564,6 +564,43 @@ TEST_F(ValidateMixture, EmptyMixtureFieldsLeaveTheChecksThatNeedThemUnmade)
     }
 }
 
+// Only an unspeciated mixture may leave its liquid molecular weight empty. Any other option
+// reads it for the checks after the weight percents: those are not made, and their row says so;
+// the mixture is not told that its liquid molecular weight must be specified (an empty one
+// passes that check).
+TEST_F(ValidateMixture, AnEmptyLiquidMolecularWeightIsNoneOnlyForAnUnspeciatedMixture)
+{
+    const QString weightsAbove100 = QStringLiteral("Liquid weight percents add up to greater than 100.");
+    const QString fractionsAboveOne = QStringLiteral(
+        "The vapor mole fractions or vapor weight percents for the component information you entered add up to more "
+        "than one.");
+    const QString expansion = QStringLiteral(
+        "Based on the vapor pressure range and the breather vent pressure settings for the tank, the calculated value "
+        "for the expansion factor is negative.");
+    for (const QString &type : {kVFRT, kIFRT}) {
+        for (const char *option : {"None", "Partial Speciation", "Full Speciation", "Vapor Weight Speciation"}) {
+            SCOPED_TRACE((type + QStringLiteral(", ") + QLatin1String(option)).toStdString());
+            client->execute(QStringLiteral("DELETE * FROM error"));
+            const long id = quietTank(type);
+            addMixture(id, 1, {{"SPEC_OPT", option}, {"MOLWT", Null}});
+            addComponent(id, 1, 1, {{"NAME", "Benzene"}, {"WT_FRACT", 100.0}, {"VP_FRACT", 100.0}, {"MOLWT", 78.0},
+                                    {"VP_MOLWT", 78.0}});
+            validate(id);
+            EXPECT_TRUE(reports.errors.empty());
+            if (QLatin1String(option) == QLatin1String("None")) {
+                EXPECT_EQ(messages(), QStringList());
+                EXPECT_FALSE(bTankErrors);
+                continue;
+            }
+            QStringList checks{weightsAbove100, fractionsAboveOne};
+            if (type == kVFRT)
+                checks << expansion;
+            EXPECT_EQ(messages(), QStringList{"Mixture: Mix 1  " + notMade(checks, "MOLWT", "Mixture: Mix 1")});
+            EXPECT_TRUE(bTankErrors);
+        }
+    }
+}
+
 TEST_F(ValidateMixture, MixtureWithoutComponentsAndComponentOutsideTheChemicalTable)
 {
     long id = quietTank();
