@@ -118,18 +118,6 @@ struct Program {
     }
 };
 
-// Frees room in a client file: its error rows, most of them deleted again.
-void freePagesIn(const QString &client)
-{
-    sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(client).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(h, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                              "INSERT INTO error (ID, [USER ID], error) SELECT 100000 + i, 'E', printf('%0500d', i) FROM n; "
-                              "DELETE FROM error WHERE ID > 100300",
-                           nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-    sqlite3_close(h);
-}
-
 // Another program's connection to a database file, inside a transaction begun by `begin`.
 struct OtherProgram {
     sqlite3 *h = nullptr;
@@ -719,7 +707,7 @@ TEST(Shutdown, ExitWhileAnotherProgramWritesLosesNothing)
         SCOPED_TRACE(inTime ? "ends in time" : "holds on");
         Program p;
         p.makeDefaults();
-        freePagesIn(p.clientPath()); // worth compacting
+        addFreePages(p.clientPath()); // worth compacting
         p.start();
         oxtest::ReportRecorder rec;
         sqlite3 *other = nullptr;
@@ -779,13 +767,13 @@ TEST(Shutdown, ACompactionThatLacksRoomNamesTheFolder)
 {
     Program p;
     p.makeDefaults();
-    freePagesIn(p.clientPath());
+    addFreePages(p.clientPath());
     const QString temp = p.s.path(QStringLiteral("smalltemp"));
     oxtest::TmpfsMount disk(temp, 4 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small disk needs root";
     dbtest::SqliteTempFolder sqliteTemp(temp);
-    dbtest::leaveFree(temp, 64 << 10);
+    dbtest::leaveFree(temp, 8 << 10);
     p.start();
     oxtest::ReportRecorder rec;
     p.ui.answer(MsgResult::No); // no backup
