@@ -772,9 +772,9 @@ TEST(Shutdown, ACompactionThatLacksRoomNamesTheFolder)
     oxtest::TmpfsMount disk(temp, 4 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small disk needs root";
-    dbtest::SqliteTempFolder sqliteTemp(temp);
-    dbtest::leaveFree(temp, 8 << 10);
     p.start();
+    dbtest::SqliteTempFolder sqliteTemp(temp); // from here to the exit
+    dbtest::leaveFree(temp, 8 << 10);
     oxtest::ReportRecorder rec;
     p.ui.answer(MsgResult::No); // no backup
     const QByteArray client = fileBytes(p.clientPath());
