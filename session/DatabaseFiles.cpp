@@ -64,10 +64,13 @@ bool writeCopy(const Session &session, db::Database &source, const QString &targ
     try {
         if (isOpenDatabaseFile(session, target))
             fail(70, QStringLiteral("Permission denied"));
+        // A source that another program is writing is found before anything is made.
+        const QStringList tables = source.tableNames();
+        if (!tables.isEmpty())
+            source.openTable(tables.first())->recordCount();
         TempFolderGuard folder(session, target);
         temp = tempPathBeside(target);
         created = engine.create(temp, {});
-        const QStringList tables = source.tableNames();
         for (const QString &name : tables) {
             if (name.startsWith(QLatin1String("MSys"), Qt::CaseSensitive))
                 continue;
@@ -88,7 +91,10 @@ bool writeCopy(const Session &session, db::Database &source, const QString &targ
         normalPointer();
         if (!temp.isEmpty())
             discardFile(engine, created, temp);
-        ox::ReportError(where, e);
+        if (isInUse(e)) // the file in use is the source: the copy beside the target is ours
+            ui::msgBox(inUseNotCopied(source.path(), target), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+        else
+            ox::ReportError(where, e);
         return false;
     }
 }
@@ -199,6 +205,11 @@ void useProgramDatabase(Session &session, db::DatabaseKind kind, const QString &
 QString inUseNotCompacted(const QString &path)
 {
     return inUseMessage(path) + QStringLiteral(" It was not compacted; nothing in it was changed.");
+}
+
+QString inUseNotCopied(const QString &path, const QString &target)
+{
+    return inUseMessage(path) + QStringLiteral(" It was not copied to %1; nothing was changed.").arg(QDir::toNativeSeparators(target));
 }
 
 bool Compact(const Session &session, QString &path)

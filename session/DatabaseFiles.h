@@ -56,12 +56,17 @@ void AddCASField(db::Database &client);
 // the compacted file after it, and its next save lands there. While another program uses the
 // file, it waits up to the busy timeout and then leaves the file as it is, saying so in a box
 // that names the file (inUseNotCompacted). Any other failure leaves the file as it was and is
-// reported. `path` receives "<path minus last char>N", the name through which the compaction of
-// the earlier program went (callers pass a copy). Returns true when the file was compacted.
+// reported (a disk without the room it needs is named, see db::Engine::compactInPlace). A file
+// with too little free space to give back is left as it is, which is no failure. `path`
+// receives "<path minus last char>N", the name through which the compaction of the earlier
+// program went (callers pass a copy). Returns false when the compaction failed or was refused.
 bool Compact(const Session &session, QString &path);
 // "The database <path> is in use by another program. It was not compacted; nothing in it was
 // changed."
 QString inUseNotCompacted(const QString &path);
+// "The database <path> is in use by another program. It was not copied to <target>; nothing was
+// changed."
+QString inUseNotCopied(const QString &path, const QString &target);
 
 // Creates the definition of a table of `source` in `target` (fields in order, known indexes).
 bool CopyStruct(db::Database &source, db::Database &target, const QString &sourceTable,
@@ -79,7 +84,8 @@ bool isOpenDatabaseFile(const Session &session, const QString &path);
 
 // Writes a copy of every table of `source` (but "MSys..." ones) to a new database at `target`,
 // through a temporary file that replaces `target` only when complete. Reports its own errors
-// under `where` (the copy procedures report theirs). Returns true on success.
+// under `where` (the copy procedures report theirs); a source that another program is writing
+// is named in a box (inUseNotCopied), `target` left as it was. Returns true on success.
 bool writeBackup(const Session &session, db::Database &source, const QString &target, const QString &where);
 // Creates an empty database at `target` with the structure of every table of `source`.
 bool writeEmptyCopy(const Session &session, db::Database &source, const QString &target, const QString &where);

@@ -642,7 +642,12 @@ void MDIForm1::mnuFixData_Click()
                                                                 : msg::kFixDataNotJetKerosene;
         ui::msgBox(text, ui::MsgButtons::OK, ui::MsgIcon::Information);
     } catch (const std::exception &e) {
-        ox::ReportError(kMain, e);
+        // Only the tank file is written; its transaction was rolled back.
+        if (isInUse(e))
+            ui::msgBox(inUseMessage(m_session.strTankDataPath) + msg::kFixDataNotMade, ui::MsgButtons::OK,
+                       ui::MsgIcon::Exclamation);
+        else
+            ox::ReportError(kMain, e);
     }
 }
 

@@ -164,6 +164,8 @@ inline const QString kFixDataDone = QStringLiteral(
 inline const QString kFixDataNone = QStringLiteral(
     "The 'Jet Kerosene' speciation profile rows for Hexane (-n) and Benzene were not found in the tank "
     "database.  Nothing was changed.");
+// What follows "The database <tank file> is in use by another program." when the update waited in vain.
+inline const QString kFixDataNotMade = QStringLiteral(" It was not updated; nothing in it was changed.");
 inline const QString kFixDataNotJetKerosene = QStringLiteral(
     "Nothing needed updating: speciation profile 6 of the tank database is not the 'Jet Kerosene' profile.  "
     "Nothing was changed.");

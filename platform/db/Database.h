@@ -158,7 +158,12 @@ public:
     // Compacts the database file at `path` in place (SQLite's VACUUM of the file). Rows of the
     // program's tables keep their keys (an explicit INTEGER PRIMARY KEY each, _rowkey); the rows
     // of a table another tool made without one may be numbered anew, in their stored order.
-    static void compactInPlace(const QString &path, int waitMs);
+    // A file whose free pages are less than kCompactionFreeShare of its pages has too little to
+    // give back for the time a compaction takes (a whole copy of the file, twice): it is left as
+    // it is and the result is false. Before the file is touched, the folders the compaction
+    // writes to are checked for room (see CompactionRoom.h); one that lacks it is named.
+    static bool compactInPlace(const QString &path, int waitMs);
+    static constexpr double kCompactionFreeShare = 0.10;
     // Writes the whole content of the database file `source`, as SQLite reads it, into the
     // database file `target`, replacing what `target` held (SQLite's online backup). A missing
     // `target` is created (and removed again when the copy fails). `source` is read under a

@@ -2,6 +2,7 @@
 // operations (create, compact). The first file opened is the connection's main database and the
 // others are attached, so that a commit spanning two files is atomic (SQLite's super-journal
 // needs a real main file). Closing the main file while others stay open rebuilds the connection.
+#include "CompactionRoom.h"
 #include "DbInternal.h"
 #include "Schema.h"
 #include "StoredRows.h"
@@ -145,18 +146,25 @@ void leaveWal(detail::Conn &conn, const QString &alias)
                                 .arg(name));
 }
 
-// Reads the catalogue so a bad file fails now (and a hot journal is rolled back now). `program`:
-// a file in write-ahead-log mode is put back in the rollback journal mode.
-void verify(detail::Conn &conn, const QString &alias, bool program)
+// Reads the catalogue so a bad file fails now (and a hot journal is rolled back now). A file
+// whose header is sound but whose content SQLite cannot read is named as damaged. `program`: a
+// file in write-ahead-log mode is put back in the rollback journal mode.
+void verify(detail::Conn &conn, const QString &alias, const QString &path, bool program)
 {
-    {
-        Query q(conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(alias)));
-        q.next();
-    }
     bool wal = false;
-    {
+    try {
+        {
+            Query q(conn, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(quoteId(alias)));
+            q.next();
+        }
         Query j(conn, QStringLiteral("PRAGMA %1.journal_mode").arg(quoteId(alias)));
         wal = j.next() && j.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    } catch (const DbError &) {
+        // Preparing reads the catalogue too: the connection's own code tells damage from the rest.
+        const int code = sqlite3_errcode(conn.db) & 0xff;
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+            throw;
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is damaged: the database in it cannot be read.").arg(path));
     }
     if (wal && program)
         leaveWal(conn, alias);
@@ -179,7 +187,7 @@ void attach(detail::Conn &conn, const QString &path, const QString &alias, bool 
         q.run();
     }
     try {
-        verify(conn, alias, program);
+        verify(conn, alias, path, program);
     } catch (...) {
         conn.finalizeAll();
         conn.exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(alias)));
@@ -247,7 +255,7 @@ Database *Engine::open(const QString &path, OpenAs as)
         if (!program)
             keepLogAsFound(d->conn->db, path);
         try {
-            verify(*d->conn, alias, program);
+            verify(*d->conn, alias, path, program);
         } catch (...) {
             d->conn->close();
             throw;
@@ -604,16 +612,47 @@ template <class Attempt> int whileLocked(int waitMs, Attempt attempt)
 
 } // namespace
 
-void Engine::compactInPlace(const QString &path, int waitMs)
+namespace {
+
+// The file's pages as one read sees them.
+struct Pages {
+    qint64 size = 0, count = 0, free = 0;
+};
+
+int readPages(sqlite3 *db, Pages &out)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM pragma_page_size(), pragma_page_count(), pragma_freelist_count()", -1,
+                                &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out = {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)};
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+} // namespace
+
+bool Engine::compactInPlace(const QString &path, int waitMs)
 {
     checkPathForOpen(path);
     const FileConn c(path, SQLITE_OPEN_READWRITE);
     if (sqlite3_db_readonly(c.db(), "main") == 1)
         raise(ErrGeneral, QStringLiteral("Could not compact '%1': it is read-only.").arg(path));
     sqlite3_busy_timeout(c.db(), 0); // waits are ours, see whileLocked
-    const int rc = whileLocked(waitMs, [&c] { return sqlite3_exec(c.db(), "VACUUM", nullptr, nullptr, nullptr); });
+    const QString context = QStringLiteral("Could not compact '%1'").arg(path);
+    Pages pages;
+    int rc = whileLocked(waitMs, [&] { return readPages(c.db(), pages); });
     if (rc != SQLITE_OK)
-        c.fail(rc, QStringLiteral("Could not compact '%1'").arg(path));
+        c.fail(rc, context);
+    if (pages.free < pages.count * kCompactionFreeShare)
+        return false;
+    detail::checkCompactionRoom(path, (pages.count - pages.free) * pages.size, pages.size);
+    rc = whileLocked(waitMs, [&c] { return sqlite3_exec(c.db(), "VACUUM", nullptr, nullptr, nullptr); });
+    if (rc != SQLITE_OK)
+        c.fail(rc, context);
+    return true;
 }
 
 void Engine::copyDatabase(const QString &source, const QString &target, int waitMs)

@@ -332,6 +332,7 @@ void ContentsTab::showCurrentMixture()
         bool &flag;
         ~Reset() { flag = false; }
     } reset{showingMixture};
+    m_beforeChemical.clear(); // texts kept from before a chemical belong to the mixture shown until now
     const int cat = cboChemCat->findText(form.txtChemCat->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (cat >= 0)
         cboChemCat->setListIndex(cat);

@@ -4,8 +4,9 @@
 #include "platform/ui/DataControl.h"
 #include "tankform/rules/Contents.h"
 
+#include <functional>
 #include <optional>
-
+#include <utility>
 #include <vector>
 
 namespace tankform {
@@ -86,7 +87,8 @@ public:
     // The twelve Partial property controls: open for a mixture that is no chemical, closed for one
     // whose values come from the chemical table.
     void setPartialPropertiesEnabled(bool enabled);
-    // The Partial name names no chemical: the boxes open, cleared of a chemical's values they held.
+    // The Partial name names no chemical: the boxes open, each box a look-up of this mixture
+    // filled from a chemical given back the text it held before; nothing else is cleared.
     void openPartialProperties();
 
     // True while code shows a mixture: choices made then show, they never change stored rows.
@@ -99,6 +101,11 @@ private:
     void connectSpeciatedLookups();
     // The name look-up of a speciated mixture: the name into txtMixName, then the chemical if any.
     std::optional<rules::ChemicalFacts> lookUpMixtureName(ui::DataCombo *combo);
+    // Runs `fill`, which writes a found chemical's values into the Partial boxes, and keeps what
+    // each box it changed held before (the first time only, until the name names no chemical).
+    void fillFromChemical(const std::function<void()> &fill);
+    // Those boxes of the mixture shown, with their texts from before the chemical.
+    std::vector<std::pair<ui::TextBox *, QString>> m_beforeChemical;
     void deleteCurrentComponents();
     // Puts the mixture's name into the name box of the speciation frame shown.
     void showNameInFrame();

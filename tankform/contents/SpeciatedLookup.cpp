@@ -9,6 +9,9 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 namespace tankform {
 
 namespace {
@@ -39,7 +42,7 @@ void ContentsTab::connectSpeciatedLookups()
         try {
             auto chem = lookUpMixtureName(dbcboMixNamePartial);
             if (chem) {
-                copyValues(*chem, txtLMWPartial, txtVMWPartial, txtLDensPartial);
+                fillFromChemical([&] { copyValues(*chem, txtLMWPartial, txtVMWPartial, txtLDensPartial); });
                 setPartialPropertiesEnabled(false);
             } else {
                 openPartialProperties();
@@ -98,21 +101,40 @@ void ContentsTab::dbcboMixNamePartial_Click(int area)
             return;
         }
         warnOrganic(cboChemCat->text(), *chem);
-        copyValues(*chem, txtLMWPartial, txtVMWPartial, txtLDensPartial);
-        cmdCalcProp_Click();
+        fillFromChemical([&] {
+            copyValues(*chem, txtLMWPartial, txtVMWPartial, txtLDensPartial);
+            cmdCalcProp_Click();
+        });
         setPartialPropertiesEnabled(false);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.dbcboMixNamePartial_Click"), e);
     }
 }
 
+void ContentsTab::fillFromChemical(const std::function<void()> &fill)
+{
+    std::vector<std::pair<ui::TextBox *, QString>> shown;
+    for (ui::TextBox *box : {txtLMWPartial, txtVMWPartial, txtLDensPartial, txtVPPartial, txtVPXPartial, txtVPMPartial})
+        shown.emplace_back(box, box->text());
+    // Also when a value of the chemical is missing: the boxes filled before it count.
+    const auto remember = qScopeGuard([&] {
+        for (const auto &[box, text] : shown) {
+            const bool known = std::any_of(m_beforeChemical.begin(), m_beforeChemical.end(),
+                                           [box = box](const auto &kept) { return kept.first == box; });
+            if (box->text() != text && !known)
+                m_beforeChemical.emplace_back(box, text);
+        }
+    });
+    fill();
+}
+
 void ContentsTab::openPartialProperties()
 {
-    // Values that came from a chemical (the boxes closed) are not this mixture's: the user types
-    // its own, in boxes reading 0 as a box without a number does.
-    if (!txtLMWPartial->isEnabled())
-        for (ui::TextBox *box : {txtLMWPartial, txtVMWPartial, txtLDensPartial, txtVPPartial, txtVPXPartial, txtVPMPartial})
-            box->setText(QStringLiteral("0"));
+    // The chemical's values are not this mixture's: each box a look-up filled gets back what it
+    // held before (what the user typed); the others keep their values.
+    for (const auto &[box, text] : m_beforeChemical)
+        box->setText(text);
+    m_beforeChemical.clear();
     setPartialPropertiesEnabled(true);
 }
 

@@ -117,7 +117,8 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         apptest::state().strTankDataPath.clear();
         QFile::remove(keep.fileName());
     }
-    const QByteArray compacted = fileBytes(path);
+    addFreePages(path); // worth compacting from here on
+    const QByteArray uncompacted = fileBytes(path);
     // The disk fills while the compaction writes: the file is as it was, nothing beside it.
     {
         oxtest::ReportRecorder rec;
@@ -128,7 +129,7 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         }
         ASSERT_EQ(rec.errors.size(), 1u);
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
-        EXPECT_EQ(fileBytes(path), compacted);
+        EXPECT_EQ(fileBytes(path), uncompacted);
         EXPECT_EQ(filesIn(s.dir.path()), QStringList{QStringLiteral("client1.mdb")});
         EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 400);
     }
@@ -143,7 +144,7 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
         }
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         EXPECT_EQ(rec.errors.size(), 1u);
-        EXPECT_EQ(fileBytes(path), compacted);
+        EXPECT_EQ(fileBytes(path), uncompacted);
     }
     // A name ending in N is compacted as any other: nothing is written under another name.
     {
@@ -176,6 +177,7 @@ TEST(Compact, AFileAnotherProgramWritesIsWaitedForOrLeft)
     makeClientDb(path, 3, 300);
     for (const bool inTime : {true, false}) {
         SCOPED_TRACE(inTime ? "ends in time" : "holds on");
+        addFreePages(path); // worth compacting
         oxtest::UiDriver ui;
         oxtest::ReportRecorder rec;
         sqlite3 *other = nullptr;

@@ -291,6 +291,8 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
         int killedRunning = 0, killedMidway = 0, killedInTheFile = 0;
         for (int trial = 0; trial < trials; ++trial) {
             SCOPED_TRACE(QStringLiteral("%1, trial %2").arg(name).arg(trial).toStdString());
+            if (name == QLatin1String("compact"))
+                addFreePages(client(dir.path())); // a compaction to kill, not one left out for little gain
             const QStringList rowsBefore = everyRow(client(dir.path()));
             QProcess child;
             QProcessEnvironment env;

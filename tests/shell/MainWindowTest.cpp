@@ -28,6 +28,7 @@
 #include "exchange/ExportDialogs.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
+#include "tests/platform/db/CompactionDisks.h"
 #include "tests/support/Office.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/BusyTimeoutFor.h"
@@ -46,6 +47,7 @@
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QTimer>
 #include <QFile>
@@ -114,6 +116,18 @@ struct Program {
         w = std::make_unique<shell::MDIForm1>(apptest::state());
         w->MDIForm_Load();
     }
+};
+
+// Another program's connection to a database file, inside a transaction begun by `begin`.
+struct OtherProgram {
+    sqlite3 *h = nullptr;
+    OtherProgram(const QString &path, const char *begin)
+    {
+        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, begin, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    }
+    ~OtherProgram() { sqlite3_close(h); }
+    int commit() { return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
 };
 
 QAction *menuAction(shell::MDIForm1 *w, const char *name)
@@ -521,6 +535,58 @@ TEST(Startup, BadClientDatabaseIsLocated)
     EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
 }
 
+// A client file whose header is sound and whose content is gone (zeros after the header, or the
+// header alone on 8 GB of nothing): start-up names it as damaged before the locate dialog, and
+// the file stays byte for byte as it was.
+TEST(Startup, ADamagedClientFileIsNamedAsDamagedAndLeftAsItIs)
+{
+    for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "the header, then 8 GB of nothing" : "the header, then zeros");
+        Program p;
+        p.makeDefaults();
+        QDir().mkpath(p.s.path(QStringLiteral("Saved")));
+        const QString bad = p.s.path(QStringLiteral("Saved/client1.mdb"));
+        {
+            const QByteArray sound = fileBytes(p.clientPath());
+            QFile f(bad);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(sound.left(100));
+            if (sparse)
+                ASSERT_TRUE(f.resize(qint64(8) << 30));
+            else
+                f.write(QByteArray(sound.size() - 100, '\0'));
+        }
+        // Every byte of the small file; of the sparse one its size, its time, the blocks it takes
+        // (a write anywhere takes one) and its first megabyte.
+        const auto fingerprint = [sparse](const QString &path) {
+            struct stat st = {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            QFile f(path);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.read(sparse ? 1 << 20 : 1 << 30) : QByteArray();
+            return QStringLiteral("%1 %2 %3 %4").arg(st.st_size).arg(QFileInfo(path).lastModified().toMSecsSinceEpoch())
+                .arg(st.st_blocks).arg(QString::fromLatin1(bytes.toBase64()));
+        };
+        const QString before = fingerprint(bad);
+        ui::saveSetting(ui::kKeyClient, bad);
+        QStringList shownBefore;
+        p.modal.on(QStringLiteral("Frmclientdata"), [&](QWidget *d) {
+            shownBefore = p.ui.messageTexts();
+            auto *f = as<session::Frmclientdata>(d);
+            f->txtClientPath->setText(p.clientPath());
+            oxtest::UiDriver::click(f->cmdOK);
+        });
+        p.ui.answer(MsgResult::OK);
+        p.start();
+        EXPECT_EQ(shownBefore, QStringList{QStringLiteral("'%1' is damaged: the database in it cannot be read.  "
+                                                          "Please locate another file.").arg(bad)});
+        EXPECT_EQ(fingerprint(bad), before);
+        EXPECT_EQ(QDir(p.s.path(QStringLiteral("Saved"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("client1.mdb")});
+        ASSERT_NE(apptest::state().dbClient, nullptr);
+        EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
+    }
+}
+
 // A client database the user cannot change is named as read-only, then located. As root (who
 // may write any file) it lies on a file system mounted read-only; else it lacks write permission.
 TEST(Startup, AReadOnlyDatabaseIsNamedThenLocated)
@@ -641,6 +707,7 @@ TEST(Shutdown, ExitWhileAnotherProgramWritesLosesNothing)
         SCOPED_TRACE(inTime ? "ends in time" : "holds on");
         Program p;
         p.makeDefaults();
+        addFreePages(p.clientPath()); // worth compacting
         p.start();
         oxtest::ReportRecorder rec;
         sqlite3 *other = nullptr;
@@ -674,6 +741,55 @@ TEST(Shutdown, ExitWhileAnotherProgramWritesLosesNothing)
         EXPECT_EQ(d->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString(), QStringLiteral("ok"));
         EXPECT_EQ(db::toText(d->openDynaset(QStringLiteral("SELECT [USER ID] FROM tank WHERE ID = 1"))->value(0)), QStringLiteral("OTHER"));
     }
+}
+
+// File > Exit with files that have little free room to give back: neither is compacted, both stay
+// byte for byte as they were.
+TEST(Shutdown, AnExitWithLittleToGainLeavesTheFilesAsTheyAre)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    oxtest::ReportRecorder rec;
+    p.ui.answer(MsgResult::No); // no backup
+    const QByteArray tank = fileBytes(p.tankPath()), client = fileBytes(p.clientPath());
+    menuAction(p.w.get(), "mnuExit")->trigger();
+    EXPECT_FALSE(p.w->isVisible());
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("Do you want to backup your data now?")});
+    EXPECT_EQ(fileBytes(p.tankPath()), tank);
+    EXPECT_EQ(fileBytes(p.clientPath()), client);
+}
+
+// File > Exit when SQLite's temporary folder lacks the room for the compacted copy of the client
+// file: the box names that folder and how much it lacks, the file stays as it was, the exit goes on.
+TEST(Shutdown, ACompactionThatLacksRoomNamesTheFolder)
+{
+    Program p;
+    p.makeDefaults();
+    addFreePages(p.clientPath());
+    const QString temp = p.s.path(QStringLiteral("smalltemp"));
+    oxtest::TmpfsMount disk(temp, 4 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    p.start();
+    dbtest::SqliteTempFolder sqliteTemp(temp); // from here to the exit
+    dbtest::leaveFree(temp, 8 << 10);
+    oxtest::ReportRecorder rec;
+    p.ui.answer(MsgResult::No); // no backup
+    const QByteArray client = fileBytes(p.clientPath());
+    menuAction(p.w.get(), "mnuExit")->trigger();
+    EXPECT_FALSE(p.w->isVisible());
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0].where, QStringLiteral("mDatabase.Compact"));
+    const QString said = rec.errors[0].description;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Could not compact '%1'. ").arg(p.clientPath()))) << said.toStdString();
+    const std::vector<dbtest::Lacking> lacking = dbtest::lackingRoom(said);
+    ASSERT_EQ(lacking.size(), 1u) << said.toStdString();
+    EXPECT_EQ(lacking[0].folder, temp);
+    EXPECT_GT(lacking[0].bytes, 0);
+    EXPECT_EQ(fileBytes(p.clientPath()), client);
+    EXPECT_EQ(QDir(p.s.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("journal")), QStringList());
 }
 
 TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
@@ -727,6 +843,59 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     p.ui.cancelFile();
     menuAction(p.w.get(), "mnuBackupTank")->trigger();
     EXPECT_TRUE(p.ui.messages().empty());
+}
+
+// Another program holds a database past the wait: the backup of the client file and the 4.03
+// Update of the tank file each name the one file in use and say that nothing was changed; an
+// earlier backup at the chosen name stays, nothing is left beside it, and the update's rows are
+// as they were.
+TEST(FileMenus, ARefusalForAFileInUseNamesItAndWhatWasLeft)
+{
+    oxtest::BusyTimeoutFor shortWait(400);
+    Program p;
+    makeTankDb(p.tankPath()); // with the 'Jet Kerosene' rows to correct
+    makeClientDb(p.clientPath());
+    p.start();
+    const QString target = p.s.path(QStringLiteral("save/backup.mdb"));
+    QDir().mkpath(p.s.path(QStringLiteral("save")));
+    makeClientDb(target, 1);
+    const QByteArray earlier = fileBytes(target);
+    {
+        oxtest::ReportRecorder rec;
+        OtherProgram other(p.clientPath(), "BEGIN EXCLUSIVE");
+        p.ui.answerFile(target);
+        p.ui.answer(MsgResult::OK);
+        menuAction(p.w.get(), "mnuBackupClient")->trigger();
+        EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].description.toStdString());
+        EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("The database %1 is in use by another program. It was not "
+                                                                  "copied to %2; nothing was changed.").arg(p.clientPath(), target)});
+        ASSERT_FALSE(p.ui.messages().empty());
+        EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Exclamation);
+        EXPECT_EQ(fileBytes(target), earlier);
+        EXPECT_EQ(QDir(p.s.path(QStringLiteral("save"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("backup.mdb")});
+        EXPECT_EQ(other.commit(), SQLITE_OK);
+    }
+    p.ui.clearMessages();
+    const QStringList rows = everyRow(p.tankPath());
+    {
+        oxtest::ReportRecorder rec;
+        OtherProgram other(p.tankPath(), "BEGIN IMMEDIATE; UPDATE met SET CITY = 'Other' WHERE rowid = 1");
+        const QByteArray held = fileBytes(p.tankPath());
+        p.ui.answer(MsgResult::OK);
+        menuAction(p.w.get(), "mnuFixData")->trigger();
+        EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].description.toStdString());
+        EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("The database %1 is in use by another program. It was not "
+                                                                  "updated; nothing in it was changed.").arg(p.tankPath())});
+        ASSERT_FALSE(p.ui.messages().empty());
+        EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Exclamation);
+        EXPECT_EQ(fileBytes(p.tankPath()), held);
+        EXPECT_EQ(other.commit(), SQLITE_OK);
+    }
+    QStringList expected = rows, after = everyRow(p.tankPath());
+    expected.sort();
+    after.sort();
+    EXPECT_EQ(after.filter(QStringLiteral("profile components|")), expected.filter(QStringLiteral("profile components|")));
 }
 
 TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)

@@ -24,15 +24,15 @@ namespace {
 const int kTypist = 40, kSlow = 450; // ms before each key; slow is past Qt's keyboard-search interval
 
 // A program session on the shipped reference data and an empty client database, with one
-// generated tank (its mixture 1 fully speciated from four components).
+// generated tank of `type` (its mixture 1 fully speciated from four components).
 struct ShippedData {
-    ShippedData()
+    explicit ShippedData(int type = 0)
     {
         for (const char *file : {"tankdata.mdb", "client1.mdb"})
             EXPECT_TRUE(QFile::copy(oxtest::programDir() + QLatin1Char('/') + QLatin1String(file),
                                     folder.filePath(QLatin1String(file))));
         fx = std::make_unique<Fixture>(folder.path());
-        id = fx->addTank(0);
+        id = fx->addTank(type);
         fx->open(id);
         fx->form()->tabDataEntry->setTab(3);
     }
@@ -173,7 +173,8 @@ TEST(TypedChemical, OnTheTankContentsTabAWholeNameTypedIsThatChemical)
 }
 
 // The name of a partially speciated mixture may be any text: typed whole, a chemical's name
-// brings that chemical's values; a name that is no chemical keeps none of them.
+// brings that chemical's values; a name that is no chemical keeps none of them, the boxes
+// holding again what they held before (here nothing, so the save asks for the numbers).
 TEST(TypedChemical, APartialMixtureNamedLikeAChemicalTakesItsValuesAndNoOtherName)
 {
     ShippedData s;
@@ -181,6 +182,10 @@ TEST(TypedChemical, APartialMixtureNamedLikeAChemicalTakesItsValuesAndNoOtherNam
     tankform::ContentsTab *c = f->contents;
     UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
     UiDriver::select(c->cboChemCat, QStringLiteral("Petroleum Distillates"));
+    const std::initializer_list<ui::TextBox *> boxes = {c->txtLMWPartial, c->txtVMWPartial, c->txtLDensPartial, c->txtVPPartial};
+    QStringList before;
+    for (ui::TextBox *box : boxes)
+        before << box->text();
     typeThenTab(c->dbcboMixNamePartial, QStringLiteral("Motor gasoline RVP 7"), kSlow);
     EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Motor gasoline RVP 7"));
     EXPECT_EQ(c->txtLMWPartial->text(), QStringLiteral("92"));
@@ -190,13 +195,102 @@ TEST(TypedChemical, APartialMixtureNamedLikeAChemicalTakesItsValuesAndNoOtherNam
     typeThenTab(c->dbcboMixNamePartial, QStringLiteral("Motor gasoline RVP 7 blend"), kTypist);
     EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Motor gasoline RVP 7 blend"));
     EXPECT_TRUE(c->txtVPPartial->isEnabled());
-    for (ui::TextBox *box : {c->txtLMWPartial, c->txtVMWPartial, c->txtLDensPartial, c->txtVPPartial})
-        EXPECT_EQ(box->text(), QStringLiteral("0")) << box->objectName().toStdString();
+    QStringList after;
+    for (ui::TextBox *box : boxes)
+        after << box->text();
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(before, QStringList(4, QString()));
+    s.fx->ui.answer(MsgResult::OK);
     UiDriver::click(f->cmdSave);
-    EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(s.fx->ui.messageTexts(), QStringList{QStringLiteral("Please enter a number.")});
     const QStringList row = s.stored(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID] = 1"));
-    EXPECT_EQ(row.value(0), QStringLiteral("Motor gasoline RVP 7 blend"));
-    EXPECT_EQ(row.value(2), QStringLiteral("0")); // none of the gasoline's weight
+    EXPECT_NE(row.value(2).toDouble(), 92.0); // none of the gasoline's weight
+}
+
+// A Partial mixture whose user typed its vapour pressures and weights, renamed through a
+// chemical's whole name (keys that shorten it to the name, a pick from the list, a longer name
+// typed through it): the boxes show the chemical while the name is the chemical's, and the
+// mixture stored under its new name keeps every value the user typed.
+TEST(TypedChemical, APartialMixtureRenamedThroughAChemicalKeepsTheValuesTyped)
+{
+    enum Way { Shortened, Picked, TypedThrough };
+    struct Case {
+        const char *name;
+        Way way;
+        const char *chemical, *renamed;
+        double chemicalMolwt; // the shipped row
+    };
+    const Case cases[] = {
+        {"End, four Backspaces, \" blend\"", Shortened, "Toluene", "Toluene blend", 92.13842},
+        {"the chemical picked, then \" blend\"", Picked, "Toluene", "Toluene blend", 92.13842},
+        {"\"Benzene 2\" typed whole", TypedThrough, "Benzene", "Benzene 2", 78.11184},
+    };
+    const auto retype = [](ui::TextBox *box, const QString &text) {
+        UiDriver::focus(box);
+        UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
+        UiDriver::type(box, text);
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.name);
+        ShippedData s(2); // an internal floating-roof tank
+        tankform::frmTank *f = s.fx->form();
+        tankform::ContentsTab *c = f->contents;
+        ui::DataCombo *name = c->dbcboMixNamePartial;
+        UiDriver::select(c->cboSpecOpt, QStringLiteral("Partial Speciation"));
+        UiDriver::select(c->cboChemCat, QStringLiteral("Organic Liquids"));
+        typeThenTab(name, QStringLiteral("Toluene mix"), kTypist);
+        const std::pair<ui::TextBox *, const char *> typed[] = {
+            {c->txtVPPartial, "1.1"}, {c->txtVPMPartial, "0.9"}, {c->txtVPXPartial, "1.3"},
+            {c->txtLMWPartial, "95.5"}, {c->txtVMWPartial, "70.25"}, {c->txtLDensPartial, "7.1"}};
+        for (const auto &[box, text] : typed) {
+            ASSERT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+            retype(box, QString::fromLatin1(text));
+        }
+
+        switch (t.way) {
+        case Shortened:
+            UiDriver::focus(name);
+            UiDriver::key(Qt::Key_End, Qt::NoModifier, name);
+            for (int i = 0; i < 4; ++i)
+                UiDriver::key(Qt::Key_Backspace, Qt::NoModifier, name);
+            break;
+        case Picked:
+            s.fx->ui.answer(MsgResult::OK); // the reminder for a shipped organic liquid
+            UiDriver::select(name, QLatin1String(t.chemical));
+            EXPECT_NE(c->txtVPPartial->text(), QStringLiteral("1.1")); // recalculated for the chemical
+            break;
+        case TypedThrough:
+            break;
+        }
+        if (t.way != TypedThrough) {
+            EXPECT_EQ(name->text(), QLatin1String(t.chemical));
+            EXPECT_FALSE(c->txtLMWPartial->isEnabled());
+            EXPECT_EQ(c->txtLMWPartial->text().toDouble(), t.chemicalMolwt);
+            UiDriver::focus(name);
+            UiDriver::key(Qt::Key_End, Qt::NoModifier, name);
+            UiDriver::type(name, QLatin1String(t.renamed).mid(QLatin1String(t.chemical).size()));
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, name);
+        } else {
+            typeThenTab(name, QLatin1String(t.renamed), kTypist);
+        }
+        EXPECT_EQ(f->txtMixName->text(), QLatin1String(t.renamed));
+        for (const auto &[box, text] : typed) {
+            EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+            EXPECT_EQ(box->text(), QLatin1String(text)) << box->objectName().toStdString();
+        }
+
+        s.fx->ui.clearMessages();
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();
+        auto rs = s.fx->client->openDynaset(QStringLiteral("SELECT [MIX NAME], VP, VP_MIN, VP_MAX, MOLWT, VP_MOLWT, L_DENS "
+                                                           "FROM mixtures WHERE ID = ? AND [MIX ID] = 1"),
+                                            {qlonglong(s.id)});
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(db::nzText(rs->value(0)), QLatin1String(t.renamed));
+        const double expected[] = {1.1, 0.9, 1.3, 95.5, 70.25, 7.1};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(db::nzDouble(rs->value(i + 1)), expected[i]) << rs->fieldName(i + 1).toStdString();
+    }
 }
 
 // A click into a look-up box's text acts as a pick of that text: a text that names no chemical

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <stdexcept>
 
@@ -127,6 +128,17 @@ void makeDbWithout(const QString &path, bool tank, const QString &missingTable)
     db::Engine engine;
     createFrom(engine, path, tables);
     engine.closeAll();
+}
+
+void addFreePages(const QString &clientPath)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(clientPath).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                              "INSERT INTO error (ID, [USER ID], error) SELECT 900000 + i, 'FREE', printf('%0200d', i) FROM n; "
+                              "DELETE FROM error WHERE ID > 900000",
+                           nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    sqlite3_close(h);
 }
 
 QByteArray fileBytes(const QString &path)

@@ -42,6 +42,9 @@ void makeTankDb(const QString &path, bool withProfile6 = true);
 // A client database with `tanks` tank rows (USER ID "T1".., one with a Null USER ID) and
 // `errorRows` rows of error. `withCas` false leaves the CAS column out of emission.
 void makeClientDb(const QString &path, int tanks = 3, int errorRows = 0, bool withCas = true);
+// Leaves free pages in a client database worth a compaction (error rows added, then deleted):
+// its rows are as they were.
+void addFreePages(const QString &clientPath);
 // The client tables as a file of an earlier version holds them: emission without its CAS column.
 std::vector<db::TableSchema> clientSchemaWithoutCas();
 // A database of the given kind without one of its tables.
