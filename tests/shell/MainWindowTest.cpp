@@ -1031,6 +1031,7 @@ TEST(RestoreMenu, AFileAnotherProgramWritesIsWaitedForOrLeftAsItIs)
         if (inTime) {
             // A window of the program's that the restore closes just before it writes the file.
             auto *open = new QDialog(p.w.get());
+            open->setAttribute(Qt::WA_DeleteOnClose); // no later close reaches this iteration's writer
             QObject::connect(open, &QDialog::finished, open, [&other] { other.go(); });
             open->show();
             other.commitAfterGo();
