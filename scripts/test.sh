@@ -19,11 +19,37 @@ report_log() {
   grep -h '^SEED ' "$log" || echo "(none)"
 }
 
+# Runs ctest in the folder $1 with the further arguments, on a TMPDIR of its own, and checks that
+# the tests left the user's machine as they found it: that TMPDIR empty afterwards, and the
+# program's settings file (~/.config/ox40.conf) as it was.
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/ox40.conf"
+settings_state() {
+  if [ -e "$settings" ]; then sha256sum < "$settings"; else echo "no file"; fi
+}
+run_ctest() {
+  local folder="$1" rc=0 tmp before
+  shift
+  tmp="$(mktemp -d "${TMPDIR:-/tmp}/ox40-test-run-XXXXXX")"
+  before="$(settings_state)"
+  (cd "$folder" && TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen ctest --output-on-failure "$@") || rc=1
+  if [ -n "$(ls -A "$tmp")" ]; then
+    echo "== $folder: the tests left files in TMPDIR:"
+    ls -A "$tmp"
+    rc=1
+  fi
+  rm -rf "$tmp"
+  if [ "$(settings_state)" != "$before" ]; then
+    echo "== $folder: the tests changed $settings"
+    rc=1
+  fi
+  return "$rc"
+}
+
 status=0
 # With the benchmarks, which the tests run once each on a tiny size (bench/CMakeLists.txt).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX_BUILD_TESTS=ON -DOX_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs") || status=1
+run_ctest build -j"$jobs" || status=1
 report_log build
 
 sanitized_tests=(test_tankform test_shell test_session test_import test_report test_report_forms)
@@ -33,8 +59,7 @@ cmake --build build-sanitize -j"$jobs" --target ox_program_data "${sanitized_tes
 # Qt keeps some objects to the end of the process on purpose: leaks are not what this run is for.
 # With the parts a long test program runs as (tests/CMakeLists.txt).
 regex="^($(IFS='|'; echo "${sanitized_tests[*]}"))(_part[0-9]+|_bad_values_[0-9]+)?\$"
-(cd build-sanitize && QT_QPA_PLATFORM=offscreen \
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs" -R "$regex") || status=1
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest build-sanitize -j"$jobs" -R "$regex" || status=1
 report_log build-sanitize
 exit "$status"

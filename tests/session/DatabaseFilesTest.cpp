@@ -1,6 +1,7 @@
 // Database file operations on real files: compaction, table copy, backup, restore, the CAS column
 // and the profile update, each with a failure part-way after which nothing is lost.
 #include "tests/session/support/AppTestSupport.h"
+#include "tests/session/support/OtherProgramWriting.h"
 
 #include "session/Session.h"
 #include "session/DatabaseFiles.h"
@@ -12,11 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace apptest;
 using ui::MsgResult;
@@ -171,44 +170,39 @@ TEST(Compact, FailureLeavesTheFileAsItWas)
 // says so naming the file (no error of the program's), and the other program's commit lands.
 TEST(Compact, AFileAnotherProgramWritesIsWaitedForOrLeft)
 {
-    oxtest::BusyTimeoutFor shortWait(400);
     Session s;
     const QString path = s.path(QStringLiteral("client1.mdb"));
     makeClientDb(path, 3, 300);
     for (const bool inTime : {true, false}) {
         SCOPED_TRACE(inTime ? "ends in time" : "holds on");
         addFreePages(path); // worth compacting
+        // Ended in time: our wait outlasts any delay of a loaded machine. Held on: a short one.
+        oxtest::BusyTimeoutFor wait(inTime ? 120000 : 400);
         oxtest::UiDriver ui;
         oxtest::ReportRecorder rec;
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         const QByteArray id = inTime ? "'IN-TIME'" : "'HELD-ON'";
-        ASSERT_EQ(sqlite3_exec(other, ("BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = " + id + " WHERE ID = 1").constData(),
-                               nullptr, nullptr, nullptr), SQLITE_OK);
+        OtherProgramWriting other(path, "UPDATE tank SET [USER ID] = " + id + " WHERE ID = 1");
+        ASSERT_TRUE(other.writing());
         const QByteArray held = fileBytes(path);
-        std::thread ending;
-        if (inTime)
-            ending = std::thread([other] {
-                QThread::msleep(150);
-                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-            });
-        else
+        if (inTime) {
+            other.goWhenStatusShows(QStringLiteral("Compacting ") + path);
+            other.commitAfterGo();
+        } else {
             ui.answer(MsgResult::OK);
+        }
         QString arg = path;
         EXPECT_EQ(session::Compact(apptest::state(), arg), inTime);
-        if (ending.joinable())
-            ending.join();
-        EXPECT_TRUE(rec.errors.empty());
         if (inTime) {
+            EXPECT_EQ(other.committed(), SQLITE_OK);
             EXPECT_TRUE(ui.messages().empty());
         } else {
             EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("The database %1 is in use by another program. It was not "
                                                                     "compacted; nothing in it was changed.").arg(path)});
             EXPECT_EQ(fileBytes(path), held);
-            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(other.commit(), SQLITE_OK);
         }
+        EXPECT_TRUE(rec.errors.empty());
         EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
-        sqlite3_close(other);
         db::Engine engine;
         db::Database *d = engine.open(path);
         EXPECT_EQ(d->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString(), QStringLiteral("ok"));

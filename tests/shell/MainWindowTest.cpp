@@ -1,6 +1,7 @@
 // The main window as a user meets it: menus, toolbar, status bar, start-up with good and bad
 // databases, the locate dialogs, shutdown, and the File and Backup menus end to end.
 #include "tests/session/support/AppTestSupport.h"
+#include "tests/session/support/OtherProgramWriting.h"
 
 #include "session/Session.h"
 #include "session/DatabaseFiles.h"
@@ -44,7 +45,6 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -57,7 +57,6 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 
 using namespace apptest;
 using ui::MsgResult;
@@ -129,6 +128,9 @@ struct OtherProgram {
     ~OtherProgram() { sqlite3_close(h); }
     int commit() { return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
 };
+// The file a chosen path names: without any dot it gets ".MDB"; a dot anywhere in it, also in a
+// folder's name (TMPDIR may be "/tmp/tmp.x"), keeps it as chosen.
+QString madeFrom(const QString &chosen) { return chosen.contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".MDB"); }
 
 QAction *menuAction(shell::MDIForm1 *w, const char *name)
 {
@@ -702,40 +704,36 @@ TEST(Shutdown, BackupQuestionThenCompaction)
 // other program's commit lands.
 TEST(Shutdown, ExitWhileAnotherProgramWritesLosesNothing)
 {
-    oxtest::BusyTimeoutFor shortWait(400);
     for (const bool inTime : {true, false}) {
         SCOPED_TRACE(inTime ? "ends in time" : "holds on");
+        // Ended in time: our wait outlasts any delay of a loaded machine. Held on: a short one.
+        oxtest::BusyTimeoutFor wait(inTime ? 120000 : 400);
         Program p;
         p.makeDefaults();
         addFreePages(p.clientPath()); // worth compacting
         p.start();
         oxtest::ReportRecorder rec;
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(p.clientPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = 'OTHER' WHERE ID = 1", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        std::thread ending;
-        if (inTime)
-            ending = std::thread([other] {
-                QThread::msleep(200);
-                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-            });
+        OtherProgramWriting other(p.clientPath(), "UPDATE tank SET [USER ID] = 'OTHER' WHERE ID = 1");
+        ASSERT_TRUE(other.writing());
+        if (inTime) {
+            other.goWhenStatusShows(QStringLiteral("Compacting ") + p.clientPath());
+            other.commitAfterGo();
+        }
         p.ui.answer(MsgResult::No); // no backup
         if (!inTime)
             p.ui.answer(MsgResult::OK);
         menuAction(p.w.get(), "mnuExit")->trigger();
-        if (ending.joinable())
-            ending.join();
         EXPECT_FALSE(p.w->isVisible());
         EXPECT_TRUE(rec.errors.empty());
         QStringList said{QStringLiteral("Do you want to backup your data now?")};
-        if (!inTime) {
+        if (inTime) {
+            EXPECT_EQ(other.committed(), SQLITE_OK);
+        } else {
             said << QStringLiteral("The database %1 is in use by another program. It was not compacted; nothing in it was "
                                    "changed.").arg(p.clientPath());
-            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(other.commit(), SQLITE_OK);
         }
         EXPECT_EQ(p.ui.messageTexts(), said);
-        sqlite3_close(other);
         db::Engine engine;
         db::Database *d = engine.open(p.clientPath());
         EXPECT_EQ(d->openDynaset(QStringLiteral("PRAGMA integrity_check"))->value(0).toString(), QStringLiteral("ok"));
@@ -808,7 +806,7 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     ASSERT_EQ(p.ui.messages().size(), 2u);
     EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("You cannot write the one of the data base paths currently in use."));
     EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Exclamation);
-    const QString made = p.s.path(QStringLiteral("backup.MDB"));
+    const QString made = madeFrom(p.s.path(QStringLiteral("backup")));
     EXPECT_EQ(p.ui.messages()[1].text, p.clientPath() + QStringLiteral(" was copied to ") + made + QStringLiteral("."));
     const auto &req = p.ui.fileRequests()[0];
     EXPECT_EQ(req.title, QStringLiteral("Backup Client Database To"));
@@ -818,6 +816,14 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     EXPECT_EQ(rowCount(p.s.engine, made, QStringLiteral("tank")), 5);
     EXPECT_EQ(everyRow(made), everyRow(p.clientPath()));
     EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+    // A dot in a folder's name keeps the name without one as it is.
+    const QString keptName = p.s.path(QStringLiteral("data.old/backup"));
+    ASSERT_TRUE(QDir().mkpath(p.s.path(QStringLiteral("data.old"))));
+    p.ui.answerFile(keptName);
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuBackupClient")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), p.clientPath() + QStringLiteral(" was copied to ") + keptName + QStringLiteral("."));
+    EXPECT_EQ(everyRow(keptName), everyRow(p.clientPath()));
 
     p.ui.answerFile(p.s.path(QStringLiteral("tank.mdb")));
     p.ui.answer(MsgResult::OK);
@@ -920,7 +926,7 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
     p.ui.answerFile(p.s.path(QStringLiteral("Clients/Plant2")));
     p.ui.answer(MsgResult::OK);
     menuAction(p.w.get(), "mnuNewClient")->trigger();
-    const QString made = p.s.path(QStringLiteral("Clients/Plant2.MDB"));
+    const QString made = madeFrom(p.s.path(QStringLiteral("Clients/Plant2")));
     EXPECT_EQ(p.ui.lastMessage(), made + QStringLiteral(" was created."));
     EXPECT_EQ(p.ui.fileRequests().back().title, QStringLiteral("New Client Database"));
     EXPECT_EQ(apptest::state().strClientPath, made);
@@ -1176,7 +1182,6 @@ TEST(RestoreMenu, ARefusedRestoreNamesTheChosenFile)
 // the other program's commit lands. Ended in time, the restore follows it.
 TEST(RestoreMenu, AFileAnotherProgramWritesIsWaitedForOrLeftAsItIs)
 {
-    oxtest::BusyTimeoutFor shortWait(400);
     Program p;
     p.makeDefaults(3);
     const QString backup = p.s.path(QStringLiteral("backup.mdb"));
@@ -1184,27 +1189,28 @@ TEST(RestoreMenu, AFileAnotherProgramWritesIsWaitedForOrLeftAsItIs)
     p.start();
     for (const bool inTime : {false, true}) {
         SCOPED_TRACE(inTime ? "ends in time" : "holds on");
+        // Ended in time: our wait outlasts any delay of a loaded machine. Held on: a short one.
+        oxtest::BusyTimeoutFor wait(inTime ? 120000 : 400);
         oxtest::ReportRecorder rec;
         p.ui.clearMessages();
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(p.clientPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = 'OTHER' WHERE ID = 1", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        OtherProgramWriting other(p.clientPath(), "UPDATE tank SET [USER ID] = 'OTHER' WHERE ID = 1");
+        ASSERT_TRUE(other.writing());
         const QByteArray held = fileBytes(p.clientPath());
-        std::thread ending;
-        if (inTime)
-            ending = std::thread([other] {
-                QThread::msleep(150);
-                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-            });
+        if (inTime) {
+            // A window of the program's that the restore closes just before it writes the file.
+            auto *open = new QDialog(p.w.get());
+            open->setAttribute(Qt::WA_DeleteOnClose); // no later close reaches this iteration's writer
+            QObject::connect(open, &QDialog::finished, open, [&other] { other.go(); });
+            open->show();
+            other.commitAfterGo();
+        }
         p.ui.answerFile(backup);
         p.ui.answer(MsgResult::OK);
         menuAction(p.w.get(), "mnuRestoreClient")->trigger();
-        if (ending.joinable())
-            ending.join();
         EXPECT_TRUE(rec.errors.empty());
         ASSERT_NE(apptest::state().dbClient, nullptr);
         if (inTime) {
+            EXPECT_EQ(other.committed(), SQLITE_OK);
             EXPECT_EQ(p.ui.messageTexts(), QStringList{p.clientPath() + QStringLiteral(" was restored from ") + backup + QStringLiteral(".")});
             EXPECT_EQ(everyRow(p.clientPath()), everyRow(backup));
         } else {
@@ -1212,11 +1218,10 @@ TEST(RestoreMenu, AFileAnotherProgramWritesIsWaitedForOrLeftAsItIs)
                                                                       "restored from %2; nothing in it was changed.").arg(p.clientPath(), backup)});
             EXPECT_EQ(p.ui.messages()[0].icon, ui::MsgIcon::Exclamation);
             EXPECT_EQ(fileBytes(p.clientPath()), held);
-            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(other.commit(), SQLITE_OK);
             auto rs = apptest::state().dbClient->openDynaset(QStringLiteral("SELECT [USER ID] FROM tank WHERE ID = 1"));
             EXPECT_EQ(db::toText(rs->value(0)), QStringLiteral("OTHER"));
         }
-        sqlite3_close(other);
         EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
     }
 }
