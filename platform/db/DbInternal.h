@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <sqlite3.h>
 
+namespace db {
+struct StoredValue; // StoredRows.h
+}
+
 namespace db::detail {
 
 // Raises the layer's error for an SQLite result code (the connection's message as description).
@@ -146,6 +150,9 @@ private:
 };
 
 quint64 newBindingOwner(); // never the same number twice
+
+// Binds a value as it was stored (StoredRows.h).
+void bindStored(Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v);
 
 // Has the connection's own row writes followed by the rows it watches, while it watches any
 // (RowWatch.cpp).

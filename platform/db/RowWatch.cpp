@@ -95,30 +95,6 @@ bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue
     return true;
 }
 
-void bindStored(sqlite3 *db, sqlite3_stmt *stmt, int index1, const StoredValue &v)
-{
-    int rc = SQLITE_OK;
-    switch (v.type) {
-    case SQLITE_INTEGER:
-        rc = sqlite3_bind_int64(stmt, index1, v.integer);
-        break;
-    case SQLITE_FLOAT:
-        rc = sqlite3_bind_double(stmt, index1, v.real);
-        break;
-    case SQLITE_TEXT:
-        rc = sqlite3_bind_text(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-        break;
-    case SQLITE_BLOB:
-        rc = sqlite3_bind_blob(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-        break;
-    default:
-        rc = sqlite3_bind_null(stmt, index1);
-        break;
-    }
-    if (rc != SQLITE_OK)
-        detail::raiseSqlite(db, rc);
-}
-
 std::vector<StoredValue> rowValues(sqlite3_stmt *stmt, int from)
 {
     std::vector<StoredValue> values;
@@ -320,7 +296,7 @@ RowWatch::Found RowWatch::locate()
                           .arg(d->keyName, d->table,
                                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
     for (size_t k = 0; k < bound.size(); ++k)
-        bindStored(d->conn->db, q.stmt(), int(k) + 1, st.values[size_t(bound[k])]);
+        detail::bindStored(*d->conn, q.stmt(), int(k) + 1, st.values[size_t(bound[k])]);
     int candidates = 0, same = 0;
     qint64 sameKey = 0;
     while (q.next()) {

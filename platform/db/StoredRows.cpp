@@ -7,6 +7,7 @@
 namespace db {
 
 using detail::Query;
+using detail::bindStored;
 using detail::quoteId;
 using detail::raise;
 
@@ -63,30 +64,6 @@ StoredValue valueAt(sqlite3_stmt *stmt, int col)
         break;
     }
     return v;
-}
-
-void bindStored(detail::Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v)
-{
-    int rc = SQLITE_OK;
-    switch (v.type) {
-    case SQLITE_INTEGER:
-        rc = sqlite3_bind_int64(stmt, index1, v.integer);
-        break;
-    case SQLITE_FLOAT:
-        rc = sqlite3_bind_double(stmt, index1, v.real);
-        break;
-    case SQLITE_TEXT:
-        rc = sqlite3_bind_text(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-        break;
-    case SQLITE_BLOB:
-        rc = sqlite3_bind_blob(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-        break;
-    default:
-        rc = sqlite3_bind_null(stmt, index1);
-        break;
-    }
-    if (rc != SQLITE_OK)
-        detail::raiseSqlite(conn.db, rc);
 }
 
 QStringList quoted(const QStringList &names)
@@ -401,6 +378,30 @@ DatabaseShape shapeOf(Database &db)
         shape.registryRows.emplace_back(
             name, detail::readRows(*e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(name), {}));
     return shape;
+}
+
+void detail::bindStored(Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        rc = sqlite3_bind_int64(stmt, index1, v.integer);
+        break;
+    case SQLITE_FLOAT:
+        rc = sqlite3_bind_double(stmt, index1, v.real);
+        break;
+    case SQLITE_TEXT:
+        rc = sqlite3_bind_text(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        rc = sqlite3_bind_blob(stmt, index1, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt, index1);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        detail::raiseSqlite(conn.db, rc);
 }
 
 } // namespace db

@@ -173,48 +173,39 @@ QStringList toldOfOtherPrograms(const oxtest::ReportRecorder &reported)
 
 } // namespace
 
-// The other copy backs the file up and restores it (its rows numbered as the backup numbers them)
-// while this copy shows a tank: the Save lands in the tank shown, and nowhere else.
+// The other copy restores the file from a backup while this copy shows a tank, its Description
+// edited: the Save lands in the tank shown, and nowhere else. The backup is the other copy's own
+// (Backup Client Database), or a colleague's copy of the file whose rows another program numbered
+// its own way, so that the shown tank's old row key holds the next tank: the record shown is
+// found by its key columns.
 TEST(AnotherCopy, SavingAfterItRestoredTheFileWritesIntoTheTankShownOnly)
 {
-    TwoCopies t;
-    otherCopy(QStringLiteral("backup"), t.folder());
-    tankform::frmTank *f = t.openAndType(QStringLiteral(" B1"));
-    ASSERT_NE(f, nullptr);
-    otherCopy(QStringLiteral("restore"), t.folder());
-    oxtest::ReportRecorder reported;
-    UiDriver::click(f->cmdSave);
-    EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
-    EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank B1"));
-    EXPECT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("VOLUME")).toDouble(), 101523.55);
-    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
-}
-
-// The same with a file whose rows another program numbered its own way (a colleague's copy of the
-// file): the record shown is found by its key columns; the tank whose row took its old place keeps
-// its rows.
-TEST(AnotherCopy, SavingAfterARestoreOfAFileNumberedElsewhereWritesIntoTheTankShownOnly)
-{
-    TwoCopies t;
-    const QString colleagues = QDir(t.folder()).filePath(QStringLiteral("backup.mdb"));
-    ASSERT_TRUE(QFile::copy(t.fx.client->path(), colleagues));
-    { // every tank row one place down: the shown tank's old row key now holds the next tank
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(colleagues).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(h, "UPDATE tank SET _rowkey = _rowkey + 100; UPDATE tank SET _rowkey = _rowkey - 101;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(h);
+    for (const bool numberedElsewhere : {false, true}) {
+        SCOPED_TRACE(numberedElsewhere ? "a file numbered elsewhere" : "the other copy's backup");
+        TwoCopies t;
+        if (numberedElsewhere) {
+            const QString colleagues = QDir(t.folder()).filePath(QStringLiteral("backup.mdb"));
+            ASSERT_TRUE(QFile::copy(t.fx.client->path(), colleagues));
+            sqlite3 *h = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(colleagues).constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(h, "UPDATE tank SET _rowkey = _rowkey + 100; UPDATE tank SET _rowkey = _rowkey - 101;",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(h);
+        } else {
+            otherCopy(QStringLiteral("backup"), t.folder());
+        }
+        tankform::frmTank *f = t.openAndType(QStringLiteral(" B1"));
+        ASSERT_NE(f, nullptr);
+        otherCopy(QStringLiteral("restore"), t.folder());
+        oxtest::ReportRecorder reported;
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
+        EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank B1"));
+        EXPECT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("VOLUME")).toDouble(), 101523.55);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }
-    tankform::frmTank *f = t.openAndType(QStringLiteral(" B1"));
-    ASSERT_NE(f, nullptr);
-    otherCopy(QStringLiteral("restore"), t.folder());
-    oxtest::ReportRecorder reported;
-    UiDriver::click(f->cmdSave);
-    EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
-    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
-    EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank B1"));
-    EXPECT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("VOLUME")).toDouble(), 101523.55);
 }
 
 // The other copy saves the tank shown here (another volume and company): this copy's Save writes
