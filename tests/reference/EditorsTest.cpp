@@ -608,3 +608,39 @@ TEST(MetEditor, AKeyTypedIntoThePickerSplitsAtItsFirstComma)
     });
     EXPECT_EQ(s.count(QStringLiteral("met"), QStringLiteral("CTYST = 'Testville, ZZ'")), 1);
 }
+
+// Another program (a second copy on the same file) changes the chemical shown in the editor while
+// an edit of it is pending: the Save writes nothing of it, names the chemical, and the other
+// program's value stays; the other chemical's row is untouched.
+TEST(ReferenceEditors, ASaveOverAnotherProgramsChangeTellsTheUserAndWritesNothing)
+{
+    Session s;
+    const Script k = chemicalScript();
+    const QString a = QStringLiteral("My Solvent A"), b = QStringLiteral("My Solvent B");
+    addInEditor(s, k, a);
+    addInEditor(s, k, b);
+    const double aBefore = k.stored(s, a);
+    s.open(k.menu, [&](QWidget *d) {
+        auto *f = as<EditorFrame>(d);
+        k.pick(d, b);
+        k.edit(d);
+        s.engine.endReads(); // the program waits for its user
+        {
+            db::Engine otherProgram;
+            otherProgram.open(s.path)->execute(QStringLiteral("UPDATE chemical SET L_DENS = 4.321 WHERE NAME = ?"), {b});
+        }
+        s.rec.errors.clear();
+        Ui::click(f->cmdSave);
+        QStringList told;
+        for (const ox::ReportedError &e : s.rec.errors)
+            told << ox::errorBoxText(e);
+        EXPECT_EQ(told, QStringList{QStringLiteral("Chemical My Solvent B was changed by another program after it was "
+                                                   "opened here: your changes were not saved. Open it again to see "
+                                                   "what is stored.")});
+        s.rec.errors.clear(); // told, as it should be
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_DOUBLE_EQ(k.stored(s, b), 4.321);
+    EXPECT_DOUBLE_EQ(k.stored(s, a), aBefore);
+}
