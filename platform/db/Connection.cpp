@@ -241,6 +241,7 @@ void Conn::noticeOutsideCommits()
     }
     if (moved)
         ++outsideCommits;
+    lookDue = false;
 }
 
 const sqlite3_int64 *Conn::writesOf(const QString &alias, const QString &table)

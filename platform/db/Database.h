@@ -129,17 +129,15 @@ public:
     void commitTrans();
     void rollback();
     int transactionDepth() const;
-    // How many times this connection found that another program (another connection) committed
-    // to one of its files; looks now. Two equal numbers: no other program changed them between.
-    quint64 outsideCommits();
     // Inside a transaction: reads every open database now, so the transaction holds their shared
     // locks from here on (a deferred transaction takes each one at its first read), and what it
     // reads is the state committed at this point.
     void readAllNow();
     // Ends the reads that table cursors leave stepping between their moves (each finds its next
     // row by a query again), so that outside a transaction the connection holds no lock: a
-    // program waiting for its user must not keep another program from writing. An engine made on
-    // a thread with an event loop does so whenever that loop waits.
+    // program waiting for its user must not keep another program from writing; the next move of a
+    // cursor first looks whether another program committed meanwhile. An engine made on a thread
+    // with an event loop does so whenever that loop waits.
     void endReads();
     // Refuses any change to the files from here on (a connection that only reads).
     void setReadOnly();

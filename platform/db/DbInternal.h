@@ -59,12 +59,16 @@ public:
 
     // Commits of other programs to the connection's files, as far as noticed: SQLite's
     // data_version of each file is read and compared with the last reading. Between two equal
-    // counts no other program changed a file. Outside a transaction, cursors look before each
-    // move (Recordset::Impl::lookOutside); inside one nothing can change once the transaction has
-    // read a file, so it is looked at when the transaction begins (which then holds every file's
-    // shared lock) and not again until it ends.
+    // counts no other program changed a file. Outside a transaction, a cursor's move looks first
+    // (Recordset::Impl::lookOutside): once after each wait of the thread's event loop for the
+    // user (Engine::endReads), or before every move where the thread has no event loop; what one
+    // user action reads is then the files as that action found them. Inside a transaction
+    // nothing can change once it has read a file, so it is looked at when the transaction begins
+    // (which then holds every file's shared lock) and not again until it ends.
     quint64 outsideCommits = 0;
     void noticeOutsideCommits();
+    bool lookBeforeEachMove = true;
+    bool lookDue = true;
 
     // Rows a form shows, whose values follow this connection's own writes (RowWatch.h).
     std::vector<WatchedRow *> watchedRows;
@@ -102,7 +106,8 @@ public:
     void endWalks();
 
 private:
-    std::vector<std::pair<std::string, sqlite3_int64>> m_dataVersions; // by schema name
+    // The last reading of each file's data version, by schema name and the kind of reading.
+    std::vector<std::pair<std::string, sqlite3_int64>> m_dataVersions;
 };
 
 // A statement text a cursor runs over and over, with the cached statement it last used so that
@@ -151,7 +156,8 @@ private:
 
 quint64 newBindingOwner(); // never the same number twice
 
-// Binds a value as it was stored (StoredRows.h).
+// A value as it is stored (StoredRows.h), and its binding.
+StoredValue storedValue(sqlite3_value *v);
 void bindStored(Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v);
 
 // Has the connection's own row writes followed by the rows it watches, while it watches any
@@ -348,7 +354,7 @@ struct Recordset::Impl {
     // since the last look makes every remembered row stale (Conn::noticeOutsideCommits).
     void lookOutside() const
     {
-        if (conn->depth == 0)
+        if (conn->depth == 0 && (conn->lookDue || conn->lookBeforeEachMove))
             conn->noticeOutsideCommits();
     }
     void setOff(bool bof, bool eof) { pos = Pos::Off; bofFlag = bof; eofFlag = eof; }

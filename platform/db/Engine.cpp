@@ -214,8 +214,10 @@ Engine::Engine() : d((configureSqliteOnce(), std::make_unique<Impl>()))
 {
     // Whenever the thread goes back to waiting for events (the program waits for its user), the
     // reads end: another copy of the program on the same files may then write.
-    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance())
+    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance()) {
         d->endReadsWhenIdle = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { endReads(); });
+        d->conn->lookBeforeEachMove = false;
+    }
 }
 
 Engine::~Engine()
@@ -488,14 +490,6 @@ void Engine::beginTrans(bool forWriting)
     ++c.depth;
 }
 
-quint64 Engine::outsideCommits()
-{
-    detail::Conn &c = *d->conn;
-    if (c.depth == 0)
-        c.noticeOutsideCommits();
-    return c.outsideCommits;
-}
-
 void Engine::commitTrans()
 {
     detail::Conn &c = *d->conn;
@@ -533,7 +527,11 @@ void Engine::rollback()
 
 int Engine::transactionDepth() const { return d->conn->depth; }
 
-void Engine::endReads() { d->conn->endWalks(); }
+void Engine::endReads()
+{
+    d->conn->endWalks();
+    d->conn->lookDue = true; // another program may write from here on
+}
 
 // -- Operations on a whole file
 

@@ -34,30 +34,8 @@ struct WatchedRow {
 namespace {
 
 using detail::Query;
+using detail::storedValue;
 using detail::WatchedRow;
-
-StoredValue storedValue(sqlite3_value *v)
-{
-    StoredValue s;
-    s.type = sqlite3_value_type(v);
-    switch (s.type) {
-    case SQLITE_INTEGER:
-        s.integer = sqlite3_value_int64(v);
-        break;
-    case SQLITE_FLOAT:
-        s.real = sqlite3_value_double(v);
-        break;
-    case SQLITE_TEXT:
-        s.bytes = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-        break;
-    case SQLITE_BLOB:
-        s.bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-        break;
-    default:
-        break;
-    }
-    return s;
-}
 
 // The same value: the same bytes, or the same number (a real column may hand a whole number
 // over as an integer).
@@ -179,10 +157,8 @@ void detail::watchedLevelRolledBack(Conn &conn, int level)
 
 struct RowWatch::Impl {
     std::shared_ptr<detail::Conn> conn;
-    std::shared_ptr<detail::DbState> st;
-    QString table;      // schema-qualified and quoted
-    QString keyName;    // quoted: the row key column, or rowid
-    QString keyColumnName;
+    QString table;         // schema-qualified and quoted
+    QString keyColumnName; // the row key column, or rowid
     QStringList names;  // the columns of the values
     QStringList keyColumns;
     WatchedRow row;
@@ -191,7 +167,7 @@ struct RowWatch::Impl {
     bool read(qint64 key, std::vector<StoredValue> &values)
     {
         conn->checkAlive();
-        Query q(*conn, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyName));
+        Query q(*conn, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, detail::quoteId(keyColumnName)));
         q.bind(0, key);
         if (!q.next())
             return false;
@@ -220,9 +196,7 @@ RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const
         detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
     const auto info = detail::tableInfo(*e->conn, *entry->state, real);
     d->conn = e->conn;
-    d->st = entry->state;
     d->table = detail::quoteId(entry->state->alias) + QLatin1Char('.') + detail::quoteId(real);
-    d->keyName = detail::quoteId(info->keyCol);
     d->keyColumnName = info->keyCol;
     d->keyColumns = keyColumns;
     for (const detail::IndexInfo &index : info->indexes)
@@ -247,12 +221,10 @@ Bookmark RowWatch::key() const { return d->row.now.key; }
 
 QVariant RowWatch::value(const QString &column) const
 {
-    const int i = int(d->names.indexOf(column, 0)); // exact first, then ignoring case
-    int at = i;
-    for (int k = 0; at < 0 && k < d->names.size(); ++k)
-        if (d->names[k].compare(column, Qt::CaseInsensitive) == 0)
-            at = k;
-    if (at < 0)
+    int at = 0;
+    while (at < d->names.size() && d->names[at].compare(column, Qt::CaseInsensitive) != 0)
+        ++at;
+    if (at == d->names.size())
         return {};
     const StoredValue &v = d->row.now.values[size_t(at)];
     switch (v.type) {
@@ -293,7 +265,7 @@ RowWatch::Found RowWatch::locate()
         bound.push_back(i);
     }
     Query q(*d->conn, QStringLiteral("SELECT %1, * FROM %2%3")
-                          .arg(d->keyName, d->table,
+                          .arg(detail::quoteId(d->keyColumnName), d->table,
                                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
     for (size_t k = 0; k < bound.size(); ++k)
         detail::bindStored(*d->conn, q.stmt(), int(k) + 1, st.values[size_t(bound[k])]);

@@ -39,32 +39,7 @@ Target targetOf(Database &db, const QString &table, bool withColumns = false)
     return t;
 }
 
-StoredValue valueAt(sqlite3_stmt *stmt, int col)
-{
-    StoredValue v;
-    v.type = sqlite3_column_type(stmt, col);
-    switch (v.type) {
-    case SQLITE_INTEGER:
-        v.integer = sqlite3_column_int64(stmt, col);
-        break;
-    case SQLITE_FLOAT:
-        v.real = sqlite3_column_double(stmt, col);
-        break;
-    case SQLITE_TEXT: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-        v.bytes = QByteArray(text, sqlite3_column_bytes(stmt, col));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const char *blob = static_cast<const char *>(sqlite3_column_blob(stmt, col));
-        v.bytes = QByteArray(blob, sqlite3_column_bytes(stmt, col));
-        break;
-    }
-    default:
-        break;
-    }
-    return v;
-}
+StoredValue valueAt(sqlite3_stmt *stmt, int col) { return detail::storedValue(sqlite3_column_value(stmt, col)); }
 
 QStringList quoted(const QStringList &names)
 {
@@ -378,6 +353,29 @@ DatabaseShape shapeOf(Database &db)
         shape.registryRows.emplace_back(
             name, detail::readRows(*e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(name), {}));
     return shape;
+}
+
+StoredValue detail::storedValue(sqlite3_value *v)
+{
+    StoredValue s;
+    s.type = sqlite3_value_type(v);
+    switch (s.type) {
+    case SQLITE_INTEGER:
+        s.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        s.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        s.bytes = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        break;
+    case SQLITE_BLOB:
+        s.bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    default:
+        break;
+    }
+    return s;
 }
 
 void detail::bindStored(Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v)

@@ -268,15 +268,21 @@ void DataControl::writeChanged()
     tx.commit();
 }
 
-bool DataControl::findShownRecord()
+db::RowWatch::Found DataControl::locateShownRecord()
 {
     if (!m_shownRecord)
-        return true;
-    switch (m_shownRecord->locate()) {
-    case db::RowWatch::Found::Here:
-        return true;
-    case db::RowWatch::Found::Moved:
+        return db::RowWatch::Found::Here;
+    const db::RowWatch::Found found = m_shownRecord->locate();
+    if (found == db::RowWatch::Found::Moved)
         m_shownRow = m_shownRecord->key();
+    return found;
+}
+
+bool DataControl::findShownRecord()
+{
+    switch (locateShownRecord()) {
+    case db::RowWatch::Found::Here:
+    case db::RowWatch::Found::Moved:
         return true;
     case db::RowWatch::Found::DeletedHere:
         return false;
@@ -296,11 +302,7 @@ bool DataControl::findShownRecord()
 
 bool DataControl::shownRecordChangedElsewhere()
 {
-    if (!m_shownRecord)
-        return false;
-    const db::RowWatch::Found found = m_shownRecord->locate();
-    if (found == db::RowWatch::Found::Moved)
-        m_shownRow = m_shownRecord->key();
+    const db::RowWatch::Found found = locateShownRecord();
     return found == db::RowWatch::Found::Changed || found == db::RowWatch::Found::Gone;
 }
 

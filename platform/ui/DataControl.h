@@ -134,7 +134,11 @@ signals:
 private:
     void writeChanged();
     void writeInto(const std::vector<BoundControl *> &changed);
-    // Finds the shown record in the file now (see the class comment); false: it was deleted here.
+    // Where the shown record stands in the file now (Here when nothing is watched); the shown
+    // row follows it when another program renumbered the rows.
+    db::RowWatch::Found locateShownRecord();
+    // The same for a write: false when this program deleted it; raises when another program
+    // changed or deleted it (see the class comment).
     bool findShownRecord();
     QString recordTitle() const;
     void showRow();

@@ -117,17 +117,6 @@ struct Program {
     }
 };
 
-// Another program's connection to a database file, inside a transaction begun by `begin`.
-struct OtherProgram {
-    sqlite3 *h = nullptr;
-    OtherProgram(const QString &path, const char *begin)
-    {
-        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(h, begin, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-    }
-    ~OtherProgram() { sqlite3_close(h); }
-    int commit() { return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
-};
 // The file a chosen path names: without any dot it gets ".MDB"; a dot anywhere in it, also in a
 // folder's name (TMPDIR may be "/tmp/tmp.x"), keeps it as chosen.
 QString madeFrom(const QString &chosen) { return chosen.contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".MDB"); }
@@ -868,7 +857,8 @@ TEST(FileMenus, ARefusalForAFileInUseNamesItAndWhatWasLeft)
     const QByteArray earlier = fileBytes(target);
     {
         oxtest::ReportRecorder rec;
-        OtherProgram other(p.clientPath(), "BEGIN EXCLUSIVE");
+        OtherProgramWriting other(p.clientPath(), QByteArray(), true);
+        ASSERT_TRUE(other.writing());
         p.ui.answerFile(target);
         p.ui.answer(MsgResult::OK);
         menuAction(p.w.get(), "mnuBackupClient")->trigger();
@@ -886,7 +876,8 @@ TEST(FileMenus, ARefusalForAFileInUseNamesItAndWhatWasLeft)
     const QStringList rows = everyRow(p.tankPath());
     {
         oxtest::ReportRecorder rec;
-        OtherProgram other(p.tankPath(), "BEGIN IMMEDIATE; UPDATE met SET CITY = 'Other' WHERE rowid = 1");
+        OtherProgramWriting other(p.tankPath(), "UPDATE met SET CITY = 'Other' WHERE rowid = 1");
+        ASSERT_TRUE(other.writing());
         const QByteArray held = fileBytes(p.tankPath());
         p.ui.answer(MsgResult::OK);
         menuAction(p.w.get(), "mnuFixData")->trigger();

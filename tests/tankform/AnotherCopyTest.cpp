@@ -63,8 +63,7 @@ TEST(OtherCopy, DISABLED_Step)
         tankform::frmTank *f = fx.form();
         ASSERT_NE(f, nullptr);
         UiDriver::type(volumeBox(f), QStringLiteral("12345"));
-        f->dbcboCompany->setText(QStringLiteral("Other Co"));
-        f->dbcboCompany->setDataChanged(true);
+        UiDriver::type(f->dbcboCompany, QStringLiteral("Other Co"));
         UiDriver::click(f->cmdSave);
         EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
     } else if (step == QLatin1String("delete")) {

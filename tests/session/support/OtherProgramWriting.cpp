@@ -13,12 +13,13 @@ constexpr int kOtherProgramWaitMs = 120000;
 
 } // namespace
 
-OtherProgramWriting::OtherProgramWriting(const QString &path, const QByteArray &sql)
+OtherProgramWriting::OtherProgramWriting(const QString &path, const QByteArray &sql, bool excludingReaders)
 {
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return;
     sqlite3_busy_timeout(m_db, kOtherProgramWaitMs);
-    m_writing = sqlite3_exec(m_db, ("BEGIN IMMEDIATE; " + sql).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QByteArray begin = excludingReaders ? "BEGIN EXCLUSIVE; " : "BEGIN IMMEDIATE; ";
+    m_writing = sqlite3_exec(m_db, (begin + sql).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 OtherProgramWriting::~OtherProgramWriting()

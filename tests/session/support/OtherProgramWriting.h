@@ -18,8 +18,9 @@ namespace apptest {
 class OtherProgramWriting {
 public:
     // Opens the file, begins a write transaction and runs `sql` in it: writing() tells that all
-    // of that went well.
-    OtherProgramWriting(const QString &path, const QByteArray &sql);
+    // of that went well. `excludingReaders`: the transaction takes the file to itself at once, so
+    // that no other program may even read it.
+    OtherProgramWriting(const QString &path, const QByteArray &sql, bool excludingReaders = false);
     // Waits for the commit's thread, then closes: what was not committed is rolled back.
     ~OtherProgramWriting();
     OtherProgramWriting(const OtherProgramWriting &) = delete;
