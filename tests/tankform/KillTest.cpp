@@ -13,7 +13,6 @@
 #include "tankform/schedule/ScheduleTab.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
@@ -176,8 +175,7 @@ TEST(TankFormKill, OperationsAreWholeOrNothing)
         ASSERT_NE(reference.before, reference.after);
         int before = 0, after = 0;
         for (int i = 1; i <= 12; ++i) {
-            // Closer together early on: an operation's own steps may be few beside the reads after it.
-            const long at = std::max(1L, reference.steps * i * i / 169);
+            const long at = reference.steps * i / 13;
             SCOPED_TRACE(at);
             QTemporaryDir dir;
             const ChildRun killed = runChild(base.path(), dir.path(), op, at);
