@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 
 namespace ui {
@@ -278,8 +279,9 @@ db::RowWatch::Found DataControl::locateShownRecord()
     return found;
 }
 
-bool DataControl::findShownRecord()
+bool DataControl::findShownRecord(const QString &notDone)
 {
+    const QString what = notDone.isEmpty() ? QStringLiteral("your changes were not saved") : notDone;
     switch (locateShownRecord()) {
     case db::RowWatch::Found::Here:
     case db::RowWatch::Found::Moved:
@@ -288,16 +290,33 @@ bool DataControl::findShownRecord()
         return false;
     case db::RowWatch::Found::Gone:
         throw db::DbError(db::ErrRecordDeleted,
-                          QStringLiteral("%1 was deleted by another program after it was opened here: your changes "
-                                         "were not saved.")
-                              .arg(recordTitle()));
+                          QStringLiteral("%1 was deleted by another program after it was opened here: %2.")
+                              .arg(recordTitle(), what));
     case db::RowWatch::Found::Changed:
         break;
     }
     throw db::DbError(db::ErrRecordChanged,
-                      QStringLiteral("%1 was changed by another program after it was opened here: your changes were "
-                                     "not saved. Open it again to see what is stored.")
-                          .arg(recordTitle()));
+                      QStringLiteral("%1 was changed by another program after it was opened here: %2. Open it again "
+                                     "to see what is stored.")
+                          .arg(recordTitle(), what));
+}
+
+db::Bookmark DataControl::checkShownRecord(const QString &notDone)
+{
+    db::Database *d = database();
+    if (!d)
+        throw db::DbError(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    // Outside a transaction another program could write between this look and the operation.
+    if (d->engine().transactionDepth() == 0)
+        throw std::logic_error("DataControl::checkShownRecord runs inside the operation's transaction");
+    if (!m_rs || !m_shownRow || !findShownRecord(notDone))
+        throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+    return *m_shownRow;
+}
+
+QVariant DataControl::shownValue(const QString &field) const
+{
+    return m_shownRecord ? m_shownRecord->value(field) : QVariant();
 }
 
 bool DataControl::shownRecordChangedElsewhere()

@@ -105,6 +105,17 @@ public:
     // Whether another program changed or deleted the shown record since the boxes were loaded
     // (reads the file now).
     bool shownRecordChangedElsewhere();
+    // The shown record, found in the file now, for an operation the form runs on its behalf (a
+    // delete of it or of its rows, a copy into it, an editor opened on it): call it inside the
+    // operation's transaction, so that no other program writes between the look and the writes,
+    // and act on the row it returns and on shownValue(), never on a key the screen shows. Raises
+    // ErrRecordChanged / ErrRecordDeleted naming the record, with `notDone` saying what was not
+    // done ("your changes were not saved" by default), when another program changed or deleted
+    // it; ErrNoCurrentRecord when the boxes show no record or this program deleted it.
+    db::Bookmark checkShownRecord(const QString &notDone = QString());
+    // A field of the shown record as it was read, or as this program last wrote it (Null when the
+    // record is not watched or has no such field).
+    QVariant shownValue(const QString &field) const;
     // The write the form's unload runs; errors go to the Error event.
     void writeOnClose();
 
@@ -138,8 +149,8 @@ private:
     // row follows it when another program renumbered the rows.
     db::RowWatch::Found locateShownRecord();
     // The same for a write: false when this program deleted it; raises when another program
-    // changed or deleted it (see the class comment).
-    bool findShownRecord();
+    // changed or deleted it (see the class comment), saying `notDone` was not done.
+    bool findShownRecord(const QString &notDone = QString());
     QString recordTitle() const;
     void showRow();
     void showNoRow();
