@@ -3,7 +3,7 @@
 // restores the file from its backup, saves the same tank or deletes it. The Save here then writes
 // into the tank shown, or tells the user it did not; never into another tank, and never over what
 // the other copy stored.
-#include "TankFormFixture.h"
+#include "OtherCopy.h"
 
 #include "tankform/Links.h"
 #include "tankform/contents/ContentsTab.h"
@@ -13,6 +13,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QTimer>
 #include <QProcess>
@@ -27,38 +28,29 @@ using ui::MsgResult;
 
 namespace {
 
-constexpr char kStep[] = "OX_OTHER_COPY_STEP";
-constexpr char kFolder[] = "OX_OTHER_COPY_FOLDER";
-constexpr char kTankKey[] = "OX_OTHER_COPY_TANK";
-
-ui::TextBox *volumeBox(tankform::frmTank *f)
-{
-    const tankform::rules::TankTypeInfo *type = tankform::rules::findTankType(f->txtTankType->text());
-    return type ? f->physical->box(type->volumeBox) : nullptr;
-}
-
-// The other copy: one step through its own windows on the files in the folder, then it ends.
-TEST(OtherCopy, DISABLED_Step)
-{
-    const QString step = qEnvironmentVariable(kStep);
-    const QString folder = qEnvironmentVariable(kFolder);
-    ASSERT_FALSE(folder.isEmpty());
-    Fixture fx(folder);
-    const QString backup = QDir(folder).filePath(QStringLiteral("backup.mdb"));
-    const long tank = qEnvironmentVariable(kTankKey).toLong();
-    if (step == QLatin1String("backup")) {
+// The other copy's steps of these tests, each through its own windows.
+const bool kSteps = [] {
+    // Beside the files the other copy works on.
+    const auto backupOf = [](Fixture &fx) {
+        return QFileInfo(fx.client->path()).dir().filePath(QStringLiteral("backup.mdb"));
+    };
+    registerOtherCopyStep(QStringLiteral("backup"), [backupOf](Fixture &fx, long) {
+        const QString backup = backupOf(fx);
         fx.ui.answerFile(backup);
         fx.ui.answer(MsgResult::OK);
         fx.menu(QStringLiteral("mnuBackupClient"));
         EXPECT_TRUE(fx.ui.lastMessage().endsWith(QStringLiteral(" was copied to ") + backup + QLatin1Char('.')))
             << fx.ui.lastMessage().toStdString();
-    } else if (step == QLatin1String("restore")) {
+    });
+    registerOtherCopyStep(QStringLiteral("restore"), [backupOf](Fixture &fx, long) {
+        const QString backup = backupOf(fx);
         fx.ui.answerFile(backup);
         fx.ui.answer(MsgResult::OK);
         fx.menu(QStringLiteral("mnuRestoreClient"));
         EXPECT_TRUE(fx.ui.lastMessage().contains(QStringLiteral(" was restored from ") + backup))
             << fx.ui.lastMessage().toStdString();
-    } else if (step == QLatin1String("save")) {
+    });
+    registerOtherCopyStep(QStringLiteral("save"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);
         tankform::frmTank *f = fx.form();
         ASSERT_NE(f, nullptr);
@@ -66,7 +58,8 @@ TEST(OtherCopy, DISABLED_Step)
         UiDriver::type(f->dbcboCompany, QStringLiteral("Other Co"));
         UiDriver::click(f->cmdSave);
         EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
-    } else if (step == QLatin1String("delete")) {
+    });
+    registerOtherCopyStep(QStringLiteral("delete"), [](Fixture &fx, long tank) {
         fx.ui.whenModal([&fx](QWidget *w) {
             auto *d = dynamic_cast<tankform::frmrecdelete *>(w);
             const auto close = qScopeGuard([w] {
@@ -86,42 +79,9 @@ TEST(OtherCopy, DISABLED_Step)
         });
         fx.menu(QStringLiteral("mnuDeleteTank"));
         EXPECT_EQ(fx.count(QStringLiteral("tank"), tank), 0);
-    } else {
-        ADD_FAILURE() << "no such step: " << step.toStdString();
-    }
-}
-
-// This copy waits for its user a moment, in its event loop.
-void waitForUser()
-{
-    QEventLoop waiting;
-    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
-    waiting.exec();
-}
-
-// Runs one step of the other copy to its end.
-void otherCopy(const QString &step, const QString &folder, long tank = 0)
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kStep), step);
-    env.insert(QString::fromLatin1(kFolder), folder);
-    env.insert(QString::fromLatin1(kTankKey), QString::number(tank));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // This copy waits for its user meanwhile, in its event loop, as a program does.
-    QEventLoop waiting;
-    QObject::connect(&child, &QProcess::finished, &waiting, &QEventLoop::quit);
-    QObject::connect(&child, &QProcess::errorOccurred, &waiting, &QEventLoop::quit);
-    QTimer::singleShot(120000, &waiting, &QEventLoop::quit);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=OtherCopy.DISABLED_Step")});
-    waiting.exec();
-    ASSERT_EQ(child.state(), QProcess::NotRunning) << step.toStdString();
-    const QByteArray out = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << step.toStdString() << "\n" << out.toStdString();
-}
+    });
+    return true;
+}();
 
 // Three tanks, the first since deleted (as any Delete Record leaves the file: the rows after it
 // numbered one higher than their place), the one after the shown one right behind it.
@@ -159,16 +119,6 @@ struct TwoCopies {
     }
     QString stored(long id, const QString &field) { return db::nzText(fx.value(QStringLiteral("tank"), id, field)); }
 };
-
-// What the user was told of records another program changed or deleted, as the boxes show it.
-QStringList toldOfOtherPrograms(const oxtest::ReportRecorder &reported)
-{
-    QStringList told;
-    for (const ox::ReportedError &e : reported.errors)
-        if (ox::isToldPlainly(e.number))
-            told << ox::errorBoxText(e);
-    return told;
-}
 
 } // namespace
 
