@@ -28,6 +28,12 @@ using ui::MsgResult;
 
 namespace {
 
+ui::TextBox *volumeBox(tankform::frmTank *f)
+{
+    const tankform::rules::TankTypeInfo *type = tankform::rules::findTankType(f->txtTankType->text());
+    return type ? f->physical->box(type->volumeBox) : nullptr;
+}
+
 // The other copy's steps of these tests, each through its own windows.
 const bool kSteps = [] {
     // Beside the files the other copy works on.
