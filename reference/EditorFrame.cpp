@@ -329,8 +329,13 @@ void EditorFrame::cmdDelete_Click()
             return;
         }
         {
+            // The row shown, found in the file in the delete's transaction: SQLite gives the key
+            // of a deleted row to the next row added, so another program's new row may hold it.
             db::Transaction t(*m_db.engine);
-            datTable->recordset()->deleteCurrent();
+            const db::Bookmark row = datTable->checkShownRecord(QStringLiteral("it was not deleted"));
+            db::Recordset &rs = *datTable->recordset();
+            rs.setBookmark(row);
+            rs.deleteCurrent();
             t.commit();
         }
         datTable->refresh();

@@ -49,6 +49,7 @@ frmProfile::frmProfile(QWidget *parent, const RefDb &refDb)
                                         "((chemical.CAS Is Not Null)) ORDER BY chemical.CAS;"));
     datProfComps = new ui::DataControl(this, QStringLiteral("datProfComps"));
     datProfComps->setRecordsetType(ui::DataControl::RecordsetType::Dynaset);
+    datProfComps->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"));
     attach(datProfComps);
 
     dbcboProfName = keyPicker(QStringLiteral("dbcboProfName"), QStringLiteral("Profile Name:"), datProfileName,
@@ -362,7 +363,15 @@ void frmProfile::cmdDelete_Click()
         if (!userRow()) {
             ui::msgOk(QStringLiteral("Record is not user defined.  It cannot be deleted."));
         } else if (askOkCancel(QStringLiteral("Are you sure you want to delete this profile?"))) {
-            deleteProfile(*datTable->database(), shownCounter());
+            {
+                // The profile shown, as the file holds it in the delete's transaction.
+                db::Transaction t(*m_db.engine);
+                datTable->checkShownRecord(QStringLiteral("it was not deleted"));
+                const QVariant specId = datTable->shownValue(m_table.counterColumn);
+                if (!db::isNull(specId))
+                    deleteProfile(*datTable->database(), db::toLong(specId));
+                t.commit();
+            }
             datTable->refresh();
             datProfileName->refresh();
             mbNewRecord = false;
@@ -540,7 +549,15 @@ void frmProfile::cmdDeleteComp_Click()
             return;
         }
         const int pos = view->absolutePosition();
-        view->deleteCurrent();
+        {
+            // The component shown, found in the file in the delete's transaction: another
+            // program's new row may hold the key of the row shown.
+            db::Transaction t(*m_db.engine);
+            const db::Bookmark row = datProfComps->checkShownRecord(QStringLiteral("it was not deleted"));
+            view->setBookmark(row);
+            view->deleteCurrent();
+            t.commit();
+        }
         datProfComps->refresh();
         for (int i = 1; i < pos; ++i)
             datProfComps->moveNext();

@@ -163,20 +163,25 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     mbSettingChem = false;
 }
 
-void Frmcomponent::openFor(long tankId, long mixId)
+void Frmcomponent::openOnShownMixture()
 {
-    m_tankId = tankId;
-    m_mixId = mixId;
     m_option = tankForm.txtSpecOpt->text();
     // Without a component 1 the editor opens on a new one, alone: rows numbered otherwise are
     // neither counted nor totalled.
     std::vector<rules::ComponentRow> rows;
-    if (goTo(1)) {
-        rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
-    } else {
-        addRow(1);
-        goTo(1);
-        rows = {rules::ComponentRow{1, QString(), 0, 0, 0}};
+    {
+        db::Transaction tx(tankForm.session().dbClient->engine());
+        const MixtureKey mixture = checkShownMixture(tankForm, QStringLiteral("the component editor was not opened"));
+        m_tankId = mixture.tankId;
+        m_mixId = mixture.mixId;
+        if (goTo(1)) {
+            rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
+        } else {
+            addRow(mixture, 1);
+            goTo(1);
+            rows = {rules::ComponentRow{1, QString(), 0, 0, 0}};
+        }
+        tx.commit();
     }
     applyMode(rules::chooseMode(m_option, rows));
     showCombos(txtChemName->text(), txtCAS->text());
@@ -186,12 +191,28 @@ void Frmcomponent::openFor(long tankId, long mixId)
     showModal(&tankForm);
 }
 
+MixtureKey Frmcomponent::checkMixture(const QString &notDone)
+{
+    const MixtureKey mixture = checkShownMixture(tankForm, notDone);
+    // The tank form stays on its mixture while this modal editor is open; a number it no longer
+    // shows would be another mixture's.
+    if (mixture.tankId != m_tankId || mixture.mixId != m_mixId)
+        throw db::DbError(db::ErrRecordChanged,
+                          QStringLiteral("The mixture these components belong to is no longer the one shown: %1.")
+                              .arg(notDone));
+    return mixture;
+}
+
 // -- records and navigation
 
 long Frmcomponent::currentCompId() const { return ox::format::toLong(txtCompID->text()); }
 
 bool Frmcomponent::componentAccepted()
 {
+    // A component another program changed or deleted is not written whatever the boxes hold (the
+    // write says so); its checks against the rows as they stand now would only keep the user in.
+    if (datComp->shownRecordChangedElsewhere())
+        return true;
     if (!rules::entryAccepted(txtPercent->text(), dbcboChemName->text())) {
         ui::msgOk(kEntryMessage);
         return false;
@@ -217,9 +238,9 @@ bool Frmcomponent::goTo(long compId)
     return !datComp->recordset()->noMatch();
 }
 
-long Frmcomponent::addRow(long compId)
+long Frmcomponent::addRow(const MixtureKey &mixture, long compId)
 {
-    rules::addComponent(*tankForm.session().dbClient, m_tankId, m_mixId, compId);
+    rules::addComponent(*tankForm.session().dbClient, mixture.tankId, mixture.mixId, compId);
     return compId;
 }
 
@@ -266,7 +287,10 @@ void Frmcomponent::move(Move how)
         goTo(current); // a gap in the numbering: stay where we were
         showCombos(txtChemName->text(), txtCAS->text());
     } else {
-        addRow(target);
+        db::Database &client = *tankForm.session().dbClient;
+        db::Transaction tx(client.engine());
+        addRow(checkMixture(QStringLiteral("the component was not added")), target);
+        tx.commit();
         goTo(target);
         showCombos(QString(), QString());
         ++count;
@@ -280,25 +304,47 @@ void Frmcomponent::cmdPrevious_Click() { move(Move::Previous); }
 
 void Frmcomponent::cmdDelete_Click()
 {
-    const long current = currentCompId();
+    // The component shown, found in the file in the delete's transaction: another copy may have
+    // deleted or renumbered the mixture's components, so the number on screen is not trusted.
     db::Database &client = *tankForm.session().dbClient;
-    if (rules::mixtureComponents(client, m_tankId, m_mixId).size() <= 1) {
-        rules::deleteComponent(client, m_tankId, m_mixId, current);
+    const QString notDone = QStringLiteral("it was not deleted");
+    long deleted = 0;
+    bool wasOnly = false;
+    {
+        db::Transaction tx(client.engine());
+        const MixtureKey mixture = checkMixture(notDone);
+        datComp->checkShownRecord(notDone);
+        const QVariant tank = datComp->shownValue(QStringLiteral("ID"));
+        const QVariant mix = datComp->shownValue(QStringLiteral("MIX ID"));
+        if (db::isNull(tank) || db::isNull(mix) || db::toLong(tank) != mixture.tankId
+            || db::toLong(mix) != mixture.mixId)
+            throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+        deleted = db::toLong(datComp->shownValue(QStringLiteral("COMP ID")));
+        wasOnly = rules::mixtureComponents(client, mixture.tankId, mixture.mixId).size() <= 1;
+        rules::deleteComponent(client, mixture.tankId, mixture.mixId, deleted);
+        tx.commit();
+    }
+    if (wasOnly) {
         datComp->refresh(); // drops the deleted row's pending edits
         m_closeUnchecked = true;
         unload();
         return;
     }
-    rules::deleteComponent(client, m_tankId, m_mixId, current);
     const auto rows = rules::mixtureComponents(client, m_tankId, m_mixId);
-    if (goTo(current == 1 ? 1 : current - 1))
+    if (goTo(deleted == 1 ? 1 : deleted - 1))
         showCombos(txtChemName->text(), txtCAS->text());
     showPosition(int(rows.size()), rules::totalOf(rows, m_mode));
 }
 
 void Frmcomponent::cmdDeleteAll_Click()
 {
-    rules::deleteAllComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
+    db::Database &client = *tankForm.session().dbClient;
+    {
+        db::Transaction tx(client.engine());
+        const MixtureKey mixture = checkMixture(QStringLiteral("its components were not deleted"));
+        rules::deleteAllComponents(client, mixture.tankId, mixture.mixId);
+        tx.commit();
+    }
     goTo(1);
     showCombos(QString(), QString());
     showPosition(1, 0);
@@ -331,7 +377,13 @@ void Frmcomponent::cmdRelative_Click()
     datComp->updateRecord();
     const long current = currentCompId();
     const EntryMode leaving = m_mode;
-    rules::clearModeField(*tankForm.session().dbClient, m_tankId, m_mixId, leaving);
+    {
+        db::Database &client = *tankForm.session().dbClient;
+        db::Transaction tx(client.engine());
+        const MixtureKey mixture = checkMixture(QStringLiteral("the amounts were not changed"));
+        rules::clearModeField(client, mixture.tankId, mixture.mixId, leaving);
+        tx.commit();
+    }
     goTo(current);
     applyMode(leaving == EntryMode::RelativeWeight ? EntryMode::LiquidPercent : EntryMode::RelativeWeight);
     showCombos(txtChemName->text(), txtCAS->text());

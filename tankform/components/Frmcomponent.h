@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Form.h"
+#include "tankform/contents/ShownMixture.h"
 #include "tankform/rules/Components.h"
 
 namespace tankform {
@@ -14,9 +15,11 @@ class Frmcomponent : public ui::Form {
 public:
     explicit Frmcomponent(frmTank &tank);
 
-    // Puts the editor on the mixture's component 1 (adding it when missing), in the entry mode of
-    // its option and stored amounts, and shows it modally until it closes. Opening writes no amount.
-    void openFor(long tankId, long mixId);
+    // Puts the editor on component 1 (adding it when missing) of the mixture the tank form shows,
+    // found in the file, in the entry mode of its option and stored amounts, and shows it modally
+    // until it closes. Opening writes no amount. Raises, opening nothing, when another program
+    // changed or deleted that mixture.
+    void openOnShownMixture();
 
     frmTank &tankForm;
     ui::DataControl *datComp, *datChemName, *datCAS;
@@ -46,7 +49,10 @@ private:
     bool componentAccepted();
     // Re-reads the table and stands on a component of the mixture; false when it is not there.
     bool goTo(long compId);
-    long addRow(long compId);
+    long addRow(const MixtureKey &mixture, long compId);
+    // The mixture the editor opened on, found in the file for a write inside the caller's
+    // transaction; raises, naming it, when another program changed or deleted it since.
+    MixtureKey checkMixture(const QString &notDone);
     void showCombos(const QString &name, const QString &cas);
     void showPosition(int count, double total);
     void applyMode(rules::EntryMode mode);

@@ -1,19 +1,23 @@
 #include "ProfilePicker.h"
 
+#include "tankform/contents/ShownMixture.h"
+#include "tankform/frmTank.h"
+
 #include "session/Session.h"
 #include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Twips.h"
 #include "tankform/rules/Components.h"
 
 #include <memory>
+#include <optional>
 
 namespace tankform {
 
-Frmspecpro::Frmspecpro(QWidget *owner, session::Session &session, const QStringList &profiles, long tankId,
-                       long mixId)
-    : ui::Form(owner, QStringLiteral("Frmspecpro")), m_session(session), m_tankId(tankId), m_mixId(mixId)
+Frmspecpro::Frmspecpro(frmTank &form, const QStringList &profiles)
+    : ui::Form(&form, QStringLiteral("Frmspecpro")), m_form(form)
 {
     setCaption(QStringLiteral("Specify Profile"));
     setClientSizeTwips(4455, 1410);
@@ -55,40 +59,55 @@ void Frmspecpro::cboProfile_Click()
 void Frmspecpro::cmdOK_Click()
 {
     const QString name = cboProfile->text();
+    std::optional<db::DbError> refused;
+    bool copied = false;
     {
         ui::HourglassGuard hourglass;
         ox::StatusMessage(QStringLiteral("Processing"), true);
-        bool copied = false;
         try {
-            // One transaction: a failure leaves the mixture's components as they were.
-            copied = rules::copyProfile(*m_session.dbClient, *m_session.dbTankData, m_tankId, m_mixId, name,
+            // One transaction: a failure leaves the mixture's components as they were. The mixture
+            // is found in it, after the pick: another copy may have renumbered the tank's
+            // mixtures while the user chose.
+            session::Session &session = m_form.session();
+            db::Transaction tx(session.dbClient->engine());
+            const MixtureKey mixture = checkShownMixture(m_form, QStringLiteral("the profile was not copied into it"));
+            copied = rules::copyProfile(*session.dbClient, *session.dbTankData, mixture.tankId, mixture.mixId, name,
                                         copyHook());
+            if (copied)
+                tx.commit();
+        } catch (const db::DbError &e) {
+            ox::StatusMessage(QString());
+            if (!ox::isToldPlainly(e.number()))
+                throw; // reported as this handler's error; the picker stays open
+            refused = e;
         } catch (...) {
             ox::StatusMessage(QString());
-            throw; // reported as this handler's error; the picker stays open
+            throw;
         }
         ox::StatusMessage(QString());
-        if (!copied) {
-            ui::msgOk(QStringLiteral("The profile \"%1\" is no longer in the tank database.").arg(name));
-            return;
-        }
+    }
+    if (refused) {
+        // Another program changed or deleted the mixture: no other pick would be copied either.
+        ox::ReportError(QStringLiteral("Frmspecpro.cmdOK_Click"), *refused);
+    } else if (!copied) {
+        ui::msgOk(QStringLiteral("The profile \"%1\" is no longer in the tank database.").arg(name));
+        return;
     }
     unload();
 }
 
-void copySpeciationProfile(QWidget *owner, session::Session &session, const QString &specOption, long tankId,
-                           long mixId)
+void copySpeciationProfile(frmTank &form, const QString &specOption)
 {
-    const QStringList names = rules::profileNames(*session.dbTankData, rules::profileTypeFor(specOption));
+    const QStringList names = rules::profileNames(*form.session().dbTankData, rules::profileTypeFor(specOption));
     if (names.isEmpty()) {
         ui::msgOk(QStringLiteral("There are no %1 Profiles").arg(specOption));
         return;
     }
     // Released once the event loop runs again: each use starts from an empty picker.
-    std::unique_ptr<Frmspecpro, void (*)(QObject *)> picker(new Frmspecpro(owner, session, names, tankId, mixId),
+    std::unique_ptr<Frmspecpro, void (*)(QObject *)> picker(new Frmspecpro(form, names),
                                                             [](QObject *o) { o->deleteLater(); });
     picker->centerOnScreen();
-    picker->showModal(owner);
+    picker->showModal(&form);
 }
 
 } // namespace tankform

@@ -5,15 +5,14 @@
 
 #include <functional>
 
-namespace session {
-class Session;
-}
-
 namespace tankform {
+
+class frmTank;
 
 class Frmspecpro : public ui::Form {
 public:
-    Frmspecpro(QWidget *owner, session::Session &session, const QStringList &profiles, long tankId, long mixId);
+    // Over the tank form, whose shown mixture the picked profile goes into.
+    Frmspecpro(frmTank &form, const QStringList &profiles);
 
     ui::ComboBox *cboProfile;
     ui::CommandButton *cmdOK, *cmdCancel;
@@ -26,13 +25,11 @@ public:
     static std::function<void(int copied)> &copyHook();
 
 private:
-    session::Session &m_session;
-    long m_tankId, m_mixId;
+    frmTank &m_form;
 };
 
 // The button "Copy Speciation Profile" of the tank form: lists the profiles of the mixture's
-// option and, on OK, replaces its components; says so when there are none.
-void copySpeciationProfile(QWidget *owner, session::Session &session, const QString &specOption, long tankId,
-                           long mixId);
+// option and, on OK, replaces the components of the mixture shown; says so when there are none.
+void copySpeciationProfile(frmTank &form, const QString &specOption);
 
 } // namespace tankform

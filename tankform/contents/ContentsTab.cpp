@@ -1,4 +1,5 @@
 #include "ContentsTab.h"
+#include "ShownMixture.h"
 
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
@@ -461,11 +462,13 @@ void ContentsTab::showNameInFrame()
 void ContentsTab::deleteCurrentComponents()
 {
     db::Database *client = form.session().dbClient;
-    const long id = form.tankId();
-    const int mixId = form.txtMixID->text().toInt();
-    if (!client || id == 0 || mixId == 0)
+    // A form on no mixture (a tank without any) has no components to delete.
+    if (!client || form.tankId() == 0 || db::isNull(form.datMixture->shownValue(QStringLiteral("MIX ID"))))
         return;
-    rules::deleteMixtureComponents(*client, id, mixId);
+    db::Transaction tx(client->engine());
+    const MixtureKey mixture = checkShownMixture(form, QStringLiteral("its components were not deleted"));
+    rules::deleteMixtureComponents(*client, mixture.tankId, int(mixture.mixId));
+    tx.commit();
 }
 
 // ---------------------------------------------------------------- seams of the contents issues
@@ -475,14 +478,18 @@ void ContentsTab::cmdSpecComp_Click()
     // Released once the event loop runs again: each opening is a fresh editor.
     std::unique_ptr<Frmcomponent, void (*)(QObject *)> editor(new Frmcomponent(form),
                                                               [](QObject *o) { o->deleteLater(); });
-    editor->openFor(form.tankId(), ox::format::toLong(form.txtMixID->text()));
+    try {
+        editor->openOnShownMixture();
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.cmdSpecComp_Click"), e);
+    }
 }
 
 void ContentsTab::cmdCopySpec_Click()
 {
     // The mixture's stored option: a floating-roof mixture kept as "Vapor Weight Speciation" has
     // no item of its own in the option list, yet takes vapour profiles.
-    copySpeciationProfile(&form, form.session(), form.txtSpecOpt->text(), form.tankId(), ox::format::toLong(form.txtMixID->text()));
+    copySpeciationProfile(form, form.txtSpecOpt->text());
 }
 
 } // namespace tankform

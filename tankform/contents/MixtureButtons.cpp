@@ -1,5 +1,6 @@
 // The mixture buttons: move to the previous or next mixture, add one, delete one.
 #include "ContentsTab.h"
+#include "ShownMixture.h"
 
 #include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
@@ -165,16 +166,29 @@ void ContentsTab::cmdDelete_Click()
     if (!client)
         return;
     const long id = form.tankId();
-    const int k = shownMixId(form);
     try {
-        if (rules::mixtureCount(*client, id) <= 1) {
+        // The mixture is the one shown, found in the file in the delete's transaction: another
+        // copy may have renumbered the tank's mixtures, so the number in txtMixID is not trusted.
+        // The mixture goes with its components; the others take the numbers 1..n in their order,
+        // each with its own components, which also closes any gap in the numbering.
+        std::vector<rules::Renumbered> numbers;
+        int k = 0;
+        {
+            db::Transaction tx(client->engine());
+            // A tank without mixtures shows none: there is nothing to delete.
+            const bool showsOne = !db::isNull(form.datMixture->shownValue(QStringLiteral("MIX ID")));
+            if (showsOne)
+                k = int(checkShownMixture(form, QStringLiteral("it was not deleted")).mixId);
+            if (showsOne && rules::mixtureCount(*client, id) > 1) {
+                numbers = rules::deleteMixture(*client, id, k);
+                tx.commit();
+            }
+        }
+        if (numbers.empty()) {
             busy.end();
             ui::msgOk(kOnlyMixture);
             return;
         }
-        // The mixture goes with its components; the others take the numbers 1..n in their
-        // order, each with its own components, which also closes any gap in the numbering.
-        const std::vector<rules::Renumbered> numbers = rules::deleteMixture(*client, id, k);
         const int before = int(std::count_if(numbers.begin(), numbers.end(),
                                              [k](const rules::Renumbered &r) { return r.oldId < k; }));
         const int toShow = std::max(before, 1); // the mixture before the deleted one, else the first

@@ -144,11 +144,21 @@ void frmrecfit::cmdPrevious_Click() { move(-1); }
 void frmrecfit::cmdDelete_Click()
 {
     handled([this] {
-        const long shown = shownFitId();
+        // The row shown, found in the file in the delete's transaction: another program may have
+        // deleted it and added a row under its freed key. Its edits go with it.
+        int n = 0;
+        long shown = 0;
+        {
+            db::Transaction tx(client().engine());
+            const db::Bookmark row = datTankFit->checkShownRecord(QStringLiteral("it was not deleted"));
+            const QVariant tank = datTankFit->shownValue(QStringLiteral("ID"));
+            if (db::isNull(tank) || db::toLong(tank) != m_tankId)
+                throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+            shown = db::toLong(datTankFit->shownValue(QStringLiteral("FIT ID")));
+            n = rules::deleteFittingRow(client(), m_tankId, row);
+            tx.commit();
+        }
         const long after = shown == 1 ? 1 : shown - 1;
-        datTankFit->updateControls(); // the row's edits go with it
-        const db::Bookmark row = datTankFit->recordset()->bookmark();
-        const int n = rules::deleteFittingRow(client(), m_tankId, row);
         if (n == 0) {
             // The tank's only row: the editor closes with it, leaving the tank without fittings.
             datTankFit->refresh();

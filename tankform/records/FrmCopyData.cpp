@@ -7,6 +7,7 @@
 
 #include "session/Session.h"
 #include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
@@ -104,10 +105,23 @@ void FrmCopyData::cmdOK_Click()
         ox::StatusMessage(QStringLiteral("Processing"), true);
         try {
             // The form's pending edits go first, so the copy overwrites them and not the reverse.
-            m_form.UpdateTank();
+            // A tank write refused (reported already) copies nothing: the box said nothing was saved.
+            if (!m_form.UpdateTank()) {
+                ox::StatusMessage(QString(), false);
+                unload();
+                return;
+            }
             m_form.dropEdits();
             m_form.mbLoading = true;
-            rules::copyTankData(*clientDatabase(m_form.session()), source, target, choice);
+            // The tank copied into is the one shown, as the file holds it in the copy's transaction.
+            db::Database &client = *clientDatabase(m_form.session());
+            db::Transaction tx(client.engine());
+            m_form.datTank->checkShownRecord(QStringLiteral("nothing was copied"));
+            const QVariant shown = m_form.datTank->shownValue(QStringLiteral("ID"));
+            if (db::isNull(shown) || db::toLong(shown) != target)
+                throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+            rules::copyTankData(client, source, target, choice);
+            tx.commit();
             m_form.mbLoading = false;
         } catch (const std::exception &e) {
             m_form.mbLoading = false;

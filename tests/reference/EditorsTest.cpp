@@ -644,3 +644,49 @@ TEST(ReferenceEditors, ASaveOverAnotherProgramsChangeTellsTheUserAndWritesNothin
     EXPECT_DOUBLE_EQ(k.stored(s, b), 4.321);
     EXPECT_DOUBLE_EQ(k.stored(s, a), aBefore);
 }
+
+// The editor shows the user's chemical AA-TWO; another program deletes it and adds AA-THREE, which
+// takes the freed row key (SQLite gives a new row the highest key plus one). Delete, OK: nothing
+// is deleted, the user is told AA-TWO is gone, and AA-THREE and AA-ONE stay.
+TEST(ReferenceEditors, ADeleteAfterAnotherProgramPutANewRowUnderTheKeyShownDeletesNothing)
+{
+    Session s;
+    const Script k = chemicalScript();
+    const QString one = QStringLiteral("AA-ONE"), two = QStringLiteral("AA-TWO"), three = QStringLiteral("AA-THREE");
+    addInEditor(s, k, one);
+    addInEditor(s, k, two);
+    const QString byName = QStringLiteral("NAME = ?");
+    const QVariant twoKey = s.value(QStringLiteral("chemical"), QStringLiteral("_rowkey"), byName, {two});
+    s.open(k.menu, [&](QWidget *d) {
+        auto *f = as<EditorFrame>(d);
+        k.pick(d, two);
+        ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
+        s.engine.endReads(); // the program waits for its user
+        {
+            db::Engine otherProgram;
+            db::Database *other = otherProgram.open(s.path);
+            other->execute(QStringLiteral("DELETE FROM chemical WHERE NAME = ?"), {two});
+            other->execute(QStringLiteral("INSERT INTO chemical (NAME, CATEGORY, MOLWT, VP_MOLWT, USER_DEF) "
+                                          "VALUES (?, 'Organic Liquids', 72.1, 72.1, -1)"),
+                           {three});
+        }
+        ASSERT_EQ(s.value(QStringLiteral("chemical"), QStringLiteral("_rowkey"), byName, {three}), twoKey)
+            << "the new row took the freed key";
+        const QString before = s.dump(QStringLiteral("chemical"));
+        s.rec.errors.clear();
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
+        Ui::click(f->cmdDelete);
+        QStringList told;
+        for (const ox::ReportedError &e : s.rec.errors)
+            told << ox::errorBoxText(e);
+        EXPECT_EQ(told, QStringList{QStringLiteral("Chemical AA-TWO was deleted by another program after it was opened "
+                                                   "here: it was not deleted.")});
+        s.rec.errors.clear(); // told, as it should be
+        EXPECT_EQ(s.dump(QStringLiteral("chemical")), before);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_EQ(s.count(QStringLiteral("chemical"), byName, {three}), 1);
+    EXPECT_EQ(s.count(QStringLiteral("chemical"), byName, {one}), 1);
+    EXPECT_EQ(s.count(QStringLiteral("chemical"), byName, {two}), 0);
+}

@@ -35,3 +35,55 @@ TEST(ProfileEditor, AnAbandonedNewProfileIsRemoved)
     EXPECT_EQ(s.count(QStringLiteral("profile names"), QStringLiteral("[Profile Name] IS NULL")), 0);
     EXPECT_EQ(s.count(QStringLiteral("profile components"), orphans), orphansBefore);
 }
+
+// The editor shows the second component of the user's profile; another program deletes it and
+// adds a component to the profile, which takes the freed row key. Delete on the component shown,
+// OK: nothing is deleted, the user is told the component is gone, and the new one stays.
+TEST(ProfileEditor, DeletingAComponentAnotherProgramReplacedDeletesNothing)
+{
+    Session s;
+    s.add(QStringLiteral("profile names"), {{QStringLiteral("Profile Name"), QStringLiteral("AA Blend")},
+                                            {QStringLiteral("Type"), QStringLiteral("Partial")},
+                                            {QStringLiteral("User"), -1}});
+    const QVariant spec = s.value(QStringLiteral("profile names"), QStringLiteral("Spec ID"),
+                                  QStringLiteral("[Profile Name] = 'AA Blend'"), {});
+    for (const char *name : {"Toluene", "Benzene"})
+        s.add(QStringLiteral("profile components"), {{QStringLiteral("spec id"), spec},
+                                                     {QStringLiteral("NAME"), QString::fromLatin1(name)},
+                                                     {QStringLiteral("WT_FRACT"), 50.0}});
+    const QString ofTheProfile = QStringLiteral("[spec id] = ? AND NAME = ?");
+    const QVariant benzeneKey =
+        s.value(QStringLiteral("profile components"), QStringLiteral("_rowkey"), ofTheProfile, {spec, QStringLiteral("Benzene")});
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = dynamic_cast<reference::frmProfile *>(d);
+        ASSERT_NE(f, nullptr);
+        Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
+        Ui::click(f->cmdNextComp);
+        ASSERT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
+        s.engine.endReads(); // the program waits for its user
+        {
+            db::Engine otherProgram;
+            db::Database *other = otherProgram.open(s.path);
+            other->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'"), {spec});
+            other->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) "
+                                          "VALUES (?, 'Xylene', 50)"),
+                           {spec});
+        }
+        ASSERT_EQ(s.value(QStringLiteral("profile components"), QStringLiteral("_rowkey"), ofTheProfile,
+                          {spec, QStringLiteral("Xylene")}),
+                  benzeneKey)
+            << "the new row took the freed key";
+        const QString before = s.dump(QStringLiteral("profile components"));
+        s.rec.errors.clear();
+        s.ui.answer(ui::MsgResult::OK); // "Are you sure you want to delete this record?"
+        Ui::click(f->cmdDeleteComp);
+        QStringList told;
+        for (const ox::ReportedError &e : s.rec.errors)
+            told << ox::errorBoxText(e);
+        EXPECT_EQ(told, QStringList{QStringLiteral("Component Benzene was deleted by another program after it was "
+                                                   "opened here: it was not deleted.")});
+        s.rec.errors.clear(); // told, as it should be
+        EXPECT_EQ(s.dump(QStringLiteral("profile components")), before);
+        f->unload();
+    });
+}

@@ -1,0 +1,405 @@
+// Two copies of the program on one folder. This one shows a record (a mixture, a component, a
+// fitting, a tank) while the other copy (a process of its own, through its menus and its forms)
+// deletes a row before it, so that the rows after it are numbered anew, or puts a new row under
+// the key of the one shown. An operation this copy then runs on the record shown (a delete, a
+// profile copied in, an editor opened on it, a copy of another tank's data into it) acts on that
+// record or refuses naming it; it never acts on the row that now holds its number or its key.
+#include "FittingsFixture.h"
+#include "OtherCopy.h"
+
+#include "platform/core/Months.h"
+#include "tankform/Links.h"
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/components/ProfilePicker.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/fittings/frmrecfit.h"
+#include "tankform/physical/PhysicalTab.h"
+#include "tankform/records/FrmCopyData.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using oxtest::UiDriver;
+using ui::MsgResult;
+
+namespace {
+
+void closeIfOpen(QWidget *w)
+{
+    if (auto *f = dynamic_cast<ui::Form *>(w); f && f->isVisible())
+        f->unload();
+}
+
+void pick(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    UiDriver::select(box, i);
+}
+
+QString changedElsewhere(const QString &record, const QString &notDone)
+{
+    return QStringLiteral("%1 was changed by another program after it was opened here: %2. Open it again to see "
+                          "what is stored.")
+        .arg(record, notDone);
+}
+
+// The names of a mixture's components, in their order.
+QStringList componentNames(Fixture &fx, long tank, int mixId)
+{
+    QStringList names;
+    auto rs = fx.client->openDynaset(
+        QStringLiteral("SELECT NAME FROM components WHERE ID = ? AND [MIX ID] = ? ORDER BY [COMP ID]"),
+        {qlonglong(tank), mixId});
+    for (; !rs->eof(); rs->moveNext())
+        names << rs->value(0).toString();
+    return names;
+}
+
+// "FIT ID:type" of a tank's fittings, in their order.
+QStringList fittingTypes(Fixture &fx, long tank)
+{
+    QStringList out;
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT [FIT ID], FIT_TYPE FROM fittings WHERE ID = ? ORDER BY [FIT ID]"),
+                                     {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext())
+        out << QStringLiteral("%1:%2").arg(rs->value(0).toInt()).arg(rs->value(1).toString());
+    return out;
+}
+
+// The hidden row key of one row.
+qlonglong rowKey(Fixture &fx, const QString &table, const QString &where, const QVariantList &params)
+{
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT _rowkey FROM [%1] WHERE %2").arg(table, where), params);
+    return rs->eof() ? -1 : rs->value(0).toLongLong();
+}
+
+// The other copy's steps of these tests, each through its own windows.
+const bool kSteps = [] {
+    // Delete Mixture on the tank's first mixture: the mixtures after it are numbered from 1.
+    registerOtherCopyStep(QStringLiteral("renumbered: delete mixture 1"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M1"));
+        UiDriver::click(f->contents->cmdDelete);
+        EXPECT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    });
+    // The component editor's Delete on component 1 of mixture 1: the others are numbered from 1.
+    registerOtherCopyStep(QStringLiteral("renumbered: delete component 1"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        fx.ui.whenModal([](QWidget *w) {
+            const auto close = qScopeGuard([w] { closeIfOpen(w); });
+            auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
+            ASSERT_NE(e, nullptr);
+            ASSERT_EQ(e->dbcboChemName->text(), QStringLiteral("toluene"));
+            UiDriver::click(e->cmdDelete);
+            EXPECT_EQ(e->dbcboChemName->text(), QStringLiteral("ethylbenzene"));
+            UiDriver::click(e->cmdClose);
+        });
+        UiDriver::click(f->contents->cmdSpecCompFull);
+        EXPECT_EQ(componentNames(fx, tank, 1),
+                  (QStringList{QStringLiteral("ethylbenzene"), QStringLiteral("hexane"), QStringLiteral("heptane")}));
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    });
+    // The fittings editor's Delete on the last fitting, then Add: the new row takes the freed key.
+    registerOtherCopyStep(QStringLiteral("replaced: last fitting"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(1);
+        fx.ui.whenModal([](QWidget *w) {
+            const auto close = qScopeGuard([w] { closeIfOpen(w); });
+            auto *e = dynamic_cast<tankform::frmrecfit *>(w);
+            ASSERT_NE(e, nullptr);
+            UiDriver::show(e);
+            UiDriver::click(e->cmdNext);
+            UiDriver::click(e->cmdNext);
+            ASSERT_EQ(e->dbcboFitType->text(), QStringLiteral("Vacuum Breaker"));
+            UiDriver::click(e->cmdDelete);
+            UiDriver::click(e->cmdAdd);
+            ASSERT_EQ(e->lblRecord->text(), QStringLiteral("Record 3 of 3"));
+            pick(e->dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
+            pick(e->cboStatus, QStringLiteral("Sliding cover, gasketed"));
+            UiDriver::click(e->cmdClose);
+        });
+        UiDriver::click(f->physical->button(QStringLiteral("cmdSpecFitIT")));
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    });
+    registerOtherCopyStep(QStringLiteral("renumbered: save the tank"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        UiDriver::type(f->dbcboCompany, QStringLiteral("Other Co"));
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
+    });
+    return true;
+}();
+
+// A tank shown here and a tank after it in the file, both saved once (their mixtures hold the
+// properties the form computes).
+struct TwoTanks {
+    EditorFixture fx; // the fittings editor's reference rows
+    long shown = 0, next = 0;
+    std::vector<std::vector<QVariantList>> nextBefore;
+    explicit TwoTanks(int type, const std::function<void(TwoTanks &)> &prepare = {})
+    {
+        // The tank after the shown one comes first: the shown tank's last rows are the last of
+        // their tables, so that a row added after one of them was deleted takes its key.
+        next = fx.addTank(type, QStringLiteral("NEXT"));
+        shown = fx.addTank(type, QStringLiteral("SHOWN"));
+        if (prepare)
+            prepare(*this);
+        for (long id : {shown, next})
+            tankform::recalculateProperties(*fx.session, id);
+        nextBefore = fx.tankState(next);
+    }
+    QString folder() const { return fx.dir.path(); }
+};
+
+// The shown tank's mixtures M1, M2, M3, each with components of its own; the months stored are
+// M3's and M2's, so that deleting M1 leaves no month without its mixture.
+void threeMixtures(TwoTanks &t)
+{
+    db::Database &c = *t.fx.client;
+    const qlonglong id = t.shown;
+    for (int m : {1, 2})
+        c.execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = ? WHERE ID = ? AND [MIX ID] = ?"),
+                  {QStringLiteral("M%1").arg(m), id, m});
+    {
+        auto from = c.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? AND [MIX ID] = 1"), {id});
+        auto to = c.openTable(QStringLiteral("mixtures"));
+        to->addNew();
+        for (int i = 0; i < from->fieldCount(); ++i)
+            if (from->fieldName(i) != QLatin1String("_rowkey"))
+                to->setValue(from->fieldName(i), from->value(i));
+        to->setValue(QStringLiteral("MIX ID"), 3);
+        to->setValue(QStringLiteral("MIX NAME"), QStringLiteral("M3"));
+        to->update();
+    }
+    for (const QString &month : ox::monthNames())
+        c.execute(QStringLiteral("UPDATE mixtures SET [%1] = 0 WHERE ID = ? AND [MIX ID] = 1").arg(month), {id});
+    for (const char *name : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN"})
+        c.execute(QStringLiteral("UPDATE mixtures SET [%1_THRU] = 0 WHERE ID = ? AND [MIX ID] = 1").arg(QLatin1String(name)),
+                  {id});
+    int n = 0;
+    for (const char *name : {"hexane", "toluene"})
+        c.execute(QStringLiteral("INSERT INTO components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) "
+                                 "VALUES (?, 3, ?, ?, 50, 50)"),
+                  {id, ++n, QString::fromLatin1(name)});
+    // A profile of the mixtures' option, to copy in.
+    db::Database &td = *t.fx.tankData;
+    td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
+    auto rs = td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"));
+    const QVariant spec = rs->value(0);
+    for (const char *name : {"heptane", "ethylbenzene"})
+        td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
+                   {spec, QString::fromLatin1(name)});
+}
+
+} // namespace
+
+// This copy shows mixture M2; the other copy deletes M1, so that M2 and M3 are mixtures 1 and 2.
+// Delete Mixture, Copy Speciation Profile and View/Add Components here then refuse, naming M2:
+// the mixture numbered 2 now is M3, which none of them may touch. No row of either tank changes.
+TEST(AnotherCopy, AfterItRenumberedTheMixturesNoOperationActsOnTheMixtureNowHoldingTheNumberShown)
+{
+    struct Case {
+        const char *operation;
+        QString notDone;
+        std::function<void(Fixture &, tankform::frmTank *)> press;
+    };
+    const Case cases[] = {
+        {"Delete Mixture", QStringLiteral("it was not deleted"),
+         [](Fixture &, tankform::frmTank *f) { UiDriver::click(f->contents->cmdDelete); }},
+        {"Copy Speciation Profile", QStringLiteral("the profile was not copied into it"),
+         [](Fixture &fx, tankform::frmTank *f) {
+             fx.ui.whenModal([](QWidget *w) {
+                 const auto close = qScopeGuard([w] { closeIfOpen(w); });
+                 auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
+                 ASSERT_NE(p, nullptr);
+                 pick(p->cboProfile, QStringLiteral("Other Blend"));
+                 UiDriver::click(p->cmdOK);
+                 EXPECT_FALSE(p->isVisible()); // no other pick could be copied either
+             });
+             UiDriver::click(f->contents->cmdCopySpecFull);
+         }},
+        // No editor opens: an editor left open here would fail the test.
+        {"View/Add Components", QStringLiteral("the component editor was not opened"),
+         [](Fixture &, tankform::frmTank *f) { UiDriver::click(f->contents->cmdSpecCompFull); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.operation);
+        TwoTanks t(0, threeMixtures);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        UiDriver::click(f->contents->cmdNextMix);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
+        ASSERT_TRUE(f->contents->cmdCopySpecFull->isVisible());
+
+        otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+        ASSERT_EQ(t.fx.count(QStringLiteral("mixtures"), t.shown), 2);
+        ASSERT_EQ(componentNames(t.fx, t.shown, 2), (QStringList{QStringLiteral("hexane"), QStringLiteral("toluene")}));
+
+        oxtest::ReportRecorder reported;
+        c.press(t.fx, f);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{changedElsewhere(QStringLiteral("Mixture M2"), c.notDone)});
+        EXPECT_EQ(reported.errors.size(), 1u);
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
+
+// This copy's component editor shows component 2 (ethylbenzene); the other copy deletes component
+// 1 (toluene), so that ethylbenzene is component 1 and hexane component 2. Delete here refuses,
+// naming ethylbenzene, and removes no component; the editor still closes.
+TEST(AnotherCopy, AfterItRenumberedTheComponentsDeleteRemovesNoOtherComponent)
+{
+    TwoTanks t(0);
+    t.fx.editFromMenu(t.shown);
+    tankform::frmTank *f = t.fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(3);
+    bool driven = false;
+    t.fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
+        ASSERT_NE(e, nullptr);
+        driven = true;
+        UiDriver::click(e->cmdNext);
+        ASSERT_EQ(e->dbcboChemName->text(), QStringLiteral("ethylbenzene"));
+
+        otherCopy(QStringLiteral("renumbered: delete component 1"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+
+        oxtest::ReportRecorder reported;
+        UiDriver::click(e->cmdDelete);
+        EXPECT_EQ(toldOfOtherPrograms(reported),
+                  QStringList{changedElsewhere(QStringLiteral("Component ethylbenzene"), QStringLiteral("it was not deleted"))});
+        EXPECT_EQ(reported.errors.size(), 1u);
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(componentNames(t.fx, t.shown, 1),
+                  (QStringList{QStringLiteral("ethylbenzene"), QStringLiteral("hexane"), QStringLiteral("heptane")}));
+        // Closing writes nothing into the component either (the mixture's temperature the editor
+        // put in its box included), and says so.
+        t.fx.ui.answer(MsgResult::OK);
+        UiDriver::click(e->cmdClose);
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{changedElsewhere(QStringLiteral("Component ethylbenzene"),
+                                                                       QStringLiteral("your changes were not saved"))});
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+    });
+    UiDriver::click(f->contents->cmdSpecCompFull);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+}
+
+// This copy's fittings editor shows the tank's last fitting (Vacuum Breaker); the other copy
+// deletes it and adds a Ladder Well, which takes its freed row key. Delete here refuses, naming
+// the Vacuum Breaker, and the Ladder Well stays.
+TEST(AnotherCopy, AfterItReplacedTheFittingShownDeleteRemovesNotItsNewRow)
+{
+    TwoTanks t(2);
+    const QString lastFitting = QStringLiteral("ID = ? AND [FIT ID] = 3");
+    const qlonglong shownKey = rowKey(t.fx, QStringLiteral("fittings"), lastFitting, {qlonglong(t.shown)});
+    t.fx.editFromMenu(t.shown);
+    tankform::frmTank *f = t.fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(1);
+    bool driven = false;
+    t.fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *e = dynamic_cast<tankform::frmrecfit *>(w);
+        ASSERT_NE(e, nullptr);
+        driven = true;
+        UiDriver::show(e);
+        UiDriver::click(e->cmdNext);
+        UiDriver::click(e->cmdNext);
+        ASSERT_EQ(e->dbcboFitType->text(), QStringLiteral("Vacuum Breaker"));
+
+        otherCopy(QStringLiteral("replaced: last fitting"), t.folder(), t.shown);
+        ASSERT_EQ(rowKey(t.fx, QStringLiteral("fittings"), lastFitting, {qlonglong(t.shown)}), shownKey)
+            << "the new row took the freed key";
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+
+        oxtest::ReportRecorder reported;
+        UiDriver::click(e->cmdDelete);
+        EXPECT_EQ(toldOfOtherPrograms(reported),
+                  QStringList{changedElsewhere(QStringLiteral("Fitting Vacuum Breaker"), QStringLiteral("it was not deleted"))});
+        EXPECT_EQ(reported.errors.size(), 1u);
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(fittingTypes(t.fx, t.shown),
+                  (QStringList{QStringLiteral("1:Access Hatch"), QStringLiteral("2:Gauge-Float Well"),
+                               QStringLiteral("3:Ladder Well (36-in. Diam.)")}));
+        UiDriver::click(e->cmdClose);
+        EXPECT_FALSE(e->isVisible());
+    });
+    UiDriver::click(f->physical->button(QStringLiteral("cmdSpecFitIT")));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+}
+
+// This copy has typed in the Description of the tank shown; the other copy saves that tank. Copy
+// Data here (all of the next tank's data): the tank write is refused, naming the tank, and the
+// copy goes no further: the tank's rows stay as the other copy saved them.
+TEST(AnotherCopy, CopyDataAfterItsTankWriteWasRefusedCopiesNothing)
+{
+    TwoTanks t(0);
+    t.fx.editFromMenu(t.shown);
+    tankform::frmTank *f = t.fx.form();
+    ASSERT_NE(f, nullptr);
+    UiDriver::focus(f->txtDesc);
+    UiDriver::key(Qt::Key_End, Qt::NoModifier, f->txtDesc);
+    QTest::keyClicks(f->txtDesc, QStringLiteral(" typed here"));
+
+    otherCopy(QStringLiteral("renumbered: save the tank"), t.folder(), t.shown);
+    const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+    ASSERT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("COMPANY")).toString(), QStringLiteral("Other Co"));
+
+    oxtest::ReportRecorder reported;
+    t.fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *d = dynamic_cast<tankform::FrmCopyData *>(w);
+        ASSERT_NE(d, nullptr);
+        int entry = -1;
+        for (int i = 0; i < d->cboTankName->listCount(); ++i)
+            if (d->cboTankName->itemData(i) == qlonglong(t.next))
+                entry = i;
+        ASSERT_GE(entry, 0);
+        UiDriver::select(d->cboTankName, entry);
+        UiDriver::click(d->optAllData);
+        UiDriver::click(d->cmdOK);
+    });
+    UiDriver::click(f->cmdCopy);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(toldOfOtherPrograms(reported),
+              QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), QStringLiteral("your changes were not saved"))});
+    EXPECT_EQ(reported.errors.size(), 1u);
+    EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    // The typed Description is still on the form, not stored: Close > No leaves the tank as the
+    // other copy saved it.
+    EXPECT_TRUE(f->txtDesc->text().endsWith(QStringLiteral(" typed here")));
+    t.fx.ui.answer(MsgResult::No);
+    UiDriver::click(f->cmdClose);
+    EXPECT_EQ(t.fx.form(), nullptr);
+    EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+}
