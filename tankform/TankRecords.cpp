@@ -97,18 +97,20 @@ void takeSnapshot(session::Session &session, long tankId)
     ox::StatusMessage(QString());
 }
 
-void restoreSnapshot(session::Session &session, long tankId)
+QStringList restoreSnapshot(session::Session &session, long tankId)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
+    QStringList left;
     try {
-        // A snapshot of another tank (or none) is never written into this one.
-        rules::restoreSnapshot(client(session), g_snapshot, tankId);
+        // A snapshot of another tank (or none) is never undone in this one.
+        left = rules::restoreSnapshot(client(session), g_snapshot, tankId).left;
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }
     ui::setPointer(ui::Pointer::Normal);
     ox::StatusMessage(QString());
+    return left;
 }
 
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType)
