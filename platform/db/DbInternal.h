@@ -172,7 +172,7 @@ void watchRowWrites(Conn &conn);
 // first wrote the row).
 void watchedLevelCommitted(Conn &conn, int level);
 void watchedLevelRolledBack(Conn &conn, int level);
-// The journals' part of these (RowJournal.cpp).
+// The same for the journals (RowJournal.cpp).
 void journalRowWrite(Conn &conn, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 oldKey,
                      sqlite3_int64 newKey);
 void journalLevelCommitted(Conn &conn, int level);
