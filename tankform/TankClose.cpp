@@ -1,5 +1,6 @@
 // Leaving the record: the Close button, the close box, Escape and the main window's shutdown all
-// ask "Save Changes?"; No restores the snapshot, or removes a record that was never saved.
+// ask "Save Changes?"; No undoes what was written since the snapshot, or removes a record that
+// was never saved.
 #include "frmTank.h"
 
 #include "TankRecords.h"
@@ -45,19 +46,12 @@ bool frmTank::askToClose()
     if (isNewRecord())
         return abandonRecord();
     const long id = tankId();
-    // Another program's save of this tank since it was opened here stands: the rows are not put
-    // back as they were when the form opened them.
-    bool changedElsewhere = false;
-    try {
-        changedElsewhere = datTank->shownRecordChangedElsewhere() || datMixture->shownRecordChangedElsewhere();
-    } catch (const std::exception &e) {
-        ox::ReportError(QStringLiteral("frmTank.Form_QueryUnload"), e);
-        return false;
-    }
-    // The edits are dropped, not written, whatever follows.
+    // The edits are dropped, not written; what this program wrote to the tank's rows since the
+    // snapshot is put back, but not over another program's later saves.
     dropEdits();
-    if (!changedElsewhere)
-        restoreSnapshot(session(), id);
+    const QStringList left = restoreSnapshot(session(), id);
+    if (!left.isEmpty())
+        ui::msgOk(msg::notUndone(left));
     return true;
 }
 

@@ -19,7 +19,14 @@ namespace tankform {
 
 namespace {
 QPointer<frmTank> g_form;
-rules::TankSnapshot g_snapshot;
+
+// The snapshot lives as long as the form it was taken for: once the form is gone, this
+// program's writes are no longer recorded.
+struct SnapshotHolder : QObject {
+    using QObject::QObject;
+    rules::TankSnapshot snapshot;
+};
+QPointer<SnapshotHolder> g_snapshot;
 
 db::Database &client(const session::Session &session)
 {
@@ -84,12 +91,18 @@ void step(Fn &&fn)
 } // namespace
 
 frmTank *currentForm() { return g_form && !g_form->unloaded ? g_form.data() : nullptr; }
-const rules::TankSnapshot &snapshot() { return g_snapshot; }
+const rules::TankSnapshot &snapshot()
+{
+    static const rules::TankSnapshot none;
+    return g_snapshot ? g_snapshot->snapshot : none;
+}
 
 void takeSnapshot(session::Session &session, long tankId)
 {
     try {
-        g_snapshot = rules::takeSnapshot(client(session), tankId);
+        delete g_snapshot;
+        g_snapshot = new SnapshotHolder(currentForm());
+        g_snapshot->snapshot = rules::takeSnapshot(client(session), tankId);
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.GetRecordCopy"), e);
     }
@@ -97,18 +110,20 @@ void takeSnapshot(session::Session &session, long tankId)
     ox::StatusMessage(QString());
 }
 
-void restoreSnapshot(session::Session &session, long tankId)
+QStringList restoreSnapshot(session::Session &session, long tankId)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
+    QStringList left;
     try {
-        // A snapshot of another tank (or none) is never written into this one.
-        rules::restoreSnapshot(client(session), g_snapshot, tankId);
+        // A snapshot of another tank (or none) is never undone in this one.
+        left = rules::restoreSnapshot(client(session), snapshot(), tankId).left;
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }
     ui::setPointer(ui::Pointer::Normal);
     ox::StatusMessage(QString());
+    return left;
 }
 
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType)

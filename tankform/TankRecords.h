@@ -4,6 +4,7 @@
 #include "rules/TankRows.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -36,10 +37,11 @@ void editRecord(session::Session &session, QWidget *mainWindow, long id, const Q
 void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot,
                   bool keepNew);
 
-// -- the undo snapshot of the open tank
+// -- the undo snapshot of the open tank: what this program writes to its rows from then on
 const rules::TankSnapshot &snapshot();
 void takeSnapshot(session::Session &session, long tankId);
-// Writes the snapshot back when it is of this tank; reports failures as "mDatabase.RestoreRecordCopy".
-void restoreSnapshot(session::Session &session, long tankId);
+// Undoes those writes when the snapshot is of this tank; reports failures as
+// "mDatabase.RestoreRecordCopy". Returns the records left as another program saved them, named.
+QStringList restoreSnapshot(session::Session &session, long tankId);
 
 } // namespace tankform

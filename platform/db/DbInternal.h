@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include <sqlite3.h>
 
 namespace db {
@@ -40,7 +41,8 @@ struct Stamp {
     bool operator==(const Stamp &o) const = default;
 };
 
-struct WatchedRow; // RowWatch.cpp
+struct WatchedRow;   // RowWatch.cpp
+struct JournalState; // RowJournal.cpp
 
 // The one SQLite connection of an engine, shared with the recordsets so that they can tell
 // when it was closed or rebuilt.
@@ -72,6 +74,8 @@ public:
 
     // Rows a form shows, whose values follow this connection's own writes (RowWatch.h).
     std::vector<WatchedRow *> watchedRows;
+    // Records of this connection's writes to the rows of a record, to undo them (RowJournal.h).
+    std::vector<JournalState *> journals;
 
     // Rows written per table, counted by SQLite's update hook under "alias.table" (lower case).
     // Writes the hook does not report (a DELETE of every row, which SQLite does at once) count
@@ -160,13 +164,25 @@ quint64 newBindingOwner(); // never the same number twice
 StoredValue storedValue(sqlite3_value *v);
 void bindStored(Conn &conn, sqlite3_stmt *stmt, int index1, const StoredValue &v);
 
-// Has the connection's own row writes followed by the rows it watches, while it watches any
-// (RowWatch.cpp).
+// Has the connection's own row writes followed by the rows it watches and recorded by its
+// journals, while there is any (RowWatch.cpp).
 void watchRowWrites(Conn &conn);
 // A transaction level (1 the outermost) was committed or rolled back: a watched row's values
-// follow (a rollback to a level puts back what the row held when the level first wrote it).
+// and a journal's records follow (a rollback to a level puts back what they were when the level
+// first wrote the row).
 void watchedLevelCommitted(Conn &conn, int level);
 void watchedLevelRolledBack(Conn &conn, int level);
+// The same for the journals (RowJournal.cpp).
+void journalRowWrite(Conn &conn, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 oldKey,
+                     sqlite3_int64 newKey);
+void journalLevelCommitted(Conn &conn, int level);
+void journalLevelRolledBack(Conn &conn, int level);
+
+// The same stored value: the same bytes, or the same number (a real column may hand a whole
+// number over as an integer). Rows: both absent, or the same values (RowWatch.cpp).
+bool sameValue(const StoredValue &a, const StoredValue &b);
+bool sameValues(const std::optional<std::vector<StoredValue>> &a, const std::optional<std::vector<StoredValue>> &b);
+QVariant variantOf(const StoredValue &v);
 
 // Rows as stored (StoredRows.h) of a table named schema-qualified and quoted, with the values of
 // `columns` (every column when empty): those whose `keyColumn` holds `key`, or every row; and

@@ -29,16 +29,6 @@ struct WatchedRow {
     std::vector<std::pair<int, State>> beforeLevel;
 };
 
-} // namespace detail
-
-namespace {
-
-using detail::Query;
-using detail::storedValue;
-using detail::WatchedRow;
-
-// The same value: the same bytes, or the same number (a real column may hand a whole number
-// over as an integer).
 bool sameValue(const StoredValue &a, const StoredValue &b)
 {
     const auto isNumber = [](int t) { return t == SQLITE_INTEGER || t == SQLITE_FLOAT; };
@@ -61,6 +51,43 @@ bool sameValue(const StoredValue &a, const StoredValue &b)
         return true;
     }
 }
+
+bool sameValues(const std::optional<std::vector<StoredValue>> &a, const std::optional<std::vector<StoredValue>> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    if (a->size() != b->size())
+        return false;
+    for (size_t i = 0; i < a->size(); ++i)
+        if (!sameValue((*a)[i], (*b)[i]))
+            return false;
+    return true;
+}
+
+QVariant variantOf(const StoredValue &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        return qlonglong(v.integer);
+    case SQLITE_FLOAT:
+        return v.real;
+    case SQLITE_TEXT:
+        return QString::fromUtf8(v.bytes);
+    case SQLITE_BLOB:
+        return v.bytes;
+    default:
+        return {};
+    }
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::Query;
+using detail::sameValue;
+using detail::storedValue;
+using detail::WatchedRow;
 
 // The same record: every value but the row key.
 bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue> &b, int keyColumn)
@@ -85,10 +112,13 @@ std::vector<StoredValue> rowValues(sqlite3_stmt *stmt, int from)
 
 // This connection is about to change a row: a watched one follows, unless its values before the
 // change are not the watched ones (another program wrote them), which the watch then remembers.
+// The journals record it.
 void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 oldKey,
                     sqlite3_int64 newKey)
 {
     auto &conn = *static_cast<detail::Conn *>(p);
+    if (!conn.journals.empty())
+        detail::journalRowWrite(conn, db, op, schema, table, oldKey, newKey);
     if (conn.watchedRows.empty() || op == SQLITE_INSERT)
         return;
     for (WatchedRow *w : conn.watchedRows) {
@@ -121,16 +151,18 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
 
 } // namespace
 
-// Only while rows are watched: SQLite empties a table at once, rather than row by row, without the
-// hook.
+// Only while rows are watched or journalled: SQLite empties a table at once, rather than row by
+// row, without the hook.
 void detail::watchRowWrites(Conn &conn)
 {
     if (conn.db)
-        sqlite3_preupdate_hook(conn.db, conn.watchedRows.empty() ? nullptr : beforeRowWrite, &conn);
+        sqlite3_preupdate_hook(conn.db, conn.watchedRows.empty() && conn.journals.empty() ? nullptr : beforeRowWrite,
+                               &conn);
 }
 
 void detail::watchedLevelCommitted(Conn &conn, int level)
 {
+    journalLevelCommitted(conn, level);
     for (WatchedRow *w : conn.watchedRows) {
         auto &saved = w->beforeLevel;
         if (saved.empty() || saved.back().first != level)
@@ -145,6 +177,7 @@ void detail::watchedLevelCommitted(Conn &conn, int level)
 
 void detail::watchedLevelRolledBack(Conn &conn, int level)
 {
+    journalLevelRolledBack(conn, level);
     for (WatchedRow *w : conn.watchedRows) {
         auto &saved = w->beforeLevel;
         const auto first = std::find_if(saved.begin(), saved.end(), [level](const auto &s) { return s.first >= level; });
@@ -226,19 +259,7 @@ QVariant RowWatch::value(const QString &column) const
         ++at;
     if (at == d->names.size())
         return {};
-    const StoredValue &v = d->row.now.values[size_t(at)];
-    switch (v.type) {
-    case SQLITE_INTEGER:
-        return qlonglong(v.integer);
-    case SQLITE_FLOAT:
-        return v.real;
-    case SQLITE_TEXT:
-        return QString::fromUtf8(v.bytes);
-    case SQLITE_BLOB:
-        return v.bytes;
-    default:
-        return {};
-    }
+    return detail::variantOf(d->row.now.values[size_t(at)]);
 }
 
 RowWatch::Found RowWatch::locate()

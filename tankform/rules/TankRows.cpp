@@ -1,5 +1,7 @@
 #include "TankRows.h"
 
+#include "TankRecordRules.h"
+
 namespace tankform::rules {
 
 namespace {
@@ -7,6 +9,24 @@ const QString kTank = QStringLiteral("tank");
 const QString kMixtures = QStringLiteral("mixtures");
 const QString kFittings = QStringLiteral("fittings");
 const QString kComponents = QStringLiteral("components");
+
+// "Mixture M2": the kind of record and the name the user knows it by.
+QString recordName(const db::RowJournal::LeftRow &row)
+{
+    static const std::pair<QString, std::pair<QString, QString>> kNames[] = {
+        {kTank, {QStringLiteral("Tank"), QStringLiteral("USER ID")}},
+        {kMixtures, {QStringLiteral("Mixture"), QStringLiteral("MIX NAME")}},
+        {kComponents, {QStringLiteral("Component"), QStringLiteral("NAME")}},
+        {kFittings, {QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE")}},
+    };
+    for (const auto &[table, named] : kNames) {
+        if (table != row.table)
+            continue;
+        const QString name = db::nzText(row.values.value(named.second)).trimmed();
+        return name.isEmpty() ? named.first : named.first + QLatin1Char(' ') + name;
+    }
+    return row.table;
+}
 
 } // namespace
 
@@ -65,36 +85,27 @@ long addNewTank(db::Database &client, const QString &tankType)
 TankSnapshot takeSnapshot(db::Database &client, long tankId)
 {
     TankSnapshot s;
-    s.tank = rowsOf(client, kTank, QString(), tankId);
-    if (s.tank.empty())
+    if (!tankById(client, tankId))
         return s;
     s.tankId = tankId;
-    s.mixtures = rowsOf(client, kMixtures, QStringLiteral(" ORDER BY [MIX ID]"), tankId);
-    s.fittings = rowsOf(client, kFittings, QStringLiteral(" ORDER BY [FIT ID]"), tankId);
-    s.components = rowsOf(client, kComponents, QStringLiteral(" ORDER BY [MIX ID], [COMP ID]"), tankId);
+    s.writes = std::make_shared<db::RowJournal>(client, QStringList{kTank, kMixtures, kComponents, kFittings},
+                                                QStringLiteral("ID"), qlonglong(tankId));
     return s;
 }
 
-bool restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId)
+UndoOutcome restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId)
 {
-    if (snapshot.tankId == 0 || snapshot.tankId != tankId || snapshot.tank.empty())
-        return false;
-    db::Transaction tx(client.engine());
-    auto tank = client.openTable(kTank);
-    tank->setIndex(QStringLiteral("ID"));
-    tank->seek(QStringLiteral("="), {qlonglong(tankId)});
-    if (tank->noMatch())
-        return false; // a tank deleted meanwhile gets no orphan rows
-    const QVariantList &row = snapshot.tank.front();
-    tank->edit();
-    for (int i = 1; i < row.size(); ++i) // the key stays
-        tank->setValue(i, row[i]);
-    tank->update();
-    replaceRows(client, kFittings, tankId, snapshot.fittings);
-    replaceRows(client, kMixtures, tankId, snapshot.mixtures);
-    replaceRows(client, kComponents, tankId, snapshot.components);
+    UndoOutcome outcome;
+    if (snapshot.tankId == 0 || snapshot.tankId != tankId || !snapshot.writes)
+        return outcome;
+    db::Transaction tx(client.engine(), db::Transaction::ForWriting);
+    if (!tankById(client, tankId))
+        return outcome; // a tank deleted meanwhile gets no orphan rows
+    for (const db::RowJournal::LeftRow &row : snapshot.writes->undo())
+        outcome.left << recordName(row);
     tx.commit();
-    return true;
+    outcome.undone = true;
+    return outcome;
 }
 
 void deleteTank(db::Database &client, long tankId)

@@ -1,11 +1,14 @@
 #pragma once
-// The rows of one tank across the client tables: the new record's rows, the undo snapshot and
-// its restore, deleting a tank, and the uniqueness of its identification. Every multi-row write
+// The rows of one tank across the client tables: the new record's rows, the undo of what this
+// program wrote to them, deleting a tank, and the uniqueness of its identification. Every multi-row write
 // runs in one transaction, so a failure (or a killed process) leaves the rows as they were.
 #include "platform/db/Database.h"
+#include "platform/db/RowJournal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 namespace tankform::rules {
@@ -13,18 +16,24 @@ namespace tankform::rules {
 // A new tank of a type with its first mixture (MIX ID 1); returns the new key.
 long addNewTank(db::Database &client, const QString &tankType);
 
-// The rows of one tank as they were when the snapshot was taken. It knows its tank: it is
-// restored into that tank only.
+// What this program writes to one tank's rows (tank, mixtures, components, fittings) from the
+// moment the snapshot is taken. It knows its tank: it is undone in that tank only.
 struct TankSnapshot {
-    long tankId = 0;          // 0: no snapshot
-    std::vector<QVariantList> tank, mixtures, fittings, components; // table field order
+    long tankId = 0; // 0: no snapshot
+    std::shared_ptr<db::RowJournal> writes;
 };
 TankSnapshot takeSnapshot(db::Database &client, long tankId);
-// Writes the snapshot back into its tank: the tank row's fields (its key kept) and, always, the
-// tank's mixtures, fittings and components replaced by the snapshot's (rows added since go).
-// Returns false, changing nothing, when the snapshot is of another tank or of none, or when the
-// tank's row is gone.
-bool restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId);
+
+struct UndoOutcome {
+    bool undone = false; // false: nothing was put back (the snapshot is of another tank or none, or the tank is gone)
+    // The records another program changed after this program wrote them, left as it saved them,
+    // named for the user ("Mixture M2").
+    QStringList left;
+};
+// In one transaction, puts back every row of the tank this program wrote since the snapshot,
+// as it was before: what nobody else changed since. Rows another program added, changed or
+// deleted stay as it left them. A tank whose row another program deleted gets no row back.
+UndoOutcome restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId);
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);
 

@@ -1,5 +1,6 @@
 // Leaving a record: Close, Escape and the close box ask "Save Changes?"; No puts the tank's rows
-// back as they were at opening (or at the last save), also removing rows added meanwhile.
+// back as they were at opening (or at the last save), also removing rows added meanwhile, each
+// row under its own key.
 #include "TankFormFixture.h"
 
 #include "tankform/TankRecords.h"
@@ -8,7 +9,9 @@
 #include "tankform/rules/TankRows.h"
 
 #include <QApplication>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tanktest;
 using ui::MsgResult;
@@ -32,6 +35,31 @@ void editEverything(Fixture &fx, long id)
     fx.client->execute(QStringLiteral("UPDATE fittings SET QUANTITY = 42 WHERE ID = ?"), {k});
 }
 
+// The tank's rows in the four tables as the file stores them, each with its hidden row key, read
+// through a connection of SQLite's own.
+QStringList storedRowsOf(Fixture &fx, long id)
+{
+    QStringList out;
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fx.client->path()).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char *table : {"tank", "mixtures", "fittings", "components"}) {
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(h, QByteArray("SELECT rowid, * FROM ") + table + " WHERE ID = ? ORDER BY rowid", -1, &st, nullptr);
+            sqlite3_bind_int64(st, 1, id);
+            while (st && sqlite3_step(st) == SQLITE_ROW) {
+                QStringList cells{QString::fromLatin1(table)};
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    cells << QString::number(sqlite3_column_type(st, i)) + QLatin1Char(':')
+                                 + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+                out << cells.join(QLatin1Char('|'));
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(h);
+    return out;
+}
+
 enum class Way { CloseButton, Escape, CloseBox };
 
 class LeaveWithoutSaving : public ::testing::TestWithParam<Way> {};
@@ -41,8 +69,10 @@ TEST_P(LeaveWithoutSaving, RestoresTheRowsAsOpened)
     Fixture fx;
     const long other = fx.addTank(2, QStringLiteral("other"));
     const long id = fx.addTank(2, QStringLiteral("IFR"));
+    fx.addTank(2, QStringLiteral("later")); // its rows follow the tank's in the file
     fx.open(id); // the properties are recomputed by the opening
     const auto opened = fx.tankState(id);
+    const QStringList openedAsStored = storedRowsOf(fx, id);
     const auto otherRows = fx.tankState(other);
     editEverything(fx, id);
     ASSERT_NE(fx.tankState(id), opened);
@@ -60,6 +90,7 @@ TEST_P(LeaveWithoutSaving, RestoresTheRowsAsOpened)
     EXPECT_EQ(fx.ui.messages().front().title, tankform::msg::kSaveTitle);
     EXPECT_EQ(fx.form(), nullptr);
     EXPECT_EQ(fx.tankState(id), opened);
+    EXPECT_EQ(storedRowsOf(fx, id), openedAsStored); // under their own row keys, each value as stored
     EXPECT_EQ(fx.tankState(other), otherRows);
 }
 
@@ -111,9 +142,9 @@ TEST(TankFormUndo, SnapshotIsRestoredOnlyIntoItsOwnTank)
     const long b = fx.addTank(1, QStringLiteral("B"));
     const tankform::rules::TankSnapshot ofA = tankform::rules::takeSnapshot(*fx.client, a);
     const auto rowsOfB = fx.tankState(b);
-    EXPECT_FALSE(tankform::rules::restoreSnapshot(*fx.client, ofA, b));
+    EXPECT_FALSE(tankform::rules::restoreSnapshot(*fx.client, ofA, b).undone);
     EXPECT_EQ(fx.tankState(b), rowsOfB);
-    EXPECT_FALSE(tankform::rules::restoreSnapshot(*fx.client, tankform::rules::TankSnapshot{}, b));
+    EXPECT_FALSE(tankform::rules::restoreSnapshot(*fx.client, tankform::rules::TankSnapshot{}, b).undone);
 }
 
 } // namespace
