@@ -182,6 +182,9 @@ bool frmTank::SaveTank()
         }
         return false;
     }
+    // The calculation may warn: no cursor left stepping by the form's reads holds the files while
+    // its box waits for the user.
+    client->engine().endReads();
     if (txtHeated->text() != QLatin1String("-1"))
         contents->cmdCalcProp_Click();
     try {

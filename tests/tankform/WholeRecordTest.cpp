@@ -118,3 +118,20 @@ TEST(WholeRecord, RunReportAfterTheOtherCopyRenamedTheMixtureWritesNothingAndRun
     ASSERT_EQ(t.fx.form(), t.form);
     EXPECT_EQ(t.form->txtDesc->text(), QStringLiteral("Generated tank typed here"));
 }
+
+// The form closed without asking (as the program's own paths close it once they have decided, the
+// change of tank among them): its unload writes the record together or not at all, so here
+// nothing, and says so.
+TEST(WholeRecord, ClosingWithoutAskingAfterTheOtherCopyRenamedTheMixtureWritesNothingAndSaysSo)
+{
+    RenamedWhileTyped t;
+    ASSERT_NE(t.form, nullptr);
+    oxtest::ReportRecorder reported;
+    t.form->closeDecided = true;
+    t.form->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.fx.form(), nullptr);
+    EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{t.refusal()});
+    EXPECT_EQ(t.fx.tankState(t.shown), t.shownStored);
+    EXPECT_EQ(t.fx.tankState(t.other), t.otherStored);
+}
