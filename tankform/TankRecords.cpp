@@ -48,7 +48,8 @@ void dispose(frmTank *f)
 // the form closes without asking; a record that was never saved, or any record when `ask` is set
 // (the shown record chosen again), is asked about as its Close asks (No drops the edits, or
 // removes a record never saved). False when the form stays open: its Cancel, or a save it refused.
-bool closeShownForm(bool ask = false)
+// A refused write is reported under `where`.
+bool closeShownForm(const QString &where, bool ask = false)
 {
     frmTank *f = currentForm();
     if (!f)
@@ -58,12 +59,18 @@ bool closeShownForm(bool ask = false)
         f->close();
         return !asked || asked->unloaded;
     }
+    // The tank row and its mixture row together, or neither. Refused, nothing of the record is
+    // stored, as the box says: the form stays with its edits and nothing else opens.
     try {
-        f->datTank->updateRecord();
-        f->datMixture->updateRecord();
+        f->writeRecord();
     } catch (const db::DbError &e) {
-        if (e.number() != db::ErrNoCurrentRecord)
-            throw;
+        if (e.number() != db::ErrNoCurrentRecord) {
+            ox::ReportError(where, e);
+            return false;
+        }
+    } catch (const std::exception &e) {
+        ox::ReportError(where, e);
+        return false;
     }
     dispose(f);
     return true;
@@ -135,7 +142,7 @@ void newTank(session::Session &session, QWidget *mainWindow, const QString &tank
                               .arg(info->toolbarKey == QLatin1String("HFRT") ? QStringLiteral("HT") : info->toolbarKey);
     long id = 0;
     try {
-        if (!closeShownForm())
+        if (!closeShownForm(where))
             return;
         frmTank *f = freshForm(session, mainWindow);
         f->setCaption(tankType);
@@ -183,7 +190,7 @@ void editRecord(session::Session &session, QWidget *mainWindow, long id, const Q
     // data controls move. They are settled first, as Close settles them.
     if (frmTank *f = currentForm(); f && f->tankId() == id) {
         try {
-            if (!closeShownForm(true) || !rules::tankById(client(session), id))
+            if (!closeShownForm(QStringLiteral("mDatabase.editRecord"), true) || !rules::tankById(client(session), id))
                 return; // Cancel or a refused save keeps the form; No removed a record never saved
         } catch (const std::exception &e) {
             ox::ReportError(QStringLiteral("mDatabase.editRecord"), e);
@@ -202,7 +209,7 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
         // The shown record is left first: kept in the form, nothing of the other tank changes.
         frmTank *f = currentForm();
         if (f && f->tankId() != id) {
-            if (!closeShownForm()) {
+            if (!closeShownForm(QStringLiteral("mDatabase.editRecord"))) {
                 ui::setPointer(ui::Pointer::Normal);
                 ox::StatusMessage(QString());
                 return;

@@ -26,8 +26,9 @@ frmTank *currentForm();
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType);
 // Opens a stored tank in the form: its mixtures' properties recomputed first, the snapshot
 // taken when asked. A different tank than the one shown goes into a fresh form (the shown
-// one's pending edits are written first; a shown record that was never saved is asked about as
-// its Close asks, and Cancel opens nothing). The tank shown, chosen again, is asked about as
+// one's pending edits are written first, its tank row and mixture row together: a refused write
+// stores nothing of them, keeps the form as it is and opens nothing; a shown record that was
+// never saved is asked about as its Close asks, and Cancel opens nothing). The tank shown, chosen again, is asked about as
 // its Close asks: Yes saves it, No drops its edits (or removes a record never saved, and nothing
 // opens), and it opens afresh; Cancel keeps the form as it is.
 void editRecord(session::Session &session, QWidget *mainWindow, long id, const QString &tankType, bool takeSnapshot);

@@ -1,5 +1,5 @@
-// Saving the record: SaveTank, the Save and Run Report buttons, writing the tank row back and
-// formatting the large quantities.
+// Saving the record: SaveTank, the Save and Run Report buttons, writing the tank row back (alone,
+// or with its mixture row as one record) and formatting the large quantities.
 #include "frmTank.h"
 
 #include "BusyStatus.h"
@@ -70,6 +70,50 @@ ui::TextBox *frmTank::formatTypeQuantities()
     return thru;
 }
 
+void frmTank::writeRecord()
+{
+    db::Database *client = session().dbClient;
+    if (!client)
+        throw db::DbError(db::ErrGeneral, QStringLiteral("The client database is not open."));
+    // The boxes written lose their edit marks: a write rolled back gives them back.
+    std::vector<ui::BoundControl *> edited;
+    for (ui::DataControl *dat : {datTank, datMixture})
+        for (ui::BoundControl *c : dat->boundControls())
+            if (c->dataChanged())
+                edited.push_back(c);
+    try {
+        db::Transaction tx(client->engine());
+        datTank->updateRecord();
+        try {
+            datMixture->updateRecord();
+        } catch (const db::DbError &e) {
+            if (e.number() != db::ErrNoCurrentRecord)
+                throw;
+        }
+        tx.commit();
+    } catch (...) {
+        for (ui::BoundControl *c : edited)
+            c->setDataChanged(true);
+        throw;
+    }
+}
+
+void frmTank::writeOnUnload()
+{
+    if (!datTank->hasPendingChanges() && !datMixture->hasPendingChanges())
+        return;
+    try {
+        writeRecord();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            ox::ReportError(QStringLiteral("frmTank.Form_Unload"), e);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("frmTank.Form_Unload"), e);
+    }
+    // Whatever was not written goes with the form, never half of it.
+    dropEdits();
+}
+
 bool frmTank::UpdateTank()
 {
     try {
@@ -123,7 +167,7 @@ bool frmTank::SaveTank()
     if (userId.isEmpty() || txtMixName->text().isEmpty()) {
         try {
             tx.emplace(client->engine());
-            datTank->updateRecord();
+            writeRecord();
             tx->commit();
         } catch (const std::exception &e) {
             return fail(e);
@@ -138,14 +182,20 @@ bool frmTank::SaveTank()
         }
         return false;
     }
+    // The calculation may warn: no cursor left stepping by the form's reads holds the files while
+    // its box waits for the user.
+    client->engine().endReads();
     if (txtHeated->text() != QLatin1String("-1"))
         contents->cmdCalcProp_Click();
     try {
         tx.emplace(client->engine());
-        datTank->updateRecord();
-        writeTankRow();
-        const long id = tankId();
+        writeRecord();
+        // Raises "no current record" for a mixture name typed into the empty boxes of a tank
+        // without mixtures: it has no row to go into.
         datMixture->updateRecord();
+        if (ui::TextBox *thru = formatTypeQuantities())
+            schedule->txtThruSpec->setText(thru->text());
+        const long id = tankId();
         const std::array<rules::MonthChoice, 12> months = schedule->monthChoices();
         if (const std::optional<QString> problem = rules::scheduleProblem(months, rules::tankMixtures(*client, id))) {
             tx->commit();
@@ -172,8 +222,7 @@ bool frmTank::SaveTank()
 
 void frmTank::cmdSave_Click()
 {
-    // A row the file refused has been reported: the save would only meet the same refusal.
-    if (!UpdateTank() || !SaveTank())
+    if (!SaveTank())
         return;
     const long id = tankId();
     const QString type = txtTankType->text();
@@ -192,8 +241,8 @@ void frmTank::cmdRunReport_Click()
         return;
     }
     const QString type = txtTankType->text();
-    // A row the file refused has been reported: the save would only meet the same refusal.
-    if (!UpdateTank() || !SaveTank())
+    // A save refused (and reported) runs no report.
+    if (!SaveTank())
         return;
     runReportForTank(session(), this, id, txtUserID->text());
     reloadRecord(session(), mainWindow(), id, type, false, false);

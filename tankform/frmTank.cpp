@@ -82,6 +82,7 @@ frmTank::frmTank(QWidget *parent, session::Session &session, QWidget *mainWindow
     // would end a modal showing and delete it).
     Unload = [this](int &) {
         unloaded = true;
+        writeOnUnload();
         deleteLater();
     };
 }

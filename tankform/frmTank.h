@@ -80,6 +80,12 @@ public:
     bool UpdateTank(); // false when the row could not be written (reported)
     // UpdateTank's work, failures thrown to the caller.
     void writeTankRow();
+    // Writes the edits of the tank row and of the shown mixture row in one transaction, or
+    // neither: when either is refused (db::DbError, e.g. a record another program changed) both
+    // rows stay as they were and the boxes keep their edits. Mixture boxes that show no row (a
+    // tank without mixtures) have nothing to write; a form showing no tank row raises
+    // ErrNoCurrentRecord.
+    void writeRecord();
     // Formats the shown type's volume, turnovers and throughput; its throughput box (nullptr
     // while the form shows no type).
     ui::TextBox *formatTypeQuantities();
@@ -131,6 +137,9 @@ private:
     void buildDataControls();
     // Asks "Save Changes?" and acts on the answer; true when the form may close.
     bool askToClose();
+    // The unload's write: what is left of the record, together or not at all (the data
+    // controls then find nothing of it to write on their own).
+    void writeOnUnload();
     // Deletes a record that was never saved with all its rows; false when that failed.
     bool abandonRecord();
 };

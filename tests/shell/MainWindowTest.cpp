@@ -840,6 +840,77 @@ TEST(BackupMenu, ChoosesAFileAndCopiesEveryTable)
     EXPECT_TRUE(p.ui.messages().empty());
 }
 
+namespace {
+
+QString quotedName(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// The rows of the client tables with their hidden keys, in key order, as text: "table|key|values...".
+QStringList keyedRows(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        sqlite3_close(h);
+        return out;
+    }
+    sqlite3_stmt *st = nullptr;
+    for (const db::TableSchema &schema : db::clientSchema()) {
+        const QString table = schema.name;
+        const QByteArray sql = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quotedName(table)).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << table.toStdString();
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList values{table};
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                values << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+            }
+            out << values.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+} // namespace
+
+// Backup Client Database keeps every row under its hidden key, as the live file numbers it: keys
+// left with gaps by deleted rows stay as they are (a backup restored later puts each record back
+// under the key another copy of the program remembers for it).
+TEST(BackupMenu, EveryRowKeepsItsHiddenKey)
+{
+    Program p;
+    p.makeDefaults();
+    {
+        // Every table with rows, then the second and third of each deleted: rows stand after a gap.
+        db::Engine engine;
+        db::Database *client = engine.open(p.clientPath());
+        fillEveryTable(*client, db::DatabaseKind::Client, 4);
+        engine.closeAll();
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(p.clientPath()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        for (const db::TableSchema &table : db::clientSchema()) {
+            const QByteArray sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 ORDER BY rowid "
+                                                  "LIMIT 2 OFFSET 1)")
+                                       .arg(quotedName(table.name))
+                                       .toUtf8();
+            EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << table.name.toStdString();
+        }
+        sqlite3_close(h);
+    }
+    p.start();
+    const QStringList live = keyedRows(p.clientPath());
+    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^tank\\|5\\|"))).isEmpty()) << live.join('\n').toStdString();
+    ASSERT_TRUE(live.filter(QRegularExpression(QStringLiteral("^tank\\|2\\|"))).isEmpty());
+    const QString backup = p.s.path(QStringLiteral("keys.mdb"));
+    p.ui.answerFile(backup);
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), "mnuBackupClient")->trigger();
+    EXPECT_EQ(p.ui.lastMessage(), p.clientPath() + QStringLiteral(" was copied to ") + backup + QStringLiteral("."));
+    EXPECT_EQ(keyedRows(backup).join(QLatin1Char('\n')).toStdString(), live.join(QLatin1Char('\n')).toStdString());
+}
+
 // Another program holds a database past the wait: the backup of the client file and the 4.03
 // Update of the tank file each name the one file in use and say that nothing was changed; an
 // earlier backup at the chosen name stays, nothing is left beside it, and the update's rows are

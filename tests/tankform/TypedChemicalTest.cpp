@@ -326,3 +326,54 @@ TEST(TypedChemical, OnTheTankContentsTabAClickIntoATextThatNamesNoChemicalChange
                   (QStringList{toluene, chem.value(0), chem.value(1)}));
     }
 }
+
+// Two Partial mixtures with values of their own. A chemical's name looked up in the first fills
+// its boxes (what they held is kept, to come back if the name changes again); Next shows the
+// second, where a look-up and a rename away from the chemical bring back the second mixture's
+// own values, never the first's, and the second mixture is stored with them.
+TEST(TypedChemical, APartialMixtureRenamedAwayFromAChemicalGetsBackItsOwnValuesNotTheMixtureBefore)
+{
+    ShippedData s(2); // an internal floating-roof tank
+    const char *const fields[] = {"VP", "VP_MIN", "VP_MAX", "MOLWT", "VP_MOLWT", "L_DENS"};
+    const double own[2][6] = {{1.1, 0.9, 1.3, 95.5, 70.25, 7.1}, {2.2, 2.0, 2.4, 88.5, 60.5, 6.6}};
+    for (int m = 0; m < 2; ++m) {
+        QVariantList values{m == 0 ? QStringLiteral("Blend one") : QStringLiteral("Blend two")};
+        for (double v : own[m])
+            values << v;
+        values << qlonglong(s.id) << m + 1;
+        s.fx->client->execute(QStringLiteral("UPDATE mixtures SET COMPONENT = 'Multiple', SPEC_OPT = 'Partial Speciation', "
+                                             "C_CATEGORY = 'Petroleum Distillates', [MIX NAME] = ?, VP = ?, VP_MIN = ?, "
+                                             "VP_MAX = ?, MOLWT = ?, VP_MOLWT = ?, L_DENS = ? WHERE ID = ? AND [MIX ID] = ?"),
+                              values);
+    }
+    s.fx->open(s.id);
+    tankform::frmTank *f = s.fx->form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(3);
+    tankform::ContentsTab *c = f->contents;
+    ASSERT_EQ(c->dbcboMixNamePartial->text(), QStringLiteral("Blend one"));
+    const QString gasoline = QStringLiteral("Motor gasoline RVP 7");
+    typeThenTab(c->dbcboMixNamePartial, gasoline, kTypist);
+    ASSERT_EQ(c->txtLMWPartial->text(), QStringLiteral("92"));
+    UiDriver::click(c->cmdNextMix);
+    ASSERT_EQ(c->dbcboMixNamePartial->text(), QStringLiteral("Blend two"));
+    ASSERT_EQ(c->txtLMWPartial->text().toDouble(), 88.5);
+    typeThenTab(c->dbcboMixNamePartial, gasoline, kTypist);
+    ASSERT_EQ(c->txtLMWPartial->text(), QStringLiteral("92"));
+    typeThenTab(c->dbcboMixNamePartial, QStringLiteral("Blend two"), kTypist);
+    EXPECT_EQ(c->txtLMWPartial->text().toDouble(), 88.5);
+    s.fx->ui.clearMessages();
+    UiDriver::click(f->cmdSave);
+    EXPECT_TRUE(s.fx->ui.messages().empty()) << s.fx->ui.messageTexts().join('|').toStdString();
+    auto rs = s.fx->client->openDynaset(QStringLiteral("SELECT [MIX NAME], VP, VP_MIN, VP_MAX, MOLWT, VP_MOLWT, L_DENS "
+                                                       "FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
+                                        {qlonglong(s.id)});
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(db::nzText(rs->value(0)), gasoline);
+    EXPECT_EQ(db::nzDouble(rs->value(4)), 92.0);
+    rs->moveNext();
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(db::nzText(rs->value(0)), QStringLiteral("Blend two"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(db::nzDouble(rs->value(i + 1)), own[1][i]) << fields[i];
+}
