@@ -140,12 +140,16 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
             st.deletedHere = true;
             continue;
         }
+        st.key = newKey;
+        // Once another program's values were met, the record stays as the form showed it: it is
+        // what the refusal names, not what the other program stored.
+        if (st.foreign)
+            continue;
         for (int i = 0; i < n && i < int(st.values.size()); ++i) {
             sqlite3_value *now = nullptr;
             if (sqlite3_preupdate_new(db, i, &now) == SQLITE_OK)
                 st.values[size_t(i)] = storedValue(now);
         }
-        st.key = newKey;
     }
 }
 

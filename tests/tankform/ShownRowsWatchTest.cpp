@@ -110,7 +110,7 @@ TEST(ShownRowsWatch, ARowThisProgramWroteAfterAnotherProgramChangedItIsRefused)
         {"the mixture row, then the property calculation",
          "UPDATE mixtures SET [MIX NAME] = 'Renamed elsewhere', MOLWT = 1 WHERE ID = ? AND [MIX ID] = 1",
          [](ShownAndTyped &t) { tankform::recalculateProperties(*t.fx.session, t.shown); },
-         "Mixture Renamed elsewhere"},
+         "Mixture Solvent blend A"}, // named as the form showed it
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

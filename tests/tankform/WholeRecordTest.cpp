@@ -106,12 +106,9 @@ TEST(WholeRecord, RunReportAfterTheOtherCopyRenamedTheMixtureWritesNothingAndRun
     ASSERT_NE(t.form, nullptr);
     oxtest::ReportRecorder reported;
     UiDriver::click(t.form->cmdRunReport);
-    const QStringList told = toldOfOtherPrograms(reported);
-    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Mixture "))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].endsWith(QStringLiteral(" was changed by another program after it was opened here: your "
-                                                "changes were not saved. Open it again to see what is stored.")))
-        << told[0].toStdString();
+    // The mixture named as the form showed it, though the property calculation before the save
+    // wrote over the other copy's rename.
+    EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{t.refusal()});
     EXPECT_EQ(t.fx.tankState(t.shown), t.shownStored);
     EXPECT_EQ(t.fx.tankState(t.other), t.otherStored);
     EXPECT_EQ(t.fx.count(QStringLiteral("emission"), t.shown), 0);
