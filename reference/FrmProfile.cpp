@@ -233,7 +233,7 @@ void frmProfile::showProfile()
     }
     setEntryMode(txtProfType->text(), relative);
     positionRefresh();
-    m_copy = hasRow() ? copyProfile(*datTable->database(), k) : ProfileCopy{};
+    m_writes = hasRow() ? recordProfileWrites(*datTable->database(), k) : ProfileWrites{};
 }
 
 // -- the profile's type and the picker
@@ -279,8 +279,15 @@ bool frmProfile::saveOrRestore()
         datProfileName->refresh();
         return true;
     }
-    restoreProfile(*datTable->database(), m_copy, shownCounter());
+    undoWrites();
     return true;
+}
+
+void frmProfile::undoWrites()
+{
+    const ProfileUndo undo = undoProfileWrites(*datTable->database(), m_writes, shownCounter());
+    if (!undo.left.isEmpty())
+        ui::msgOk(notUndoneMessage(undo.left));
 }
 
 void frmProfile::dbcboProfName_Click()
@@ -345,7 +352,7 @@ void frmProfile::cmdAddNew_Click()
         applyOwnership();
         setEntryMode(QStringLiteral("Partial"), false);
         positionRefresh();
-        m_copy = ProfileCopy{}; // a new profile has nothing to go back to
+        m_writes = ProfileWrites{}; // a new profile has nothing to go back to
     } catch (const std::exception &e) {
         handle(e);
     }
@@ -410,7 +417,7 @@ void frmProfile::cmdClose_Click()
         }
         datTable->updateControls();
         datProfComps->updateControls();
-        restoreProfile(*datTable->database(), m_copy, shownCounter());
+        undoWrites();
         closeForm();
     } catch (const std::exception &e) {
         handle(e);

@@ -1,7 +1,7 @@
 #pragma once
 // The speciation profile editor: a profile of `profile names` with its rows of
-// `profile components`, shown one component at a time, and an undo copy that puts the stored
-// profile back when the user declines to save changes.
+// `profile components`, shown one component at a time, and a record of what the editor writes
+// to the shown profile, undone when the user declines to save changes.
 #include "EditorFrame.h"
 
 #include "rules/ProfileRules.h"
@@ -50,6 +50,9 @@ private:
     void chemicalPickersFromRow();
     // Answers "Save changes to <name>?": true to go on (saved, or put back as it was).
     bool saveOrRestore();
+    // Puts back what the editor wrote to the shown profile since it was shown; names the
+    // records another program changed after that.
+    void undoWrites();
     void closeForm();
 
     void cboProfType_Click();
@@ -61,7 +64,8 @@ private:
     void cmdRelLiq_Click();
     void pickChemical(bool byCas);
 
-    ProfileCopy m_copy;
+    // This editor's writes to the shown profile since it was shown: recorded while the editor lives.
+    ProfileWrites m_writes;
     bool m_relative = false;
     bool m_selectingType = false;
 };

@@ -14,6 +14,31 @@ QVariantList rowValues(db::Recordset &rs)
     return row;
 }
 
+bool profileStored(db::Database &tankData, long specId)
+{
+    auto header = tankData.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Spec ID] = ?"),
+                                       {qlonglong(specId)});
+    return !(header->bof() && header->eof());
+}
+
+// A column's value by its name, spelled as the file spells it.
+QVariant column(const QVariantMap &values, const QString &name)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+// "Component Benzene": the kind of record and the name the user knows it by.
+QString recordName(const db::RowJournal::LeftRow &row)
+{
+    const bool header = row.table == kNames;
+    const QString kind = header ? QStringLiteral("Profile") : QStringLiteral("Component");
+    const QString name = db::nzText(column(row.values, header ? QStringLiteral("Profile Name") : QStringLiteral("Name"))).trimmed();
+    return name.isEmpty() ? kind : kind + QLatin1Char(' ') + name;
+}
+
 void deleteComponents(db::Database &tankData, long specId)
 {
     tankData.execute(QStringLiteral("DELETE * FROM [profile components] WHERE [spec id] = ?"), {qlonglong(specId)});
@@ -32,44 +57,39 @@ std::vector<QVariantList> componentRows(db::Database &tankData, long specId)
     return out;
 }
 
-ProfileCopy copyProfile(db::Database &tankData, long specId)
+ProfileWrites recordProfileWrites(db::Database &tankData, long specId)
 {
-    ProfileCopy copy;
-    auto header = tankData.openDynaset(QStringLiteral("SELECT * FROM [profile names] WHERE [Spec ID] = ?"),
-                                       {qlonglong(specId)});
-    if (header->bof() && header->eof())
-        return copy;
-    header->moveFirst();
-    copy.header = rowValues(*header);
-    copy.components = componentRows(tankData, specId);
-    copy.specId = specId;
-    return copy;
+    ProfileWrites w;
+    if (!profileStored(tankData, specId))
+        return w;
+    w.specId = specId;
+    // The key column is "Spec ID" in the header and "spec id" in the components: one name to the
+    // journal, which compares names as the database does.
+    w.journal = std::make_unique<db::RowJournal>(tankData, QStringList{kNames, kComponents}, QStringLiteral("Spec ID"),
+                                                 qlonglong(specId));
+    return w;
 }
 
-bool restoreProfile(db::Database &tankData, const ProfileCopy &copy, long specId)
+ProfileUndo undoProfileWrites(db::Database &tankData, const ProfileWrites &writes, long specId)
 {
-    if (!copy.valid() || copy.specId != specId)
-        return false;
-    db::Transaction t(tankData.engine());
-    auto header = tankData.openTable(kNames);
-    header->setIndex(QStringLiteral("Spec ID"));
-    header->seek(QStringLiteral("="), {qlonglong(specId)});
-    if (header->noMatch())
-        return false; // the profile is gone: nothing to write the copy over
-    header->edit();
-    for (int i = 1; i < copy.header.size(); ++i)
-        header->setValue(i, copy.header[i]);
-    header->update();
-    deleteComponents(tankData, specId);
-    auto comps = tankData.openTable(kComponents);
-    for (const QVariantList &row : copy.components) {
-        comps->addNew();
-        for (int i = 0; i < row.size(); ++i)
-            comps->setValue(i, row[i]);
-        comps->update();
-    }
+    ProfileUndo outcome;
+    if (writes.specId < 0 || writes.specId != specId || !writes.journal)
+        return outcome;
+    db::Transaction t(tankData.engine(), db::Transaction::ForWriting);
+    if (!profileStored(tankData, specId))
+        return outcome; // a profile deleted meanwhile gets no orphan rows
+    for (const db::RowJournal::LeftRow &row : writes.journal->undo())
+        outcome.left << recordName(row);
     t.commit();
-    return true;
+    outcome.undone = true;
+    return outcome;
+}
+
+QString notUndoneMessage(const QStringList &records)
+{
+    return QStringLiteral("Your changes to these records were not undone: another program changed them after they "
+                          "were written here, and they are left as it saved them: ")
+           + records.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 void deleteProfile(db::Database &tankData, long specId)

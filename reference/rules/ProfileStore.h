@@ -1,27 +1,40 @@
 #pragma once
 // The multi-row writes of the profile editor, each in one transaction so that a failure (or the
-// process ending) part-way leaves the profile as it was: the undo copy and its restore, the
-// delete of a profile with its components, and the zeroing of one share column.
+// process ending) part-way leaves the profile as it was: the undo of this program's writes to a
+// profile, the delete of a profile with its components, and the zeroing of one share column.
 #include "platform/db/Database.h"
+#include "platform/db/RowJournal.h"
 
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 namespace reference {
 
-// Every column of a profile's header row and of its component rows, by position.
-struct ProfileCopy {
-    long specId = -1;           // the profile the copy was taken of; -1: no copy
-    QVariantList header;
-    std::vector<QVariantList> components;
-    bool valid() const { return specId >= 0 && !header.isEmpty(); }
+// What this program writes to one profile's rows (its header in `profile names`, its rows of
+// `profile components`) from the moment it is taken. It knows its profile: it is undone in that
+// profile only. Recording stops when it is destroyed.
+struct ProfileWrites {
+    long specId = -1; // -1: none taken
+    std::unique_ptr<db::RowJournal> journal;
 };
+// Nothing is recorded for a profile that is not stored.
+ProfileWrites recordProfileWrites(db::Database &tankData, long specId);
 
-ProfileCopy copyProfile(db::Database &tankData, long specId);
-// Writes the copy back over the stored profile `specId`. A copy of another profile (or none) is
-// not written over it: returns false and changes nothing.
-bool restoreProfile(db::Database &tankData, const ProfileCopy &copy, long specId);
+struct ProfileUndo {
+    bool undone = false; // false: nothing was put back (the writes are of another profile or none, or the profile is gone)
+    // The records another program changed after this program wrote them, left as it saved them,
+    // named for the user ("Component Benzene").
+    QStringList left;
+};
+// In one transaction, puts back every row of the profile this program wrote since `writes` was
+// taken, as it was before: what nobody else changed since. Rows another program added, changed or
+// deleted stay as it left them. A profile whose header another program deleted gets no rows back.
+ProfileUndo undoProfileWrites(db::Database &tankData, const ProfileWrites &writes, long specId);
+// The box after an undo that left records as another program saved them.
+QString notUndoneMessage(const QStringList &records);
+
 // Deletes the header row and every component row of the profile.
 void deleteProfile(db::Database &tankData, long specId);
 // Writes 0 into the given share columns of every component of the profile.

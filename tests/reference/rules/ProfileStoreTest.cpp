@@ -1,5 +1,5 @@
-// The profile editor's multi-row writes: the undo copy and its restore, the delete with the
-// components, and that a process killed part-way leaves every profile whole.
+// The profile editor's multi-row writes: the undo of this program's writes to a profile, the
+// delete with the components, and that a process killed part-way leaves every profile whole.
 #include "reference/rules/ProfileStore.h"
 
 #include "platform/db/Schema.h"
@@ -37,6 +37,20 @@ long addProfile(db::Database &tankData, const QString &name, const QString &type
     return id;
 }
 
+// 200 components of 0.5 become 100 of 0.7, in one transaction.
+void narrow(db::Engine &engine, db::Database &tankData, long specId)
+{
+    db::Transaction t(engine);
+    auto rows = tankData.openDynaset(QStringLiteral("SELECT * FROM [profile components] WHERE [spec id] = ?"),
+                                     {qlonglong(specId)});
+    for (int i = 0; i < 100 && !rows->eof(); ++i) {
+        rows->deleteCurrent();
+        rows->moveNext();
+    }
+    tankData.execute(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 0.7 WHERE [spec id] = ?"), {qlonglong(specId)});
+    t.commit();
+}
+
 int scalar(const QString &path, const char *sql)
 {
     sqlite3 *h = nullptr;
@@ -49,6 +63,29 @@ int scalar(const QString &path, const char *sql)
     sqlite3_finalize(st);
     sqlite3_close(h);
     return v;
+}
+
+// The rows of a profile as the file stores them, row keys included.
+QString profileRows(const QString &path, long specId)
+{
+    sqlite3 *h = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    QStringList rows;
+    for (const char *sql : {"SELECT rowid, * FROM \"profile names\" WHERE \"Spec ID\" = ? ORDER BY rowid",
+                            "SELECT rowid, * FROM \"profile components\" WHERE \"spec id\" = ? ORDER BY rowid"}) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, specId);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return rows.join(QLatin1Char('\n'));
 }
 
 // Opened for writing, as the program opens it: a hot journal left by the killed process is rolled
@@ -86,41 +123,85 @@ protected:
 
 } // namespace
 
-TEST_F(ProfileStoreTest, RestoreWritesTheCopyBackAndRefusesAnotherProfilesCopy)
+// Everything this program wrote to profile A comes back as it was, under the rows' own keys; its
+// writes to B are not A's and stay; the writes are never undone in another profile.
+TEST_F(ProfileStoreTest, UndoPutsBackWhatThisProgramWroteToItsProfileOnly)
 {
-    const ProfileCopy copy = copyProfile(*tankData, a);
-    ASSERT_TRUE(copy.valid());
+    const QString aBefore = profileRows(path, a);
+    const ProfileWrites writes = recordProfileWrites(*tankData, a);
+    ASSERT_EQ(writes.specId, a);
     tankData->execute(QStringLiteral("UPDATE [profile names] SET [Type] = 'Vapor', [Profile Name] = 'A2' WHERE [Spec ID] = ?"),
                       {qlonglong(a)});
     zeroComponentColumns(*tankData, a, {QStringLiteral("WT_FRACT")});
     tankData->execute(QStringLiteral("DELETE * FROM [profile components] WHERE [spec id] = ? AND Name = 'Chem 0'"),
                       {qlonglong(a)});
+    tankData->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name) VALUES (?, 'Chem 9')"), {qlonglong(a)});
+    zeroComponentColumns(*tankData, b, {QStringLiteral("WT_FRACT")});
+    const QString bAfter = profileRows(path, b);
 
-    EXPECT_FALSE(restoreProfile(*tankData, copy, b)); // a copy of A is never written over B
-    EXPECT_EQ(components(b), 2);
-    EXPECT_EQ(copyProfile(*tankData, b).header.value(1).toString(), QStringLiteral("B"));
+    EXPECT_FALSE(undoProfileWrites(*tankData, writes, b).undone); // A's writes are never undone in B
+    EXPECT_EQ(profileRows(path, b), bAfter);
 
-    ASSERT_TRUE(restoreProfile(*tankData, copy, a));
-    const ProfileCopy back = copyProfile(*tankData, a);
-    EXPECT_EQ(back.header, copy.header);
-    ASSERT_EQ(back.components.size(), 3u);
-    for (const QVariantList &row : back.components)
-        EXPECT_DOUBLE_EQ(db::toDouble(row[3]), 10.0);
+    const ProfileUndo undo = undoProfileWrites(*tankData, writes, a);
+    EXPECT_TRUE(undo.undone);
+    EXPECT_EQ(undo.left, QStringList());
+    EXPECT_EQ(profileRows(path, a), aBefore);
+    EXPECT_EQ(profileRows(path, b), bAfter);
 
-    EXPECT_FALSE(restoreProfile(*tankData, ProfileCopy{}, a)); // no copy taken: nothing happens
+    EXPECT_FALSE(undoProfileWrites(*tankData, ProfileWrites{}, a).undone); // nothing recorded: nothing happens
+    EXPECT_EQ(recordProfileWrites(*tankData, b + 100).journal, nullptr);  // no such profile: nothing recorded
+}
+
+// Another program renames the profile after this one did, and deletes a component this one
+// changed: both stay as it left them, and are named.
+TEST_F(ProfileStoreTest, RowsAnotherProgramChangedAfterThisOneAreLeftAndNamed)
+{
+    const ProfileWrites writes = recordProfileWrites(*tankData, a);
+    tankData->execute(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'A2' WHERE [Spec ID] = ?"), {qlonglong(a)});
+    tankData->execute(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 11 WHERE [spec id] = ?"), {qlonglong(a)});
+    engine.endReads();
+    {
+        db::Engine otherProgram;
+        db::Database *other = otherProgram.open(path);
+        other->execute(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'A3' WHERE [Spec ID] = ?"), {qlonglong(a)});
+        other->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND Name = 'Chem 1'"), {qlonglong(a)});
+    }
+    const ProfileUndo undo = undoProfileWrites(*tankData, writes, a);
+    EXPECT_TRUE(undo.undone);
+    EXPECT_EQ(undo.left, (QStringList{QStringLiteral("Profile A3"), QStringLiteral("Component Chem 1")}));
+    EXPECT_EQ(notUndoneMessage(undo.left),
+              QStringLiteral("Your changes to these records were not undone: another program changed them after they "
+                             "were written here, and they are left as it saved them: Profile A3, Component Chem 1."));
+    EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|Chem ")), 2);
+    EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|10.0|")), 2) << "the components nobody else changed are back";
+    EXPECT_TRUE(profileRows(path, a).contains(QStringLiteral("|A3|")));
+}
+
+// A profile another program deleted gets none of its rows back.
+TEST_F(ProfileStoreTest, AProfileAnotherProgramDeletedStaysDeleted)
+{
+    const ProfileWrites writes = recordProfileWrites(*tankData, a);
+    zeroComponentColumns(*tankData, a, {QStringLiteral("WT_FRACT")});
+    engine.endReads();
+    {
+        db::Engine otherProgram;
+        deleteProfile(*otherProgram.open(path), a);
+    }
+    EXPECT_FALSE(undoProfileWrites(*tankData, writes, a).undone);
+    EXPECT_EQ(profileRows(path, a), QString());
 }
 
 TEST_F(ProfileStoreTest, DeleteTakesTheComponentsAlong)
 {
     deleteProfile(*tankData, a);
-    EXPECT_FALSE(copyProfile(*tankData, a).valid());
+    EXPECT_EQ(profileRows(path, a), QString());
     EXPECT_EQ(components(a), 0);
     EXPECT_EQ(components(b), 2);
 }
 
 // A child process repeats a profile write until it is killed at a random moment; afterwards
 // the file is sound, no component row is without its profile, and every profile is whole.
-TEST_F(ProfileStoreTest, AProcessKilledDuringDeleteOrRestoreLeavesProfilesWhole)
+TEST_F(ProfileStoreTest, AProcessKilledDuringDeleteOrUndoLeavesProfilesWhole)
 {
     // Big enough that a write takes a while.
     {
@@ -144,17 +225,14 @@ TEST_F(ProfileStoreTest, AProcessKilledDuringDeleteOrRestoreLeavesProfilesWhole)
                 keys.push_back(db::toLong(ids->value(0)));
             for (long k : keys) {
                 if (restoring) {
-                    // Two whole states of the profile: 200 components of 0.5, or 100 of 0.7.
-                    const ProfileCopy wide = copyProfile(*td, k);
-                    ProfileCopy narrow = wide;
-                    if (narrow.components.size() == 200) {
-                        narrow.components.resize(100);
-                        for (QVariantList &row : narrow.components)
-                            row[3] = 0.7;
-                    }
-                    for (int n = 0; n < 20; ++n) {
-                        restoreProfile(*td, narrow, k);
-                        restoreProfile(*td, wide, k);
+                    // Two whole states of the profile: 200 components of 0.5, or 100 of 0.7
+                    // (written in one transaction, as the editor's writes are), and the undo
+                    // from the one to the other.
+                    const ProfileWrites writes = recordProfileWrites(*td, k);
+                    const bool wide = componentRows(*td, k).size() == 200;
+                    for (int n = 0; wide && n < 20; ++n) {
+                        narrow(child, *td, k);
+                        undoProfileWrites(*td, writes, k);
                     }
                 } else {
                     deleteProfile(*td, k);
@@ -186,3 +264,4 @@ TEST_F(ProfileStoreTest, AProcessKilledDuringDeleteOrRestoreLeavesProfilesWhole)
             << "round " << round;
     }
 }
+
