@@ -287,7 +287,7 @@ void frmProfile::undoWrites()
 {
     const ProfileUndo undo = undoProfileWrites(*datTable->database(), m_writes, shownCounter());
     if (!undo.left.isEmpty())
-        ui::msgOk(notUndoneMessage(undo.left));
+        ui::msgOk(db::notUndoneMessage(undo.left));
 }
 
 void frmProfile::dbcboProfName_Click()

@@ -51,7 +51,7 @@ bool frmTank::askToClose()
     dropEdits();
     const QStringList left = restoreSnapshot(session(), id);
     if (!left.isEmpty())
-        ui::msgOk(msg::notUndone(left));
+        ui::msgOk(db::notUndoneMessage(left));
     return true;
 }
 

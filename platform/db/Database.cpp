@@ -22,6 +22,16 @@ QString Database::path() const { return m_path; }
 QString Database::alias() const { return m_alias; }
 Engine &Database::engine() const { return *m_engine; }
 
+detail::OpenDb detail::openDb(const Database &database)
+{
+    Engine::Impl *e = database.engine().impl();
+    Engine::Impl::Entry *entry = e->find(&database);
+    if (!entry)
+        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    e->conn->checkAlive();
+    return {e->conn, entry->state};
+}
+
 namespace {
 
 struct Ctx {
@@ -33,12 +43,8 @@ struct Ctx {
 
 Ctx ctx(const Database *db)
 {
-    Engine::Impl *e = db->engine().impl();
-    Engine::Impl::Entry *entry = e->find(db);
-    if (!entry)
-        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
-    e->conn->checkAlive();
-    return Ctx{*e->conn, *entry->state, e->conn, entry->state};
+    detail::OpenDb open = detail::openDb(*db);
+    return Ctx{*open.conn, *open.state, open.conn, open.state};
 }
 
 std::shared_ptr<detail::TableInfo> requireTable(Ctx &c, const QString &table)

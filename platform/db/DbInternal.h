@@ -418,6 +418,12 @@ std::unique_ptr<Recordset::Impl> makeDynaset(std::shared_ptr<Conn> conn, std::sh
 TranslatedSql translateFor(Conn &conn, DbState &st, const QString &jetSql, bool wantKey);
 // Binds the parameters of a translated statement (Like patterns converted).
 void bindParams(Query &q, const TranslatedSql &sql, const QVariantList &params);
+// An open database's connection (checked alive) and state; raises 3420 once it was closed.
+struct OpenDb {
+    std::shared_ptr<Conn> conn;
+    std::shared_ptr<DbState> state;
+};
+OpenDb openDb(const Database &database);
 } // namespace detail
 
 } // namespace db

@@ -264,26 +264,22 @@ QVariantMap namedValues(const QStringList &columns, const std::vector<StoredValu
 RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, const QVariant &key)
     : d(std::make_unique<Impl>())
 {
-    Engine::Impl *e = database.engine().impl();
-    Engine::Impl::Entry *entry = e->find(&database);
-    if (!entry)
-        detail::raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
-    e->conn->checkAlive();
-    d->conn = e->conn;
+    const detail::OpenDb open = detail::openDb(database);
+    d->conn = open.conn;
     d->engine = &database.engine();
-    d->state.st = entry->state;
+    d->state.st = open.state;
     const detail::BoundCell k = detail::boundCell(key);
     static constexpr int kTypes[] = {SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB};
     d->state.key = StoredValue{kTypes[k.kind], k.integer, k.real, k.bytes};
     for (const QString &given : tables) {
-        const QString real = detail::resolveTable(*d->conn, *entry->state, given);
+        const QString real = detail::resolveTable(*d->conn, *open.state, given);
         if (real.isEmpty())
             detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(given));
         JournalState::Table t;
         t.given = given;
         t.name = real;
         t.utf8 = real.toStdString();
-        t.rowKey = detail::tableInfo(*d->conn, *entry->state, real)->keyCol;
+        t.rowKey = detail::tableInfo(*d->conn, *open.state, real)->keyCol;
         Query q(*d->conn, QStringLiteral("SELECT * FROM %1 WHERE 0").arg(d->qualified(t)));
         for (int i = 0; i < sqlite3_column_count(q.stmt()); ++i)
             t.columns << QString::fromUtf8(sqlite3_column_name(q.stmt(), i));
@@ -343,6 +339,13 @@ std::vector<RowJournal::LeftRow> RowJournal::undo()
     }
     tx.commit();
     return left;
+}
+
+QString notUndoneMessage(const QStringList &records)
+{
+    return QStringLiteral("Your changes to these records were not undone: another program changed them after they "
+                          "were written here, and they are left as it saved them: ")
+           + records.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 } // namespace db

@@ -43,4 +43,7 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// What the user is told of the rows an undo left, named for the user ("Mixture M2").
+QString notUndoneMessage(const QStringList &records);
+
 } // namespace db

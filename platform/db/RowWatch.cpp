@@ -223,23 +223,19 @@ struct RowWatch::Impl {
 RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns)
     : d(std::make_unique<Impl>())
 {
-    Engine::Impl *e = database.engine().impl();
-    Engine::Impl::Entry *entry = e->find(&database);
-    if (!entry)
-        detail::raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
-    e->conn->checkAlive();
-    const QString real = detail::resolveTable(*e->conn, *entry->state, table);
+    const detail::OpenDb open = detail::openDb(database);
+    const QString real = detail::resolveTable(*open.conn, *open.state, table);
     if (real.isEmpty())
         detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
-    const auto info = detail::tableInfo(*e->conn, *entry->state, real);
-    d->conn = e->conn;
-    d->table = detail::quoteId(entry->state->alias) + QLatin1Char('.') + detail::quoteId(real);
+    const auto info = detail::tableInfo(*open.conn, *open.state, real);
+    d->conn = open.conn;
+    d->table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(real);
     d->keyColumnName = info->keyCol;
     d->keyColumns = keyColumns;
     for (const detail::IndexInfo &index : info->indexes)
         if (d->keyColumns.isEmpty() && index.primary)
             d->keyColumns = index.columns;
-    d->row.schema = entry->state->alias.toStdString();
+    d->row.schema = open.state->alias.toStdString();
     d->row.table = real.toStdString();
     d->row.now.key = key;
     if (!d->read(key, d->row.now.values))

@@ -85,13 +85,9 @@ void RowWriter::Impl::store(int i, BoundCell cell)
 
 RowWriter::RowWriter(Database &database, const QString &table, const QStringList &fields) : d(std::make_unique<Impl>())
 {
-    Engine::Impl *e = database.engine().impl();
-    Engine::Impl::Entry *entry = e->find(&database);
-    if (!entry)
-        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
-    e->conn->checkAlive();
-    d->conn = e->conn;
-    d->st = entry->state;
+    const detail::OpenDb open = detail::openDb(database);
+    d->conn = open.conn;
+    d->st = open.state;
     const QString real = detail::resolveTable(*d->conn, *d->st, table);
     if (real.isEmpty())
         raise(ErrObjectNotFound, QStringLiteral("The table '%1' was not found in '%2'.").arg(table, d->st->path));

@@ -24,17 +24,13 @@ struct Target {
 // `withColumns`: the column list too, which only reading and adding rows need.
 Target targetOf(Database &db, const QString &table, bool withColumns = false)
 {
-    Engine::Impl *e = db.engine().impl();
-    Engine::Impl::Entry *entry = e->find(&db);
-    if (!entry)
-        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
-    e->conn->checkAlive();
-    const QString real = detail::resolveTable(*e->conn, *entry->state, table);
+    const detail::OpenDb open = detail::openDb(db);
+    const QString real = detail::resolveTable(*open.conn, *open.state, table);
     if (real.isEmpty())
         raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
-    Target t{e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(real), {}, entry->state->alias, real};
+    Target t{open.conn, quoteId(open.state->alias) + QLatin1Char('.') + quoteId(real), {}, open.state->alias, real};
     if (withColumns)
-        for (const detail::ColumnInfo &c : detail::tableInfo(*e->conn, *entry->state, real)->cols)
+        for (const detail::ColumnInfo &c : detail::tableInfo(*open.conn, *open.state, real)->cols)
             t.columns << c.name;
     return t;
 }
@@ -330,18 +326,14 @@ void clearTable(Database &db, const QString &table)
 
 DatabaseShape shapeOf(Database &db)
 {
-    Engine::Impl *e = db.engine().impl();
-    Engine::Impl::Entry *entry = e->find(&db);
-    if (!entry)
-        raise(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
-    e->conn->checkAlive();
+    const detail::OpenDb open = detail::openDb(db);
     DatabaseShape shape;
     QStringList registry;
     {
         // SQLite's own tables (sqlite_sequence, ...) are made by the definitions that need them.
-        Query q(*e->conn, QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND "
+        Query q(*open.conn, QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND "
                                          "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid")
-                              .arg(quoteId(entry->state->alias)));
+                              .arg(quoteId(open.state->alias)));
         while (q.next()) {
             shape.definitions << q.value(2).toString();
             const QString name = q.value(1).toString();
@@ -351,7 +343,7 @@ DatabaseShape shapeOf(Database &db)
     }
     for (const QString &name : registry)
         shape.registryRows.emplace_back(
-            name, detail::readRows(*e->conn, quoteId(entry->state->alias) + QLatin1Char('.') + quoteId(name), {}));
+            name, detail::readRows(*open.conn, quoteId(open.state->alias) + QLatin1Char('.') + quoteId(name), {}));
     return shape;
 }
 

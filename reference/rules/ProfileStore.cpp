@@ -85,13 +85,6 @@ ProfileUndo undoProfileWrites(db::Database &tankData, const ProfileWrites &write
     return outcome;
 }
 
-QString notUndoneMessage(const QStringList &records)
-{
-    return QStringLiteral("Your changes to these records were not undone: another program changed them after they "
-                          "were written here, and they are left as it saved them: ")
-           + records.join(QStringLiteral(", ")) + QLatin1Char('.');
-}
-
 void deleteProfile(db::Database &tankData, long specId)
 {
     db::Transaction t(tankData.engine());

@@ -32,8 +32,6 @@ struct ProfileUndo {
 // taken, as it was before: what nobody else changed since. Rows another program added, changed or
 // deleted stay as it left them. A profile whose header another program deleted gets no rows back.
 ProfileUndo undoProfileWrites(db::Database &tankData, const ProfileWrites &writes, long specId);
-// The box after an undo that left records as another program saved them.
-QString notUndoneMessage(const QStringList &records);
 
 // Deletes the header row and every component row of the profile.
 void deleteProfile(db::Database &tankData, long specId);

@@ -1,7 +1,6 @@
 #pragma once
 // The tank form's own message texts.
 #include <QString>
-#include <QStringList>
 
 namespace tankform::msg {
 
@@ -17,13 +16,5 @@ inline const QString kMixtureNameNull = QStringLiteral(
     "not wish to save it.");
 inline const QString kDuplicateMixtureName = QStringLiteral("Duplicate Mixture Name");
 inline const QString kEnterNumber = QStringLiteral("Please enter a number.");
-// Close > No left these records ("Mixture M2") as another program saved them after this program
-// wrote them.
-inline QString notUndone(const QStringList &records)
-{
-    return QStringLiteral("Your changes to these records were not undone: another program changed them after they "
-                          "were written here, and they are left as it saved them: ")
-           + records.join(QStringLiteral(", ")) + QLatin1Char('.');
-}
 
 } // namespace tankform::msg

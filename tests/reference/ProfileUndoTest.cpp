@@ -6,13 +6,13 @@
 // Another db::Engine connection on the same file plays the other copy of the program. Each of
 // its writes goes to the live file and to a copy taken before the editor opened: the copy is the
 // file as it should end, compared row for row (with the hidden row keys) afterwards.
+#include "tests/support/FileRows.h"
 #include "EditorTestSupport.h"
 
 #include "reference/FrmProfile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using reftest::Session;
 using ui::MsgResult;
@@ -23,29 +23,12 @@ namespace {
 const QString kNames = QStringLiteral("profile names");
 const QString kComponents = QStringLiteral("profile components");
 
-// Every row of a table as the file stores it, key first, read through SQLite's own connection.
+// Every row of a table as the file stores it, key first.
 QStringList storedRows(const QString &path, const QString &table)
 {
-    sqlite3 *h = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
+    if (!QFile::exists(path))
         ADD_FAILURE() << "cannot read " << path.toStdString();
-        return out;
-    }
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = "SELECT rowid, * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        QStringList cells;
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            cells << QString::number(sqlite3_column_type(st, i)) + QLatin1Char(':')
-                         + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-        out << cells.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
+    return oxtest::storedRows(path, table);
 }
 
 // Two user profiles of two and three components, and the file as it stands then.

@@ -3,6 +3,7 @@
 // later step refused) is no change of anyone's; a write this program makes over another
 // program's change does not make that change its own.
 #include "OtherCopy.h"
+#include "ShownTankTyped.h"
 
 #include "tankform/Links.h"
 #include "tankform/contents/ContentsTab.h"
@@ -17,31 +18,10 @@ using oxtest::UiDriver;
 
 namespace {
 
-// Two internal floating-roof tanks (two mixtures of four components, three fittings each), the
-// first shown with its mixture's name and its Description typed.
-struct ShownAndTyped {
-    Fixture fx;
-    long shown = 0, other = 0;
-    tankform::frmTank *form = nullptr;
-    std::vector<std::vector<QVariantList>> otherStored;
+// The shown tank typed in, the other tank's rows as stored.
+struct ShownAndTyped : ShownTankTyped {
+    std::vector<std::vector<QVariantList>> otherStored = fx.tankState(other);
 
-    ShownAndTyped()
-    {
-        shown = fx.addTank(2, QStringLiteral("SHOWN"));
-        other = fx.addTank(2, QStringLiteral("OTHER"));
-        fx.editFromMenu(shown);
-        otherStored = fx.tankState(other);
-        form = fx.form();
-        if (!form)
-            return;
-        form->tabDataEntry->setTab(3);
-        typeAtPace(form->contents->dbcboMixNameFull, QStringLiteral("Typed here"), 0);
-        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, form->contents->dbcboMixNameFull);
-        form->tabDataEntry->setTab(0);
-        UiDriver::focus(form->txtDesc);
-        UiDriver::key(Qt::Key_End, Qt::NoModifier, form->txtDesc);
-        QTest::keyClicks(form->txtDesc, QStringLiteral(" typed here"));
-    }
     // Another program's statement on the client file, on a connection of its own, while this
     // program waits for its user.
     void otherProgram(const QString &sql)

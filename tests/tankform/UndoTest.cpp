@@ -2,6 +2,7 @@
 // back as they were at opening (or at the last save), also removing rows added meanwhile, each
 // row under its own key.
 #include "TankFormFixture.h"
+#include "tests/support/FileRows.h"
 
 #include "tankform/TankRecords.h"
 #include "tankform/physical/PhysicalTab.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace tanktest;
 using ui::MsgResult;
@@ -35,28 +35,14 @@ void editEverything(Fixture &fx, long id)
     fx.client->execute(QStringLiteral("UPDATE fittings SET QUANTITY = 42 WHERE ID = ?"), {k});
 }
 
-// The tank's rows in the four tables as the file stores them, each with its hidden row key, read
-// through a connection of SQLite's own.
+// The tank's rows in the four tables as the file stores them, each with its hidden row key.
 QStringList storedRowsOf(Fixture &fx, long id)
 {
     QStringList out;
-    sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(fx.client->path()).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char *table : {"tank", "mixtures", "fittings", "components"}) {
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(h, QByteArray("SELECT rowid, * FROM ") + table + " WHERE ID = ? ORDER BY rowid", -1, &st, nullptr);
-            sqlite3_bind_int64(st, 1, id);
-            while (st && sqlite3_step(st) == SQLITE_ROW) {
-                QStringList cells{QString::fromLatin1(table)};
-                for (int i = 0; i < sqlite3_column_count(st); ++i)
-                    cells << QString::number(sqlite3_column_type(st, i)) + QLatin1Char(':')
-                                 + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-                out << cells.join(QLatin1Char('|'));
-            }
-            sqlite3_finalize(st);
-        }
-    }
-    sqlite3_close(h);
+    for (const char *table : {"tank", "mixtures", "fittings", "components"})
+        for (const QString &row : oxtest::storedRows(fx.client->path(), QString::fromLatin1(table),
+                                                     QStringLiteral("WHERE ID = ?"), id))
+            out << QString::fromLatin1(table) + QLatin1Char('|') + row;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // mixture (the other copy renamed it) stores nothing of the tank row either: the box that says
 // "your changes were not saved" is true, and the operation that wrote goes no further.
 #include "OtherCopy.h"
+#include "ShownTankTyped.h"
 
 #include "tankform/contents/ContentsTab.h"
 #include "tests/support/TestEnv.h"
@@ -35,30 +36,14 @@ const bool kSteps = registerOtherCopyStep(QStringLiteral("rename the first mixtu
               kRenamed);
 });
 
-// Two internal floating-roof tanks (two mixtures of four components, three fittings each); this
-// copy shows the first with its mixture's name and its Description typed, not yet written, and
-// the other copy has since renamed that mixture.
-struct RenamedWhileTyped {
-    Fixture fx;
-    long shown = 0, other = 0;
-    tankform::frmTank *form = nullptr;
+// The shown tank typed in, and the other copy has since renamed its first mixture.
+struct RenamedWhileTyped : ShownTankTyped {
     std::vector<std::vector<QVariantList>> shownStored, otherStored;
 
     RenamedWhileTyped()
     {
-        shown = fx.addTank(2, QStringLiteral("SHOWN"));
-        other = fx.addTank(2, QStringLiteral("OTHER"));
-        fx.editFromMenu(shown);
-        form = fx.form();
         if (!form)
             return;
-        form->tabDataEntry->setTab(3);
-        typeAtPace(form->contents->dbcboMixNameFull, QStringLiteral("Typed here"), 0);
-        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, form->contents->dbcboMixNameFull);
-        form->tabDataEntry->setTab(0);
-        UiDriver::focus(form->txtDesc);
-        UiDriver::key(Qt::Key_End, Qt::NoModifier, form->txtDesc);
-        QTest::keyClicks(form->txtDesc, QStringLiteral(" typed here"));
         otherCopy(QStringLiteral("rename the first mixture"), fx.dir.path(), shown);
         shownStored = fx.tankState(shown);
         otherStored = fx.tankState(other);

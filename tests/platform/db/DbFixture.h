@@ -1,5 +1,6 @@
 #pragma once
 // Small schemas and temporary database files for the database layer's tests.
+#include "tests/support/FileRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
@@ -91,28 +92,10 @@ inline QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The rows of a table as the file stores them: key, then each column's storage class and value,
-// read through a connection of SQLite's own.
+// The rows of a table as the file stores them: key, then each column's storage class and value.
 inline QStringList storedRows(const QString &path, const char *table)
 {
-    sqlite3 *h = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
-        return out;
-    }
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, QByteArray("SELECT rowid, * FROM ") + table + " ORDER BY rowid", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        QStringList cells;
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            cells << QString::number(sqlite3_column_type(st, i)) + QLatin1Char(':')
-                    + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-        out << cells.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
+    return oxtest::storedRows(path, QString::fromLatin1(table));
 }
 
 } // namespace dbtest

@@ -169,7 +169,7 @@ TEST_F(ProfileStoreTest, RowsAnotherProgramChangedAfterThisOneAreLeftAndNamed)
     const ProfileUndo undo = undoProfileWrites(*tankData, writes, a);
     EXPECT_TRUE(undo.undone);
     EXPECT_EQ(undo.left, (QStringList{QStringLiteral("Profile A3"), QStringLiteral("Component Chem 1")}));
-    EXPECT_EQ(notUndoneMessage(undo.left),
+    EXPECT_EQ(db::notUndoneMessage(undo.left),
               QStringLiteral("Your changes to these records were not undone: another program changed them after they "
                              "were written here, and they are left as it saved them: Profile A3, Component Chem 1."));
     EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|Chem ")), 2);
