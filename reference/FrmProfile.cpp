@@ -285,7 +285,7 @@ bool frmProfile::saveOrRestore()
 
 void frmProfile::undoWrites()
 {
-    const ProfileUndo undo = undoProfileWrites(*datTable->database(), m_writes, shownCounter());
+    const ProfileUndo undo = undoProfileWrites(m_writes, shownCounter());
     if (!undo.left.isEmpty())
         ui::msgOk(db::notUndoneMessage(undo.left));
 }

@@ -49,7 +49,7 @@ bool frmTank::askToClose()
     // The edits are dropped, not written; what this program wrote to the tank's rows since the
     // snapshot is put back, but not over another program's later saves.
     dropEdits();
-    const QStringList left = restoreSnapshot(session(), id);
+    const QStringList left = restoreSnapshot(id);
     if (!left.isEmpty())
         ui::msgOk(db::notUndoneMessage(left));
     return true;

@@ -117,14 +117,14 @@ void takeSnapshot(session::Session &session, long tankId)
     ox::StatusMessage(QString());
 }
 
-QStringList restoreSnapshot(session::Session &session, long tankId)
+QStringList restoreSnapshot(long tankId)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
     QStringList left;
     try {
         // A snapshot of another tank (or none) is never undone in this one.
-        left = rules::restoreSnapshot(client(session), snapshot(), tankId).left;
+        left = rules::restoreSnapshot(snapshot(), tankId).left;
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }

@@ -43,6 +43,6 @@ const rules::TankSnapshot &snapshot();
 void takeSnapshot(session::Session &session, long tankId);
 // Undoes those writes when the snapshot is of this tank; reports failures as
 // "mDatabase.RestoreRecordCopy". Returns the records left as another program saved them, named.
-QStringList restoreSnapshot(session::Session &session, long tankId);
+QStringList restoreSnapshot(long tankId);
 
 } // namespace tankform

@@ -182,6 +182,8 @@ void journalLevelRolledBack(Conn &conn, int level);
 // number over as an integer). Rows: both absent, or the same values (RowWatch.cpp).
 bool sameValue(const StoredValue &a, const StoredValue &b);
 bool sameValues(const std::optional<std::vector<StoredValue>> &a, const std::optional<std::vector<StoredValue>> &b);
+// The same record: every value but the one at `keyColumn` (the row key; -1: none).
+bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue> &b, int keyColumn);
 QVariant variantOf(const StoredValue &v);
 
 // Rows as stored (StoredRows.h) of a table named schema-qualified and quoted, with the values of

@@ -28,7 +28,7 @@ struct JournalState {
         int keyColumn = -1; // position of the record's key column among the values
     };
     std::vector<Table> tables;
-    StoredValue key;
+    StoredValue key; // the record's key, an integer
 
     struct Entry {
         Values before, after;
@@ -176,34 +176,38 @@ struct RowJournal::Impl {
         return quoteId(state.st->alias) + QLatin1Char('.') + quoteId(t.name);
     }
 
+    // The table's rows whose `column` holds `key`, as stored.
+    StoredRows rowsWhere(const JournalState::Table &t, const QString &column, qint64 key)
+    {
+        return detail::readRows(*conn, qualified(t), {}, column, key);
+    }
+
     Values read(const JournalState::Table &t, qint64 key)
     {
-        Query q(*conn, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qualified(t), quoteId(t.rowKey)));
-        q.bind(0, key);
-        if (!q.next())
+        StoredRows rows = rowsWhere(t, t.rowKey, key);
+        if (rows.rows.empty())
             return {};
-        std::vector<StoredValue> values;
-        for (int i = 0; i < sqlite3_column_count(q.stmt()); ++i)
-            values.push_back(detail::storedValue(sqlite3_column_value(q.stmt(), i)));
-        return values;
+        return std::move(rows.rows.front().values);
     }
 
     // The record stands under another key already (a file restored by another program may
     // number its rows its own way): adding it again would make two of it.
     bool standsElsewhere(const JournalState::Table &t, const std::vector<StoredValue> &values)
     {
-        Query q(*conn, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qualified(t), quoteId(t.columns[t.keyColumn])));
-        detail::bindStored(*conn, q.stmt(), 1, state.key);
         const int rowKeyAt = int(t.columns.indexOf(t.rowKey));
-        while (q.next()) {
-            bool same = sqlite3_column_count(q.stmt()) == int(values.size());
-            for (int i = 0; same && i < int(values.size()); ++i)
-                same = i == rowKeyAt
-                       || detail::sameValue(detail::storedValue(sqlite3_column_value(q.stmt(), i)), values[size_t(i)]);
-            if (same)
+        for (const StoredRow &row : rowsWhere(t, t.columns[t.keyColumn], state.key.integer).rows)
+            if (detail::sameRecord(row.values, values, rowKeyAt))
                 return true;
-        }
         return false;
+    }
+
+    // Whether the record's own row (in the first table) is there.
+    bool recordStands()
+    {
+        const JournalState::Table &t = state.tables.front();
+        Query q(*conn, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(qualified(t), quoteId(t.columns[t.keyColumn])));
+        detail::bindStored(*conn, q.stmt(), 1, state.key);
+        return q.next();
     }
 
     void remove(const JournalState::Table &t, qint64 key)
@@ -231,21 +235,18 @@ struct RowJournal::Impl {
         q.run();
     }
 
+    // Under its own row key.
     void insert(const JournalState::Table &t, qint64 key, const std::vector<StoredValue> &values)
     {
-        QStringList columns;
-        for (const QString &c : t.columns)
-            columns << quoteId(c);
-        const bool hiddenKey = !t.columns.contains(t.rowKey, Qt::CaseInsensitive);
-        if (hiddenKey) // a table without a key column of its own: the row id by its own name
-            columns.prepend(QStringLiteral("rowid"));
-        Query q(*conn, detail::insertSql(qualified(t), columns));
-        int at = 1;
-        if (hiddenKey)
-            sqlite3_bind_int64(q.stmt(), at++, key);
-        for (const StoredValue &v : values)
-            detail::bindStored(*conn, q.stmt(), at++, v);
-        q.run();
+        StoredRows rows;
+        StoredRow row{key, {}, {}};
+        for (int i = 0; i < int(t.columns.size()) && i < int(values.size()); ++i)
+            if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) != 0) {
+                rows.columns << t.columns[i];
+                row.values.push_back(values[size_t(i)]);
+            }
+        rows.rows.push_back(std::move(row));
+        detail::insertRows(*conn, qualified(t), rows, true);
     }
 };
 
@@ -261,16 +262,16 @@ QVariantMap namedValues(const QStringList &columns, const std::vector<StoredValu
 
 } // namespace
 
-RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, const QVariant &key)
+RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key)
     : d(std::make_unique<Impl>())
 {
     const detail::OpenDb open = detail::openDb(database);
     d->conn = open.conn;
     d->engine = &database.engine();
     d->state.st = open.state;
-    const detail::BoundCell k = detail::boundCell(key);
-    static constexpr int kTypes[] = {SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB};
-    d->state.key = StoredValue{kTypes[k.kind], k.integer, k.real, k.bytes};
+    d->state.key = StoredValue{SQLITE_INTEGER, key, 0, {}};
+    if (tables.isEmpty())
+        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: a journal needs the record's table."));
     for (const QString &given : tables) {
         const QString real = detail::resolveTable(*d->conn, *open.state, given);
         if (real.isEmpty())
@@ -300,10 +301,12 @@ RowJournal::~RowJournal()
     detail::watchRowWrites(*d->conn);
 }
 
-std::vector<RowJournal::LeftRow> RowJournal::undo()
+std::optional<std::vector<RowJournal::LeftRow>> RowJournal::undo()
 {
     d->conn->checkAlive();
     Transaction tx(*d->engine, Transaction::ForWriting);
+    if (!d->recordStands())
+        return std::nullopt;
     enum Kind { Delete, Update, Insert }; // in this order: a freed key or unique value is free first
     struct Step {
         Kind kind;
@@ -339,6 +342,16 @@ std::vector<RowJournal::LeftRow> RowJournal::undo()
     }
     tx.commit();
     return left;
+}
+
+QString RowJournal::LeftRow::named(const QString &noun, const QString &nameColumn) const
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.key().compare(nameColumn, Qt::CaseInsensitive) == 0) {
+            const QString name = it.value().toString().trimmed();
+            return name.isEmpty() ? noun : noun + QLatin1Char(' ') + name;
+        }
+    return noun;
 }
 
 QString notUndoneMessage(const QStringList &records)

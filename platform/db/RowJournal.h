@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -16,8 +17,9 @@ namespace db {
 class RowJournal {
 public:
     // Records, from now on, this connection's writes to the rows of `tables` whose `keyColumn`
-    // holds `key` before or after the write (a row moved into or out of the record counts).
-    RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, const QVariant &key);
+    // (an integer) holds `key` before or after the write (a row moved into or out of the record counts). The
+    // first table holds the record's own row (a tank's row, a profile's header).
+    RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key);
     ~RowJournal();
     RowJournal(const RowJournal &) = delete;
     RowJournal &operator=(const RowJournal &) = delete;
@@ -29,13 +31,18 @@ public:
         // The row as it stands now; where another program deleted it, or put another record under
         // its key, the row as it was before this connection wrote it.
         QVariantMap values;
+        // "Mixture M2": `noun` and the value of `nameColumn` (compared ignoring case), or the noun
+        // alone where the row has no such value.
+        QString named(const QString &noun, const QString &nameColumn) const;
     };
     // In one transaction, puts back every row this connection wrote that still holds what it
     // wrote last: its values before the first write, a row it added deleted, a row it deleted
     // added again under its own key. A row another program wrote after this connection is left
     // as it is and returned (unless it holds the values before already). Rows this connection
-    // never wrote are not touched. Raises, changing nothing, on a failed write.
-    std::vector<LeftRow> undo();
+    // never wrote are not touched. Raises, changing nothing, on a failed write. A record whose own
+    // row is gone (another program deleted it) gets nothing back, not even rows of its other
+    // tables, which would stand without it: nullopt.
+    std::optional<std::vector<LeftRow>> undo();
 
     struct Impl;
 

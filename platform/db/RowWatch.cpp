@@ -80,16 +80,6 @@ QVariant variantOf(const StoredValue &v)
     }
 }
 
-} // namespace detail
-
-namespace {
-
-using detail::Query;
-using detail::sameValue;
-using detail::storedValue;
-using detail::WatchedRow;
-
-// The same record: every value but the row key.
 bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue> &b, int keyColumn)
 {
     if (a.size() != b.size())
@@ -99,6 +89,17 @@ bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue
             return false;
     return true;
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::Query;
+using detail::sameRecord;
+using detail::sameValue;
+using detail::storedValue;
+using detail::WatchedRow;
+
 
 std::vector<StoredValue> rowValues(sqlite3_stmt *stmt, int from)
 {

@@ -21,22 +21,11 @@ bool profileStored(db::Database &tankData, long specId)
     return !(header->bof() && header->eof());
 }
 
-// A column's value by its name, spelled as the file spells it.
-QVariant column(const QVariantMap &values, const QString &name)
-{
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
-
 // "Component Benzene": the kind of record and the name the user knows it by.
 QString recordName(const db::RowJournal::LeftRow &row)
 {
-    const bool header = row.table == kNames;
-    const QString kind = header ? QStringLiteral("Profile") : QStringLiteral("Component");
-    const QString name = db::nzText(column(row.values, header ? QStringLiteral("Profile Name") : QStringLiteral("Name"))).trimmed();
-    return name.isEmpty() ? kind : kind + QLatin1Char(' ') + name;
+    return row.table == kNames ? row.named(QStringLiteral("Profile"), QStringLiteral("Profile Name"))
+                               : row.named(QStringLiteral("Component"), QStringLiteral("Name"));
 }
 
 void deleteComponents(db::Database &tankData, long specId)
@@ -70,17 +59,16 @@ ProfileWrites recordProfileWrites(db::Database &tankData, long specId)
     return w;
 }
 
-ProfileUndo undoProfileWrites(db::Database &tankData, const ProfileWrites &writes, long specId)
+ProfileUndo undoProfileWrites(const ProfileWrites &writes, long specId)
 {
     ProfileUndo outcome;
     if (writes.specId < 0 || writes.specId != specId || !writes.journal)
         return outcome;
-    db::Transaction t(tankData.engine(), db::Transaction::ForWriting);
-    if (!profileStored(tankData, specId))
+    const auto left = writes.journal->undo();
+    if (!left)
         return outcome; // a profile deleted meanwhile gets no orphan rows
-    for (const db::RowJournal::LeftRow &row : writes.journal->undo())
+    for (const db::RowJournal::LeftRow &row : *left)
         outcome.left << recordName(row);
-    t.commit();
     outcome.undone = true;
     return outcome;
 }

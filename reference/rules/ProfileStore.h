@@ -31,7 +31,7 @@ struct ProfileUndo {
 // In one transaction, puts back every row of the profile this program wrote since `writes` was
 // taken, as it was before: what nobody else changed since. Rows another program added, changed or
 // deleted stay as it left them. A profile whose header another program deleted gets no rows back.
-ProfileUndo undoProfileWrites(db::Database &tankData, const ProfileWrites &writes, long specId);
+ProfileUndo undoProfileWrites(const ProfileWrites &writes, long specId);
 
 // Deletes the header row and every component row of the profile.
 void deleteProfile(db::Database &tankData, long specId);

@@ -13,19 +13,13 @@ const QString kComponents = QStringLiteral("components");
 // "Mixture M2": the kind of record and the name the user knows it by.
 QString recordName(const db::RowJournal::LeftRow &row)
 {
-    static const std::pair<QString, std::pair<QString, QString>> kNames[] = {
-        {kTank, {QStringLiteral("Tank"), QStringLiteral("USER ID")}},
-        {kMixtures, {QStringLiteral("Mixture"), QStringLiteral("MIX NAME")}},
-        {kComponents, {QStringLiteral("Component"), QStringLiteral("NAME")}},
-        {kFittings, {QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE")}},
-    };
-    for (const auto &[table, named] : kNames) {
-        if (table != row.table)
-            continue;
-        const QString name = db::nzText(row.values.value(named.second)).trimmed();
-        return name.isEmpty() ? named.first : named.first + QLatin1Char(' ') + name;
-    }
-    return row.table;
+    if (row.table == kTank)
+        return row.named(QStringLiteral("Tank"), QStringLiteral("USER ID"));
+    if (row.table == kMixtures)
+        return row.named(QStringLiteral("Mixture"), QStringLiteral("MIX NAME"));
+    if (row.table == kComponents)
+        return row.named(QStringLiteral("Component"), QStringLiteral("NAME"));
+    return row.named(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"));
 }
 
 } // namespace
@@ -93,17 +87,16 @@ TankSnapshot takeSnapshot(db::Database &client, long tankId)
     return s;
 }
 
-UndoOutcome restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId)
+UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId)
 {
     UndoOutcome outcome;
     if (snapshot.tankId == 0 || snapshot.tankId != tankId || !snapshot.writes)
         return outcome;
-    db::Transaction tx(client.engine(), db::Transaction::ForWriting);
-    if (!tankById(client, tankId))
+    const auto left = snapshot.writes->undo();
+    if (!left)
         return outcome; // a tank deleted meanwhile gets no orphan rows
-    for (const db::RowJournal::LeftRow &row : snapshot.writes->undo())
+    for (const db::RowJournal::LeftRow &row : *left)
         outcome.left << recordName(row);
-    tx.commit();
     outcome.undone = true;
     return outcome;
 }

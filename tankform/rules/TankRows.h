@@ -33,7 +33,7 @@ struct UndoOutcome {
 // In one transaction, puts back every row of the tank this program wrote since the snapshot,
 // as it was before: what nobody else changed since. Rows another program added, changed or
 // deleted stay as it left them. A tank whose row another program deleted gets no row back.
-UndoOutcome restoreSnapshot(db::Database &client, const TankSnapshot &snapshot, long tankId);
+UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId);
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);
 

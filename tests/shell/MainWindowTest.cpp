@@ -30,6 +30,7 @@
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
 #include "tests/platform/db/CompactionDisks.h"
+#include "tests/support/FileRows.h"
 #include "tests/support/Office.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/BusyTimeoutFor.h"
@@ -847,29 +848,10 @@ QString quotedName(QString name) { return QLatin1Char('"') + name.replace(QLatin
 // The rows of the client tables with their hidden keys, in key order, as text: "table|key|values...".
 QStringList keyedRows(const QString &path)
 {
-    sqlite3 *h = nullptr;
     QStringList out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << path.toStdString();
-        sqlite3_close(h);
-        return out;
-    }
-    sqlite3_stmt *st = nullptr;
-    for (const db::TableSchema &schema : db::clientSchema()) {
-        const QString table = schema.name;
-        const QByteArray sql = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quotedName(table)).toUtf8();
-        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << table.toStdString();
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList values{table};
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                values << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
-            }
-            out << values.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
+    for (const db::TableSchema &schema : db::clientSchema())
+        for (const QString &row : oxtest::storedRows(path, schema.name))
+            out << schema.name + QLatin1Char('|') + row;
     return out;
 }
 
@@ -901,8 +883,8 @@ TEST(BackupMenu, EveryRowKeepsItsHiddenKey)
     }
     p.start();
     const QStringList live = keyedRows(p.clientPath());
-    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^tank\\|5\\|"))).isEmpty()) << live.join('\n').toStdString();
-    ASSERT_TRUE(live.filter(QRegularExpression(QStringLiteral("^tank\\|2\\|"))).isEmpty());
+    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^tank\\|1:5\\|"))).isEmpty()) << live.join('\n').toStdString();
+    ASSERT_TRUE(live.filter(QRegularExpression(QStringLiteral("^tank\\|1:2\\|"))).isEmpty());
     const QString backup = p.s.path(QStringLiteral("keys.mdb"));
     p.ui.answerFile(backup);
     p.ui.answer(MsgResult::OK);

@@ -29,19 +29,6 @@ using ui::MsgResult;
 
 namespace {
 
-void closeIfOpen(QWidget *w)
-{
-    if (auto *f = dynamic_cast<ui::Form *>(w); f && f->isVisible())
-        f->unload();
-}
-
-void pick(QComboBox *box, const QString &text)
-{
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    UiDriver::select(box, i);
-}
-
 QString changedElsewhere(const QString &record, const QString &notDone)
 {
     return QStringLiteral("%1 was changed by another program after it was opened here: %2. Open it again to see "
@@ -130,8 +117,8 @@ const bool kSteps = [] {
             UiDriver::click(e->cmdDelete);
             UiDriver::click(e->cmdAdd);
             ASSERT_EQ(e->lblRecord->text(), QStringLiteral("Record 3 of 3"));
-            pick(e->dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
-            pick(e->cboStatus, QStringLiteral("Sliding cover, gasketed"));
+            UiDriver::select(e->dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
+            UiDriver::select(e->cboStatus, QStringLiteral("Sliding cover, gasketed"));
             UiDriver::click(e->cmdClose);
         });
         UiDriver::click(f->physical->button(QStringLiteral("cmdSpecFitIT")));
@@ -230,7 +217,7 @@ TEST(AnotherCopy, AfterItRenumberedTheMixturesNoOperationActsOnTheMixtureNowHold
                  const auto close = qScopeGuard([w] { closeIfOpen(w); });
                  auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
                  ASSERT_NE(p, nullptr);
-                 pick(p->cboProfile, QStringLiteral("Other Blend"));
+                 UiDriver::select(p->cboProfile, QStringLiteral("Other Blend"));
                  UiDriver::click(p->cmdOK);
                  EXPECT_FALSE(p->isVisible()); // no other pick could be copied either
              });

@@ -20,13 +20,6 @@ using ui::MsgResult;
 
 namespace {
 
-void pick(QComboBox *box, const QString &text)
-{
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    UiDriver::select(box, i);
-}
-
 // Replaces a box's text as a user does: all of it selected, then the new text typed.
 void retype(QWidget *box, const QString &text)
 {
@@ -66,8 +59,8 @@ const bool kSteps = [] {
         UiDriver::click(f->contents->cmdPrevMix); // writes the new mixture's name
         editFittings(fx, [](tankform::frmrecfit &e) {
             UiDriver::click(e.cmdAdd);
-            pick(e.dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
-            pick(e.cboStatus, QStringLiteral("Sliding cover, gasketed"));
+            UiDriver::select(e.dbcboFitType, QStringLiteral("Ladder Well (36-in. Diam.)"));
+            UiDriver::select(e.cboStatus, QStringLiteral("Sliding cover, gasketed"));
             UiDriver::type(e.txtQuantity, QStringLiteral("2"));
             UiDriver::click(e.cmdClose);
         });

@@ -33,13 +33,6 @@ struct LookAlikes {
     std::set<long> all() const { return {sameIfr, sameEfr, lower, upper}; }
 };
 
-// A failed check inside a modal window's action must not leave the window waiting for a person.
-void closeIfOpen(QWidget *w)
-{
-    if (auto *f = dynamic_cast<ui::Form *>(w); f && f->isVisible())
-        f->unload();
-}
-
 void addEmission(Fixture &fx, long id)
 {
     fx.client->execute(QStringLiteral("INSERT INTO emission (ID, [MIX ID], NAME) VALUES (?, 1, 'x')"), {qlonglong(id)});

@@ -58,6 +58,12 @@ void Fixture::setUp()
     report::setReportFolder(dir.path());
 }
 
+void closeIfOpen(QWidget *w)
+{
+    if (auto *f = dynamic_cast<ui::Form *>(w); f && f->isVisible())
+        f->unload();
+}
+
 Fixture::~Fixture()
 {
     if (tankform::frmTank *f = form()) {

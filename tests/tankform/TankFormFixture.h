@@ -16,6 +16,9 @@
 
 namespace tanktest {
 
+// A failed check inside a modal window's action must not leave the window waiting for a person.
+void closeIfOpen(QWidget *w);
+
 // Clears a combo box with the keys, then types `text` into it a key at a time, `delay` ms from
 // one key to the next (a slow typist's pace lies beyond Qt's keyboard-search interval).
 void typeAtPace(QComboBox *box, const QString &text, int delay);

@@ -128,9 +128,9 @@ TEST(TankFormUndo, SnapshotIsRestoredOnlyIntoItsOwnTank)
     const long b = fx.addTank(1, QStringLiteral("B"));
     const tankform::rules::TankSnapshot ofA = tankform::rules::takeSnapshot(*fx.client, a);
     const auto rowsOfB = fx.tankState(b);
-    EXPECT_FALSE(tankform::rules::restoreSnapshot(*fx.client, ofA, b).undone);
+    EXPECT_FALSE(tankform::rules::restoreSnapshot(ofA, b).undone);
     EXPECT_EQ(fx.tankState(b), rowsOfB);
-    EXPECT_FALSE(tankform::rules::restoreSnapshot(*fx.client, tankform::rules::TankSnapshot{}, b).undone);
+    EXPECT_FALSE(tankform::rules::restoreSnapshot(tankform::rules::TankSnapshot{}, b).undone);
 }
 
 } // namespace

@@ -47,10 +47,12 @@ protected:
         db::Engine otherProgram;
         otherProgram.open(path())->execute(sql);
     }
-    static QStringList names(const std::vector<db::RowJournal::LeftRow> &left)
+    static QStringList names(const std::optional<std::vector<db::RowJournal::LeftRow>> &left)
     {
         QStringList out;
-        for (const db::RowJournal::LeftRow &row : left)
+        if (!left)
+            return {QStringLiteral("(nothing put back: the record is gone)")};
+        for (const db::RowJournal::LeftRow &row : *left)
             out << row.table + QLatin1Char(' ') + row.values.value(row.table == QLatin1String("People") ? "NAME" : "ITEM").toString();
         return out;
     }
@@ -186,8 +188,9 @@ TEST_F(RowJournalTest, ADeletedRowComesBackUnderItsOwnKeyOnly)
     elsewhere(QStringLiteral("INSERT INTO Orders (ID, ITEM, QTY) VALUES (1, 'b', 2)")); // b as it was, row key 5
     const auto left = journal->undo();
     EXPECT_EQ(names(left), QStringList({"Orders d"}));
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.front().key, 4);
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_EQ(left->front().key, 4);
     expect("DELETE FROM Orders WHERE ITEM IN ('b', 'd', 'e'); "
            "INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0), (5, 1, 'b', 2)");
     expectFileAsExpected();

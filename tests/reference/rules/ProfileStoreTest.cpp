@@ -139,16 +139,16 @@ TEST_F(ProfileStoreTest, UndoPutsBackWhatThisProgramWroteToItsProfileOnly)
     zeroComponentColumns(*tankData, b, {QStringLiteral("WT_FRACT")});
     const QString bAfter = profileRows(path, b);
 
-    EXPECT_FALSE(undoProfileWrites(*tankData, writes, b).undone); // A's writes are never undone in B
+    EXPECT_FALSE(undoProfileWrites(writes, b).undone); // A's writes are never undone in B
     EXPECT_EQ(profileRows(path, b), bAfter);
 
-    const ProfileUndo undo = undoProfileWrites(*tankData, writes, a);
+    const ProfileUndo undo = undoProfileWrites(writes, a);
     EXPECT_TRUE(undo.undone);
     EXPECT_EQ(undo.left, QStringList());
     EXPECT_EQ(profileRows(path, a), aBefore);
     EXPECT_EQ(profileRows(path, b), bAfter);
 
-    EXPECT_FALSE(undoProfileWrites(*tankData, ProfileWrites{}, a).undone); // nothing recorded: nothing happens
+    EXPECT_FALSE(undoProfileWrites(ProfileWrites{}, a).undone); // nothing recorded: nothing happens
     EXPECT_EQ(recordProfileWrites(*tankData, b + 100).journal, nullptr);  // no such profile: nothing recorded
 }
 
@@ -166,7 +166,7 @@ TEST_F(ProfileStoreTest, RowsAnotherProgramChangedAfterThisOneAreLeftAndNamed)
         other->execute(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'A3' WHERE [Spec ID] = ?"), {qlonglong(a)});
         other->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND Name = 'Chem 1'"), {qlonglong(a)});
     }
-    const ProfileUndo undo = undoProfileWrites(*tankData, writes, a);
+    const ProfileUndo undo = undoProfileWrites(writes, a);
     EXPECT_TRUE(undo.undone);
     EXPECT_EQ(undo.left, (QStringList{QStringLiteral("Profile A3"), QStringLiteral("Component Chem 1")}));
     EXPECT_EQ(db::notUndoneMessage(undo.left),
@@ -187,7 +187,7 @@ TEST_F(ProfileStoreTest, AProfileAnotherProgramDeletedStaysDeleted)
         db::Engine otherProgram;
         deleteProfile(*otherProgram.open(path), a);
     }
-    EXPECT_FALSE(undoProfileWrites(*tankData, writes, a).undone);
+    EXPECT_FALSE(undoProfileWrites(writes, a).undone);
     EXPECT_EQ(profileRows(path, a), QString());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ProfileStoreTest, AProcessKilledDuringDeleteOrUndoLeavesProfilesWhole)
                     const bool wide = componentRows(*td, k).size() == 200;
                     for (int n = 0; wide && n < 20; ++n) {
                         narrow(child, *td, k);
-                        undoProfileWrites(*td, writes, k);
+                        undoProfileWrites(writes, k);
                     }
                 } else {
                     deleteProfile(*td, k);
