@@ -49,9 +49,9 @@ bool frmTank::askToClose()
     // The edits are dropped, not written; what this program wrote to the tank's rows since the
     // snapshot is put back, but not over another program's later saves.
     dropEdits();
-    const QStringList left = restoreSnapshot(id);
-    if (!left.isEmpty())
-        ui::msgOk(db::notUndoneMessage(left));
+    const QString told = restoreSnapshot(id);
+    if (!told.isEmpty())
+        ui::msgOk(told);
     return true;
 }
 

@@ -117,20 +117,20 @@ void takeSnapshot(session::Session &session, long tankId)
     ox::StatusMessage(QString());
 }
 
-QStringList restoreSnapshot(long tankId)
+QString restoreSnapshot(long tankId)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
-    QStringList left;
+    QString told;
     try {
         // A snapshot of another tank (or none) is never undone in this one.
-        left = rules::restoreSnapshot(snapshot(), tankId).left;
+        told = rules::restoreSnapshot(snapshot(), tankId).message();
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }
     ui::setPointer(ui::Pointer::Normal);
     ox::StatusMessage(QString());
-    return left;
+    return told;
 }
 
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType)

@@ -42,7 +42,8 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
 const rules::TankSnapshot &snapshot();
 void takeSnapshot(session::Session &session, long tankId);
 // Undoes those writes when the snapshot is of this tank; reports failures as
-// "mDatabase.RestoreRecordCopy". Returns the records left as another program saved them, named.
-QStringList restoreSnapshot(long tankId);
+// "mDatabase.RestoreRecordCopy". Returns what the user is to be told of what was not put back
+// (empty: nothing).
+QString restoreSnapshot(long tankId);
 
 } // namespace tankform

@@ -5,12 +5,17 @@
 #include "RowJournal.h"
 
 #include "DbInternal.h"
+#include "NumberedSets.h"
 #include "StoredRows.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <strings.h>
+#include <unordered_map>
 
 namespace db {
 namespace detail {
@@ -26,13 +31,20 @@ struct JournalState {
         QString rowKey;    // "_rowkey", or rowid
         QStringList columns;
         int keyColumn = -1; // position of the record's key column among the values
+        int set = -1;        // the numbered set it belongs to, if any
+        SetTableShape shape; // where it keeps its numbers, in a set
     };
     std::vector<Table> tables;
     StoredValue key; // the record's key, an integer
+    std::vector<std::vector<int>> sets; // the tables of each numbered set, parents first
+    std::vector<RowImage> start;        // per table: the record's rows when recording began (sets only)
 
     struct Entry {
         Values before, after;
         bool foreign = false; // a write of ours met values another program had written
+        // Rows that stood under this key before this connection first wrote them, which another
+        // program deleted since: this connection then added a row of its own under the freed key.
+        std::vector<std::vector<StoredValue>> lost;
     };
     using RowId = std::pair<int, qint64>; // table, row key
     std::map<RowId, Entry> entries;
@@ -58,10 +70,21 @@ struct JournalState {
                 row, found == entries.end() ? std::optional<Entry>() : std::optional<Entry>(found->second));
         }
         if (found == entries.end()) {
-            entries.emplace(row, Entry{std::move(old), std::move(now), false});
+            entries.emplace(row, Entry{std::move(old), std::move(now), false, {}});
             return;
         }
         Entry &e = found->second;
+        if (!old && e.after) {
+            // An add under a key whose row this connection knew: another program deleted that row
+            // and the key was freed. What this connection wrote to it is gone with it; the row
+            // added now is another one.
+            if (e.before)
+                e.lost.push_back(std::move(*e.before));
+            e.before.reset();
+            e.after = std::move(now);
+            e.foreign = false;
+            return;
+        }
         if (!sameValues(e.after, old))
             e.foreign = true;
         e.after = std::move(now);
@@ -164,41 +187,94 @@ void journalLevelRolledBack(Conn &conn, int level)
 using detail::JournalState;
 using detail::Query;
 using detail::quoteId;
+using detail::RowImage;
 using detail::Values;
+
+namespace {
+
+using RowValues = std::vector<StoredValue>;
+
+QVariantMap namedValues(const QStringList &columns, const RowValues &values)
+{
+    QVariantMap named;
+    for (int i = 0; i < int(columns.size()) && i < int(values.size()); ++i)
+        named.insert(columns[i], detail::variantOf(values[size_t(i)]));
+    return named;
+}
+
+// A record's values, but for the row key, as one hashable text; records that compare the same
+// (sameRecord) hash the same, numbers whichever way they are stored.
+size_t recordHash(const RowValues &values, int rowKeyAt)
+{
+    size_t h = 0;
+    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (int i = 0; i < int(values.size()); ++i) {
+        if (i == rowKeyAt)
+            continue;
+        const StoredValue &v = values[size_t(i)];
+        if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT) {
+            const double x = v.type == SQLITE_INTEGER ? double(v.integer) : v.real;
+            mix(std::isnan(x) ? 1 : std::hash<double>{}(x == 0 ? 0.0 : x));
+        } else {
+            mix(size_t(v.type) * 31 + qHash(v.bytes));
+        }
+    }
+    return h;
+}
+
+bool sameImage(const RowImage &a, const RowImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || !detail::sameRecord(i->second, j->second, -1))
+            return false;
+    return true;
+}
+
+} // namespace
 
 struct RowJournal::Impl {
     std::shared_ptr<detail::Conn> conn;
     Engine *engine = nullptr;
     JournalState state;
 
+    enum Kind { Delete, Update, Insert }; // in this order: a freed key or unique value is free first
+    struct Step {
+        Kind kind;
+        int table;
+        qint64 key;
+        RowValues before; // what goes back (none for a Delete)
+        Values now;
+    };
+    struct Plan {
+        std::vector<Step> steps;
+        Outcome outcome;
+        std::vector<bool> setWritten; // per set: a step of it is taken
+    };
+
     QString qualified(const JournalState::Table &t) const
     {
         return quoteId(state.st->alias) + QLatin1Char('.') + quoteId(t.name);
     }
 
-    // The table's rows whose `column` holds `key`, as stored.
-    StoredRows rowsWhere(const JournalState::Table &t, const QString &column, qint64 key)
+    int rowKeyAt(const JournalState::Table &t) const { return int(t.columns.indexOf(t.rowKey)); }
+
+    // The record's rows of a table, as stored.
+    RowImage image(const JournalState::Table &t)
     {
-        return detail::readRows(*conn, qualified(t), {}, column, key);
+        RowImage out;
+        for (StoredRow &row : detail::readRows(*conn, qualified(t), {}, t.columns[t.keyColumn], state.key.integer).rows)
+            out.emplace(row.rowid, std::move(row.values));
+        return out;
     }
 
     Values read(const JournalState::Table &t, qint64 key)
     {
-        StoredRows rows = rowsWhere(t, t.rowKey, key);
+        StoredRows rows = detail::readRows(*conn, qualified(t), {}, t.rowKey, key);
         if (rows.rows.empty())
             return {};
         return std::move(rows.rows.front().values);
-    }
-
-    // The record stands under another key already (a file restored by another program may
-    // number its rows its own way): adding it again would make two of it.
-    bool standsElsewhere(const JournalState::Table &t, const std::vector<StoredValue> &values)
-    {
-        const int rowKeyAt = int(t.columns.indexOf(t.rowKey));
-        for (const StoredRow &row : rowsWhere(t, t.columns[t.keyColumn], state.key.integer).rows)
-            if (detail::sameRecord(row.values, values, rowKeyAt))
-                return true;
-        return false;
     }
 
     // Whether the record's own row (in the first table) is there.
@@ -217,7 +293,7 @@ struct RowJournal::Impl {
         q.run();
     }
 
-    void update(const JournalState::Table &t, qint64 key, const std::vector<StoredValue> &values)
+    void update(const JournalState::Table &t, qint64 key, const RowValues &values)
     {
         QStringList set;
         std::vector<int> bound;
@@ -235,34 +311,222 @@ struct RowJournal::Impl {
         q.run();
     }
 
-    // Under its own row key.
-    void insert(const JournalState::Table &t, qint64 key, const std::vector<StoredValue> &values)
+    // Under their own row keys, with one statement.
+    void insert(const JournalState::Table &t, const std::vector<const Step *> &steps)
     {
         StoredRows rows;
-        StoredRow row{key, {}, {}};
-        for (int i = 0; i < int(t.columns.size()) && i < int(values.size()); ++i)
-            if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) != 0) {
+        for (int i = 0; i < int(t.columns.size()); ++i)
+            if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) != 0)
                 rows.columns << t.columns[i];
-                row.values.push_back(values[size_t(i)]);
-            }
-        rows.rows.push_back(std::move(row));
+        for (const Step *s : steps) {
+            StoredRow row{s->key, {}, {}};
+            for (int i = 0; i < int(t.columns.size()) && i < int(s->before.size()); ++i)
+                if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) != 0)
+                    row.values.push_back(s->before[size_t(i)]);
+            rows.rows.push_back(std::move(row));
+        }
         detail::insertRows(*conn, qualified(t), rows, true);
     }
+
+    bool holdsKey(const RowValues &values, const JournalState::Table &t) const
+    {
+        return t.keyColumn < int(values.size()) && detail::sameValue(values[size_t(t.keyColumn)], state.key);
+    }
+
+    // The record's rows of a table after the steps given (`withInserts` false: all but the adds).
+    RowImage after(const RowImage &now, const JournalState::Table &t, const std::vector<Step> &steps, int table,
+                   bool withInserts) const
+    {
+        RowImage out = now;
+        for (const Step &s : steps) {
+            if (s.table != table || (s.kind == Insert && !withInserts))
+                continue;
+            if (s.kind == Delete || !holdsKey(s.before, t))
+                out.erase(s.key);
+            else
+                out[s.key] = s.before;
+        }
+        return out;
+    }
+
+    // The rows of the set as this connection left them: as they started, with its writes.
+    RowImage expected(int table) const
+    {
+        RowImage out = state.start[size_t(table)];
+        const JournalState::Table &t = state.tables[size_t(table)];
+        for (const auto &[row, e] : state.entries) {
+            if (row.first != table)
+                continue;
+            if (e.after && holdsKey(*e.after, t))
+                out[row.second] = *e.after;
+            else
+                out.erase(row.second);
+        }
+        return out;
+    }
+
+    Plan plan();
+    // An add of a record that stands under another key already (a file restored by another
+    // program may number its rows its own way) would make two of it: such adds are dropped.
+    void dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const;
+    // Whether, after the steps, the set is numbered whole and every child under the parent it
+    // had: where the step put the row back, the parent it had at the start; elsewhere, the
+    // parent it has now.
+    bool keepsItsOrder(int set, const std::vector<Step> &steps, const std::vector<RowImage> &now) const;
+    // Moves the set's steps to the rows not put back.
+    void giveUp(int set, Plan &plan) const;
+    // After the writes: every set written to is numbered whole, or as it started.
+    bool setsWhole(const Plan &plan);
 };
 
-namespace {
-
-QVariantMap namedValues(const QStringList &columns, const std::vector<StoredValue> &values)
+void RowJournal::Impl::dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const
 {
-    QVariantMap named;
-    for (int i = 0; i < int(columns.size()) && i < int(values.size()); ++i)
-        named.insert(columns[i], detail::variantOf(values[size_t(i)]));
-    return named;
+    for (int table = 0; table < int(state.tables.size()); ++table) {
+        const JournalState::Table &t = state.tables[size_t(table)];
+        const bool adds = std::any_of(steps.begin(), steps.end(), [&](const Step &s) { return s.table == table && s.kind == Insert; });
+        if (!adds)
+            continue;
+        const RowImage standing = after(now[size_t(table)], t, steps, table, false);
+        const int keyAt = rowKeyAt(t);
+        std::unordered_multimap<size_t, const RowValues *> records;
+        for (const auto &[key, values] : standing)
+            records.emplace(recordHash(values, keyAt), &values);
+        std::erase_if(steps, [&](const Step &s) {
+            if (s.table != table || s.kind != Insert)
+                return false;
+            const auto [from, to] = records.equal_range(recordHash(s.before, keyAt));
+            return std::any_of(from, to, [&](const auto &r) { return detail::sameRecord(*r.second, s.before, keyAt); });
+        });
+    }
 }
 
-} // namespace
+bool RowJournal::Impl::keepsItsOrder(int set, const std::vector<Step> &steps, const std::vector<RowImage> &now) const
+{
+    const std::vector<int> &tables = state.sets[size_t(set)];
+    std::vector<RowImage> result;
+    std::vector<detail::SetTableShape> shape;
+    for (int table : tables) {
+        result.push_back(after(now[size_t(table)], state.tables[size_t(table)], steps, table, true));
+        shape.push_back(state.tables[size_t(table)].shape);
+    }
+    std::vector<const RowImage *> images;
+    for (const RowImage &r : result)
+        images.push_back(&r);
+    if (!detail::numberedWhole(shape, images))
+        return false;
+    for (size_t i = 1; i < tables.size(); ++i) {
+        const int parentAt = shape[i].parentAt;
+        const int parentNumberAt = shape[i - 1].numberAt;
+        const detail::ParentIndex inResult(result[i - 1], parentNumberAt);
+        const detail::ParentIndex atStart(state.start[size_t(tables[i - 1])], parentNumberAt);
+        const detail::ParentIndex nowIndex(now[size_t(tables[i - 1])], parentNumberAt);
+        std::map<qint64, bool> putBack; // row key: a step of this connection puts it back
+        for (const Step &s : steps)
+            if (s.table == tables[i] && s.kind != Delete)
+                putBack[s.key] = true;
+        for (const auto &[key, values] : result[i]) {
+            const StoredValue &parent = values[size_t(parentAt)];
+            const auto had = putBack.count(key) ? atStart.rowOf(parent) : nowIndex.rowOf(parent);
+            const auto has = inResult.rowOf(parent);
+            if (!had || !has || *had != *has)
+                return false;
+        }
+    }
+    return true;
+}
 
-RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key)
+void RowJournal::Impl::giveUp(int set, Plan &plan) const
+{
+    std::erase_if(plan.steps, [&](const Step &s) {
+        const JournalState::Table &t = state.tables[size_t(s.table)];
+        if (t.set != set)
+            return false;
+        NotPutBack row;
+        row.table = t.given;
+        row.key = s.key;
+        if (s.kind == Insert) {
+            row.what = NotPutBack::Deleted;
+            row.values = namedValues(t.columns, s.before);
+        } else {
+            row.what = s.kind == Delete ? NotPutBack::Added : NotPutBack::Changed;
+            row.values = namedValues(t.columns, *s.now);
+        }
+        bool onlyRenumbered = s.kind == Update;
+        for (int i = 0; onlyRenumbered && i < int(s.before.size()); ++i)
+            onlyRenumbered = i == rowKeyAt(t) || i == t.shape.numberAt || i == t.shape.parentAt
+                             || detail::sameValue(s.before[size_t(i)], (*s.now)[size_t(i)]);
+        if (!onlyRenumbered)
+            plan.outcome.notPutBack.push_back(std::move(row));
+        return true;
+    });
+}
+
+RowJournal::Impl::Plan RowJournal::Impl::plan()
+{
+    Plan plan;
+    std::vector<RowImage> now;
+    for (const JournalState::Table &t : state.tables)
+        now.push_back(image(t));
+    std::vector<bool> lostIn(state.sets.size(), false);
+    for (const auto &[row, e] : state.entries) {
+        const JournalState::Table &t = state.tables[size_t(row.first)];
+        for (const RowValues &lost : e.lost) {
+            plan.outcome.left.push_back({t.given, row.second, namedValues(t.columns, lost)});
+            if (t.set >= 0)
+                lostIn[size_t(t.set)] = true;
+        }
+        const auto found = now[size_t(row.first)].find(row.second);
+        const Values current = found != now[size_t(row.first)].end() ? Values(found->second) : read(t, row.second);
+        if (detail::sameValues(current, e.before))
+            continue;
+        if (e.foreign || !detail::sameValues(current, e.after)) {
+            // Named by the record the user knows: the row now, unless it is gone or another record.
+            const Values &shown = current && e.after ? current : e.before ? e.before : current ? current : e.after;
+            plan.outcome.left.push_back({t.given, row.second, shown ? namedValues(t.columns, *shown) : QVariantMap()});
+            continue;
+        }
+        plan.steps.push_back({!e.before ? Delete : !current ? Insert : Update, row.first, row.second,
+                              e.before ? *e.before : RowValues(), current});
+    }
+    dropAddsStandingElsewhere(plan.steps, now);
+    for (int set = 0; set < int(state.sets.size()); ++set) {
+        bool touched = lostIn[size_t(set)];
+        for (int table : state.sets[size_t(set)])
+            touched = touched || !sameImage(expected(table), now[size_t(table)]);
+        if (touched && !keepsItsOrder(set, plan.steps, now))
+            giveUp(set, plan);
+    }
+    plan.setWritten.assign(state.sets.size(), false);
+    for (const Step &s : plan.steps)
+        if (const int set = state.tables[size_t(s.table)].set; set >= 0)
+            plan.setWritten[size_t(set)] = true;
+    return plan;
+}
+
+bool RowJournal::Impl::setsWhole(const Plan &plan)
+{
+    for (int set = 0; set < int(state.sets.size()); ++set) {
+        if (!plan.setWritten[size_t(set)])
+            continue;
+        std::vector<RowImage> images;
+        std::vector<detail::SetTableShape> shape;
+        bool asStarted = true;
+        for (int table : state.sets[size_t(set)]) {
+            images.push_back(image(state.tables[size_t(table)]));
+            shape.push_back(state.tables[size_t(table)].shape);
+            asStarted = asStarted && sameImage(images.back(), state.start[size_t(table)]);
+        }
+        std::vector<const RowImage *> pointers;
+        for (const RowImage &r : images)
+            pointers.push_back(&r);
+        if (!asStarted && !detail::numberedWhole(shape, pointers))
+            return false;
+    }
+    return true;
+}
+
+RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key,
+                       const std::vector<NumberedSet> &sets)
     : d(std::make_unique<Impl>())
 {
     const detail::OpenDb open = detail::openDb(database);
@@ -272,6 +536,12 @@ RowJournal::RowJournal(Database &database, const QStringList &tables, const QStr
     d->state.key = StoredValue{SQLITE_INTEGER, key, 0, {}};
     if (tables.isEmpty())
         detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: a journal needs the record's table."));
+    const auto columnAt = [](const JournalState::Table &t, const QString &column) {
+        for (int i = 0; i < t.columns.size(); ++i)
+            if (t.columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: '%1' in '%2'.").arg(column, t.given));
+    };
     for (const QString &given : tables) {
         const QString real = detail::resolveTable(*d->conn, *open.state, given);
         if (real.isEmpty())
@@ -284,12 +554,24 @@ RowJournal::RowJournal(Database &database, const QStringList &tables, const QStr
         Query q(*d->conn, QStringLiteral("SELECT * FROM %1 WHERE 0").arg(d->qualified(t)));
         for (int i = 0; i < sqlite3_column_count(q.stmt()); ++i)
             t.columns << QString::fromUtf8(sqlite3_column_name(q.stmt(), i));
-        for (int i = 0; i < t.columns.size(); ++i)
-            if (t.columns[i].compare(keyColumn, Qt::CaseInsensitive) == 0)
-                t.keyColumn = i;
-        if (t.keyColumn < 0)
-            detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: '%1' in '%2'.").arg(keyColumn, given));
+        t.keyColumn = columnAt(t, keyColumn);
         d->state.tables.push_back(std::move(t));
+    }
+    d->state.start.resize(d->state.tables.size());
+    for (const NumberedSet &set : sets) {
+        std::vector<int> members;
+        for (const NumberedTable &n : set) {
+            const int table = int(tables.indexOf(n.table));
+            if (table < 0)
+                detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(n.table));
+            JournalState::Table &t = d->state.tables[size_t(table)];
+            t.set = int(d->state.sets.size());
+            t.shape.numberAt = columnAt(t, n.numberColumn);
+            t.shape.parentAt = n.parentColumn.isEmpty() ? -1 : columnAt(t, n.parentColumn);
+            d->state.start[size_t(table)] = d->image(t);
+            members.push_back(table);
+        }
+        d->state.sets.push_back(std::move(members));
     }
     d->conn->journals.push_back(&d->state);
     detail::watchRowWrites(*d->conn);
@@ -301,50 +583,35 @@ RowJournal::~RowJournal()
     detail::watchRowWrites(*d->conn);
 }
 
-std::optional<std::vector<RowJournal::LeftRow>> RowJournal::undo()
+std::optional<RowJournal::Outcome> RowJournal::undo()
 {
     d->conn->checkAlive();
     Transaction tx(*d->engine, Transaction::ForWriting);
     if (!d->recordStands())
         return std::nullopt;
-    enum Kind { Delete, Update, Insert }; // in this order: a freed key or unique value is free first
-    struct Step {
-        Kind kind;
-        JournalState::RowId row;
-        std::vector<StoredValue> before;
-    };
-    std::vector<Step> steps;
-    std::vector<LeftRow> left;
-    for (const auto &[row, e] : d->state.entries) {
-        const JournalState::Table &t = d->state.tables[size_t(row.first)];
-        const Values now = d->read(t, row.second);
-        if (detail::sameValues(now, e.before))
-            continue;
-        if (e.foreign || !detail::sameValues(now, e.after)) {
-            // Named by the record the user knows: the row now, unless it is gone or another record.
-            const Values &shown = now && e.after ? now : e.before ? e.before : now ? now : e.after;
-            left.push_back({t.given, row.second, shown ? namedValues(t.columns, *shown) : QVariantMap()});
-            continue;
-        }
-        steps.push_back({!e.before ? Delete : !now ? Insert : Update, row, e.before ? *e.before : std::vector<StoredValue>()});
-    }
-    std::stable_sort(steps.begin(), steps.end(), [](const Step &a, const Step &b) { return a.kind < b.kind; });
-    for (const Step &s : steps) {
-        const JournalState::Table &t = d->state.tables[size_t(s.row.first)];
+    Impl::Plan plan = d->plan();
+    std::stable_sort(plan.steps.begin(), plan.steps.end(), [](const Impl::Step &a, const Impl::Step &b) { return a.kind < b.kind; });
+    std::map<int, std::vector<const Impl::Step *>> adds;
+    for (const Impl::Step &s : plan.steps) {
+        const JournalState::Table &t = d->state.tables[size_t(s.table)];
         switch (s.kind) {
-        case Delete: d->remove(t, s.row.second); break;
-        case Update: d->update(t, s.row.second, s.before); break;
-        case Insert:
-            if (!d->standsElsewhere(t, s.before))
-                d->insert(t, s.row.second, s.before);
-            break;
+        case Impl::Delete: d->remove(t, s.key); break;
+        case Impl::Update: d->update(t, s.key, s.before); break;
+        case Impl::Insert: adds[s.table].push_back(&s); break;
         }
+    }
+    for (const auto &[table, steps] : adds)
+        d->insert(d->state.tables[size_t(table)], steps);
+    if (!d->setsWhole(plan)) {
+        Outcome broken;
+        broken.setsBroken = true;
+        return broken; // the transaction is rolled back
     }
     tx.commit();
-    return left;
+    return std::move(plan.outcome);
 }
 
-QString RowJournal::LeftRow::named(const QString &noun, const QString &nameColumn) const
+QString RowJournal::Row::named(const QString &noun, const QString &nameColumn) const
 {
     for (auto it = values.begin(); it != values.end(); ++it)
         if (it.key().compare(nameColumn, Qt::CaseInsensitive) == 0) {

@@ -4,6 +4,11 @@
 // so that exactly those writes can be undone. Another program (a second copy on the same folder)
 // may write rows of the same record meanwhile: an undo puts back only the rows this connection
 // wrote that nobody changed since, and leaves the others as that program saved them.
+//
+// Some of a record's rows form numbered sets (a tank's mixtures 1..n with each mixture's
+// components 1..k; its fittings 1..m). Rows of a set are not put back one by one where another
+// program changed the set meanwhile: that could number two rows alike or move a child under
+// another parent. Such a set is put back whole or not at all.
 #include "Database.h"
 
 #include <QStringList>
@@ -16,33 +21,65 @@ namespace db {
 
 class RowJournal {
 public:
+    // One table of a numbered set: its rows of the record are numbered 1..n in `numberColumn`;
+    // with a `parentColumn`, 1..k among the rows whose `parentColumn` holds the same number, which
+    // is the number of a row of the set's table before it (its parent).
+    struct NumberedTable {
+        QString table;
+        QString numberColumn;
+        QString parentColumn;
+    };
+    using NumberedSet = std::vector<NumberedTable>; // parents first
+
     // Records, from now on, this connection's writes to the rows of `tables` whose `keyColumn`
-    // (an integer) holds `key` before or after the write (a row moved into or out of the record counts). The
-    // first table holds the record's own row (a tank's row, a profile's header).
-    RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key);
+    // (an integer) holds `key` before or after the write (a row moved into or out of the record
+    // counts). The first table holds the record's own row (a tank's row, a profile's header).
+    // The tables of `sets` are among `tables`; their rows are read now, as the sets' start.
+    RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key,
+               const std::vector<NumberedSet> &sets = {});
     ~RowJournal();
     RowJournal(const RowJournal &) = delete;
     RowJournal &operator=(const RowJournal &) = delete;
 
-    // A row the undo left as another program saved it.
-    struct LeftRow {
+    // A row of the record, named for the user by its values.
+    struct Row {
         QString table; // as given to the journal
         Bookmark key = 0;
-        // The row as it stands now; where another program deleted it, or put another record under
-        // its key, the row as it was before this connection wrote it.
         QVariantMap values;
         // "Mixture M2": `noun` and the value of `nameColumn` (compared ignoring case), or the noun
         // alone where the row has no such value.
         QString named(const QString &noun, const QString &nameColumn) const;
     };
+    // A row the undo left as another program saved it. Its values: the row as it stands now;
+    // where another program deleted it, or put another record under its key, the row as it was
+    // before this connection wrote it.
+    using LeftRow = Row;
+    // A row of a set the undo did not put back, because another program changed the set.
+    struct NotPutBack : Row {
+        enum What { Deleted, Added, Changed }; // what this connection did to it
+        What what = Changed;
+        // Its values: as it was before this connection deleted it, or as it stands now.
+    };
+    struct Outcome {
+        std::vector<LeftRow> left;
+        // Rows only renumbered by this connection are not listed.
+        std::vector<NotPutBack> notPutBack;
+        // Nothing was written: afterwards a set would not have been numbered 1..n with every child
+        // under a parent (and was not as it started either).
+        bool setsBroken = false;
+    };
     // In one transaction, puts back every row this connection wrote that still holds what it
     // wrote last: its values before the first write, a row it added deleted, a row it deleted
     // added again under its own key. A row another program wrote after this connection is left
     // as it is and returned (unless it holds the values before already). Rows this connection
-    // never wrote are not touched. Raises, changing nothing, on a failed write. A record whose own
-    // row is gone (another program deleted it) gets nothing back, not even rows of its other
-    // tables, which would stand without it: nullopt.
-    std::optional<std::vector<LeftRow>> undo();
+    // never wrote are not touched. A row this connection added that another program deleted is
+    // simply gone, and a row added here later under its freed key is another row of this
+    // connection's. Where another program changed a numbered set since the start, and putting
+    // this connection's rows of it back would break its numbering or move a child to another
+    // parent, nothing of the set is put back. Raises, changing nothing, on a failed write. A
+    // record whose own row is gone (another program deleted it) gets nothing back, not even rows
+    // of its other tables, which would stand without it: nullopt.
+    std::optional<Outcome> undo();
 
     struct Impl;
 

@@ -64,10 +64,10 @@ ProfileUndo undoProfileWrites(const ProfileWrites &writes, long specId)
     ProfileUndo outcome;
     if (writes.specId < 0 || writes.specId != specId || !writes.journal)
         return outcome;
-    const auto left = writes.journal->undo();
-    if (!left)
+    const auto undone = writes.journal->undo();
+    if (!undone)
         return outcome; // a profile deleted meanwhile gets no orphan rows
-    for (const db::RowJournal::LeftRow &row : *left)
+    for (const db::RowJournal::LeftRow &row : undone->left)
         outcome.left << recordName(row);
     outcome.undone = true;
     return outcome;

@@ -2,6 +2,8 @@
 
 #include "TankRecordRules.h"
 
+#include <map>
+
 namespace tankform::rules {
 
 namespace {
@@ -22,7 +24,45 @@ QString recordName(const db::RowJournal::LeftRow &row)
     return row.named(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"));
 }
 
+// The set a table's rows belong to, as the user knows it.
+QString setName(const QString &table)
+{
+    return table == kFittings ? QStringLiteral("the tank's fittings") : QStringLiteral("the tank's mixtures");
+}
+
+// One sentence per row; more than a few of one set are counted, not listed.
+QStringList notPutBackSentences(const std::vector<db::RowJournal::NotPutBack> &rows)
+{
+    constexpr int kListed = 10;
+    QStringList out;
+    std::map<QString, int> counted, beyond;
+    for (const db::RowJournal::NotPutBack &row : rows) {
+        const QString set = setName(row.table);
+        if (++counted[set] > kListed) {
+            ++beyond[set];
+            continue;
+        }
+        const QString done = row.what == db::RowJournal::NotPutBack::Deleted ? QStringLiteral("was deleted here and is not put back")
+                             : row.what == db::RowJournal::NotPutBack::Added ? QStringLiteral("was added here and is not taken away")
+                                                                             : QStringLiteral("was changed here and is not put back");
+        out << QStringLiteral("%1 %2: another program changed %3.").arg(recordName(row), done, set);
+    }
+    for (const auto &[set, n] : beyond)
+        out << QStringLiteral("%1 more changes made here are not put back: another program changed %2.").arg(n).arg(set);
+    return out;
+}
+
 } // namespace
+
+QString UndoOutcome::message() const
+{
+    if (!notInOrder.isEmpty())
+        return notInOrder;
+    QStringList lines = notPutBack;
+    if (!left.isEmpty())
+        lines << db::notUndoneMessage(left);
+    return lines.join(QLatin1Char('\n'));
+}
 
 std::vector<QVariantList> rowsOf(db::Database &client, const QString &table, const QString &order, long tankId)
 {
@@ -82,8 +122,13 @@ TankSnapshot takeSnapshot(db::Database &client, long tankId)
     if (!tankById(client, tankId))
         return s;
     s.tankId = tankId;
+    s.client = &client;
+    using Numbered = db::RowJournal::NumberedTable;
+    const std::vector<db::RowJournal::NumberedSet> sets{
+        {Numbered{kMixtures, QStringLiteral("MIX ID"), {}}, Numbered{kComponents, QStringLiteral("COMP ID"), QStringLiteral("MIX ID")}},
+        {Numbered{kFittings, QStringLiteral("FIT ID"), {}}}};
     s.writes = std::make_shared<db::RowJournal>(client, QStringList{kTank, kMixtures, kComponents, kFittings},
-                                                QStringLiteral("ID"), qlonglong(tankId));
+                                                QStringLiteral("ID"), qlonglong(tankId), sets);
     return s;
 }
 
@@ -92,11 +137,19 @@ UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId)
     UndoOutcome outcome;
     if (snapshot.tankId == 0 || snapshot.tankId != tankId || !snapshot.writes)
         return outcome;
-    const auto left = snapshot.writes->undo();
-    if (!left)
+    const auto undone = snapshot.writes->undo();
+    if (!undone)
         return outcome; // a tank deleted meanwhile gets no orphan rows
-    for (const db::RowJournal::LeftRow &row : *left)
+    if (undone->setsBroken) {
+        const auto tank = tankById(*snapshot.client, tankId);
+        outcome.notInOrder = QStringLiteral("Tank %1 was not put back as it was opened: its mixtures, components or fittings "
+                                            "would not be numbered 1, 2, 3 and so on afterwards. It is left as it is now.")
+                                 .arg(tank ? tank->userId.trimmed() : QString());
+        return outcome;
+    }
+    for (const db::RowJournal::LeftRow &row : undone->left)
         outcome.left << recordName(row);
+    outcome.notPutBack = notPutBackSentences(undone->notPutBack);
     outcome.undone = true;
     return outcome;
 }

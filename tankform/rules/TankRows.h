@@ -20,6 +20,7 @@ long addNewTank(db::Database &client, const QString &tankType);
 // moment the snapshot is taken. It knows its tank: it is undone in that tank only.
 struct TankSnapshot {
     long tankId = 0; // 0: no snapshot
+    db::Database *client = nullptr;
     std::shared_ptr<db::RowJournal> writes;
 };
 TankSnapshot takeSnapshot(db::Database &client, long tankId);
@@ -29,10 +30,20 @@ struct UndoOutcome {
     // The records another program changed after this program wrote them, left as it saved them,
     // named for the user ("Mixture M2").
     QStringList left;
+    // What this program did to the tank's mixtures (with their components) or fittings that is
+    // not put back because another program changed that set meanwhile, one sentence each.
+    QStringList notPutBack;
+    // Nothing was put back: the tank's sets would not have been numbered whole afterwards; the
+    // sentence that says so.
+    QString notInOrder;
+    // All of the above, as one box tells it; empty when there is nothing to tell.
+    QString message() const;
 };
 // In one transaction, puts back every row of the tank this program wrote since the snapshot,
 // as it was before: what nobody else changed since. Rows another program added, changed or
-// deleted stay as it left them. A tank whose row another program deleted gets no row back.
+// deleted stay as it left them. The tank's mixtures with their components, and its fittings,
+// are numbered sets: one that another program changed is put back only where its numbers and
+// each component's mixture stay as they are. A tank whose row another program deleted gets no row back.
 UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId);
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);

@@ -47,12 +47,12 @@ protected:
         db::Engine otherProgram;
         otherProgram.open(path())->execute(sql);
     }
-    static QStringList names(const std::optional<std::vector<db::RowJournal::LeftRow>> &left)
+    static QStringList names(const std::optional<db::RowJournal::Outcome> &undone)
     {
         QStringList out;
-        if (!left)
+        if (!undone)
             return {QStringLiteral("(nothing put back: the record is gone)")};
-        for (const db::RowJournal::LeftRow &row : *left)
+        for (const db::RowJournal::LeftRow &row : undone->left)
             out << row.table + QLatin1Char(' ') + row.values.value(row.table == QLatin1String("People") ? "NAME" : "ITEM").toString();
         return out;
     }
@@ -189,8 +189,8 @@ TEST_F(RowJournalTest, ADeletedRowComesBackUnderItsOwnKeyOnly)
     const auto left = journal->undo();
     EXPECT_EQ(names(left), QStringList({"Orders d"}));
     ASSERT_TRUE(left);
-    ASSERT_EQ(left->size(), 1u);
-    EXPECT_EQ(left->front().key, 4);
+    ASSERT_EQ(left->left.size(), 1u);
+    EXPECT_EQ(left->left.front().key, 4);
     expect("DELETE FROM Orders WHERE ITEM IN ('b', 'd', 'e'); "
            "INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0), (5, 1, 'b', 2)");
     expectFileAsExpected();

@@ -1,0 +1,243 @@
+// The journal's undo over a record's numbered sets (a record's mixes 1..n, each mix's comps 1..k,
+// its fits 1..m), with another program writing the same record meanwhile. A set that other
+// program changed is put back only where the numbers stay whole and every comp stays under the
+// mix it belongs to; otherwise nothing of that set is put back, and the rows this connection
+// wrote to it are named. Two records in every case: the other one never changes.
+#include "DbFixture.h"
+
+#include "platform/db/RowJournal.h"
+
+#include <functional>
+
+using namespace dbtest;
+
+namespace {
+
+db::TableSchema table(const char *name, std::initializer_list<const char *> numbers)
+{
+    db::TableSchema t;
+    t.name = QString::fromLatin1(name);
+    t.columns = {col(QStringLiteral("ID"), db::FieldType::Long)};
+    for (const char *n : numbers)
+        t.columns.push_back(col(QString::fromLatin1(n), db::FieldType::Long));
+    t.columns.push_back(col(QStringLiteral("NAME"), db::FieldType::Text, 50));
+    t.columns.push_back(col(QStringLiteral("QTY"), db::FieldType::Long));
+    return t;
+}
+
+using Write = std::function<void(db::Database &here, const std::function<void(const QString &)> &elsewhere)>;
+
+// This connection's Delete of mix 2 as the program makes it: its comps go, the mixes after it
+// and their comps move down by one.
+void deleteMix2(db::Database &here)
+{
+    db::Transaction tx(here.engine());
+    here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 2"));
+    here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 2"));
+    here.execute(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 2"));
+    here.execute(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 2"));
+    tx.commit();
+}
+
+struct Case {
+    const char *name;
+    Write write;
+    // The rows of record 1 afterwards, "table:numbers:name:qty" in number order.
+    QStringList rows;
+    QStringList notPutBack; // "table what name"
+    QStringList left;       // "table name"
+};
+
+class RowJournalSetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = engine.create(path(), {table("Tanks", {}), table("Mixes", {"MIX"}), table("Comps", {"MIX", "COMP"}),
+                                    table("Fits", {"FIT"})});
+        for (int id : {1, 2}) {
+            const QString k = QString::number(id);
+            db->execute(QStringLiteral("INSERT INTO Tanks (ID, NAME) VALUES (%1, 't')").arg(k));
+            db->execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (%1, 1, 'a'), (%1, 2, 'b'), (%1, 3, 'c')").arg(k));
+            db->execute(QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME, QTY) VALUES (%1, 1, 1, 'a1', 1), "
+                                       "(%1, 2, 1, 'b1', 1), (%1, 2, 2, 'b2', 1), (%1, 3, 1, 'c1', 1), (%1, 3, 2, 'c2', 1), "
+                                       "(%1, 3, 3, 'c3', 1)")
+                            .arg(k));
+            db->execute(QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (%1, 1, 'f1'), (%1, 2, 'f2'), (%1, 3, 'f3')").arg(k));
+        }
+        using N = db::RowJournal::NumberedTable;
+        journal = std::make_unique<db::RowJournal>(
+            *db, QStringList{QStringLiteral("Tanks"), QStringLiteral("Mixes"), QStringLiteral("Comps"), QStringLiteral("Fits")},
+            QStringLiteral("ID"), qlonglong(1),
+            std::vector<db::RowJournal::NumberedSet>{
+                {N{QStringLiteral("Mixes"), QStringLiteral("MIX"), {}}, N{QStringLiteral("Comps"), QStringLiteral("COMP"), QStringLiteral("MIX")}},
+                {N{QStringLiteral("Fits"), QStringLiteral("FIT"), {}}}});
+        for (const char *t : {"Tanks", "Mixes", "Comps", "Fits"}) {
+            opened1 << oxtest::storedRows(path(), QString::fromLatin1(t), QStringLiteral("WHERE ID = ?"), 1);
+            opened2 << oxtest::storedRows(path(), QString::fromLatin1(t), QStringLiteral("WHERE ID = ?"), 2);
+        }
+    }
+
+    // A new file for the next case.
+    void fresh()
+    {
+        journal.reset();
+        engine.closeAll();
+        QFile::remove(path());
+        opened1.clear();
+        opened2.clear();
+        SetUp();
+    }
+    QString path() const { return dir.filePath(QStringLiteral("client1.mdb")); }
+    void elsewhere(const QString &sql)
+    {
+        db::Engine otherProgram;
+        otherProgram.open(path())->execute(sql);
+    }
+    QStringList stored(int id)
+    {
+        QStringList out;
+        for (const char *t : {"Tanks", "Mixes", "Comps", "Fits"})
+            out << oxtest::storedRows(path(), QString::fromLatin1(t), QStringLiteral("WHERE ID = ?"), id);
+        return out;
+    }
+    // Record 1's set rows in number order.
+    QStringList rows()
+    {
+        QStringList out;
+        const auto add = [&](const char *t, const char *sql) {
+            auto rs = db->openDynaset(QString::fromLatin1(sql));
+            for (; !rs->eof(); rs->moveNext()) {
+                QStringList cells{QString::fromLatin1(t)};
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    cells << rs->value(i).toString();
+                out << cells.join(QLatin1Char(':'));
+            }
+        };
+        add("M", "SELECT MIX, NAME, QTY FROM Mixes WHERE ID = 1 ORDER BY MIX, NAME");
+        add("C", "SELECT MIX, COMP, NAME, QTY FROM Comps WHERE ID = 1 ORDER BY MIX, COMP, NAME");
+        add("F", "SELECT FIT, NAME, QTY FROM Fits WHERE ID = 1 ORDER BY FIT, NAME");
+        return out;
+    }
+
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *db = nullptr;
+    std::unique_ptr<db::RowJournal> journal;
+    QStringList opened1, opened2;
+};
+
+const QStringList kOpened{"M:1:a:", "M:2:b:", "M:3:c:", "C:1:1:a1:1", "C:2:1:b1:1", "C:2:2:b2:1",
+                          "C:3:1:c1:1", "C:3:2:c2:1", "C:3:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"};
+
+} // namespace
+
+TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNumberedWhole)
+{
+    const QStringList mixDeleted{"Mixes Deleted b", "Comps Deleted b1", "Comps Deleted b2"};
+    const Case cases[] = {
+        {"mix 2 deleted here, the mix renumbered into its place renamed elsewhere",
+         [](db::Database &here, const auto &other) {
+             deleteMix2(here);
+             other(QStringLiteral("UPDATE Mixes SET NAME = 'c renamed' WHERE ID = 1 AND MIX = 2"));
+         },
+         {"M:1:a:", "M:2:c renamed:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         mixDeleted,
+         {"Mixes c renamed"}},
+        {"mix 2 deleted here, a mix added elsewhere as number 3",
+         [](db::Database &here, const auto &other) {
+             deleteMix2(here);
+             other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 3, 'theirs')"));
+         },
+         {"M:1:a:", "M:2:c:", "M:3:theirs:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         mixDeleted,
+         {}},
+        {"mix 2 deleted here, a comp of the renumbered mix changed elsewhere: put back, it would change mix",
+         [](db::Database &here, const auto &other) {
+             deleteMix2(here);
+             other(QStringLiteral("UPDATE Comps SET QTY = 5 WHERE ID = 1 AND MIX = 2 AND COMP = 3"));
+         },
+         {"M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:5", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         mixDeleted,
+         {"Comps c3"}},
+        {"a mix renamed here, a mix added elsewhere: the rename is put back",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'theirs')"));
+         },
+         kOpened.mid(0, 3) + QStringList{"M:4:theirs:"} + kOpened.mid(3),
+         {},
+         {}},
+        {"fit 1 deleted here and a mix renamed here, a fit renamed elsewhere: the mixes come back, the fits stay",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
+             other(QStringLiteral("UPDATE Fits SET NAME = 'f3 renamed' WHERE ID = 1 AND FIT = 2"));
+         },
+         kOpened.mid(0, 9) + QStringList{"F:1:f2:", "F:2:f3 renamed:"},
+         {"Fits Deleted f1"},
+         {"Fits f3 renamed"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        ASSERT_EQ(rows(), kOpened);
+        c.write(*db, [this](const QString &sql) { elsewhere(sql); });
+        const auto undone = journal->undo();
+        ASSERT_TRUE(undone);
+        EXPECT_FALSE(undone->setsBroken);
+        EXPECT_EQ(rows(), c.rows);
+        QStringList notPutBack, left;
+        const char *what[] = {"Deleted", "Added", "Changed"};
+        for (const auto &r : undone->notPutBack)
+            notPutBack << r.table + QLatin1Char(' ') + QLatin1String(what[r.what]) + QLatin1Char(' ') + r.values.value("NAME").toString();
+        for (const auto &r : undone->left)
+            left << r.table + QLatin1Char(' ') + r.values.value("NAME").toString();
+        EXPECT_EQ(notPutBack, c.notPutBack);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(stored(2), opened2);
+    }
+}
+
+// A row added here that the other program deleted is gone; the row added here later under its
+// freed key is this connection's own: the undo takes it back and names nothing.
+TEST_F(RowJournalSetsTest, ARowAddedHereUnderAKeyAnotherProgramFreedIsThisConnectionsOwn)
+{
+    for (const char *t : {"Mixes", "Fits", "Comps"}) {
+        SCOPED_TRACE(t);
+        fresh();
+        const QString insert = QLatin1String(t) == QLatin1String("Comps")
+                                   ? QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME) VALUES (1, 3, 4, '%1')")
+                               : QLatin1String(t) == QLatin1String("Mixes")
+                                   ? QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, '%1')")
+                                   : QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (1, 4, '%1')");
+        db->execute(insert.arg(QStringLiteral("NEW-HERE")));
+        elsewhere(QStringLiteral("DELETE FROM %1 WHERE NAME = 'NEW-HERE'").arg(QLatin1String(t)));
+        db->execute(insert.arg(QStringLiteral("NEW-HERE-2"))); // under the freed key
+        const auto undone = journal->undo();
+        ASSERT_TRUE(undone);
+        EXPECT_TRUE(undone->left.empty());
+        EXPECT_TRUE(undone->notPutBack.empty());
+        EXPECT_EQ(stored(1), opened1);
+        EXPECT_EQ(stored(2), opened2);
+    }
+}
+
+// With no other program, every set comes back exactly as it was, row keys included, whatever
+// this connection deleted, renumbered and added.
+TEST_F(RowJournalSetsTest, WithNoOtherProgramTheRecordComesBackExactly)
+{
+    deleteMix2(*db);
+    db->execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 2 AND COMP = 1"));
+    db->execute(QStringLiteral("UPDATE Comps SET COMP = COMP - 1 WHERE ID = 1 AND MIX = 2"));
+    db->execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 2"));
+    db->execute(QStringLiteral("UPDATE Fits SET FIT = 2 WHERE ID = 1 AND FIT = 3"));
+    db->execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 3, 'added')"));
+    const auto undone = journal->undo();
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(undone->left.empty());
+    EXPECT_TRUE(undone->notPutBack.empty());
+    EXPECT_EQ(stored(1), opened1);
+    EXPECT_EQ(stored(2), opened2);
+}
