@@ -11,8 +11,12 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Twips.h"
 #include "tankform/contents/ContentsTab.h"
+#include "tankform/contents/ShownTank.h"
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace tankform {
 
@@ -191,6 +195,12 @@ void Frmcomponent::openOnShownMixture()
     showModal(&tankForm);
 }
 
+MixtureKey Frmcomponent::checkTankAndMixture(const QString &notDone)
+{
+    checkShownTank(tankForm, notDone);
+    return checkMixture(notDone);
+}
+
 MixtureKey Frmcomponent::checkMixture(const QString &notDone)
 {
     const MixtureKey mixture = checkShownMixture(tankForm, notDone);
@@ -273,27 +283,46 @@ void Frmcomponent::move(Move how)
 {
     if (!componentAccepted())
         return;
-    datComp->updateRecord();
+    db::Database &client = *tankForm.session().dbClient;
+    const QString notAdded = QStringLiteral("no component was added");
     const long current = currentCompId();
-    const auto rows = rules::mixtureComponents(*tankForm.session().dbClient, m_tankId, m_mixId);
-    int count = int(rows.size());
-    const double total = rules::totalOf(rows, m_mode);
-    const long target = how == Move::Add ? count + 1 : how == Move::Next ? current + 1 : current - 1;
-    if (goTo(target)) {
-        showCombos(txtChemName->text(), txtCAS->text());
-        if (how != Move::Add)
-            copyMixtureTemperature();
-    } else if (how == Move::Previous) {
-        goTo(current); // a gap in the numbering: stay where we were
-        showCombos(txtChemName->text(), txtCAS->text());
-    } else {
-        db::Database &client = *tankForm.session().dbClient;
+    int count = 0;
+    double total = 0;
+    long target = 0;
+    bool added = false;
+    {
+        // The row shown is written and the next one added in one transaction. An Add goes to the
+        // tank and mixture shown, found in the file before anything is written: another copy may
+        // have deleted the tank or renumbered its mixtures.
         db::Transaction tx(client.engine());
-        addRow(checkMixture(QStringLiteral("the component was not added")), target);
+        std::optional<MixtureKey> mixture;
+        if (how == Move::Add)
+            mixture = checkTankAndMixture(notAdded);
+        datComp->updateRecord();
+        const auto rows = rules::mixtureComponents(client, m_tankId, m_mixId);
+        count = int(rows.size());
+        total = rules::totalOf(rows, m_mode);
+        target = how == Move::Add ? count + 1 : how == Move::Next ? current + 1 : current - 1;
+        const bool exists = std::any_of(rows.begin(), rows.end(),
+                                        [target](const rules::ComponentRow &r) { return r.compId == target; });
+        // Next past a gap in the numbering adds the missing number; Previous stays where it was.
+        if (!exists && how != Move::Previous) {
+            addRow(mixture ? *mixture : checkTankAndMixture(notAdded), target);
+            added = true;
+        }
         tx.commit();
+    }
+    if (added) {
         goTo(target);
         showCombos(QString(), QString());
         ++count;
+    } else if (goTo(target)) {
+        showCombos(txtChemName->text(), txtCAS->text());
+        if (how != Move::Add)
+            copyMixtureTemperature();
+    } else {
+        goTo(current); // a gap in the numbering: stay where we were
+        showCombos(txtChemName->text(), txtCAS->text());
     }
     showPosition(count, total);
 }
@@ -307,13 +336,17 @@ void Frmcomponent::cmdDelete_Click()
     // The component shown, found in the file in the delete's transaction: another copy may have
     // deleted or renumbered the mixture's components, so the number on screen is not trusted.
     db::Database &client = *tankForm.session().dbClient;
-    const QString notDone = QStringLiteral("it was not deleted");
     long deleted = 0;
     bool wasOnly = false;
     {
         db::Transaction tx(client.engine());
-        const MixtureKey mixture = checkMixture(notDone);
-        datComp->checkShownRecord(notDone);
+        // A refusal for the mixture names the component the user deleted, as the data control
+        // names it, and says it stays.
+        const QString name = db::nzText(datComp->shownValue(QStringLiteral("NAME"))).trimmed();
+        const MixtureKey mixture = checkMixture(
+            (name.isEmpty() ? QStringLiteral("the component") : QStringLiteral("component ") + name)
+            + QStringLiteral(" was not deleted"));
+        datComp->checkShownRecord(QStringLiteral("it was not deleted"));
         const QVariant tank = datComp->shownValue(QStringLiteral("ID"));
         const QVariant mix = datComp->shownValue(QStringLiteral("MIX ID"));
         if (db::isNull(tank) || db::isNull(mix) || db::toLong(tank) != mixture.tankId
@@ -374,13 +407,15 @@ void Frmcomponent::cmdRelative_Click()
 {
     // One unit per mixture: the shares of the mode left are cleared on every component, so
     // percents and pounds never mix. The row on screen is written first so nothing typed is lost.
-    datComp->updateRecord();
     const long current = currentCompId();
     const EntryMode leaving = m_mode;
     {
         db::Database &client = *tankForm.session().dbClient;
         db::Transaction tx(client.engine());
+        // The mixture first: after another copy renumbered the mixtures the row shown may hold
+        // another mixture's component, and nothing of this one is written then.
         const MixtureKey mixture = checkMixture(QStringLiteral("the amounts were not changed"));
+        datComp->updateRecord();
         rules::clearModeField(client, mixture.tankId, mixture.mixId, leaving);
         tx.commit();
     }

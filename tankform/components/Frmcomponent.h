@@ -53,6 +53,8 @@ private:
     // The mixture the editor opened on, found in the file for a write inside the caller's
     // transaction; raises, naming it, when another program changed or deleted it since.
     MixtureKey checkMixture(const QString &notDone);
+    // The same after the tank shown, for a row added: a tank another program deleted is named.
+    MixtureKey checkTankAndMixture(const QString &notDone);
     void showCombos(const QString &name, const QString &cas);
     void showPosition(int count, double total);
     void applyMode(rules::EntryMode mode);

@@ -1,6 +1,7 @@
 // The mixture buttons: move to the previous or next mixture, add one, delete one.
 #include "ContentsTab.h"
 #include "ShownMixture.h"
+#include "ShownTank.h"
 
 #include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
@@ -131,17 +132,29 @@ void ContentsTab::cmdAdd_Click()
         // A tank without any mixture (copied from one without) is given its first one unasked.
         if (rules::mixtureCount(*client, id) > 0 && !mixtureNameAccepted())
             return;
-        const int n = rules::mixtureCount(*client, id);
+        // The mixture goes to the tank shown, found in the file in the add's transaction: another
+        // copy may have deleted it, and a mixture of no tank would stay whatever this copy does.
+        int n = 0;
+        bool gap = false;
+        {
+            db::Transaction tx(client->engine());
+            checkShownTank(form, QStringLiteral("no mixture was added"));
+            n = rules::mixtureCount(*client, id);
+            gap = rules::mixtureExists(*client, id, n + 1);
+            if (!gap)
+                client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID]) VALUES (?, ?)"),
+                                {qlonglong(id), n + 1});
+            tx.commit();
+        }
         const int newId = n + 1;
         form.datMixture->setIndex(QStringLiteral("idmix"));
-        if (rules::mixtureExists(*client, id, newId)) {
+        if (gap) {
             // The tank's numbers have a gap: nothing is added, the mixture of that number is shown.
             form.datMixture->seek(QStringLiteral("="), {qlonglong(id), newId});
             showCurrentMixture();
             showMixturePosition(newId, n);
             return;
         }
-        client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID]) VALUES (?, ?)"), {qlonglong(id), newId});
         form.datMixture->refresh();
         form.datMixture->setIndex(QStringLiteral("idmix"));
         form.datMixture->seek(QStringLiteral("="), {qlonglong(id), newId});

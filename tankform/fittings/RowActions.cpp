@@ -5,6 +5,7 @@
 
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
+#include "tankform/contents/ShownTank.h"
 #include "tankform/frmTank.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/FittingRows.h"
@@ -106,11 +107,21 @@ void frmrecfit::cmdAdd_Click()
         std::optional<int> n = duplicateScan();
         if (!n)
             return;
-        datTankFit->updateRecord();
-        if (goToRow(*n + 1)) {
+        // The new row goes to the tank shown, found in the file in the add's transaction before
+        // the row shown is written: another copy may have deleted the tank with its fittings.
+        bool gap = false;
+        {
+            db::Transaction tx(client().engine());
+            checkShownTank(tankForm, QStringLiteral("no fitting was added"));
+            datTankFit->updateRecord();
+            gap = goToRow(*n + 1);
+            if (!gap)
+                rules::addFittingRow(client(), m_tankId, *n + 1);
+            tx.commit();
+        }
+        if (gap) {
             showRow(); // the numbering had a gap: that row is shown instead
         } else {
-            rules::addFittingRow(client(), m_tankId, *n + 1);
             seekRow(*n + 1);
             showType(QString());
             cboStatus->clear();

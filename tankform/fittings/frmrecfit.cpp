@@ -10,11 +10,13 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Twips.h"
+#include "tankform/contents/ShownTank.h"
 #include "tankform/frmTank.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/rules/FittingRows.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <iterator>
 
 namespace tankform {
@@ -177,21 +179,30 @@ void frmrecfit::openFor(long tankId)
     {
         ui::HourglassGuard hourglass;
         ox::StatusMessage(QStringLiteral("Processing"), true);
+        const auto clearStatus = qScopeGuard([] { ox::StatusMessage(QString()); });
+        // A tank without fittings is given its first row, found in the file with the tank shown
+        // in one transaction: another copy may have deleted the tank, and its fittings with it.
         int count = 0;
-        datTankFit->setIndex(QStringLiteral("fitid"));
-        datTankFit->seek(QStringLiteral("="), {qlonglong(tankId)});
-        if (datTankFit->recordset()->noMatch()) {
-            rules::addFittingRow(client(), tankId, 1);
+        {
+            db::Transaction tx(client().engine());
+            count = int(rules::tankFittingRows(client(), tankId).size());
+            if (count == 0) {
+                checkShownTank(tankForm, QStringLiteral("the fittings editor was not opened"));
+                rules::addFittingRow(client(), tankId, 1);
+            }
+            tx.commit();
+        }
+        if (count == 0) {
             seekRow(1);
             lblRecord->setText(QStringLiteral("Record 1 of 1"));
         } else {
-            count = int(rules::tankFittingRows(client(), tankId).size());
+            datTankFit->setIndex(QStringLiteral("fitid"));
+            datTankFit->seek(QStringLiteral("="), {qlonglong(tankId)});
             showRow();
             lblRecord->setText(QStringLiteral("Record 1 of %1").arg(count));
         }
         cmdPrevious->setEnabled(false);
         showType(txtFitType->text());
-        ox::StatusMessage(QString());
         if (count > 1)
             cmdNext->setEnabled(true);
     }

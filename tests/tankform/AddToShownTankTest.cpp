@@ -1,0 +1,231 @@
+// Two copies of the program on one folder. Another copy (a process of its own, through its
+// forms) deletes the tank shown here, or renumbers its mixtures, while this copy shows it. An
+// operation of this copy that adds a row to the tank (a mixture, the fittings editor's first
+// fitting, a fitting, a component) or changes a mixture's components then refuses, naming what
+// changed, and writes nothing: no row of a deleted tank comes back, not even after Close > No,
+// and no other mixture's components change.
+#include "OtherCopy.h"
+#include "TwoTanks.h"
+
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/fittings/frmrecfit.h"
+#include "tankform/physical/PhysicalTab.h"
+#include "tests/support/UiPrint.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using oxtest::UiDriver;
+using ui::MsgResult;
+
+namespace {
+
+QString tankDeleted(const QString &notDone)
+{
+    return QStringLiteral("Tank SHOWN was deleted by another program after it was opened here: %1.").arg(notDone);
+}
+
+const char *const kTables[] = {"tank", "mixtures", "components", "fittings"};
+
+// Presses a button of the tank form that opens a modal editor, and lets `action` drive it; the
+// editor is closed afterwards if the action left it open.
+template <class Editor>
+void inEditor(Fixture &fx, QAbstractButton *opener, const std::function<void(Editor &)> &action)
+{
+    bool shown = false;
+    fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *e = dynamic_cast<Editor *>(w);
+        ASSERT_NE(e, nullptr);
+        shown = true;
+        UiDriver::show(e);
+        action(*e);
+    });
+    UiDriver::click(opener);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown);
+}
+
+// Closes an editor with its Close button; `told` is what its closing tells of rows another
+// program changed (the edits of its row were not written).
+void closeEditor(Fixture &fx, QAbstractButton *close, const QStringList &told)
+{
+    fx.ui.clearMessages();
+    fx.ui.answer(MsgResult::OK, int(told.size()));
+    UiDriver::click(close);
+    EXPECT_FALSE(close->window()->isVisible());
+    EXPECT_EQ(fx.ui.messageTexts(), told);
+}
+
+} // namespace
+
+// The other copy deletes the tank shown here. Add Mixture, View/Add Fittings (whose opening adds
+// the first fitting of a tank without any), the fittings editor's Add and the component editor's
+// Add then refuse in one box naming the tank, with or without an edit typed here and not yet
+// written, and no row of the tank is written, then or at Close > No.
+TEST(AddToShownTank, AfterAnotherCopyDeletedTheTankNoAddWritesARowOfIt)
+{
+    struct Case {
+        const char *operation;
+        QString notDone;
+        // Runs the operation; `deleteTank` has the other copy delete the tank at the moment the
+        // case needs (before the press, or once its editor is open); `typed` says whether an
+        // edit is left unwritten when the operation runs; returns what the user was told.
+        std::function<QStringList(TwoTanks &, tankform::frmTank *, bool typed, const std::function<void()> &deleteTank)> run;
+    };
+    // Without an edit, the operation's tab is chosen before the other copy deletes the tank. With
+    // one, the tank's Description is typed and not written when the other copy deletes the tank;
+    // choosing the operation's tab then writes it, and that write is refused with its own box.
+    const auto pressOnForm = [](int tab, const std::function<QAbstractButton *(tankform::frmTank *)> &button) {
+        return [tab, button](TwoTanks &, tankform::frmTank *f, bool typed, const std::function<void()> &deleteTank) {
+            if (!typed) {
+                f->tabDataEntry->setTab(tab);
+                deleteTank();
+            } else {
+                UiDriver::focus(f->txtDesc);
+                UiDriver::key(Qt::Key_End, Qt::NoModifier, f->txtDesc);
+                QTest::keyClicks(f->txtDesc, QStringLiteral(" typed here"));
+                deleteTank();
+                oxtest::ReportRecorder reported;
+                f->tabDataEntry->setTab(tab);
+                QStringList told = toldOfOtherPrograms(reported);
+                told.removeDuplicates();
+                EXPECT_EQ(told, QStringList{tankDeleted(QStringLiteral("your changes were not saved"))});
+            }
+            oxtest::ReportRecorder reported;
+            UiDriver::click(button(f));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return toldOfOtherPrograms(reported);
+        };
+    };
+    const Case cases[] = {
+        {"Add Mixture", QStringLiteral("no mixture was added"), pressOnForm(3, [](tankform::frmTank *f) { return f->contents->cmdAdd; })},
+        // No editor opens: an editor left open here would fail the test.
+        {"View/Add Fittings", QStringLiteral("the fittings editor was not opened"),
+         pressOnForm(1, [](tankform::frmTank *f) { return f->physical->button(QStringLiteral("cmdSpecFitIT")); })},
+        {"the fittings editor's Add", QStringLiteral("no fitting was added"),
+         [](TwoTanks &t, tankform::frmTank *f, bool typed, const std::function<void()> &deleteTank) {
+             QStringList told;
+             f->tabDataEntry->setTab(1);
+             inEditor<tankform::frmrecfit>(t.fx, f->physical->button(QStringLiteral("cmdSpecFitIT")),
+                                           [&](tankform::frmrecfit &e) {
+                                               if (typed)
+                                                   UiDriver::type(e.txtQuantity, QStringLiteral("4"));
+                                               deleteTank();
+                                               oxtest::ReportRecorder reported;
+                                               UiDriver::click(e.cmdAdd);
+                                               told = toldOfOtherPrograms(reported);
+                                               closeEditor(t.fx, e.cmdClose,
+                                                           typed ? QStringList{QStringLiteral(
+                                                                       "Fitting Access Hatch was deleted by another "
+                                                                       "program after it was opened here: your changes "
+                                                                       "were not saved.")}
+                                                                 : QStringList());
+                                           });
+             return told;
+         }},
+        {"the component editor's Add", QStringLiteral("no component was added"),
+         [](TwoTanks &t, tankform::frmTank *f, bool typed, const std::function<void()> &deleteTank) {
+             QStringList told;
+             f->tabDataEntry->setTab(3);
+             inEditor<tankform::Frmcomponent>(t.fx, f->contents->cmdSpecCompFull, [&](tankform::Frmcomponent &e) {
+                 if (typed) {
+                     UiDriver::focus(e.txtPercent);
+                     UiDriver::key(Qt::Key_A, Qt::ControlModifier, e.txtPercent);
+                     UiDriver::type(e.txtPercent, QStringLiteral("33"));
+                 }
+                 deleteTank();
+                 oxtest::ReportRecorder reported;
+                 UiDriver::click(e.cmdAdd);
+                 told = toldOfOtherPrograms(reported);
+                 // The editor put the mixture's temperature in the component's box when it opened.
+                 closeEditor(t.fx, e.cmdClose,
+                             {QStringLiteral("Component toluene was deleted by another program after it was opened "
+                                             "here: your changes were not saved.")});
+             });
+             return told;
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.operation) + (typed ? ", an edit pending" : ", no edit pending"));
+            TwoTanks t(2);
+            t.fx.editFromMenu(t.shown);
+            tankform::frmTank *f = t.fx.form();
+            ASSERT_NE(f, nullptr);
+            bool deleted = false;
+            const QStringList told = c.run(t, f, typed, [&] {
+                otherCopy(QStringLiteral("delete"), t.folder(), t.shown);
+                deleted = true;
+            });
+            ASSERT_TRUE(deleted);
+            EXPECT_EQ(told, QStringList{tankDeleted(c.notDone)});
+            for (const char *table : kTables)
+                EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+
+            // Closed without saving: no row of the tank comes back either.
+            t.fx.ui.clearMessages();
+            t.fx.ui.answer(MsgResult::No);
+            UiDriver::click(f->cmdClose);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(t.fx.form(), nullptr);
+            for (const char *table : kTables)
+                EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        }
+    }
+}
+
+// This copy's component editor is open on mixture M2, on its component heptane; the other copy
+// deletes M1 through its tank form, so that M2 and M3 are mixtures 1 and 2. Delete, Delete All,
+// Add and the switch of the unit here then refuse naming M2 (and the component, for Delete), and
+// no component of either tank changes: the mixture numbered 2 now is M3, whose components none
+// of them may touch.
+TEST(AddToShownTank, AfterAnotherCopyRenumberedTheMixturesTheComponentEditorTouchesNoOtherMixture)
+{
+    struct Case {
+        const char *operation;
+        QString notDone;
+        std::function<QAbstractButton *(tankform::Frmcomponent &)> button;
+    };
+    const Case cases[] = {
+        {"Delete", QStringLiteral("component heptane was not deleted"), [](tankform::Frmcomponent &e) { return e.cmdDelete; }},
+        {"Delete All", QStringLiteral("its components were not deleted"), [](tankform::Frmcomponent &e) { return e.cmdDeleteAll; }},
+        {"Add", QStringLiteral("no component was added"), [](tankform::Frmcomponent &e) { return e.cmdAdd; }},
+        {"Use Relative Weight", QStringLiteral("the amounts were not changed"),
+         [](tankform::Frmcomponent &e) { return e.cmdRelative; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.operation);
+        TwoTanks t(0, threeMixtures);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        UiDriver::click(f->contents->cmdNextMix);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
+        inEditor<tankform::Frmcomponent>(t.fx, f->contents->cmdSpecCompFull, [&](tankform::Frmcomponent &e) {
+            ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("heptane"));
+            ASSERT_TRUE(c.button(e)->isEnabled());
+            otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+            const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+            ASSERT_EQ(componentNames(t.fx, t.shown, 2), (QStringList{QStringLiteral("hexane"), QStringLiteral("toluene")}));
+
+            oxtest::ReportRecorder reported;
+            UiDriver::click(c.button(e));
+            EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{changedElsewhere(QStringLiteral("Mixture M2"), c.notDone)});
+            EXPECT_EQ(reported.errors.size(), 1u);
+            EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+            closeEditor(t.fx, e.cmdClose,
+                        {changedElsewhere(QStringLiteral("Component heptane"), QStringLiteral("your changes were not saved"))});
+            EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        });
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
