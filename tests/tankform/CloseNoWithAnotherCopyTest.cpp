@@ -2,7 +2,7 @@
 // wrote to the tank's rows since it opened the tank, and nothing else. What the other copy (a
 // process of its own, through its menus and forms) saved meanwhile stays; a row both copies
 // wrote is left as the other copy saved it, and the user is told which.
-#include "FittingsFixture.h"
+#include "CloseNoFolder.h"
 #include "OtherCopy.h"
 
 #include "tankform/Links.h"
@@ -19,31 +19,6 @@ using oxtest::UiDriver;
 using ui::MsgResult;
 
 namespace {
-
-// Replaces a box's text as a user does: all of it selected, then the new text typed.
-void retype(QWidget *box, const QString &text)
-{
-    UiDriver::focus(box);
-    UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
-    UiDriver::type(box, text);
-}
-
-// "View/Add Fittings" of the external floating roof tank shown; `action` drives the editor.
-void editFittings(Fixture &fx, const std::function<void(tankform::frmrecfit &)> &action)
-{
-    fx.form()->tabDataEntry->setTab(1);
-    bool shown = false;
-    fx.ui.whenModal([&](QWidget *w) {
-        auto *e = dynamic_cast<tankform::frmrecfit *>(w);
-        ASSERT_NE(e, nullptr);
-        shown = true;
-        UiDriver::show(e);
-        action(*e);
-    });
-    UiDriver::click(fx.form()->physical->button(QStringLiteral("cmdSpecFitET")));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown);
-}
 
 const bool kSteps = [] {
     registerOtherCopyStep(QStringLiteral("rename a mixture, add a mixture and a fitting"), [](Fixture &fx, long tank) {
@@ -88,67 +63,6 @@ const bool kSteps = [] {
     });
     return true;
 }();
-
-// Two external floating roof tanks on the folder, each with fittings; the one shown has three
-// mixtures (the generated two and a third), four, four and two components.
-struct SharedFolder {
-    Fixture fx;
-    long other = 0, shown = 0;
-    std::vector<std::vector<QVariantList>> otherBefore;
-    SharedFolder()
-    {
-        addFittingTypes(*fx.tankData);
-        other = fx.addTank(3, QStringLiteral("OTHER"));
-        shown = fx.addTank(3, QStringLiteral("SHOWN"));
-        const qlonglong k = shown;
-        fx.client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME], C_CATEGORY, COMPONENT, SPEC_OPT) "
-                                          "VALUES (?, 3, 'Solvent blend C', 'Organic Liquids', 'Multiple', 'Full Speciation')"),
-                           {k});
-        for (const char *values : {"(?, 3, 1, 'hexane', 50, 50)", "(?, 3, 2, 'heptane', 50, 50)"})
-            fx.client->execute(QStringLiteral("INSERT INTO components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) VALUES ")
-                                   + QLatin1String(values),
-                               {k});
-        for (long id : {other, shown})
-            tankform::recalculateProperties(*fx.session, id);
-        otherBefore = fx.tankState(other);
-    }
-    QString folder() const { return fx.dir.path(); }
-    tankform::frmTank *open()
-    {
-        fx.editFromMenu(shown);
-        return fx.form();
-    }
-    // Close, No; `told`: then OK to a box about records left as the other copy saved them.
-    void closeWithNo(tankform::frmTank *f, bool told = false)
-    {
-        fx.ui.answer(MsgResult::No);
-        if (told)
-            fx.ui.answer(MsgResult::OK);
-        UiDriver::click(f->cmdClose);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QStringList names(const QString &table, const QString &field, const QString &order)
-    {
-        QStringList out;
-        auto rs = fx.client->openDynaset(QStringLiteral("SELECT [%1] FROM %2 WHERE ID = ? ORDER BY %3").arg(field, table, order),
-                                         {qlonglong(shown)});
-        for (; !rs->eof(); rs->moveNext())
-            out << db::nzText(rs->value(0));
-        return out;
-    }
-    // Types a new name into the first mixture and moves to the next and back: the form writes it.
-    void renameFirstMixtureHere(tankform::frmTank *f)
-    {
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
-        retype(f->txtMixName, QStringLiteral("Renamed here"));
-        UiDriver::click(f->contents->cmdNextMix);
-        UiDriver::click(f->contents->cmdPrevMix);
-        ASSERT_EQ(names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")).value(0),
-                  QStringLiteral("Renamed here"));
-    }
-};
-
-enum Table { Tank, Mixtures, Fittings, Components }; // Fixture::tankState's order
 
 } // namespace
 

@@ -1,0 +1,494 @@
+// Close > No after this copy deleted or added rows of a numbered set: the tank's mixtures with
+// their components, or the tank's fittings. Where another copy (a process of its own, through its
+// forms) changed that set meanwhile, putting this copy's rows back would break the numbering or
+// move a component to another mixture: nothing of that set is put back, and one box says what.
+// A row this copy added that the other copy deleted is simply gone, and a row this copy added
+// again under the freed row key is taken back like any of its own. With one copy the tank comes
+// back exactly as it opened.
+#include "CloseNoFolder.h"
+#include "OtherCopy.h"
+
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/rules/Messages.h"
+#include "tests/support/FileRows.h"
+#include "tests/support/UiPrint.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <algorithm>
+#include <map>
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using oxtest::UiDriver;
+
+namespace {
+
+const QString kBlendBNotPutBack = QStringLiteral(
+    "Mixture Solvent blend B was deleted here and is not put back: another program changed the tank's mixtures.");
+const QString kNotUndone = QStringLiteral("Your changes to these records were not undone: ");
+
+// The tank's rows in the four tables as the file stores them, each with its hidden row key.
+QStringList storedRowsOf(Fixture &fx, long tank)
+{
+    QStringList out;
+    for (const char *table : {"tank", "mixtures", "components", "fittings"})
+        for (const QString &row :
+             oxtest::storedRows(fx.client->path(), QString::fromLatin1(table), QStringLiteral("WHERE ID = ?"), tank))
+            out << QString::fromLatin1(table) + QLatin1Char('|') + row;
+    return out;
+}
+
+// A list as one text, a line each: what a failed comparison prints.
+std::string text(const QStringList &lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
+
+// The highest row key among the tank's rows of a table (the row it added last).
+qlonglong lastRowKey(Fixture &fx, const QString &table, long tank)
+{
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT MAX(_rowkey) FROM %1 WHERE ID = ?").arg(table), {qlonglong(tank)});
+    return rs->value(0).toLongLong();
+}
+
+QList<int> numbers(Fixture &fx, const QString &sql, long tank)
+{
+    QList<int> out;
+    auto rs = fx.client->openDynaset(sql, {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->value(0).toInt();
+    return out;
+}
+
+QString joined(const QList<int> &values)
+{
+    QStringList s;
+    for (int v : values)
+        s << QString::number(v);
+    return s.join(QLatin1Char(','));
+}
+
+bool oneToN(const QList<int> &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i] != i + 1)
+            return false;
+    return true;
+}
+
+// What is wrong with the tank's numbering as stored (empty when sound): mixtures 1..n, each
+// mixture's components 1..k, no component without its mixture, fittings 1..m.
+std::string numberingFaults(Fixture &fx, long tank)
+{
+    QStringList faults;
+    const QList<int> mixtures = numbers(fx, QStringLiteral("SELECT [MIX ID] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"), tank);
+    if (!oneToN(mixtures))
+        faults << QStringLiteral("mixtures %1").arg(joined(mixtures));
+    std::map<int, QList<int>> components; // each mixture's component numbers, in order
+    auto rs = fx.client->openDynaset(
+        QStringLiteral("SELECT [MIX ID], [COMP ID] FROM components WHERE ID = ? ORDER BY [MIX ID], [COMP ID]"), {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext())
+        components[rs->value(0).toInt()] << rs->value(1).toInt();
+    for (const auto &[mix, comps] : components) {
+        if (!mixtures.contains(mix))
+            faults << QStringLiteral("components of mixture %1, which is not there").arg(mix);
+        if (!oneToN(comps))
+            faults << QStringLiteral("components of mixture %1: %2").arg(mix).arg(joined(comps));
+    }
+    const QList<int> fittings = numbers(fx, QStringLiteral("SELECT [FIT ID] FROM fittings WHERE ID = ? ORDER BY [FIT ID]"), tank);
+    if (!oneToN(fittings))
+        faults << QStringLiteral("fittings %1").arg(joined(fittings));
+    return faults.join(QStringLiteral("; ")).toStdString();
+}
+
+// The sentences of a box, one a line.
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+// Moves the tank form with Next until it shows the mixture `name`.
+void showMixture(tankform::frmTank *f, const QString &name)
+{
+    for (int i = 0; i < 5 && f->txtMixName->text() != name; ++i)
+        UiDriver::click(f->contents->cmdNextMix);
+    ASSERT_EQ(f->txtMixName->text(), name);
+}
+
+// The names of the mixtures a user reaches with Next from the first, in a fresh opening of the tank.
+QStringList mixturesByNext(SharedFolder &s)
+{
+    tankform::frmTank *f = s.open();
+    if (!f)
+        return {QStringLiteral("(the tank did not open)")};
+    QStringList reached{f->txtMixName->text()};
+    for (int i = 0; i < 6; ++i) {
+        UiDriver::click(f->contents->cmdNextMix);
+        if (f->txtMixName->text() == reached.last())
+            break;
+        reached << f->txtMixName->text();
+    }
+    f->closeDecided = true; // leaves without a question: what was read is all the test wants
+    f->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return reached;
+}
+
+// "View/Add Components" of the mixture the tank form shows; `action` drives the editor.
+void editComponents(Fixture &fx, const std::function<void(tankform::Frmcomponent &)> &action)
+{
+    fx.form()->tabDataEntry->setTab(3);
+    bool shown = false;
+    fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
+        ASSERT_NE(e, nullptr);
+        shown = true;
+        UiDriver::show(e);
+        action(*e);
+    });
+    UiDriver::click(fx.form()->contents->cmdSpecCompFull);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown);
+}
+
+// -- the user's steps, in either copy
+
+void deleteBlendB(Fixture &fx)
+{
+    tankform::frmTank *f = fx.form();
+    showMixture(f, QStringLiteral("Solvent blend B"));
+    UiDriver::click(f->contents->cmdDelete); // Solvent blend C becomes mixture 2
+    EXPECT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
+}
+
+// The component editor's Delete on component 1 of the first mixture: the others are numbered from 1.
+void deleteFirstComponent(Fixture &fx, const QString &expected, const QString &next)
+{
+    editComponents(fx, [&](tankform::Frmcomponent &e) {
+        ASSERT_EQ(e.dbcboChemName->text(), expected);
+        UiDriver::click(e.cmdDelete);
+        EXPECT_EQ(e.dbcboChemName->text(), next);
+        UiDriver::click(e.cmdClose);
+    });
+}
+
+// The fittings editor's Delete on fitting 1: the others are numbered from 1.
+void deleteFirstFitting(Fixture &fx)
+{
+    editFittings(fx, [](tankform::frmrecfit &e) {
+        ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+        UiDriver::click(e.cmdDelete);
+        EXPECT_EQ(e.dbcboFitType->text(), QStringLiteral("Gauge-Float Well"));
+        UiDriver::click(e.cmdClose);
+    });
+}
+
+// Add Mixture, a name typed, and a move to the mixture before: the form writes the name.
+void addMixture(Fixture &fx, const QString &name)
+{
+    tankform::frmTank *f = fx.form();
+    UiDriver::click(f->contents->cmdAdd);
+    retype(f->txtMixName, name);
+    UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+    UiDriver::click(f->contents->cmdPrevMix);
+}
+
+void addFitting(Fixture &fx, const QString &type, const QString &status)
+{
+    editFittings(fx, [&](tankform::frmrecfit &e) {
+        UiDriver::click(e.cmdAdd);
+        UiDriver::select(e.dbcboFitType, type);
+        UiDriver::select(e.cboStatus, status);
+        retype(e.txtQuantity, QStringLiteral("2"));
+        UiDriver::click(e.cmdClose);
+    });
+}
+
+// The component editor's Add on Solvent blend C (hexane, heptane): the chemical and its percent.
+void addComponentToBlendC(Fixture &fx, const QString &chemical)
+{
+    // Moved onto anew, the form reads the mixture as another copy may have left it.
+    if (fx.form()->txtMixName->text() == QLatin1String("Solvent blend C"))
+        UiDriver::click(fx.form()->contents->cmdPrevMix);
+    showMixture(fx.form(), QStringLiteral("Solvent blend C"));
+    editComponents(fx, [&](tankform::Frmcomponent &e) {
+        UiDriver::click(e.cmdAdd);
+        ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
+        UiDriver::select(e.dbcboChemName, chemical);
+        retype(e.txtPercent, QStringLiteral("10"));
+        UiDriver::click(e.cmdClose);
+    });
+}
+
+void expectNoBox(Fixture &fx) { EXPECT_EQ(fx.ui.messageTexts(), QStringList()); }
+
+// The other copy's steps of these tests, each through its own windows.
+const bool kSteps = [] {
+    registerOtherCopyStep(QStringLiteral("sets: rename mixture 2 and save"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        UiDriver::click(f->contents->cmdNextMix);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend C"));
+        retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
+        UiDriver::click(f->cmdSave);
+        expectNoBox(fx);
+    });
+    registerOtherCopyStep(QStringLiteral("sets: add a mixture and save"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        UiDriver::click(f->contents->cmdAdd);
+        retype(f->txtMixName, QStringLiteral("Added elsewhere"));
+        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+        UiDriver::click(f->cmdSave);
+        expectNoBox(fx);
+    });
+    registerOtherCopyStep(QStringLiteral("sets: delete component 1 of mixture 1"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        deleteFirstComponent(fx, QStringLiteral("ethylbenzene"), QStringLiteral("hexane"));
+        expectNoBox(fx);
+    });
+    registerOtherCopyStep(QStringLiteral("sets: add a fitting"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        addFitting(fx, QStringLiteral("Ladder Well (36-in. Diam.)"), QStringLiteral("Sliding cover, gasketed"));
+        expectNoBox(fx);
+    });
+    registerOtherCopyStep(QStringLiteral("sets: delete mixture 4"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        showMixture(f, QStringLiteral("NEW-HERE"));
+        UiDriver::click(f->contents->cmdDelete);
+        expectNoBox(fx);
+    });
+    registerOtherCopyStep(QStringLiteral("sets: delete fitting 4"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        editFittings(fx, [](tankform::frmrecfit &e) {
+            for (int i = 0; i < 3; ++i)
+                UiDriver::click(e.cmdNext);
+            ASSERT_EQ(e.lblRecord->text(), QStringLiteral("Record 4 of 4"));
+            ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Ladder Well (36-in. Diam.)"));
+            UiDriver::click(e.cmdDelete);
+            UiDriver::click(e.cmdClose);
+        });
+        expectNoBox(fx);
+    });
+    registerOtherCopyStep(QStringLiteral("sets: delete component 3 of Solvent blend C"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        showMixture(fx.form(), QStringLiteral("Solvent blend C"));
+        editComponents(fx, [](tankform::Frmcomponent &e) {
+            UiDriver::click(e.cmdNext);
+            UiDriver::click(e.cmdNext);
+            ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
+            ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+            UiDriver::click(e.cmdDelete);
+            UiDriver::click(e.cmdClose);
+        });
+        expectNoBox(fx);
+    });
+    return true;
+}();
+
+const QStringList kFittings{QStringLiteral("Access Hatch"), QStringLiteral("Gauge-Float Well"), QStringLiteral("Vacuum Breaker")};
+const QStringList kComponents{"toluene", "ethylbenzene", "hexane",  "heptane", "heptane",
+                              "hexane",  "toluene",      "ethylbenzene", "hexane", "heptane"};
+// The components when Solvent blend B and its four are gone.
+const QStringList kComponentsWithoutB{"toluene", "ethylbenzene", "hexane", "heptane", "hexane", "heptane"};
+
+
+struct AfterDeleteCase {
+    const char *what;
+    std::function<void(Fixture &)> here;
+    const char *otherStep;
+    QStringList lines; // sentences the box holds
+    bool onlyThese;    // and none else
+    QString leftNamed; // a record the "not undone" line names, if any
+    QStringList mixtures, components, fittings;
+};
+
+void closeNoAfterADeleteHere(const AfterDeleteCase &c)
+{
+    SharedFolder s;
+    const QStringList otherOpened = storedRowsOf(s.fx, s.other);
+    tankform::frmTank *f = s.open();
+    ASSERT_NE(f, nullptr);
+    c.here(s.fx);
+    otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
+    const QStringList leftByTheOtherCopy = storedRowsOf(s.fx, s.shown);
+    s.closeWithNo(f, true);
+
+    const QStringList told = s.fx.ui.messageTexts();
+    EXPECT_EQ(told.value(0), tankform::msg::kSaveChanges);
+    EXPECT_EQ(told.size(), 2) << text(told);
+    const QStringList lines = linesOf(told.value(1));
+    if (c.onlyThese) {
+        EXPECT_EQ(text(lines), text(c.lines));
+    }
+    for (const QString &line : c.lines)
+        EXPECT_TRUE(lines.contains(line)) << "not among the lines: " << line.toStdString() << "\nthe boxes:\n" << text(told);
+    if (!c.leftNamed.isEmpty()) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString &l) { return l.startsWith(kNotUndone) && l.contains(c.leftNamed); }))
+            << text(told);
+    }
+
+    EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+    EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
+              text(c.mixtures));
+    EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
+              text(c.components));
+    EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
+              text(c.fittings));
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(leftByTheOtherCopy));
+    EXPECT_EQ(numberingFaults(s.fx, s.other), "");
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
+    // A user reaches every mixture with Next in a fresh opening.
+    EXPECT_EQ(text(mixturesByNext(s)), text(c.mixtures));
+}
+
+struct AddedTwiceCase {
+    const char *what;
+    const char *table;
+    std::function<void(Fixture &)> first;
+    const char *otherStep;
+    std::function<void(Fixture &)> second;
+};
+
+void closeNoAfterAnAddUnderAFreedKey(const AddedTwiceCase &c)
+{
+    SharedFolder s;
+    const QStringList otherOpened = storedRowsOf(s.fx, s.other);
+    tankform::frmTank *f = s.open();
+    ASSERT_NE(f, nullptr);
+    const QStringList opened = storedRowsOf(s.fx, s.shown);
+    const QString table = QString::fromLatin1(c.table);
+    const qlonglong lastKey = lastRowKey(s.fx, table, s.shown);
+    c.first(s.fx);
+    const qlonglong addedKey = lastRowKey(s.fx, table, s.shown);
+    ASSERT_GT(addedKey, lastKey);
+    otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
+    ASSERT_EQ(lastRowKey(s.fx, table, s.shown), lastKey);
+    c.second(s.fx);
+    ASSERT_EQ(lastRowKey(s.fx, table, s.shown), addedKey); // the freed key
+    s.closeWithNo(f);
+    EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
+    EXPECT_EQ(s.fx.form(), nullptr);
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(opened));
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
+}
+
+void closeNoWithOneCopy(const std::function<void(Fixture &)> &here)
+{
+    SharedFolder s;
+    const QStringList otherOpened = storedRowsOf(s.fx, s.other);
+    tankform::frmTank *f = s.open();
+    ASSERT_NE(f, nullptr);
+    const QStringList opened = storedRowsOf(s.fx, s.shown);
+    here(s.fx);
+    ASSERT_NE(storedRowsOf(s.fx, s.shown), opened);
+    s.closeWithNo(f);
+    EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
+    EXPECT_EQ(s.fx.form(), nullptr);
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(opened));
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
+}
+
+} // namespace
+
+// This copy deletes a row of a set, which renumbers the rows after it; the other copy then
+// changes that set. Close > No puts nothing of that set back (its rows stay as the other copy
+// left them, numbered 1..n, nothing orphaned), the rest of the tank as it was, and one box names
+// what this copy deleted.
+TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsNothingOfTheSetBack)
+{
+    const AfterDeleteCase cases[] = {
+        {"Delete Mixture here; the other copy renames the mixture renumbered and saves",
+         deleteBlendB,
+         "sets: rename mixture 2 and save",
+         {kBlendBNotPutBack},
+         false,
+         QStringLiteral("Mixture Renamed elsewhere"),
+         {"Solvent blend A", "Renamed elsewhere"},
+         kComponentsWithoutB,
+         kFittings},
+        {"Delete Mixture here; the other copy adds a mixture and saves",
+         deleteBlendB,
+         "sets: add a mixture and save",
+         {kBlendBNotPutBack},
+         false,
+         QString(),
+         {"Solvent blend A", "Solvent blend C", "Added elsewhere"},
+         kComponentsWithoutB,
+         kFittings},
+        {"a component deleted here; the other copy deletes the one renumbered",
+         [](Fixture &fx) { deleteFirstComponent(fx, QStringLiteral("toluene"), QStringLiteral("ethylbenzene")); },
+         "sets: delete component 1 of mixture 1",
+         {QStringLiteral("Component toluene was deleted here and is not put back: another program changed the tank's mixtures.")},
+         false,
+         QString(),
+         {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
+         kComponents.mid(2),
+         kFittings},
+        {"a fitting deleted here; the other copy adds a fitting",
+         deleteFirstFitting,
+         "sets: add a fitting",
+         {QStringLiteral("Fitting Access Hatch was deleted here and is not put back: another program changed the tank's fittings.")},
+         true,
+         QString(),
+         {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
+         kComponents,
+         {"Gauge-Float Well", "Vacuum Breaker", "Ladder Well (36-in. Diam.)"}},
+    };
+    for (const AfterDeleteCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        closeNoAfterADeleteHere(c);
+    }
+}
+
+// This copy adds a row and writes it; the other copy deletes that row; this copy adds another,
+// which SQLite stores under the freed row key. Close > No takes this copy's second row back too,
+// names neither, and the tank is exactly as it opened.
+TEST(CloseNoSets, TakesBackARowAddedHereUnderTheKeyOfOneTheOtherCopyDeleted)
+{
+    const AddedTwiceCase cases[] = {
+        {"a mixture", "mixtures", [](Fixture &fx) { addMixture(fx, QStringLiteral("NEW-HERE")); }, "sets: delete mixture 4",
+         [](Fixture &fx) { addMixture(fx, QStringLiteral("NEW-HERE-2")); }},
+        {"a fitting", "fittings",
+         [](Fixture &fx) {
+             addFitting(fx, QStringLiteral("Ladder Well (36-in. Diam.)"), QStringLiteral("Sliding cover, gasketed"));
+         },
+         "sets: delete fitting 4",
+         [](Fixture &fx) {
+             addFitting(fx, QStringLiteral("Roof Leg (EFR Type)"), QStringLiteral("Adjustable, Pontoon Area, Gasketed"));
+         }},
+        {"a component", "components", [](Fixture &fx) { addComponentToBlendC(fx, QStringLiteral("toluene")); },
+         "sets: delete component 3 of Solvent blend C",
+         [](Fixture &fx) { addComponentToBlendC(fx, QStringLiteral("ethylbenzene")); }},
+    };
+    for (const AddedTwiceCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        closeNoAfterAnAddUnderAFreedKey(c);
+    }
+}
+
+// One copy only: a Delete Mixture, a component's Delete or a fitting's Delete renumbers the rows
+// after it; Close > No brings the tank back exactly as it opened, every row under its own key.
+TEST(CloseNoSets, WithOneCopyPutsTheTankBackExactlyAsItOpenedAfterADelete)
+{
+    const std::pair<const char *, std::function<void(Fixture &)>> cases[] = {
+        {"Delete Mixture", deleteBlendB},
+        {"a component's Delete",
+         [](Fixture &fx) { deleteFirstComponent(fx, QStringLiteral("toluene"), QStringLiteral("ethylbenzene")); }},
+        {"a fitting's Delete", deleteFirstFitting},
+    };
+    for (const auto &[what, here] : cases) {
+        SCOPED_TRACE(what);
+        closeNoWithOneCopy(here);
+    }
+}
