@@ -39,6 +39,34 @@ QStringList storedRowsOf(Fixture &fx, long tank)
     return out;
 }
 
+// The rows as they opened, but where another program wrote a row (`beforeIt` to `afterIt`): that
+// row as it left it, whether changed, added or deleted.
+QStringList withTheOtherCopysWrites(const QStringList &opened, const QStringList &beforeIt, const QStringList &afterIt)
+{
+    const auto byKey = [](const QStringList &rows) {
+        std::map<QString, QString> out; // "table|row key" to the row
+        for (const QString &row : rows)
+            out[row.section(QLatin1Char('|'), 0, 1)] = row;
+        return out;
+    };
+    std::map<QString, QString> rows = byKey(opened);
+    const auto before = byKey(beforeIt), after = byKey(afterIt);
+    for (const auto &[key, row] : before)
+        if (!after.count(key))
+            rows.erase(key);
+    for (const auto &[key, row] : after)
+        if (!before.count(key) || before.at(key) != row)
+            rows[key] = row;
+    QStringList out;
+    for (const QString &row : opened) // in the readers' order: the opened rows, then the others'
+        if (rows.count(row.section(QLatin1Char('|'), 0, 1)))
+            out << rows.at(row.section(QLatin1Char('|'), 0, 1));
+    for (const auto &[key, row] : rows)
+        if (!std::any_of(opened.begin(), opened.end(), [&](const QString &o) { return o.section(QLatin1Char('|'), 0, 1) == key; }))
+            out << row;
+    return out;
+}
+
 // A list as one text, a line each: what a failed comparison prints.
 std::string text(const QStringList &lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
@@ -372,14 +400,18 @@ void closeNoAfterAnAddUnderAFreedKey(const AddedTwiceCase &c)
     c.first(s.fx);
     const qlonglong addedKey = lastRowKey(s.fx, table, s.shown);
     ASSERT_GT(addedKey, lastKey);
+    const QStringList beforeOther = storedRowsOf(s.fx, s.shown);
     otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
+    const QStringList afterOther = storedRowsOf(s.fx, s.shown);
     ASSERT_EQ(lastRowKey(s.fx, table, s.shown), lastKey);
     c.second(s.fx);
     ASSERT_EQ(lastRowKey(s.fx, table, s.shown), addedKey); // the freed key
     s.closeWithNo(f);
     EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
     EXPECT_EQ(s.fx.form(), nullptr);
-    EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(opened));
+    // Exactly as it opened, but for what the other copy wrote itself (the component case: its
+    // delete recalculates the mixture's properties).
+    EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(withTheOtherCopysWrites(opened, beforeOther, afterOther)));
     EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
 }
 
