@@ -21,18 +21,26 @@ const char *const kFileVar = "OX_PROFILE_SAVE_LOOP_FILE";
 
 QString query(const QString &path, const char *sql)
 {
-    // Opened for writing, as the program opens it: a hot journal is rolled back first.
+    // Opened for writing, as the program opens it: a hot journal is rolled back first. A file
+    // that cannot be read is a failure, never an empty answer.
     sqlite3 *h = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
     QStringList rows;
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = st ? sqlite3_step(st) : SQLITE_DONE;
+        if (rc != SQLITE_ROW)
+            break;
         QStringList cols;
         for (int i = 0; i < sqlite3_column_count(st); ++i)
             cols << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
         rows << cols.join(QLatin1Char('|'));
     }
+    if (rc != SQLITE_DONE)
+        ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << (h ? sqlite3_errmsg(h) : "out of memory")
+                      << " (" << sql << ")";
     sqlite3_finalize(st);
     sqlite3_close(h);
     return rows.join(QLatin1Char('\n'));

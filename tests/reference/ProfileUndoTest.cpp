@@ -23,14 +23,6 @@ namespace {
 const QString kNames = QStringLiteral("profile names");
 const QString kComponents = QStringLiteral("profile components");
 
-// Every row of a table as the file stores it, key first.
-QStringList storedRows(const QString &path, const QString &table)
-{
-    if (!QFile::exists(path))
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-    return oxtest::storedRows(path, table);
-}
-
 // Two user profiles of two and three components, and the file as it stands then.
 class ProfileUndo : public ::testing::Test {
 protected:
@@ -77,7 +69,7 @@ protected:
     {
         s.engine.endReads();
         for (const QString &table : {kNames, kComponents})
-            EXPECT_EQ(storedRows(s.path, table), storedRows(expected, table)) << table.toStdString();
+            EXPECT_EQ(oxtest::storedRows(s.path, table), oxtest::storedRows(expected, table)) << table.toStdString();
     }
 
     // Shows the profile and types a liquid weight into each of its first components in turn,

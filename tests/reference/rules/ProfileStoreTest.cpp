@@ -1,16 +1,24 @@
 // The profile editor's multi-row writes: the undo of this program's writes to a profile, the
-// delete with the components, and that a process killed part-way leaves every profile whole.
+// delete with the components, and that a process killed inside either leaves the profile whole.
 #include "reference/rules/ProfileStore.h"
 
 #include "platform/db/Schema.h"
+#include "tests/support/FileRows.h"
+#include "tests/support/TestEnv.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 using namespace reference;
@@ -37,71 +45,45 @@ long addProfile(db::Database &tankData, const QString &name, const QString &type
     return id;
 }
 
-// 200 components of 0.5 become 100 of 0.7, in one transaction.
-void narrow(db::Engine &engine, db::Database &tankData, long specId)
+// The first column of the first row of `sql`, read through a connection of SQLite's own opened
+// for writing, as the program opens the file: a hot journal left by a killed process is rolled
+// back first. A file that cannot be read is a test failure naming it and SQLite's message.
+QString firstValue(const QString &path, const char *sql)
 {
-    db::Transaction t(engine);
-    auto rows = tankData.openDynaset(QStringLiteral("SELECT * FROM [profile components] WHERE [spec id] = ?"),
-                                     {qlonglong(specId)});
-    for (int i = 0; i < 100 && !rows->eof(); ++i) {
-        rows->deleteCurrent();
-        rows->moveNext();
+    sqlite3 *h = nullptr;
+    sqlite3_stmt *st = nullptr;
+    QString out;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK && st) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     }
-    tankData.execute(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 0.7 WHERE [spec id] = ?"), {qlonglong(specId)});
-    t.commit();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << (h ? sqlite3_errmsg(h) : "out of memory")
+                      << " (" << sql << ")";
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
 }
 
 int scalar(const QString &path, const char *sql)
 {
-    sqlite3 *h = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    int v = -1;
-    if (st && sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return v;
+    bool ok = false;
+    const int v = firstValue(path, sql).toInt(&ok);
+    return ok ? v : -1;
 }
+
+QString integrity(const QString &path) { return firstValue(path, "PRAGMA integrity_check"); }
 
 // The rows of a profile as the file stores them, row keys included.
 QString profileRows(const QString &path, long specId)
 {
-    sqlite3 *h = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    QStringList rows;
-    for (const char *sql : {"SELECT rowid, * FROM \"profile names\" WHERE \"Spec ID\" = ? ORDER BY rowid",
-                            "SELECT rowid, * FROM \"profile components\" WHERE \"spec id\" = ? ORDER BY rowid"}) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, specId);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            QStringList cells;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-            rows << cells.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return rows.join(QLatin1Char('\n'));
-}
-
-// Opened for writing, as the program opens it: a hot journal left by the killed process is rolled
-// back first.
-QString integrity(const QString &path)
-{
-    sqlite3 *h = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
-    QString out;
-    if (st && sqlite3_step(st) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
+    return (oxtest::storedRows(path, QStringLiteral("profile names"), QStringLiteral("WHERE \"Spec ID\" = ?"), specId)
+            + oxtest::storedRows(path, QStringLiteral("profile components"), QStringLiteral("WHERE \"spec id\" = ?"), specId))
+        .join(QLatin1Char('\n'));
 }
 
 class ProfileStoreTest : public ::testing::Test {
@@ -172,9 +154,9 @@ TEST_F(ProfileStoreTest, RowsAnotherProgramChangedAfterThisOneAreLeftAndNamed)
     EXPECT_EQ(db::notUndoneMessage(undo.left),
               QStringLiteral("Your changes to these records were not undone: another program changed them after they "
                              "were written here, and they are left as it saved them: Profile A3, Component Chem 1."));
-    EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|Chem ")), 2);
-    EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|10.0|")), 2) << "the components nobody else changed are back";
-    EXPECT_TRUE(profileRows(path, a).contains(QStringLiteral("|A3|")));
+    EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|3:Chem ")), 2);
+    EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|2:10.0|")), 2) << "the components nobody else changed are back";
+    EXPECT_TRUE(profileRows(path, a).contains(QStringLiteral("|3:A3|")));
 }
 
 // A profile another program deleted gets none of its rows back.
@@ -199,69 +181,160 @@ TEST_F(ProfileStoreTest, DeleteTakesTheComponentsAlong)
     EXPECT_EQ(components(b), 2);
 }
 
-// A child process repeats a profile write until it is killed at a random moment; afterwards
-// the file is sound, no component row is without its profile, and every profile is whole.
-TEST_F(ProfileStoreTest, AProcessKilledDuringDeleteOrUndoLeavesProfilesWhole)
+// A child process deletes a profile of some thousands of components, or deletes all its
+// components and then undoes that. A first run of each is timed from the moment its rollback
+// journal appears beside the file until it ends (the files are in the rollback-journal mode: the
+// journal exists only while a write transaction is open). In the runs after it the child is
+// killed at a random moment within the first quarter of that time, while the journal exists. The
+// journal is left behind, so the kill was inside a write; once the file is opened (a hot journal
+// rolled back) it is sound and the profile is as before the operation or as after it, never
+// part of each: an operation split into several transactions leaves part.
+TEST_F(ProfileStoreTest, AProcessKilledInsideDeleteOrUndoLeavesTheProfileWhole)
 {
-    // Big enough that a write takes a while.
+    constexpr int kComponents = 2000;
+    const long big = addProfile(*tankData, QStringLiteral("Big"), QStringLiteral("Partial"), 0, 0);
     {
         db::Transaction t(engine);
-        for (int i = 0; i < 20; ++i)
-            addProfile(*tankData, QStringLiteral("P%1").arg(i), QStringLiteral("Partial"), 200, 0.5);
+        auto c = tankData->openTable(QStringLiteral("profile components"));
+        for (int i = 0; i < kComponents; ++i) {
+            c->addNew();
+            c->setValue(QStringLiteral("spec id"), qlonglong(big));
+            c->setValue(QStringLiteral("Name"), QStringLiteral("Chem %1").arg(i));
+            c->setValue(QStringLiteral("WT_FRACT"), 1 + i % 89 / 8.0);
+            c->update();
+        }
         t.commit();
     }
     engine.closeAll();
-    std::mt19937 rng(42);
-    for (int round = 0; round < 12; ++round) {
-        const bool restoring = round % 2 == 0;
+    const QString pristine = dir.filePath(QStringLiteral("pristine.mdb"));
+    ASSERT_TRUE(QFile::copy(path, pristine));
+    const QString whole = profileRows(pristine, big);
+    const QString header = oxtest::storedRows(pristine, QStringLiteral("profile names"), QStringLiteral("WHERE \"Spec ID\" = ?"), big)
+                               .join(QLatin1Char('\n'));
+    const QString started = path + QStringLiteral(".started"), ended = path + QStringLiteral(".ended");
+    const QString journal = path + QStringLiteral("-journal");
+
+    std::mt19937_64 rng(oxtest::testSeed("ProfileStoreTest.AProcessKilledInsideDeleteOrUndoLeavesTheProfileWhole"));
+    qint64 lasting[2] = {0, 0}; // microseconds from the journal's appearing to the end, undo and delete
+    int killed[2] = {0, 0};
+    for (int round = 0; round < 10; ++round) {
+        const bool undoing = round % 2 == 0;
+        const bool timing = round < 2;
+        SCOPED_TRACE(testing::Message() << "round " << round << (undoing ? ": undo" : ": delete")
+                                        << (timing ? ", timed" : ", killed"));
+        for (const QString &f : {path, journal, started, ended})
+            QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(pristine, path));
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             db::Engine child;
             db::Database *td = child.open(path);
-            auto ids = td->openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] ORDER BY [Spec ID]"));
-            std::vector<long> keys;
-            for (ids->moveFirst(); !ids->eof(); ids->moveNext())
-                keys.push_back(db::toLong(ids->value(0)));
-            for (long k : keys) {
-                if (restoring) {
-                    // Two whole states of the profile: 200 components of 0.5, or 100 of 0.7
-                    // (written in one transaction, as the editor's writes are), and the undo
-                    // from the one to the other.
-                    const ProfileWrites writes = recordProfileWrites(*td, k);
-                    const bool wide = componentRows(*td, k).size() == 200;
-                    for (int n = 0; wide && n < 20; ++n) {
-                        narrow(child, *td, k);
-                        undoProfileWrites(writes, k);
-                    }
-                } else {
-                    deleteProfile(*td, k);
+            if (undoing) {
+                const ProfileWrites writes = recordProfileWrites(*td, big);
+                {
+                    db::Transaction t(child);
+                    td->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {qlonglong(big)});
+                    t.commit();
                 }
+                child.endReads();
+                QFile(started).open(QIODevice::WriteOnly);
+                undoProfileWrites(writes, big);
+            } else {
+                QFile(started).open(QIODevice::WriteOnly);
+                deleteProfile(*td, big);
             }
-            _exit(0);
+            QFile(ended).open(QIODevice::WriteOnly);
+            for (;;)
+                pause(); // killed by the parent
         }
-        usleep(2000 + rng() % 40000);
+        bool reaped = false;
+        const auto stop = qScopeGuard([pid, &reaped] { // a failed check ends the child too
+            if (!reaped) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(started) && clock.elapsed() < 60000)
+            usleep(500);
+        ASSERT_TRUE(QFile::exists(started)) << "the child never began";
+        bool writing = false;
+        while (!(writing = QFile::exists(journal)) && !QFile::exists(ended) && clock.elapsed() < 120000)
+            ;
+        ASSERT_TRUE(writing) << "no write transaction of the operation was seen";
+        clock.restart();
+        bool seen = false;
+        if (timing) {
+            while (!QFile::exists(ended) && clock.elapsed() < 600000)
+                ;
+            lasting[round] = clock.nsecsElapsed() / 1000;
+            std::printf("%s lasted %lld us from its journal's appearing\n", undoing ? "undo" : "delete",
+                        static_cast<long long>(lasting[round]));
+        } else {
+            usleep(useconds_t(rng() % quint64(std::max<qint64>(1, lasting[round % 2] / 4))));
+            while (!(seen = QFile::exists(journal)) && !QFile::exists(ended))
+                ;
+        }
         kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_EQ(integrity(path), QStringLiteral("ok")) << "round " << round;
+        waitpid(pid, nullptr, 0);
+        reaped = true;
+        if (seen) {
+            ++killed[round % 2];
+            ASSERT_TRUE(QFile::exists(journal)) << "no journal was left: the kill was not inside a write";
+        }
+        ASSERT_EQ(integrity(path), QStringLiteral("ok"));
+        const QString rows = profileRows(path, big);
+        if (!seen) // it ended first: whole as after it
+            EXPECT_EQ(rows, undoing ? whole : QString());
+        else if (undoing)
+            EXPECT_TRUE(rows == header || rows == whole) << "part of the components back: "
+                                                         << rows.count(QLatin1Char('\n')) << " of " << kComponents;
+        else
+            EXPECT_TRUE(rows.isEmpty() || rows == whole) << "part of the profile deleted: "
+                                                         << rows.count(QLatin1Char('\n')) << " rows left";
         EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [profile components] WHERE [spec id] NOT IN "
                                "(SELECT [Spec ID] FROM [profile names])"),
-                  0)
-            << "round " << round;
-        // Every profile is in one of its whole states: 200 rows of 0.5 or 100 rows of 0.7 (the
-        // small profiles keep theirs).
-        EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [profile names] n WHERE n.[Profile Name] LIKE 'P%' AND NOT ("
-                               "(SELECT COUNT(*) FROM [profile components] c WHERE c.[spec id] = n.[Spec ID] "
-                               "AND c.WT_FRACT = 0.5) = 200 OR "
-                               "(SELECT COUNT(*) FROM [profile components] c WHERE c.[spec id] = n.[Spec ID]) = 100 "
-                               "AND (SELECT COUNT(*) FROM [profile components] c WHERE c.[spec id] = n.[Spec ID] "
-                               "AND c.WT_FRACT = 0.7) = 100)"),
-                  0)
-            << "round " << round;
-        EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [profile components] c WHERE c.WT_FRACT NOT IN (0.5, 0.7, 10, 50)"),
-                  0)
-            << "round " << round;
+                  0);
+        EXPECT_EQ(profileRows(path, a), profileRows(pristine, a));
+        EXPECT_EQ(profileRows(path, b), profileRows(pristine, b));
     }
+    EXPECT_GE(killed[0], 3) << "undos killed inside their write";
+    EXPECT_GE(killed[1], 3) << "deletes killed inside their write";
 }
 
+// The readers these tests check the file with: a file that cannot be read (none there, not a
+// database, no such table) is a failure naming it, never "no rows" that would match a file
+// emptied by a fault.
+TEST(ProfileStoreFileReaders, AFileThatCannotBeReadIsAFailureNotNoRows)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.mdb"));
+    const QString text = dir.filePath(QStringLiteral("text.mdb"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString database = dir.filePath(QStringLiteral("tankdata.mdb"));
+    {
+        db::Engine engine;
+        engine.create(database, db::tankDataSchema());
+    }
+    struct Case {
+        QString path, table;
+        std::string told;
+    };
+    const Case cases[] = {
+        {missing, QStringLiteral("profile names"), ": unable to open database file"},
+        {text, QStringLiteral("profile names"), ": file is not a database"},
+        {database, QStringLiteral("no such table"), ": no such table: no such table"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_NONFATAL_FAILURE(oxtest::storedRows(c.path, c.table), c.path.toStdString() + c.told);
+    }
+    EXPECT_NONFATAL_FAILURE(integrity(missing), missing.toStdString() + ": unable to open database file");
+    EXPECT_FALSE(QFile::exists(missing)) << "a reader made the file it could not read";
+}
