@@ -2,21 +2,41 @@
 // form, on databases in a temporary folder. Opening includes what the load always does: the
 // property calculation of every mixture, the snapshot and the filling of all five tabs. Targets:
 // open under 150 ms, save under 100 ms.
+//
+// Close > No on a big tank: the snapshot taken as the tank opens, every component and fitting
+// deleted in one transaction, then only the undo timed (BM_TankUndo/<mixtures>: mixtures of 100
+// components each and 25 fittings a mixture; 20 and ten times that by default, --undo-mixtures=N
+// for N and 10N). Beside it the old way (BM_TankRewrite): a copy of the tank's rows of its four
+// tables read as it opens, then its rows deleted and added again from the copy in one
+// transaction; both timed (read_ms is the copy's part). The profile editor's No after every
+// component of a profile was deleted: BM_ProfileUndo/<components> (--profile-components=N,
+// default 500). Counters: ms per undo, rows put back, us_per_row (time / rows).
+// Targets, on one core: the undo under 100 ms for 20 mixtures, under 1 s for 200, and the per-row
+// cost of the larger within 1.5 times that of the smaller (no slower than linear in the rows).
+// Measure with, e.g.:
+//   tankform_bench --benchmark_filter='Undo|Rewrite' --benchmark_repetitions=3
+#include "bench/BenchArgs.h"
 #include "tests/report/TankGenerator.h"
 
 #include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/MessageBox.h"
+#include "reference/rules/ProfileStore.h"
 #include "tankform/Links.h"
 #include "tankform/TankRecords.h"
 #include "tankform/frmTank.h"
+#include "tankform/rules/TankRows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -105,6 +125,238 @@ void BM_SaveTank(benchmark::State &state)
 }
 BENCHMARK(BM_SaveTank)->Unit(benchmark::kMillisecond);
 
+// A client file with one big tank (and a small one beside it, which nothing touches) and a tank
+// data file with one big profile (and a small one), for the undo figures.
+struct UndoDb {
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *client = nullptr;
+    db::Database *tankData = nullptr;
+    long id = 0;
+    long specId = 0;
+    int mixtures = 0;
+    int components = 0; // of the tank
+    int fittings = 0;
+    int profileComponents = 0;
+
+    UndoDb(int mixtureCount, int profileComponentCount)
+        : mixtures(mixtureCount), components(mixtureCount * 100), fittings(mixtureCount * 25),
+          profileComponents(profileComponentCount)
+    {
+        client = engine.create(dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        db::Transaction tx(engine);
+        id = reporttest::gen::addTank(*client, 1, 2, QStringLiteral("big"));
+        reporttest::gen::addTank(*client, 2, 2, QStringLiteral("beside"));
+        for (const char *table : {"mixtures", "components", "fittings"})
+            client->execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(QLatin1String(table)), {qlonglong(id)});
+        auto mix = client->openTable(QStringLiteral("mixtures"));
+        auto comp = client->openTable(QStringLiteral("components"));
+        const char *names[] = {"toluene", "ethylbenzene", "hexane", "heptane"};
+        for (int m = 1; m <= mixtures; ++m) {
+            reporttest::gen::addRow(*mix, {{"ID", qlonglong(id)}, {"MIX ID", m},
+                                           {"MIX NAME", QStringLiteral("Blend %1").arg(m)},
+                                           {"C_CATEGORY", "Organic Liquids"}, {"COMPONENT", "Multiple"},
+                                           {"SPEC_OPT", "Full Speciation"}});
+            for (int c = 1; c <= 100; ++c)
+                reporttest::gen::addRow(*comp, {{"ID", qlonglong(id)}, {"MIX ID", m}, {"COMP ID", c},
+                                                {"NAME", names[c % 4]}, {"WEIGHT", 1.0}, {"WT_FRACT", 1.0}});
+        }
+        auto fit = client->openTable(QStringLiteral("fittings"));
+        for (int f = 1; f <= fittings; ++f)
+            reporttest::gen::addRow(*fit, {{"ID", qlonglong(id)}, {"FIT ID", f}, {"FIT_TYPE", "Access Hatch"},
+                                           {"COVR_TYPE", "Bolted Cover, Gasketed"}, {"QUANTITY", 1.0},
+                                           {"K_FA", 1.6}, {"K_FB", 0.0}, {"K_M", 0.0}});
+        auto headers = tankData->openTable(QStringLiteral("profile names"));
+        auto pcomp = tankData->openTable(QStringLiteral("profile components"));
+        for (int p = 0; p < 2; ++p) {
+            const long spec = db::toLong(reporttest::gen::addRow(
+                *headers, {{"Profile Name", p == 0 ? QStringLiteral("Big profile") : QStringLiteral("Beside")},
+                          {"Type", "Speciation"}}));
+            if (p == 0)
+                specId = spec;
+            for (int c = 0; c < (p == 0 ? profileComponents : 20); ++c)
+                reporttest::gen::addRow(*pcomp, {{"spec id", qlonglong(spec)}, {"Name", QStringLiteral("Chem %1").arg(c)},
+                                                 {"WT_FRACT", 0.1}, {"Weight", 0.1}, {"MOLWT", 90.0}});
+        }
+        tx.commit();
+    }
+
+    long count(db::Database &d, const QString &table, const QString &keyColumn, long key)
+    {
+        auto rs = d.openDynaset(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, keyColumn),
+                                {qlonglong(key)});
+        return db::toLong(rs->value(0));
+    }
+    bool tankWhole()
+    {
+        return count(*client, QStringLiteral("mixtures"), QStringLiteral("ID"), id) == mixtures
+               && count(*client, QStringLiteral("components"), QStringLiteral("ID"), id) == components
+               && count(*client, QStringLiteral("fittings"), QStringLiteral("ID"), id) == fittings;
+    }
+    // As the form's deletes write: in one transaction.
+    void deleteComponentsAndFittings()
+    {
+        db::Transaction tx(engine);
+        client->execute(QStringLiteral("DELETE FROM components WHERE ID = ?"), {qlonglong(id)});
+        client->execute(QStringLiteral("DELETE FROM fittings WHERE ID = ?"), {qlonglong(id)});
+        tx.commit();
+    }
+};
+
+// One per size, built once: building the larger takes longer than its undo should.
+std::map<std::pair<int, int>, std::unique_ptr<UndoDb>> &undoDbs()
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<UndoDb>> dbs;
+    return dbs;
+}
+
+UndoDb &undoDb(int mixtures, int profileComponents)
+{
+    auto &d = undoDbs()[{mixtures, profileComponents}];
+    if (!d)
+        d = std::make_unique<UndoDb>(mixtures, profileComponents);
+    return *d;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void reportPerRow(benchmark::State &state, double seconds, long rows)
+{
+    using benchmark::Counter;
+    state.counters["ms"] = Counter(seconds * 1e3, Counter::kAvgIterations);
+    state.counters["rows"] = Counter(double(rows));
+    state.counters["us_per_row"] = Counter(seconds * 1e6 / double(rows), Counter::kAvgIterations);
+}
+
+void BM_TankUndo(benchmark::State &state)
+{
+    UndoDb &d = undoDb(int(state.range(0)), 0);
+    double total = 0;
+    for (auto _ : state) {
+        const tankform::rules::TankSnapshot snapshot = tankform::rules::takeSnapshot(*d.client, d.id);
+        d.deleteComponentsAndFittings();
+        const auto t0 = std::chrono::steady_clock::now();
+        const tankform::rules::UndoOutcome out = tankform::rules::restoreSnapshot(snapshot, d.id);
+        const double s = secondsSince(t0);
+        state.SetIterationTime(s);
+        total += s;
+        if (!out.undone || !out.left.isEmpty() || !d.tankWhole()) {
+            state.SkipWithError("the undo did not put every row back");
+            return;
+        }
+    }
+    reportPerRow(state, total, d.components + d.fittings);
+}
+
+void BM_TankRewrite(benchmark::State &state)
+{
+    using tankform::rules::rowsOf;
+    UndoDb &d = undoDb(int(state.range(0)), 0);
+    const QString tankTable = QStringLiteral("tank"), mixTable = QStringLiteral("mixtures"),
+                  compTable = QStringLiteral("components"), fitTable = QStringLiteral("fittings");
+    double total = 0, reading = 0;
+    long rows = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        const auto tank = rowsOf(*d.client, tankTable, QString(), d.id);
+        const auto mixtures = rowsOf(*d.client, mixTable, QStringLiteral(" ORDER BY [MIX ID]"), d.id);
+        const auto fittings = rowsOf(*d.client, fitTable, QStringLiteral(" ORDER BY [FIT ID]"), d.id);
+        const auto components = rowsOf(*d.client, compTable, QStringLiteral(" ORDER BY [MIX ID], [COMP ID]"), d.id);
+        const double read = secondsSince(t0);
+        d.deleteComponentsAndFittings();
+        t0 = std::chrono::steady_clock::now();
+        {
+            db::Transaction tx(d.engine);
+            auto rs = d.client->openTable(tankTable);
+            rs->setIndex(QStringLiteral("ID"));
+            rs->seek(QStringLiteral("="), {qlonglong(d.id)});
+            rs->edit();
+            for (int i = 1; i < tank.front().size(); ++i) // the key stays
+                rs->setValue(i, tank.front()[i]);
+            rs->update();
+            tankform::rules::replaceRows(*d.client, fitTable, d.id, fittings);
+            tankform::rules::replaceRows(*d.client, mixTable, d.id, mixtures);
+            tankform::rules::replaceRows(*d.client, compTable, d.id, components);
+            tx.commit();
+        }
+        const double s = read + secondsSince(t0);
+        state.SetIterationTime(s);
+        total += s;
+        reading += read;
+        rows = long(tank.size() + mixtures.size() + fittings.size() + components.size());
+        if (!d.tankWhole()) {
+            state.SkipWithError("the rewrite did not put every row back");
+            return;
+        }
+    }
+    reportPerRow(state, total, rows);
+    state.counters["read_ms"] = benchmark::Counter(reading * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void BM_ProfileUndo(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    UndoDb &d = undoDb(0, n);
+    const QString table = QStringLiteral("[profile components]"), key = QStringLiteral("[spec id]");
+    double total = 0;
+    for (auto _ : state) {
+        const reference::ProfileWrites writes = reference::recordProfileWrites(*d.tankData, d.specId);
+        {
+            db::Transaction tx(d.engine);
+            d.tankData->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"),
+                                {qlonglong(d.specId)});
+            tx.commit();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const reference::ProfileUndo out = reference::undoProfileWrites(writes, d.specId);
+        const double s = secondsSince(t0);
+        state.SetIterationTime(s);
+        total += s;
+        if (!out.undone || !out.left.isEmpty() || d.count(*d.tankData, table, key, d.specId) != n) {
+            state.SkipWithError("the undo did not put every component back");
+            return;
+        }
+    }
+    reportPerRow(state, total, n);
+}
+
+double minimum(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+double maximum(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+benchmark::internal::Benchmark *undoFigure(const char *name, void (*fn)(benchmark::State &), int size)
+{
+    return benchmark::RegisterBenchmark(name, fn)
+        ->Arg(size)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", minimum)
+        ->ComputeStatistics("max", maximum);
+}
+
+// The larger tank's undo may take seconds: one undo a repetition.
+void registerUndoFigures(int mixtures, int profileComponents)
+{
+    struct Figure {
+        const char *name;
+        void (*fn)(benchmark::State &);
+    };
+    for (const Figure &f : {Figure{"BM_TankUndo", BM_TankUndo}, Figure{"BM_TankRewrite", BM_TankRewrite}}) {
+        undoFigure(f.name, f.fn, mixtures);
+        undoFigure(f.name, f.fn, mixtures * 10)->Iterations(1);
+    }
+    undoFigure("BM_ProfileUndo", BM_ProfileUndo, profileComponents);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,10 +374,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return ui::MsgResult::OK;
     });
+    const int mixtures = bench::takeSize(argc, argv, "undo-mixtures", 20);
+    const int profileComponents = bench::takeSize(argc, argv, "profile-components", 500);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    registerUndoFigures(mixtures, profileComponents);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    undoDbs().clear(); // their folders go while the program still runs
     return shown > 0 ? 1 : 0;
 }
