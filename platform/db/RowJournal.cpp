@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <strings.h>
@@ -38,6 +39,7 @@ struct JournalState {
     StoredValue key; // the record's key, an integer
     std::vector<std::vector<int>> sets; // the tables of each numbered set, parents first
     std::vector<RowImage> start;        // per table: the record's rows when recording began (sets only)
+    bool paused = false;                // its own undo writes: accounted for when it commits
 
     struct Entry {
         Values before, after;
@@ -121,7 +123,7 @@ void journalRowWrite(Conn &conn, sqlite3 *db, int op, const char *schema, const 
                      sqlite3_int64 newKey)
 {
     for (JournalState *j : conn.journals) {
-        if (j->st->alias.compare(QLatin1String(schema), Qt::CaseInsensitive) != 0)
+        if (j->paused || j->st->alias.compare(QLatin1String(schema), Qt::CaseInsensitive) != 0)
             continue;
         for (int t = 0; t < int(j->tables.size()); ++t) {
             const JournalState::Table &tbl = j->tables[size_t(t)];
@@ -269,12 +271,23 @@ struct RowJournal::Impl {
         return out;
     }
 
-    Values read(const JournalState::Table &t, qint64 key)
+    // One row by its key, with one statement per table for all the rows asked.
+    std::map<int, detail::StmtSlot> pointReads;
+    Values read(int table, qint64 key)
     {
-        StoredRows rows = detail::readRows(*conn, qualified(t), {}, t.rowKey, key);
-        if (rows.rows.empty())
+        const JournalState::Table &t = state.tables[size_t(table)];
+        detail::StmtSlot &slot = pointReads[table];
+        if (slot.sql.isEmpty())
+            slot.sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qualified(t), quoteId(t.rowKey));
+        Query q(*conn, slot);
+        q.bind(0, key);
+        if (!q.next())
             return {};
-        return std::move(rows.rows.front().values);
+        RowValues values;
+        values.reserve(size_t(q.columnCount()));
+        for (int i = 0; i < q.columnCount(); ++i)
+            values.push_back(detail::storedValue(sqlite3_column_value(q.stmt(), i)));
+        return values;
     }
 
     // Whether the record's own row (in the first table) is there.
@@ -349,20 +362,36 @@ struct RowJournal::Impl {
         return out;
     }
 
-    // The rows of the set as this connection left them: as they started, with its writes.
-    RowImage expected(int table) const
+    // Whether the record's rows of a table are as this connection left them: as they started,
+    // with its writes.
+    bool asLeftHere(int table, const RowImage &now) const
     {
-        RowImage out = state.start[size_t(table)];
         const JournalState::Table &t = state.tables[size_t(table)];
-        for (const auto &[row, e] : state.entries) {
-            if (row.first != table)
-                continue;
-            if (e.after && holdsKey(*e.after, t))
-                out[row.second] = *e.after;
-            else
-                out.erase(row.second);
+        const RowImage &start = state.start[size_t(table)];
+        size_t expected = start.size();
+        for (auto e = state.entries.lower_bound({table, std::numeric_limits<qint64>::min()});
+             e != state.entries.end() && e->first.first == table; ++e) {
+            const qint64 key = e->first.second;
+            expected -= start.count(key);
+            const auto found = now.find(key);
+            if (e->second.after && holdsKey(*e->second.after, t)) {
+                if (found == now.end() || !detail::sameRecord(found->second, *e->second.after, -1))
+                    return false;
+                ++expected;
+            } else if (found != now.end()) {
+                return false;
+            }
         }
-        return out;
+        if (expected != now.size())
+            return false;
+        for (const auto &[key, values] : start) {
+            if (state.entries.count({table, key}))
+                continue;
+            const auto found = now.find(key);
+            if (found == now.end() || !detail::sameRecord(found->second, values, -1))
+                return false;
+        }
+        return true;
     }
 
     Plan plan();
@@ -476,7 +505,7 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
                 lostIn[size_t(t.set)] = true;
         }
         const auto found = now[size_t(row.first)].find(row.second);
-        const Values current = found != now[size_t(row.first)].end() ? Values(found->second) : read(t, row.second);
+        const Values current = found != now[size_t(row.first)].end() ? Values(found->second) : read(row.first, row.second);
         if (detail::sameValues(current, e.before))
             continue;
         if (e.foreign || !detail::sameValues(current, e.after)) {
@@ -492,7 +521,7 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
     for (int set = 0; set < int(state.sets.size()); ++set) {
         bool touched = lostIn[size_t(set)];
         for (int table : state.sets[size_t(set)])
-            touched = touched || !sameImage(expected(table), now[size_t(table)]);
+            touched = touched || !asLeftHere(table, now[size_t(table)]);
         if (touched && !keepsItsOrder(set, plan.steps, now))
             giveUp(set, plan);
     }
@@ -508,19 +537,28 @@ bool RowJournal::Impl::setsWhole(const Plan &plan)
     for (int set = 0; set < int(state.sets.size()); ++set) {
         if (!plan.setWritten[size_t(set)])
             continue;
-        std::vector<RowImage> images;
+        // The numbers first, which is all that is read where they are whole.
+        std::vector<RowImage> numbers;
         std::vector<detail::SetTableShape> shape;
-        bool asStarted = true;
         for (int table : state.sets[size_t(set)]) {
-            images.push_back(image(state.tables[size_t(table)]));
-            shape.push_back(state.tables[size_t(table)].shape);
-            asStarted = asStarted && sameImage(images.back(), state.start[size_t(table)]);
+            const JournalState::Table &t = state.tables[size_t(table)];
+            QStringList columns{t.columns[t.shape.numberAt]};
+            if (t.shape.parentAt >= 0)
+                columns << t.columns[t.shape.parentAt];
+            RowImage image;
+            for (StoredRow &row : detail::readRows(*conn, qualified(t), columns, t.columns[t.keyColumn], state.key.integer).rows)
+                image.emplace(row.rowid, std::move(row.values));
+            numbers.push_back(std::move(image));
+            shape.push_back({0, t.shape.parentAt >= 0 ? 1 : -1});
         }
         std::vector<const RowImage *> pointers;
-        for (const RowImage &r : images)
+        for (const RowImage &r : numbers)
             pointers.push_back(&r);
-        if (!asStarted && !detail::numberedWhole(shape, pointers))
-            return false;
+        if (detail::numberedWhole(shape, pointers))
+            continue;
+        for (int table : state.sets[size_t(set)])
+            if (!sameImage(image(state.tables[size_t(table)]), state.start[size_t(table)]))
+                return false;
     }
     return true;
 }
@@ -586,10 +624,19 @@ RowJournal::~RowJournal()
 std::optional<RowJournal::Outcome> RowJournal::undo()
 {
     d->conn->checkAlive();
+    // Its own writes need no record where its transaction is the outermost: once committed, the
+    // rows it put back are as they were before this connection wrote them, which is as if it
+    // never had; rolled back, nothing changed.
+    const bool outermost = d->conn->depth == 0;
     Transaction tx(*d->engine, Transaction::ForWriting);
     if (!d->recordStands())
         return std::nullopt;
     Impl::Plan plan = d->plan();
+    struct Pause {
+        JournalState &state;
+        ~Pause() { state.paused = false; }
+    } pause{d->state};
+    d->state.paused = outermost;
     std::stable_sort(plan.steps.begin(), plan.steps.end(), [](const Impl::Step &a, const Impl::Step &b) { return a.kind < b.kind; });
     std::map<int, std::vector<const Impl::Step *>> adds;
     for (const Impl::Step &s : plan.steps) {
@@ -608,6 +655,9 @@ std::optional<RowJournal::Outcome> RowJournal::undo()
         return broken; // the transaction is rolled back
     }
     tx.commit();
+    if (outermost)
+        for (const Impl::Step &s : plan.steps)
+            d->state.entries.erase({s.table, s.key});
     return std::move(plan.outcome);
 }
 
