@@ -4,6 +4,7 @@
 
 #include "reference/FrmProfile.h"
 #include "platform/db/Schema.h"
+#include "tests/support/FileRows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 
@@ -19,32 +19,8 @@ namespace {
 
 const char *const kFileVar = "OX_PROFILE_SAVE_LOOP_FILE";
 
-QString query(const QString &path, const char *sql)
-{
-    // Opened for writing, as the program opens it: a hot journal is rolled back first. A file
-    // that cannot be read is a failure, never an empty answer.
-    sqlite3 *h = nullptr;
-    sqlite3_stmt *st = nullptr;
-    QStringList rows;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = st ? sqlite3_step(st) : SQLITE_DONE;
-        if (rc != SQLITE_ROW)
-            break;
-        QStringList cols;
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            cols << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-        rows << cols.join(QLatin1Char('|'));
-    }
-    if (rc != SQLITE_DONE)
-        ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << (h ? sqlite3_errmsg(h) : "out of memory")
-                      << " (" << sql << ")";
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return rows.join(QLatin1Char('\n'));
-}
+// The rows of `sql`, one a line, read as the program opens the file (a hot journal rolled back first).
+QString query(const QString &path, const char *sql) { return oxtest::queriedRows(path, sql).join(QLatin1Char('\n')); }
 
 } // namespace
 

@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,25 +34,6 @@ constexpr int kComponents = 4000;
 QString undoing(const QString &file) { return file + QStringLiteral(".undoing"); }
 QString undone(const QString &file) { return file + QStringLiteral(".undone"); }
 QString journal(const QString &file) { return file + QStringLiteral("-journal"); }
-
-// One value of `sql`, the file opened for writing as the program opens it: a hot journal is
-// rolled back first. A file that cannot be read is a failure.
-QString value(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    sqlite3_stmt *st = nullptr;
-    QString out;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK && st && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << (h ? sqlite3_errmsg(h) : "out of memory");
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
-}
 
 } // namespace
 
@@ -159,9 +139,9 @@ TEST(ProfileUndoKill, KilledInsideTheUndoTheProfileStaysWhole)
             ++killed;
             ASSERT_TRUE(QFile::exists(journal(file))) << "no journal was left: the kill was not inside a write";
         }
-        ASSERT_EQ(value(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        ASSERT_EQ(oxtest::queriedValue(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
         const QStringList after = oxtest::storedRows(file, QStringLiteral("profile components"));
-        const QString zeroed = value(file, "SELECT Count(*) FROM [profile components] WHERE WT_FRACT = 0 AND Weight = 0");
+        const QString zeroed = oxtest::queriedValue(file, "SELECT Count(*) FROM [profile components] WHERE WT_FRACT = 0 AND Weight = 0");
         if (!seen) // the undo ended first: every component back
             EXPECT_EQ(after, before);
         else

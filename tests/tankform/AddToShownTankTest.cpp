@@ -203,12 +203,8 @@ TEST(AddToShownTank, AfterAnotherCopyRenumberedTheMixturesTheComponentEditorTouc
     for (const Case &c : cases) {
         SCOPED_TRACE(c.operation);
         TwoTanks t(0, threeMixtures);
-        t.fx.editFromMenu(t.shown);
-        tankform::frmTank *f = t.fx.form();
+        tankform::frmTank *f = showM2(t);
         ASSERT_NE(f, nullptr);
-        f->tabDataEntry->setTab(3);
-        UiDriver::click(f->contents->cmdNextMix);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
         inEditor<tankform::Frmcomponent>(t.fx, f->contents->cmdSpecCompFull, [&](tankform::Frmcomponent &e) {
             ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("heptane"));
             ASSERT_TRUE(c.button(e)->isEnabled());

@@ -12,7 +12,6 @@
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/fittings/frmrecfit.h"
 #include "tankform/physical/PhysicalTab.h"
-#include "tankform/records/FrmCopyData.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -148,12 +147,8 @@ TEST(AnotherCopy, AfterItRenumberedTheMixturesNoOperationActsOnTheMixtureNowHold
     for (const Case &c : cases) {
         SCOPED_TRACE(c.operation);
         TwoTanks t(0, threeMixtures);
-        t.fx.editFromMenu(t.shown);
-        tankform::frmTank *f = t.fx.form();
+        tankform::frmTank *f = showM2(t);
         ASSERT_NE(f, nullptr);
-        f->tabDataEntry->setTab(3);
-        UiDriver::click(f->contents->cmdNextMix);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
         ASSERT_TRUE(f->contents->cmdCopySpecFull->isVisible());
 
         otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
@@ -280,21 +275,7 @@ TEST(AnotherCopy, CopyDataAfterItsTankWriteWasRefusedCopiesNothing)
     ASSERT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("COMPANY")).toString(), QStringLiteral("Other Co"));
 
     oxtest::ReportRecorder reported;
-    t.fx.ui.whenModal([&](QWidget *w) {
-        const auto close = qScopeGuard([w] { closeIfOpen(w); });
-        auto *d = dynamic_cast<tankform::FrmCopyData *>(w);
-        ASSERT_NE(d, nullptr);
-        int entry = -1;
-        for (int i = 0; i < d->cboTankName->listCount(); ++i)
-            if (d->cboTankName->itemData(i) == qlonglong(t.next))
-                entry = i;
-        ASSERT_GE(entry, 0);
-        UiDriver::select(d->cboTankName, entry);
-        UiDriver::click(d->optAllData);
-        UiDriver::click(d->cmdOK);
-    });
-    UiDriver::click(f->cmdCopy);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    copyAllDataFrom(t.fx, f, t.next);
     EXPECT_EQ(toldOfOtherPrograms(reported),
               QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), QStringLiteral("your changes were not saved"))});
     EXPECT_EQ(reported.errors.size(), 1u);

@@ -4,11 +4,9 @@
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
-#include "tankform/records/FrmCopyData.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -32,24 +30,7 @@ TEST(CopyDataAfterSave, RefusesATankAnotherCopySavedSinceAndWritesNothing)
     ASSERT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("COMPANY")).toString(), QStringLiteral("Other Co"));
 
     oxtest::ReportRecorder reported;
-    bool shown = false;
-    t.fx.ui.whenModal([&](QWidget *w) {
-        const auto close = qScopeGuard([w] { closeIfOpen(w); });
-        auto *d = dynamic_cast<tankform::FrmCopyData *>(w);
-        ASSERT_NE(d, nullptr);
-        shown = true;
-        int entry = -1;
-        for (int i = 0; i < d->cboTankName->listCount(); ++i)
-            if (d->cboTankName->itemData(i) == qlonglong(t.next))
-                entry = i;
-        ASSERT_GE(entry, 0);
-        UiDriver::select(d->cboTankName, entry);
-        UiDriver::click(d->optAllData);
-        UiDriver::click(d->cmdOK);
-    });
-    UiDriver::click(f->cmdCopy);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(copyAllDataFrom(t.fx, f, t.next));
     EXPECT_EQ(toldOfOtherPrograms(reported),
               QStringList{QStringLiteral("Tank SHOWN was changed by another program after it was opened here: nothing "
                                          "was copied. Open it again to see what is stored.")});

@@ -41,18 +41,6 @@ const Choice kChoices[] = {
     {"None", [](tankform::frmTank *f) { UiDriver::select(f->contents->cboSpecOpt, QStringLiteral("None")); }},
 };
 
-// The shown tank on its mixture M2, the contents page open.
-tankform::frmTank *showM2(TwoTanks &t)
-{
-    t.fx.editFromMenu(t.shown);
-    tankform::frmTank *f = t.fx.form();
-    if (!f)
-        return nullptr;
-    f->tabDataEntry->setTab(3);
-    UiDriver::click(f->contents->cmdNextMix);
-    return f;
-}
-
 } // namespace
 
 // With one copy, each choice deletes M2's own components and no other mixture's.
@@ -63,7 +51,6 @@ TEST(ShownMixtureChoices, DeleteTheShownMixturesOwnComponents)
         TwoTanks t(0, threeMixtures);
         tankform::frmTank *f = showM2(t);
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
         QStringList kept = components(t.fx, t.shown);
         kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString &r) { return r.startsWith(QLatin1String("2:")); }),
                    kept.end());
@@ -85,7 +72,6 @@ TEST(ShownMixtureChoices, AfterAnotherCopyRenumberedTheMixturesDeleteNoOtherMixt
         TwoTanks t(0, threeMixtures);
         tankform::frmTank *f = showM2(t);
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
 
         otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
         const auto leftByTheOtherCopy = t.fx.tankState(t.shown);

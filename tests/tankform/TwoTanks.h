@@ -5,7 +5,11 @@
 
 #include "platform/core/Months.h"
 #include "tankform/Links.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/records/FrmCopyData.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <functional>
 
 namespace tanktest {
@@ -89,6 +93,50 @@ inline void threeMixtures(TwoTanks &t)
     for (const char *name : {"heptane", "ethylbenzene"})
         td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
                    {spec, QString::fromLatin1(name)});
+}
+
+// The shown tank's form (threeMixtures) opened from the menu, moved with Next on the Contents
+// page to its mixture M2; null, after a failure, when the form did not open or Next did not
+// reach M2.
+inline tankform::frmTank *showM2(TwoTanks &t)
+{
+    t.fx.editFromMenu(t.shown);
+    tankform::frmTank *f = t.fx.form();
+    if (!f) {
+        ADD_FAILURE() << "the tank form did not open";
+        return nullptr;
+    }
+    f->tabDataEntry->setTab(3);
+    oxtest::UiDriver::click(f->contents->cmdNextMix);
+    if (f->txtMixName->text() != QLatin1String("M2")) {
+        ADD_FAILURE() << "Next shows mixture " << f->txtMixName->text().toStdString() << ", not M2";
+        return nullptr;
+    }
+    return f;
+}
+
+// Presses the form's Copy and, in the Copy Data dialog, copies All Data from the tank whose key
+// is `source`; returns whether the dialog showed.
+inline bool copyAllDataFrom(Fixture &fx, tankform::frmTank *f, long source)
+{
+    bool shown = false;
+    fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *d = dynamic_cast<tankform::FrmCopyData *>(w);
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        int entry = -1;
+        for (int i = 0; i < d->cboTankName->listCount(); ++i)
+            if (d->cboTankName->itemData(i) == qlonglong(source))
+                entry = i;
+        ASSERT_GE(entry, 0);
+        oxtest::UiDriver::select(d->cboTankName, entry);
+        oxtest::UiDriver::click(d->optAllData);
+        oxtest::UiDriver::click(d->cmdOK);
+    });
+    oxtest::UiDriver::click(f->cmdCopy);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
 }
 
 } // namespace tanktest

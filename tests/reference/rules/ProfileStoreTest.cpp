@@ -13,7 +13,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,38 +44,16 @@ long addProfile(db::Database &tankData, const QString &name, const QString &type
     return id;
 }
 
-// The first column of the first row of `sql`, read through a connection of SQLite's own opened
-// for writing, as the program opens the file: a hot journal left by a killed process is rolled
-// back first. A file that cannot be read is a test failure naming it and SQLite's message.
-QString firstValue(const QString &path, const char *sql)
-{
-    sqlite3 *h = nullptr;
-    sqlite3_stmt *st = nullptr;
-    QString out;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK && st) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << (h ? sqlite3_errmsg(h) : "out of memory")
-                      << " (" << sql << ")";
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
-}
-
+// Values of the file read as the program opens it: a hot journal left by a killed process is
+// rolled back first; -1 when the value is not a number.
 int scalar(const QString &path, const char *sql)
 {
     bool ok = false;
-    const int v = firstValue(path, sql).toInt(&ok);
+    const int v = oxtest::queriedValue(path, sql).toInt(&ok);
     return ok ? v : -1;
 }
 
-QString integrity(const QString &path) { return firstValue(path, "PRAGMA integrity_check"); }
+QString integrity(const QString &path) { return oxtest::queriedValue(path, "PRAGMA integrity_check"); }
 
 // The rows of a profile as the file stores them, row keys included.
 QString profileRows(const QString &path, long specId)
