@@ -32,6 +32,7 @@ struct JournalState {
         QString rowKey;    // "_rowkey", or rowid
         QStringList columns;
         int keyColumn = -1; // position of the record's key column among the values
+        int rowKeyAt = -1;  // position of the row key among them, if it is a column
         int set = -1;        // the numbered set it belongs to, if any
         SetTableShape shape; // where it keeps its numbers, in a set
     };
@@ -260,7 +261,7 @@ struct RowJournal::Impl {
         return quoteId(state.st->alias) + QLatin1Char('.') + quoteId(t.name);
     }
 
-    int rowKeyAt(const JournalState::Table &t) const { return int(t.columns.indexOf(t.rowKey)); }
+    int rowKeyAt(const JournalState::Table &t) const { return t.rowKeyAt; }
 
     // The record's rows of a table, as stored.
     RowImage image(const JournalState::Table &t)
@@ -324,18 +325,19 @@ struct RowJournal::Impl {
         q.run();
     }
 
-    // Under their own row keys, with one statement.
-    void insert(const JournalState::Table &t, const std::vector<const Step *> &steps)
+    // Under their own row keys, with one statement; the steps give up their values.
+    void insert(const JournalState::Table &t, const std::vector<Step *> &steps)
     {
         StoredRows rows;
+        const int keyAt = rowKeyAt(t);
         for (int i = 0; i < int(t.columns.size()); ++i)
-            if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) != 0)
+            if (i != keyAt)
                 rows.columns << t.columns[i];
-        for (const Step *s : steps) {
-            StoredRow row{s->key, {}, {}};
-            for (int i = 0; i < int(t.columns.size()) && i < int(s->before.size()); ++i)
-                if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) != 0)
-                    row.values.push_back(s->before[size_t(i)]);
+        rows.rows.reserve(steps.size());
+        for (Step *s : steps) {
+            StoredRow row{s->key, std::move(s->before), {}};
+            if (keyAt >= 0 && keyAt < int(row.values.size()))
+                row.values.erase(row.values.begin() + keyAt);
             rows.rows.push_back(std::move(row));
         }
         detail::insertRows(*conn, qualified(t), rows, true);
@@ -593,6 +595,9 @@ RowJournal::RowJournal(Database &database, const QStringList &tables, const QStr
         for (int i = 0; i < sqlite3_column_count(q.stmt()); ++i)
             t.columns << QString::fromUtf8(sqlite3_column_name(q.stmt(), i));
         t.keyColumn = columnAt(t, keyColumn);
+        for (int i = 0; i < t.columns.size(); ++i)
+            if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) == 0)
+                t.rowKeyAt = i;
         d->state.tables.push_back(std::move(t));
     }
     d->state.start.resize(d->state.tables.size());
@@ -638,8 +643,8 @@ std::optional<RowJournal::Outcome> RowJournal::undo()
     } pause{d->state};
     d->state.paused = outermost;
     std::stable_sort(plan.steps.begin(), plan.steps.end(), [](const Impl::Step &a, const Impl::Step &b) { return a.kind < b.kind; });
-    std::map<int, std::vector<const Impl::Step *>> adds;
-    for (const Impl::Step &s : plan.steps) {
+    std::map<int, std::vector<Impl::Step *>> adds;
+    for (Impl::Step &s : plan.steps) {
         const JournalState::Table &t = d->state.tables[size_t(s.table)];
         switch (s.kind) {
         case Impl::Delete: d->remove(t, s.key); break;
