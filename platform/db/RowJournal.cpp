@@ -205,8 +205,8 @@ QVariantMap namedValues(const QStringList &columns, const RowValues &values)
     return named;
 }
 
-// A record's values, but for the row key, as one hashable text; records that compare the same
-// (sameRecord) hash the same, numbers whichever way they are stored.
+// A hash of a record's values but for the row key: records that compare the same (sameRecord)
+// hash the same, numbers whichever way they are stored.
 size_t recordHash(const RowValues &values, int rowKeyAt)
 {
     size_t h = 0;
@@ -307,21 +307,26 @@ struct RowJournal::Impl {
         q.run();
     }
 
-    void update(const JournalState::Table &t, qint64 key, const RowValues &values)
+    // Every column but the row key, with one statement per table for all the rows written.
+    std::map<int, detail::StmtSlot> updates;
+    void update(int table, qint64 key, const RowValues &values)
     {
-        QStringList set;
-        std::vector<int> bound;
-        for (int i = 0; i < int(t.columns.size()) && i < int(values.size()); ++i) {
-            if (t.columns[i].compare(t.rowKey, Qt::CaseInsensitive) == 0)
-                continue;
-            set << quoteId(t.columns[i]) + QStringLiteral(" = ?");
-            bound.push_back(i);
+        const JournalState::Table &t = state.tables[size_t(table)];
+        detail::StmtSlot &slot = updates[table];
+        if (slot.sql.isEmpty()) {
+            QStringList set;
+            for (int i = 0; i < int(t.columns.size()); ++i)
+                if (i != t.rowKeyAt)
+                    set << quoteId(t.columns[i]) + QStringLiteral(" = ?");
+            slot.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(qualified(t), set.join(QStringLiteral(", ")), quoteId(t.rowKey));
         }
-        Query q(*conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(qualified(t), set.join(QStringLiteral(", ")), quoteId(t.rowKey)));
-        for (size_t k = 0; k < bound.size(); ++k)
-            detail::bindStored(*conn, q.stmt(), int(k) + 1, values[size_t(bound[k])]);
-        q.bind(int(bound.size()), key);
+        Query q(*conn, slot);
+        int bound = 0;
+        for (int i = 0; i < int(t.columns.size()) && i < int(values.size()); ++i)
+            if (i != t.rowKeyAt)
+                detail::bindStored(*conn, q.stmt(), ++bound, values[size_t(i)]);
+        q.bind(int(t.columns.size()) - (t.rowKeyAt >= 0 ? 1 : 0), key);
         q.run();
     }
 
@@ -648,7 +653,7 @@ std::optional<RowJournal::Outcome> RowJournal::undo()
         const JournalState::Table &t = d->state.tables[size_t(s.table)];
         switch (s.kind) {
         case Impl::Delete: d->remove(t, s.key); break;
-        case Impl::Update: d->update(t, s.key, s.before); break;
+        case Impl::Update: d->update(s.table, s.key, s.before); break;
         case Impl::Insert: adds[s.table].push_back(&s); break;
         }
     }
