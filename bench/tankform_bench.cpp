@@ -170,13 +170,13 @@ struct UndoDb {
         auto headers = tankData->openTable(QStringLiteral("profile names"));
         auto pcomp = tankData->openTable(QStringLiteral("profile components"));
         for (int p = 0; p < 2; ++p) {
-            const long spec = db::toLong(reporttest::gen::addRow(
+            const long profileKey = db::toLong(reporttest::gen::addRow(
                 *headers, {{"Profile Name", p == 0 ? QStringLiteral("Big profile") : QStringLiteral("Beside")},
                           {"Type", "Speciation"}}));
             if (p == 0)
-                specId = spec;
+                specId = profileKey;
             for (int c = 0; c < (p == 0 ? profileComponents : 20); ++c)
-                reporttest::gen::addRow(*pcomp, {{"spec id", qlonglong(spec)}, {"Name", QStringLiteral("Chem %1").arg(c)},
+                reporttest::gen::addRow(*pcomp, {{"spec id", qlonglong(profileKey)}, {"Name", QStringLiteral("Chem %1").arg(c)},
                                                  {"WT_FRACT", 0.1}, {"Weight", 0.1}, {"MOLWT", 90.0}});
         }
         tx.commit();

@@ -253,7 +253,6 @@ struct RowJournal::Impl {
     struct Plan {
         std::vector<Step> steps;
         Outcome outcome;
-        std::vector<bool> setWritten; // per set: a step of it is taken
     };
 
     QString qualified(const JournalState::Table &t) const
@@ -532,17 +531,15 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
         if (touched && !keepsItsOrder(set, plan.steps, now))
             giveUp(set, plan);
     }
-    plan.setWritten.assign(state.sets.size(), false);
-    for (const Step &s : plan.steps)
-        if (const int set = state.tables[size_t(s.table)].set; set >= 0)
-            plan.setWritten[size_t(set)] = true;
     return plan;
 }
 
 bool RowJournal::Impl::setsWhole(const Plan &plan)
 {
     for (int set = 0; set < int(state.sets.size()); ++set) {
-        if (!plan.setWritten[size_t(set)])
+        const bool written = std::any_of(plan.steps.begin(), plan.steps.end(),
+                                         [&](const Step &s) { return state.tables[size_t(s.table)].set == set; });
+        if (!written)
             continue;
         // The numbers first, which is all that is read where they are whole.
         std::vector<RowImage> numbers;

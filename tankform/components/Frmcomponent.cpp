@@ -342,10 +342,8 @@ void Frmcomponent::cmdDelete_Click()
         db::Transaction tx(client.engine());
         // A refusal for the mixture names the component the user deleted, as the data control
         // names it, and says it stays.
-        const QString name = db::nzText(datComp->shownValue(QStringLiteral("NAME"))).trimmed();
-        const MixtureKey mixture = checkMixture(
-            (name.isEmpty() ? QStringLiteral("the component") : QStringLiteral("component ") + name)
-            + QStringLiteral(" was not deleted"));
+        const MixtureKey mixture =
+            checkMixture(rules::componentNotDeleted(db::nzText(datComp->shownValue(QStringLiteral("NAME")))));
         datComp->checkShownRecord(QStringLiteral("it was not deleted"));
         const QVariant tank = datComp->shownValue(QStringLiteral("ID"));
         const QVariant mix = datComp->shownValue(QStringLiteral("MIX ID"));

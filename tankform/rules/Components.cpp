@@ -4,6 +4,13 @@
 
 namespace tankform::rules {
 
+QString componentNotDeleted(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    return (trimmed.isEmpty() ? QStringLiteral("the component") : QStringLiteral("component ") + trimmed)
+           + QStringLiteral(" was not deleted");
+}
+
 namespace {
 QVariantList keys(long tankId, long mixId) { return {qlonglong(tankId), qlonglong(mixId)}; }
 const QString kWhereMixture = QStringLiteral(" WHERE ID = ? AND [MIX ID] = ?");

@@ -15,6 +15,10 @@ namespace tankform::rules {
 
 enum class EntryMode { LiquidPercent, RelativeWeight, VaporPercent };
 
+// What a refused delete of a component says was not done, naming it ("component toluene was not
+// deleted"; "the component ..." where it has no name): the refusal itself may name its mixture.
+QString componentNotDeleted(const QString &name);
+
 // The components column a mode's amount box edits: WT_FRACT, WEIGHT or VP_FRACT.
 QString amountField(EntryMode mode);
 

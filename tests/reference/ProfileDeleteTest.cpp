@@ -56,14 +56,14 @@ TEST(ProfileDelete, RefusesAProfileAnotherProgramChangedDeletedOrReplacedAfterIt
         SCOPED_TRACE(c.what);
         Session s;
         auto addProfile = [&s](const QString &name, std::initializer_list<const char *> chemicals) {
-            const QVariant spec = s.add(kNames, {{QStringLiteral("Profile Name"), name},
+            const QVariant profileKey = s.add(kNames, {{QStringLiteral("Profile Name"), name},
                                                  {QStringLiteral("Type"), QStringLiteral("Partial")},
                                                  {QStringLiteral("User"), -1}});
             for (const char *chemical : chemicals)
-                s.add(kComponents, {{QStringLiteral("spec id"), spec},
+                s.add(kComponents, {{QStringLiteral("spec id"), profileKey},
                                     {QStringLiteral("NAME"), QString::fromLatin1(chemical)},
                                     {QStringLiteral("WT_FRACT"), 40.0}});
-            return spec;
+            return profileKey;
         };
         addProfile(QStringLiteral("BB Blend"), {"Hexane", "Heptane"});
         const QVariant aa = addProfile(QStringLiteral("AA Blend"), {"Toluene", "Benzene"});

@@ -89,10 +89,10 @@ inline void threeMixtures(TwoTanks &t)
     db::Database &td = *t.fx.tankData;
     td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
     auto rs = td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"));
-    const QVariant spec = rs->value(0);
+    const QVariant profileKey = rs->value(0);
     for (const char *name : {"heptane", "ethylbenzene"})
         td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
-                   {spec, QString::fromLatin1(name)});
+                   {profileKey, QString::fromLatin1(name)});
 }
 
 // The shown tank's form (threeMixtures) opened from the menu, moved with Next on the Contents
