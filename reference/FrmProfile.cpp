@@ -2,6 +2,7 @@
 
 #include "rules/EditorRules.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/MessageBox.h"
 
@@ -142,6 +143,7 @@ void frmProfile::Form_Load()
         datCAS->refresh();
         datProfileName->refresh();
         mbNewRecord = false;
+        m_writes = ProfileWrites{}; // an editor opened again starts afresh
         showProfile();
     } catch (const std::exception &e) {
         handle(e);
@@ -233,7 +235,23 @@ void frmProfile::showProfile()
     }
     setEntryMode(txtProfType->text(), relative);
     positionRefresh();
-    m_writes = hasRow() ? recordProfileWrites(*datTable->database(), k) : ProfileWrites{};
+    m_components = hasRow() ? ShownComponents(*datTable->database(), k) : ShownComponents{};
+    if (!hasRow())
+        m_writes = ProfileWrites{};
+    else if (m_writes.specId != k)
+        takeUndoPoint();
+}
+
+void frmProfile::takeUndoPoint()
+{
+    m_writes = ProfileWrites{}; // the old record stops before the new one starts
+    m_writes = recordProfileWrites(*datTable->database(), shownCounter());
+}
+
+QString frmProfile::shownProfileTitle() const
+{
+    const QString name = db::nzText(datTable->shownValue(m_table.nameColumn)).trimmed();
+    return name.isEmpty() ? m_table.caption : m_table.caption + QLatin1Char(' ') + name;
 }
 
 // -- the profile's type and the picker
@@ -268,9 +286,8 @@ bool frmProfile::saveOrRestore()
 {
     if (askYesNo(QStringLiteral("Save changes to ") + txtProfName->text() + QStringLiteral("?"), QStringLiteral("Save?")))
         return SaveProfile();
-    datTable->updateControls();
-    datProfComps->updateControls();
     if (mbNewRecord) {
+        dropEdits();
         // A new profile the user does not keep is removed, header and components, rather than
         // left behind nameless.
         deleteProfile(*datTable->database(), shownCounter());
@@ -285,8 +302,15 @@ bool frmProfile::saveOrRestore()
 
 void frmProfile::undoWrites()
 {
-    const ProfileUndo undo = undoProfileWrites(m_writes, shownCounter());
-    if (!undo.left.isEmpty())
+    // The profile as shown: its row may be gone, and the boxes' edits with it.
+    const QString title = shownProfileTitle();
+    const long specId = shownCounter();
+    dropEdits();
+    const ProfileUndo undo = undoProfileWrites(m_writes, specId);
+    m_writes = ProfileWrites{}; // put back: showing it again starts a new record
+    if (undo.gone)
+        ui::msgOk(title + QStringLiteral(" was deleted by another program after it was opened here: nothing was put back."));
+    else if (!undo.left.isEmpty())
         ui::msgOk(db::notUndoneMessage(undo.left));
 }
 
@@ -298,12 +322,20 @@ void frmProfile::dbcboProfName_Click()
     try {
         const QString picked = dbcboProfName->text();
         if (!mbNewRecord) {
-            if (userRow() && (txtProfName->dataChanged() || txtProfName->text() != picked) && !saveOrRestore()) {
+            // The shown profile picked again (its list opened and closed, a click into its name)
+            // is shown again by its key: by its name it could be another profile, one another
+            // program gave that name meanwhile, while this one keeps this program's writes.
+            const bool again = hasRow() && !txtProfName->dataChanged() && txtProfName->text() == picked;
+            if (userRow() && !again && !saveOrRestore()) {
                 ready();
                 return;
             }
-            datTable->setIndex(QStringLiteral("Profile Name"));
-            datTable->seek(QStringLiteral("="), {picked});
+            if (again) {
+                seekCounter(shownCounter());
+            } else {
+                datTable->setIndex(QStringLiteral("Profile Name"));
+                datTable->seek(QStringLiteral("="), {picked});
+            }
             if (datTable->recordset() && datTable->recordset()->noMatch())
                 datTable->moveFirst();
             showProfile();
@@ -353,6 +385,7 @@ void frmProfile::cmdAddNew_Click()
         setEntryMode(QStringLiteral("Partial"), false);
         positionRefresh();
         m_writes = ProfileWrites{}; // a new profile has nothing to go back to
+        m_components = ShownComponents(tankData, key);
     } catch (const std::exception &e) {
         handle(e);
     }
@@ -374,6 +407,12 @@ void frmProfile::cmdDelete_Click()
                 // The profile shown, as the file holds it in the delete's transaction.
                 db::Transaction t(*m_db.engine);
                 datTable->checkShownRecord(QStringLiteral("it was not deleted"));
+                // Its components too: another program's save of one would go with it unseen.
+                if (!m_components.unchanged())
+                    throw db::DbError(db::ErrRecordChanged,
+                                      shownProfileTitle() +
+                                          QStringLiteral(" was changed by another program after it was opened here: it "
+                                                         "was not deleted. Open it again to see what is stored."));
                 const QVariant specId = datTable->shownValue(m_table.counterColumn);
                 if (!db::isNull(specId))
                     deleteProfile(*datTable->database(), db::toLong(specId));
@@ -390,10 +429,22 @@ void frmProfile::cmdDelete_Click()
     ready();
 }
 
+void frmProfile::dropEdits()
+{
+    for (ui::DataControl *dc : {datTable, datProfComps}) {
+        try {
+            dc->updateControls();
+        } catch (const db::DbError &e) {
+            // A row another program deleted has nothing to reload: its edits go nowhere anyway.
+            if (e.number() != db::ErrNoCurrentRecord)
+                throw;
+        }
+    }
+}
+
 void frmProfile::closeForm()
 {
-    datTable->updateControls();
-    datProfComps->updateControls();
+    dropEdits();
     closeNow();
 }
 
@@ -415,8 +466,6 @@ void frmProfile::cmdClose_Click()
                 closeForm();
             return;
         }
-        datTable->updateControls();
-        datProfComps->updateControls();
         undoWrites();
         closeForm();
     } catch (const std::exception &e) {
@@ -465,6 +514,7 @@ bool frmProfile::SaveProfile()
         datProfileName->refresh();
         seekCounter(k);
         showProfile();
+        takeUndoPoint(); // saved: No goes back to this
         ready();
         return true;
     });
@@ -533,6 +583,7 @@ void frmProfile::cmdAdd_Click()
         comps->addNew();
         comps->setValue(QStringLiteral("spec id"), qlonglong(shownCounter()));
         comps->update();
+        m_components.added(comps->lastModified());
         datProfComps->refresh();
         datProfComps->moveLast();
         positionRefresh();

@@ -6,6 +6,7 @@
 
 #include "rules/ProfileRules.h"
 #include "rules/ProfileStore.h"
+#include "rules/ShownComponents.h"
 
 #include <vector>
 
@@ -37,7 +38,11 @@ protected:
     void cmdClose_Click() override;
 
 private:
+    // Shows the profile now current. A profile shown anew gets a new undo point; the profile
+    // shown again (a click into the picker, its list opened and closed) keeps the one it has.
     void showProfile();
+    // From here on, No puts the shown profile back as it is now.
+    void takeUndoPoint();
     void setComponentSource(long specId);
     void selectType(const QString &type);
     void setEntryMode(const QString &type, bool relative);
@@ -50,9 +55,14 @@ private:
     void chemicalPickersFromRow();
     // Answers "Save changes to <name>?": true to go on (saved, or put back as it was).
     bool saveOrRestore();
-    // Puts back what the editor wrote to the shown profile since it was shown; names the
-    // records another program changed after that.
+    // Drops the boxes' unsaved edits and puts back what the editor wrote to the shown profile
+    // since it was shown; names the records another program changed after that, or says the
+    // profile is gone.
     void undoWrites();
+    // "Speciation Profile AA Blend": the shown profile as the user knows it.
+    QString shownProfileTitle() const;
+    // Drops the unsaved edits of the header and component boxes.
+    void dropEdits();
     void closeForm();
 
     void cboProfType_Click();
@@ -66,6 +76,8 @@ private:
 
     // This editor's writes to the shown profile since it was shown: recorded while the editor lives.
     ProfileWrites m_writes;
+    // The shown profile's components, for the operations on the whole profile.
+    ShownComponents m_components;
     bool m_relative = false;
     bool m_selectingType = false;
 };

@@ -65,8 +65,10 @@ ProfileUndo undoProfileWrites(const ProfileWrites &writes, long specId)
     if (writes.specId < 0 || writes.specId != specId || !writes.journal)
         return outcome;
     const auto undone = writes.journal->undo();
-    if (!undone)
-        return outcome; // a profile deleted meanwhile gets no orphan rows
+    if (!undone) {
+        outcome.gone = true; // a profile deleted meanwhile gets no orphan rows
+        return outcome;
+    }
     for (const db::RowJournal::LeftRow &row : undone->left)
         outcome.left << recordName(row);
     outcome.undone = true;

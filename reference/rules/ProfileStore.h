@@ -24,6 +24,7 @@ ProfileWrites recordProfileWrites(db::Database &tankData, long specId);
 
 struct ProfileUndo {
     bool undone = false; // false: nothing was put back (the writes are of another profile or none, or the profile is gone)
+    bool gone = false;   // another program deleted the profile: nothing was put back
     // The records another program changed after this program wrote them, left as it saved them,
     // named for the user ("Component Benzene").
     QStringList left;

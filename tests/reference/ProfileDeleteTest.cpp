@@ -1,7 +1,8 @@
-// Delete Profile deletes the profile the editor shows, as the file holds it in the delete's
-// transaction. Another program (a second copy on the same file, played by a connection of its
-// own) may have changed it, deleted it, or put another profile under its key since it was shown:
-// the delete then refuses naming the profile and deletes nothing.
+// Delete Profile deletes the profile the editor shows, its header and its components, as the file
+// holds them in the delete's transaction. Another program (a second copy on the same file, played
+// by a connection of its own) may have changed it or one of its components, deleted it, or put
+// another profile under its key since it was shown: the delete then refuses naming the profile
+// and deletes nothing. This program's own writes since are no reason to refuse.
 //
 // Each of the other program's writes goes to the live file and to a copy taken before the editor
 // opened: the copy is the file as it should end, compared row for row (with the hidden row keys).
@@ -40,6 +41,20 @@ TEST(ProfileDelete, RefusesAProfileAnotherProgramChangedDeletedOrReplacedAfterIt
     };
     const Case cases[] = {
         {"renamed", {QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'AA Blend 2' WHERE [Spec ID] = ?")},
+         changed("changed") + QStringLiteral(" Open it again to see what is stored.")},
+        {"a component's weight saved",
+         {QStringLiteral("UPDATE [profile components] SET WT_FRACT = 13 WHERE [spec id] = ? AND NAME = 'Benzene'")},
+         changed("changed") + QStringLiteral(" Open it again to see what is stored.")},
+        {"a component added",
+         {QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Xylene', 10)")},
+         changed("changed") + QStringLiteral(" Open it again to see what is stored.")},
+        {"a component deleted",
+         {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'")},
+         changed("changed") + QStringLiteral(" Open it again to see what is stored.")},
+        // The new component takes the freed row key of the deleted one (the last row).
+        {"a component replaced",
+         {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'"),
+          QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Benzene', 13)")},
          changed("changed") + QStringLiteral(" Open it again to see what is stored.")},
         {"deleted",
          {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"),
@@ -98,4 +113,51 @@ TEST(ProfileDelete, RefusesAProfileAnotherProgramChangedDeletedOrReplacedAfterIt
         for (const QString &table : {kNames, kComponents})
             EXPECT_EQ(oxtest::storedRows(s.path, table), oxtest::storedRows(expected, table)) << table.toStdString();
     }
+}
+
+// This program's own writes to the shown profile since it was shown (a weight, a component deleted
+// and one added, a change of type that zeroes a column of every component) are no change by
+// another program: Delete Profile deletes the header and every component, and nothing else.
+TEST(ProfileDelete, DeletesTheProfileAfterThisProgramsOwnWritesToIt)
+{
+    Session s;
+    QVariant aa;
+    for (const char *name : {"AA Blend", "BB Blend"}) {
+        const QVariant key = s.add(kNames, {{QStringLiteral("Profile Name"), QString::fromLatin1(name)},
+                                            {QStringLiteral("Type"), QStringLiteral("Partial")},
+                                            {QStringLiteral("User"), -1}});
+        for (const char *chemical : {"Toluene", "Benzene", "Xylene"})
+            s.add(kComponents, {{QStringLiteral("spec id"), key},
+                                {QStringLiteral("NAME"), QString::fromLatin1(chemical)},
+                                {QStringLiteral("WT_FRACT"), 30.0}});
+        if (!aa.isValid())
+            aa = key;
+    }
+    s.engine.endReads();
+    const QStringList namesLeft = oxtest::storedRows(s.path, kNames, QStringLiteral("WHERE [Spec ID] <> ?"), aa.toLongLong());
+    const QStringList componentsLeft =
+        oxtest::storedRows(s.path, kComponents, QStringLiteral("WHERE [spec id] <> ?"), aa.toLongLong());
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = dynamic_cast<reference::frmProfile *>(d);
+        ASSERT_NE(f, nullptr);
+        Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("35"));
+        Ui::click(f->cmdNextComp);
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
+        Ui::click(f->cmdDeleteComp);
+        Ui::click(f->cmdAdd);
+        Ui::select(f->dbcboChemName, 0);
+        Session::retype(f->txtLiqWeight, QStringLiteral("5"));
+        Ui::click(f->cmdPrevComp);
+        Ui::select(f->cboProfType, QStringLiteral("Vapor"));
+        ASSERT_EQ(s.count(kComponents, QStringLiteral("[spec id] = ? AND WT_FRACT = 0"), {aa}), 3) << "written";
+        s.ui.clearMessages();
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this profile?"
+        Ui::click(f->cmdDelete);
+        EXPECT_EQ(s.ui.messageTexts(), QStringList{QStringLiteral("Are you sure you want to delete this profile?")});
+        f->unload();
+    });
+    s.engine.endReads();
+    EXPECT_EQ(oxtest::storedRows(s.path, kNames), namesLeft);
+    EXPECT_EQ(oxtest::storedRows(s.path, kComponents), componentsLeft);
 }

@@ -163,3 +163,45 @@ TEST_F(ProfileUndo, WithOneProgramTheProfileComesBackExactlyAsShown)
     });
     expectFileAsExpected();
 }
+
+// The other program deletes AA Blend, header and components, after this program wrote to it. No,
+// by Close or by picking BB Blend, writes nothing (no orphan component comes back) and says in
+// one box that the profile is gone.
+struct DeletedCase {
+    const char *how;
+    QStringList told; // every box shown, in order
+};
+const QString kGone = QStringLiteral("Speciation Profile AA Blend was deleted by another program after it was opened "
+                                     "here: nothing was put back.");
+class ProfileUndoOfADeletedProfile : public ProfileUndo, public ::testing::WithParamInterface<DeletedCase> {};
+
+TEST_P(ProfileUndoOfADeletedProfile, NoSaysSoInOneBoxAndWritesNothing)
+{
+    const DeletedCase &c = GetParam();
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = dynamic_cast<reference::frmProfile *>(d);
+        ASSERT_NE(f, nullptr);
+        editAndMoveOn(f, QStringLiteral("AA Blend"), {QStringLiteral("45")});
+        otherProgram(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {aa});
+        otherProgram(QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?"), {aa});
+        s.ui.clearMessages();
+        s.ui.answer(MsgResult::No); // the question
+        s.ui.answer(MsgResult::OK); // the profile is gone
+        if (c.told.first() == QStringLiteral("Save Changes?")) {
+            Ui::click(f->cmdClose);
+        } else {
+            Ui::select(f->dbcboProfName, QStringLiteral("BB Blend"));
+            EXPECT_EQ(f->txtProfName->text(), QStringLiteral("BB Blend"));
+            s.ui.answer(MsgResult::No); // "Save Changes?"
+            Ui::click(f->cmdClose);
+        }
+        EXPECT_EQ(s.ui.messageTexts(), c.told);
+    });
+    expectFileAsExpected();
+}
+
+INSTANTIATE_TEST_SUITE_P(ByCloseOrPick, ProfileUndoOfADeletedProfile,
+                         ::testing::Values(DeletedCase{"Close", {QStringLiteral("Save Changes?"), kGone}},
+                                           DeletedCase{"Pick", {QStringLiteral("Save changes to AA Blend?"), kGone,
+                                                                QStringLiteral("Save Changes?")}}),
+                         [](const ::testing::TestParamInfo<DeletedCase> &i) { return std::string(i.param.how); });

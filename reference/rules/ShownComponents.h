@@ -1,0 +1,33 @@
+#pragma once
+// The component rows of the profile the editor shows, as it showed them (and as this program
+// wrote them since), so that an operation on the whole profile (Delete Profile) acts on what the
+// user saw. Another program may have changed, deleted or added a component meanwhile: its save
+// would go with the profile unseen.
+#include "platform/db/Database.h"
+#include "platform/db/RowWatch.h"
+
+#include <memory>
+#include <vector>
+
+namespace reference {
+
+class ShownComponents {
+public:
+    ShownComponents() = default;
+    // Watches every component row the profile has in the file now.
+    ShownComponents(db::Database &tankData, long specId);
+    // A row this program added to the profile after it was shown.
+    void added(db::Bookmark row);
+
+    // Whether the profile's component rows are still those watched, holding what was read or
+    // what this program wrote since: no row another program changed, deleted or added. Call it
+    // inside the operation's transaction.
+    bool unchanged();
+
+private:
+    db::Database *m_tankData = nullptr;
+    long m_specId = -1;
+    std::vector<std::unique_ptr<db::RowWatch>> m_rows;
+};
+
+} // namespace reference
