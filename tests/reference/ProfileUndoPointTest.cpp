@@ -22,7 +22,8 @@ namespace {
 const QString kNames = QStringLiteral("profile names");
 const QString kComponents = QStringLiteral("profile components");
 
-using FileRows = std::vector<QStringList>;
+// Both profile tables, every row with its table's name in front.
+using FileRows = QStringList;
 
 // Two user profiles: AA Blend with three components, BB Blend with two.
 void addProfiles(Session &s)
@@ -43,7 +44,11 @@ void addProfiles(Session &s)
 FileRows fileRows(Session &s)
 {
     s.engine.endReads();
-    return {oxtest::storedRows(s.path, kNames), oxtest::storedRows(s.path, kComponents)};
+    QStringList rows;
+    for (const QString &table : {kNames, kComponents})
+        for (const QString &row : oxtest::storedRows(s.path, table))
+            rows << table + QLatin1Char(' ') + row;
+    return rows;
 }
 
 double share(Session &s, const char *column, const char *chemical)
