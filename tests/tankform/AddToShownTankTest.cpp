@@ -388,3 +388,32 @@ TEST(AddToShownTank, AnUnnamedComponentsRefusedDeleteSaysTheComponent)
     });
     EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
 }
+
+// The other copy deletes or changes the tank shown here; the user then chooses the "Typical"
+// fittings of its internal floating roof, which replaces the tank's fittings by the typical set.
+// The rebuild refuses naming the tank, and the tank's rows stay as the other copy left them: no
+// fitting row of a deleted tank is written.
+TEST(AddToShownTank, TheTypicalFittingsAreNotSetOnATankAnotherCopyDeletedOrChanged)
+{
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "the tank deleted" : "the tank changed");
+        TwoTanks t(2);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(1);
+        ui::ComboBox *category = f->physical->combo(QStringLiteral("cboFitCatIT"));
+        ASSERT_NE(category->text(), QStringLiteral("Typical"));
+        otherCopy(deleted ? QStringLiteral("delete") : QStringLiteral("save"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+
+        oxtest::ReportRecorder reported;
+        UiDriver::select(category, QStringLiteral("Typical"));
+        const QString notSet = QStringLiteral("its typical fittings were not set");
+        EXPECT_TRUE(toldOfOtherPrograms(reported).contains(
+            deleted ? tankDeleted(notSet) : changedElsewhere(QStringLiteral("Tank SHOWN"), notSet)))
+            << toldOfOtherPrograms(reported).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
