@@ -201,6 +201,23 @@ struct RowWatch::Impl {
     QStringList keyColumns;
     WatchedRow row;
 
+    // `now` is the watched record under new numbers: it differs from `was` only in key columns
+    // holding numbers. A row another program put under the freed key differs elsewhere.
+    bool renumbered(const std::vector<StoredValue> &now, const std::vector<StoredValue> &was) const
+    {
+        if (now.size() != was.size())
+            return false;
+        const auto isNumber = [](const StoredValue &v) { return v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT; };
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (int(i) == row.keyColumn || detail::sameValue(now[i], was[i]))
+                continue;
+            const bool keyColumn = keyColumns.isEmpty() || keyColumns.contains(names[int(i)], Qt::CaseInsensitive);
+            if (!keyColumn || !isNumber(now[i]) || !isNumber(was[i]))
+                return false;
+        }
+        return true;
+    }
+
     // The values of the row with `key` as the file holds them now; false when there is none.
     bool read(qint64 key, std::vector<StoredValue> &values)
     {
@@ -272,7 +289,8 @@ RowWatch::Found RowWatch::locate()
     if (st.foreign)
         return Found::Changed;
     std::vector<StoredValue> here;
-    if (d->read(st.key, here) && sameRecord(here, st.values, w.keyColumn))
+    const bool keyHoldsARow = d->read(st.key, here);
+    if (keyHoldsARow && sameRecord(here, st.values, w.keyColumn))
         return Found::Here;
     // The row key may stand for another record now (a file restored under this one numbers its
     // rows its own way): the record is the row its key columns find, if it holds what was read.
@@ -306,7 +324,11 @@ RowWatch::Found RowWatch::locate()
             st.values[size_t(w.keyColumn)] = StoredValue{SQLITE_INTEGER, sameKey, 0, {}};
         return Found::Moved;
     }
-    return candidates > 0 ? Found::Changed : Found::Gone;
+    if (candidates > 0)
+        return Found::Changed;
+    // No row holds its numbers, but its own row may: another program renumbered it (a delete
+    // before it in a numbered set), which is no deletion.
+    return keyHoldsARow && d->renumbered(here, st.values) ? Found::Changed : Found::Gone;
 }
 
 } // namespace db

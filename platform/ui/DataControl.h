@@ -116,6 +116,9 @@ public:
     // A field of the shown record as it was read, or as this program last wrote it (Null when the
     // record is not watched or has no such field).
     QVariant shownValue(const QString &field) const;
+    // The row key of the shown record (none when the boxes show no row): another program may
+    // have given the record other numbers, never another row key, unless it moved it (a restore).
+    std::optional<db::Bookmark> shownRow() const { return m_shownRow; }
     // The write the form's unload runs; errors go to the Error event.
     void writeOnClose();
 

@@ -11,7 +11,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Twips.h"
 #include "tankform/contents/ContentsTab.h"
-#include "tankform/contents/ShownTank.h"
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
 
@@ -195,15 +194,9 @@ void Frmcomponent::openOnShownMixture()
     showModal(&tankForm);
 }
 
-MixtureKey Frmcomponent::checkTankAndMixture(const QString &notDone)
+MixtureKey Frmcomponent::checkMixture(const QString &notDone, const QString &tankNotDone)
 {
-    checkShownTank(tankForm, notDone);
-    return checkMixture(notDone);
-}
-
-MixtureKey Frmcomponent::checkMixture(const QString &notDone)
-{
-    const MixtureKey mixture = checkShownMixture(tankForm, notDone);
+    const MixtureKey mixture = checkShownMixture(tankForm, notDone, tankNotDone);
     // The tank form stays on its mixture while this modal editor is open; a number it no longer
     // shows would be another mixture's.
     if (mixture.tankId != m_tankId || mixture.mixId != m_mixId)
@@ -291,25 +284,26 @@ void Frmcomponent::move(Move how)
     long target = 0;
     bool added = false;
     {
-        // The row shown is written and the next one added in one transaction. An Add goes to the
-        // tank and mixture shown, found in the file before anything is written: another copy may
-        // have deleted the tank or renumbered its mixtures.
+        // The row shown is written and the next one added in one transaction. A row added goes to
+        // the tank and mixture shown, found in the file before anything is written: another copy
+        // may have deleted or changed the tank or renumbered its mixtures, and a refusal then
+        // leaves the row's edits on the form, unwritten. Writing the row changes no number.
         db::Transaction tx(client.engine());
+        const auto before = rules::mixtureComponents(client, m_tankId, m_mixId);
+        target = how == Move::Add ? long(before.size()) + 1 : how == Move::Next ? current + 1 : current - 1;
+        const bool exists = std::any_of(before.begin(), before.end(),
+                                        [target](const rules::ComponentRow &r) { return r.compId == target; });
+        // Next past a gap in the numbering adds the missing number; Previous stays where it was.
+        added = !exists && how != Move::Previous;
         std::optional<MixtureKey> mixture;
-        if (how == Move::Add)
-            mixture = checkTankAndMixture(notAdded);
+        if (added || how == Move::Add)
+            mixture = checkMixture(notAdded);
         datComp->updateRecord();
         const auto rows = rules::mixtureComponents(client, m_tankId, m_mixId);
         count = int(rows.size());
         total = rules::totalOf(rows, m_mode);
-        target = how == Move::Add ? count + 1 : how == Move::Next ? current + 1 : current - 1;
-        const bool exists = std::any_of(rows.begin(), rows.end(),
-                                        [target](const rules::ComponentRow &r) { return r.compId == target; });
-        // Next past a gap in the numbering adds the missing number; Previous stays where it was.
-        if (!exists && how != Move::Previous) {
-            addRow(mixture ? *mixture : checkTankAndMixture(notAdded), target);
-            added = true;
-        }
+        if (added)
+            addRow(*mixture, target);
         tx.commit();
     }
     if (added) {
@@ -372,7 +366,9 @@ void Frmcomponent::cmdDeleteAll_Click()
     db::Database &client = *tankForm.session().dbClient;
     {
         db::Transaction tx(client.engine());
-        const MixtureKey mixture = checkMixture(QStringLiteral("its components were not deleted"));
+        const MixtureKey mixture =
+            checkMixture(QStringLiteral("its components were not deleted"),
+                         QStringLiteral("the components of ") + shownMixtureWords(tankForm) + QStringLiteral(" were not deleted"));
         rules::deleteAllComponents(client, mixture.tankId, mixture.mixId);
         tx.commit();
     }

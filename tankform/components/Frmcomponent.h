@@ -50,11 +50,10 @@ private:
     // Re-reads the table and stands on a component of the mixture; false when it is not there.
     bool goTo(long compId);
     long addRow(const MixtureKey &mixture, long compId);
-    // The mixture the editor opened on, found in the file for a write inside the caller's
-    // transaction; raises, naming it, when another program changed or deleted it since.
-    MixtureKey checkMixture(const QString &notDone);
-    // The same after the tank shown, for a row added: a tank another program deleted is named.
-    MixtureKey checkTankAndMixture(const QString &notDone);
+    // The tank shown and the mixture the editor opened on, found in the file for a write inside
+    // the caller's transaction; raises, naming the tank (with `tankNotDone` when given) or the
+    // mixture, when another program changed or deleted it since.
+    MixtureKey checkMixture(const QString &notDone, const QString &tankNotDone = QString());
     void showCombos(const QString &name, const QString &cas);
     void showPosition(int count, double total);
     void applyMode(rules::EntryMode mode);

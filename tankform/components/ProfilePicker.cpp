@@ -70,7 +70,9 @@ void Frmspecpro::cmdOK_Click()
             // mixtures while the user chose.
             session::Session &session = m_form.session();
             db::Transaction tx(session.dbClient->engine());
-            const MixtureKey mixture = checkShownMixture(m_form, QStringLiteral("the profile was not copied into it"));
+            const MixtureKey mixture =
+                checkShownMixture(m_form, QStringLiteral("the profile was not copied into it"),
+                                  QStringLiteral("the profile was not copied into ") + shownMixtureWords(m_form));
             copied = rules::copyProfile(*session.dbClient, *session.dbTankData, mixture.tankId, mixture.mixId, name,
                                         copyHook());
             if (copied)

@@ -466,7 +466,9 @@ void ContentsTab::deleteCurrentComponents()
     if (!client || form.tankId() == 0 || db::isNull(form.datMixture->shownValue(QStringLiteral("MIX ID"))))
         return;
     db::Transaction tx(client->engine());
-    const MixtureKey mixture = checkShownMixture(form, QStringLiteral("its components were not deleted"));
+    const MixtureKey mixture =
+        checkShownMixture(form, QStringLiteral("its components were not deleted"),
+                          QStringLiteral("the components of ") + shownMixtureWords(form) + QStringLiteral(" were not deleted"));
     rules::deleteMixtureComponents(*client, mixture.tankId, int(mixture.mixId));
     tx.commit();
 }

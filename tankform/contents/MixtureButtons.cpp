@@ -6,6 +6,7 @@
 #include "tankform/BusyStatus.h"
 #include "tankform/frmTank.h"
 #include "tankform/rules/Contents.h"
+#include "tankform/rules/MixtureNames.h"
 #include "tankform/schedule/ScheduleTab.h"
 
 #include "session/Session.h"
@@ -57,7 +58,10 @@ bool ContentsTab::mixtureNameAccepted()
         return false;
     }
     cmdCalcProp_Click();
-    if (rules::mixtureNameTaken(*form.session().dbClient, form.tankId(), shownMixId(form), form.txtMixName->text())) {
+    // Compared with the tank's other mixtures by their rows: another copy may have numbered the
+    // mixture shown anew, and the number on screen then belongs to another one.
+    if (rules::nameTakenByAnotherRow(rules::tankMixtures(*form.session().dbClient, form.tankId()),
+                                     form.datMixture->shownRow(), form.txtMixName->text())) {
         ui::msgOk(kDuplicateName);
         return false;
     }
@@ -191,7 +195,9 @@ void ContentsTab::cmdDelete_Click()
             // A tank without mixtures shows none: there is nothing to delete.
             const bool showsOne = !db::isNull(form.datMixture->shownValue(QStringLiteral("MIX ID")));
             if (showsOne)
-                k = int(checkShownMixture(form, QStringLiteral("it was not deleted")).mixId);
+                k = int(checkShownMixture(form, QStringLiteral("it was not deleted"),
+                                          shownMixtureWords(form) + QStringLiteral(" was not deleted"))
+                            .mixId);
             if (showsOne && rules::mixtureCount(*client, id) > 1) {
                 numbers = rules::deleteMixture(*client, id, k);
                 tx.commit();

@@ -1,4 +1,5 @@
 #include "ShownMixture.h"
+#include "ShownTank.h"
 
 #include "tankform/frmTank.h"
 
@@ -7,8 +8,9 @@
 
 namespace tankform {
 
-MixtureKey checkShownMixture(frmTank &form, const QString &notDone)
+MixtureKey checkShownMixture(frmTank &form, const QString &notDone, const QString &tankNotDone)
 {
+    checkShownTank(form, tankNotDone.isEmpty() ? notDone : tankNotDone);
     ui::DataControl &mixture = *form.datMixture;
     mixture.checkShownRecord(notDone);
     const QVariant tank = mixture.shownValue(QStringLiteral("ID"));
@@ -19,6 +21,12 @@ MixtureKey checkShownMixture(frmTank &form, const QString &notDone)
                                          "to see what is stored.")
                               .arg(db::nzText(mixture.shownValue(QStringLiteral("MIX NAME"))).trimmed(), notDone));
     return {db::toLong(tank), db::toLong(number)};
+}
+
+QString shownMixtureWords(const frmTank &form)
+{
+    const QString name = db::nzText(form.datMixture->shownValue(QStringLiteral("MIX NAME"))).trimmed();
+    return name.isEmpty() ? QStringLiteral("the mixture") : QStringLiteral("mixture ") + name;
 }
 
 } // namespace tankform

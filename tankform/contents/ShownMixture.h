@@ -15,9 +15,14 @@ struct MixtureKey {
     long mixId = 0;
 };
 
-// Call inside the operation's transaction. Raises what DataControl::checkShownRecord raises (the
-// record named, with `notDone`), and ErrRecordChanged when the mixture is not one of the form's
-// tank.
-MixtureKey checkShownMixture(frmTank &form, const QString &notDone);
+// Call inside the operation's transaction. The tank shown is checked first, as for every write
+// of the tank's rows (checkShownTank); then the mixture. Raises what DataControl::checkShownRecord
+// raises (the record named, with `notDone`, or `tankNotDone` when the tank is named: "it" would
+// be the tank there), and ErrRecordChanged when the mixture is not one of the form's tank.
+MixtureKey checkShownMixture(frmTank &form, const QString &notDone, const QString &tankNotDone = QString());
+
+// The mixture shown as a refusal naming its tank speaks of it: "mixture M2", or "the mixture"
+// when it has no name.
+QString shownMixtureWords(const frmTank &form);
 
 } // namespace tankform

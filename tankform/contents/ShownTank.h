@@ -1,8 +1,9 @@
 #pragma once
-// The tank the form shows, found in the file for an operation that adds a row to it (a mixture,
-// a fitting, a component). Another copy of the program may have deleted or changed the tank since
-// it was shown: a row added then would belong to no tank, or to one the user has not seen, and
-// Close > No could not take it back.
+// The tank the form shows, found in the file for every operation that writes a row of its
+// mixtures, components or fittings (an add, a delete, a renumbering, a Delete All that leaves an
+// empty first row, a set rebuilt). Another copy of the program may have deleted or changed the
+// tank since it was shown: a row written then would belong to no tank, or to one the user has not
+// seen, and Close > No could not take it back.
 #include <QString>
 
 namespace tankform {

@@ -161,6 +161,9 @@ void frmrecfit::cmdDelete_Click()
         long shown = 0;
         {
             db::Transaction tx(client().engine());
+            const QString type = db::nzText(datTankFit->shownValue(QStringLiteral("FIT_TYPE"))).trimmed();
+            checkShownTank(tankForm, (type.isEmpty() ? QStringLiteral("the fitting") : QStringLiteral("fitting ") + type)
+                                         + QStringLiteral(" was not deleted"));
             const db::Bookmark row = datTankFit->checkShownRecord(QStringLiteral("it was not deleted"));
             const QVariant tank = datTankFit->shownValue(QStringLiteral("ID"));
             if (db::isNull(tank) || db::toLong(tank) != m_tankId)
@@ -186,7 +189,14 @@ void frmrecfit::cmdDelete_Click()
 void frmrecfit::cmdDeleteAll_Click()
 {
     handled([this] {
-        rules::deleteAllFittingRows(client(), m_tankId);
+        // The tank shown, found in the file in the delete's transaction: its empty first row
+        // would otherwise stand for a tank another copy deleted, or one the user has not seen.
+        {
+            db::Transaction tx(client().engine());
+            checkShownTank(tankForm, QStringLiteral("its fittings were not deleted"));
+            rules::deleteAllFittingRows(client(), m_tankId);
+            tx.commit();
+        }
         showType(QString());
         cboStatus->clear();
         datTankFit->refresh();

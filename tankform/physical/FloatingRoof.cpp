@@ -2,6 +2,7 @@
 
 #include "PhysicalTab.h"
 
+#include "tankform/contents/ShownTank.h"
 #include "tankform/frmTank.h"
 #include "tankform/rules/FloatingRoof.h"
 #include "tankform/rules/PhysicalRules.h"
@@ -39,6 +40,21 @@ std::vector<rules::RimSealRow> rimSeals(const session::Session &s)
                         db::nzText(rs->value(QStringLiteral("SECND_SEAL"))), flag("IFLT"), flag("EFLT"),
                         flag("WELDED"), flag("RIVETED")});
     return rows;
+}
+
+const QString kTypicalNotSet = QStringLiteral("its typical fittings were not set");
+
+// Writes the tank's fittings in one transaction with the tank shown found in the file first, as
+// every write of its rows does: another copy may have deleted or changed it.
+template <class F>
+void writeTankFittings(frmTank &form, const QString &where, const QString &notDone, F &&write)
+{
+    handled(where, [&] {
+        db::Transaction tx(clientDb(form.session()).engine());
+        checkShownTank(form, notDone);
+        write();
+        tx.commit();
+    });
 }
 
 // A rebuilt list, then the stored entry selected again (which runs the box's Click).
@@ -147,16 +163,21 @@ void FloatingRoof::rebuildInternal()
 {
     if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
         return;
-    emission::TypicalFitIFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(), combo("cboDeckTypeIT")->text(),
-                             rules::selfSupporting(form.txtSelfSupRoof->text()), value("txtDiamIT"));
+    writeTankFittings(form, QStringLiteral("modEmission.TypicalFitIFRT"), kTypicalNotSet, [&] {
+        emission::TypicalFitIFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(),
+                                 combo("cboDeckTypeIT")->text(), rules::selfSupporting(form.txtSelfSupRoof->text()),
+                                 value("txtDiamIT"));
+    });
 }
 
 void FloatingRoof::rebuildExternal()
 {
     if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
         return;
-    emission::TypicalFitEFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(), combo("cboRfTypET")->text(),
-                             combo("cboPrimSealET")->text(), value("txtDiamET"));
+    writeTankFittings(form, QStringLiteral("modEmission.TypicalFitEFRT"), kTypicalNotSet, [&] {
+        emission::TypicalFitEFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(),
+                                 combo("cboRfTypET")->text(), combo("cboPrimSealET")->text(), value("txtDiamET"));
+    });
 }
 
 // ---------------------------------------------------------------- rim seals
@@ -384,16 +405,17 @@ void FloatingRoof::SetColumnWellFittings()
 {
     if (!haveDatabases(form.session()))
         return;
-    handled(QStringLiteral("frmTank.SetColumnWellFittings"), [&] {
-        auto rs = clientDb(form.session()).openDynaset(
-            QStringLiteral("SELECT * FROM fittings WHERE FIT_TYPE Like 'Column Well*' AND ID = ?"),
-            {qlonglong(form.tankId())});
-        if (rs->eof())
-            return;
-        rs->edit();
-        rs->setValue(QStringLiteral("QUANTITY"), value("txtNumColIT"));
-        rs->update();
-    });
+    writeTankFittings(form, QStringLiteral("frmTank.SetColumnWellFittings"),
+                      QStringLiteral("the quantity of its column wells was not changed"), [&] {
+                          auto rs = clientDb(form.session()).openDynaset(
+                              QStringLiteral("SELECT * FROM fittings WHERE FIT_TYPE Like 'Column Well*' AND ID = ?"),
+                              {qlonglong(form.tankId())});
+                          if (rs->eof())
+                              return;
+                          rs->edit();
+                          rs->setValue(QStringLiteral("QUANTITY"), value("txtNumColIT"));
+                          rs->update();
+                      });
 }
 
 void FloatingRoof::diameterCase()

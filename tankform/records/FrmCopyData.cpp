@@ -2,6 +2,7 @@
 
 #include "RecordErrors.h"
 #include "tankform/TankRecords.h"
+#include "tankform/contents/ShownTank.h"
 #include "tankform/frmTank.h"
 #include "tankform/rules/RecordMessages.h"
 
@@ -116,10 +117,7 @@ void FrmCopyData::cmdOK_Click()
             // The tank copied into is the one shown, as the file holds it in the copy's transaction.
             db::Database &client = *clientDatabase(m_form.session());
             db::Transaction tx(client.engine());
-            m_form.datTank->checkShownRecord(QStringLiteral("nothing was copied"));
-            const QVariant shown = m_form.datTank->shownValue(QStringLiteral("ID"));
-            if (db::isNull(shown) || db::toLong(shown) != target)
-                throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("No current record."));
+            checkShownTank(m_form, QStringLiteral("nothing was copied"));
             rules::copyTankData(client, source, target, choice);
             tx.commit();
             m_form.mbLoading = false;

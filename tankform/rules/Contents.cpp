@@ -49,11 +49,6 @@ int mixtureCount(db::Database &client, long tankId)
     return rs->eof() ? 0 : int(db::nzDouble(rs->value(0)));
 }
 
-bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QString &name)
-{
-    return nameTakenByOther(tankMixtures(client, tankId), mixId, name);
-}
-
 void deleteMixtureComponents(db::Database &client, long tankId, int mixId)
 {
     db::Transaction tx(client.engine());

@@ -35,8 +35,6 @@ std::optional<ChemicalFacts> chemicalByCas(db::Database &tankData, const QString
 
 // How many mixtures the tank has.
 int mixtureCount(db::Database &client, long tankId);
-// Another mixture of the tank already has this name (compared exactly, letter case included).
-bool mixtureNameTaken(db::Database &client, long tankId, int mixId, const QString &name);
 // Deletes one mixture's component rows, in one transaction.
 void deleteMixtureComponents(db::Database &client, long tankId, int mixId);
 // The tank's lowest mixture number; nothing when the tank has no mixture.

@@ -225,3 +225,195 @@ TEST(AddToShownTank, AfterAnotherCopyRenumberedTheMixturesTheComponentEditorTouc
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }
 }
+
+// The other copy deletes the tank shown here, or changes it (saves another volume and company).
+// Every operation of this copy that writes a row of the tank's mixtures, components or fittings,
+// adds and deletes alike, then refuses in one box naming the tank and writes nothing, then or at
+// Close > No: a Delete All that leaves an empty first row, the component editor opened on a
+// mixture without components (which adds component 1) and Next past a gap in the components'
+// numbers (which adds the missing one) included. The "changed" cases are the ones where the
+// mixture, component or fitting the operation starts from is untouched: only the tank refuses.
+TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoesThrough)
+{
+    struct Case {
+        const char *operation;
+        int tab;
+        QString notDone;
+        bool deletedToo; // the case where the other copy deletes the tank is held by another test
+        std::function<void(TwoTanks &)> prepare;
+        // Presses the operation's button, `otherCopy` run once its window stands where it acts.
+        std::function<void(TwoTanks &, tankform::frmTank *, bool deleted, const std::function<void()> &otherCopy,
+                           const std::function<void(QAbstractButton *)> &press)>
+            run;
+    };
+    const auto onForm = [](const std::function<QAbstractButton *(tankform::frmTank *)> &button) {
+        return [button](TwoTanks &, tankform::frmTank *f, bool, const std::function<void()> &otherCopy,
+                        const std::function<void(QAbstractButton *)> &press) {
+            otherCopy();
+            press(button(f));
+        };
+    };
+    const auto inComponents = [](const std::function<QAbstractButton *(tankform::Frmcomponent &)> &button) {
+        return [button](TwoTanks &t, tankform::frmTank *f, bool deleted, const std::function<void()> &otherCopy,
+                        const std::function<void(QAbstractButton *)> &press) {
+            inEditor<tankform::Frmcomponent>(t.fx, f->contents->cmdSpecCompFull, [&](tankform::Frmcomponent &e) {
+                ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+                otherCopy();
+                press(button(e));
+                // The mixture's temperature, put in the component's box when the editor opened, is
+                // written on closing: not into a component another copy deleted.
+                closeEditor(t.fx, e.cmdClose,
+                            deleted ? QStringList{QStringLiteral("Component toluene was deleted by another program after "
+                                                                 "it was opened here: your changes were not saved.")}
+                                    : QStringList());
+            });
+        };
+    };
+    const auto inFittings = [](const std::function<QAbstractButton *(tankform::frmrecfit &)> &button) {
+        return [button](TwoTanks &t, tankform::frmTank *f, bool deleted, const std::function<void()> &otherCopy,
+                        const std::function<void(QAbstractButton *)> &press) {
+            QAbstractButton *opener = f->physical->button(QStringLiteral("cmdSpecFitIT"));
+            inEditor<tankform::frmrecfit>(t.fx, opener, [&](tankform::frmrecfit &e) {
+                ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+                otherCopy();
+                press(button(e));
+                closeEditor(t.fx, e.cmdClose, {});
+            });
+            if (!deleted)
+                return;
+            // Opened again, the editor finds no fitting and would add the first: it does not open.
+            oxtest::ReportRecorder reported;
+            UiDriver::click(opener);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{tankDeleted(QStringLiteral("the fittings editor was not opened"))});
+            EXPECT_EQ(t.fx.count(QStringLiteral("fittings"), t.shown), 0);
+        };
+    };
+    const auto withoutComponents = [](TwoTanks &t) {
+        t.fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 1"), {qlonglong(t.shown)});
+    };
+    const auto withAGapAfterComponent1 = [](TwoTanks &t) {
+        t.fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 1 AND [COMP ID] = 2"),
+                             {qlonglong(t.shown)});
+    };
+    const QString blendA = QStringLiteral("Solvent blend A");
+    const Case cases[] = {
+        {"Add Mixture", 3, QStringLiteral("no mixture was added"), false, {},
+         onForm([](tankform::frmTank *f) { return f->contents->cmdAdd; })},
+        {"Delete Mixture", 3, QStringLiteral("mixture %1 was not deleted").arg(blendA), true, {},
+         onForm([](tankform::frmTank *f) { return f->contents->cmdDelete; })},
+        // No editor opens: an editor left open here would fail the test.
+        {"View/Add Components on a mixture without any", 3, QStringLiteral("the component editor was not opened"), true,
+         withoutComponents, onForm([](tankform::frmTank *f) { return f->contents->cmdSpecCompFull; })},
+        {"the component editor's Delete All", 3,
+         QStringLiteral("the components of mixture %1 were not deleted").arg(blendA), true, {},
+         inComponents([](tankform::Frmcomponent &e) { return e.cmdDeleteAll; })},
+        {"the component editor's Next past a gap", 3, QStringLiteral("no component was added"), true,
+         withAGapAfterComponent1, inComponents([](tankform::Frmcomponent &e) { return e.cmdNext; })},
+        {"the fittings editor's Add", 1, QStringLiteral("no fitting was added"), false, {},
+         inFittings([](tankform::frmrecfit &e) { return e.cmdAdd; })},
+        {"the fittings editor's Delete", 1, QStringLiteral("fitting Access Hatch was not deleted"), true, {},
+         inFittings([](tankform::frmrecfit &e) { return e.cmdDelete; })},
+        {"the fittings editor's Delete All", 1, QStringLiteral("its fittings were not deleted"), true, {},
+         inFittings([](tankform::frmrecfit &e) { return e.cmdDeleteAll; })},
+    };
+    for (const Case &c : cases) {
+        for (const bool deleted : {true, false}) {
+            if (deleted && !c.deletedToo)
+                continue;
+            SCOPED_TRACE(std::string(c.operation) + (deleted ? ", the tank deleted" : ", the tank changed"));
+            TwoTanks t(2, c.prepare);
+            t.fx.editFromMenu(t.shown);
+            tankform::frmTank *f = t.fx.form();
+            ASSERT_NE(f, nullptr);
+            f->tabDataEntry->setTab(c.tab);
+            std::vector<std::vector<QVariantList>> leftByTheOtherCopy;
+            QStringList told;
+            c.run(
+                t, f, deleted,
+                [&] {
+                    otherCopy(deleted ? QStringLiteral("delete") : QStringLiteral("save"), t.folder(), t.shown);
+                    leftByTheOtherCopy = t.fx.tankState(t.shown);
+                },
+                [&](QAbstractButton *button) {
+                    oxtest::ReportRecorder reported;
+                    UiDriver::click(button);
+                    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    told = toldOfOtherPrograms(reported);
+                    EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+                });
+            ASSERT_FALSE(leftByTheOtherCopy.empty());
+            EXPECT_EQ(told, QStringList{deleted ? tankDeleted(c.notDone) : changedElsewhere(QStringLiteral("Tank SHOWN"), c.notDone)});
+            if (deleted)
+                for (const char *table : kTables)
+                    EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
+
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+            if (!deleted)
+                continue;
+            // Closed without saving: no row of the tank comes back.
+            t.fx.ui.clearMessages();
+            t.fx.ui.answer(MsgResult::No);
+            UiDriver::click(f->cmdClose);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(t.fx.form(), nullptr);
+            for (const char *table : kTables)
+                EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        }
+    }
+}
+
+// The component editor on mixture M2 adds a component (nameless yet); the other copy deletes M1,
+// so that M2 is mixture 1. Delete here refuses, naming M2, and speaks of "the component", not of
+// a component with an empty name; no component of either tank changes.
+TEST(AddToShownTank, AnUnnamedComponentsRefusedDeleteSaysTheComponent)
+{
+    TwoTanks t(0, threeMixtures);
+    tankform::frmTank *f = showM2(t);
+    ASSERT_NE(f, nullptr);
+    inEditor<tankform::Frmcomponent>(t.fx, f->contents->cmdSpecCompFull, [&](tankform::Frmcomponent &e) {
+        UiDriver::click(e.cmdAdd);
+        ASSERT_TRUE(e.dbcboChemName->text().isEmpty());
+        otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+
+        oxtest::ReportRecorder reported;
+        UiDriver::click(e.cmdDelete);
+        EXPECT_EQ(toldOfOtherPrograms(reported),
+                  QStringList{changedElsewhere(QStringLiteral("Mixture M2"), QStringLiteral("the component was not deleted"))});
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        closeEditor(t.fx, e.cmdClose, {});
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+    });
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+}
+
+// The other copy deletes or changes the tank shown here; the user then chooses the "Typical"
+// fittings of its internal floating roof, which replaces the tank's fittings by the typical set.
+// The rebuild refuses naming the tank, and the tank's rows stay as the other copy left them: no
+// fitting row of a deleted tank is written.
+TEST(AddToShownTank, TheTypicalFittingsAreNotSetOnATankAnotherCopyDeletedOrChanged)
+{
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "the tank deleted" : "the tank changed");
+        TwoTanks t(2);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(1);
+        ui::ComboBox *category = f->physical->combo(QStringLiteral("cboFitCatIT"));
+        ASSERT_NE(category->text(), QStringLiteral("Typical"));
+        otherCopy(deleted ? QStringLiteral("delete") : QStringLiteral("save"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+
+        oxtest::ReportRecorder reported;
+        UiDriver::select(category, QStringLiteral("Typical"));
+        const QString notSet = QStringLiteral("its typical fittings were not set");
+        EXPECT_TRUE(toldOfOtherPrograms(reported).contains(
+            deleted ? tankDeleted(notSet) : changedElsewhere(QStringLiteral("Tank SHOWN"), notSet)))
+            << toldOfOtherPrograms(reported).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}

@@ -289,3 +289,160 @@ TEST(AnotherCopy, CopyDataAfterItsTankWriteWasRefusedCopiesNothing)
     EXPECT_EQ(t.fx.form(), nullptr);
     EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
 }
+
+namespace {
+
+// The shown tank's form (threeMixtures) moved with Next to its last mixture, M3; null, after a
+// failure, when it did not get there.
+tankform::frmTank *showM3(TwoTanks &t)
+{
+    tankform::frmTank *f = showM2(t);
+    if (!f)
+        return nullptr;
+    UiDriver::click(f->contents->cmdNextMix);
+    if (f->txtMixName->text() != QLatin1String("M3")) {
+        ADD_FAILURE() << "Next shows mixture " << f->txtMixName->text().toStdString() << ", not M3";
+        return nullptr;
+    }
+    return f;
+}
+
+} // namespace
+
+// The other copy deletes the first row of a numbered set, so that the record shown here stands
+// under a new number and no row holds its old one. An operation on it here refuses, naming it as
+// changed by another program: it was not deleted, and "deleted" would send the user looking for
+// a record that is still there. No row of either tank changes.
+TEST(AnotherCopy, ARecordItRenumberedIsToldChangedNotDeleted)
+{
+    struct Case {
+        const char *operation;
+        bool threeMixtures;  // else the component editor is open on component 4 of mixture 1
+        const char *otherCopy;
+        QString told;
+        // Runs the operation, the other copy's step run once the record is shown; what the user
+        // was told of other programs.
+        std::function<QStringList(TwoTanks &, const std::function<void()> &otherCopy)> run;
+    };
+    const auto onM3 = [](const std::function<QAbstractButton *(tankform::frmTank *)> &button) {
+        return [button](TwoTanks &t, const std::function<void()> &otherCopy) {
+            tankform::frmTank *f = showM3(t);
+            if (!f)
+                return QStringList{QStringLiteral("M3 not shown")};
+            otherCopy();
+            oxtest::ReportRecorder reported;
+            UiDriver::click(button(f));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return toldOfOtherPrograms(reported);
+        };
+    };
+    // In the component editor on heptane, the last component of mixture 1.
+    const auto onHeptane = [](bool close) {
+        return [close](TwoTanks &t, const std::function<void()> &otherCopy) {
+            QStringList told;
+            t.fx.editFromMenu(t.shown);
+            tankform::frmTank *f = t.fx.form();
+            if (!f)
+                return QStringList{QStringLiteral("no tank form")};
+            f->tabDataEntry->setTab(3);
+            t.fx.ui.whenModal([&](QWidget *w) {
+                const auto closeIt = qScopeGuard([w] { closeIfOpen(w); });
+                auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
+                ASSERT_NE(e, nullptr);
+                for (int i = 0; i < 3; ++i)
+                    UiDriver::click(e->cmdNext);
+                ASSERT_EQ(e->dbcboChemName->text(), QStringLiteral("heptane"));
+                otherCopy();
+                oxtest::ReportRecorder reported;
+                if (!close)
+                    UiDriver::click(e->cmdDelete);
+                told = toldOfOtherPrograms(reported);
+                // Closing writes the mixture's temperature the editor put in the box: refused too.
+                t.fx.ui.clearMessages();
+                t.fx.ui.answer(MsgResult::OK);
+                UiDriver::click(e->cmdClose);
+                EXPECT_FALSE(e->isVisible());
+                if (close)
+                    told = t.fx.ui.messageTexts();
+            });
+            UiDriver::click(f->contents->cmdSpecCompFull);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return told;
+        };
+    };
+    const Case cases[] = {
+        {"Delete Mixture", true, "renumbered: delete mixture 1",
+         changedElsewhere(QStringLiteral("Mixture M3"), QStringLiteral("it was not deleted")),
+         onM3([](tankform::frmTank *f) { return f->contents->cmdDelete; })},
+        // No editor opens: an editor left open here would fail the test.
+        {"View/Add Components", true, "renumbered: delete mixture 1",
+         changedElsewhere(QStringLiteral("Mixture M3"), QStringLiteral("the component editor was not opened")),
+         onM3([](tankform::frmTank *f) { return f->contents->cmdSpecCompFull; })},
+        {"the component editor's Delete", false, "renumbered: delete component 1",
+         changedElsewhere(QStringLiteral("Component heptane"), QStringLiteral("it was not deleted")), onHeptane(false)},
+        {"the component editor's Close", false, "renumbered: delete component 1",
+         changedElsewhere(QStringLiteral("Component heptane"), QStringLiteral("your changes were not saved")),
+         onHeptane(true)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.operation);
+        TwoTanks t(0, c.threeMixtures ? std::function<void(TwoTanks &)>(threeMixtures) : std::function<void(TwoTanks &)>());
+        std::vector<std::vector<QVariantList>> leftByTheOtherCopy;
+        const QStringList told = c.run(t, [&] {
+            otherCopy(QString::fromLatin1(c.otherCopy), t.folder(), t.shown);
+            leftByTheOtherCopy = t.fx.tankState(t.shown);
+        });
+        EXPECT_EQ(told, QStringList{c.told});
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
+
+// Add Mixture first checks the name of the mixture shown against the tank's other mixtures. After
+// the other copy deleted M1, M3 shown here is mixture 2: its own row is not another mixture, so
+// there is no "Duplicate Mixture Name"; the properties Add Mixture calculated for M3 are refused,
+// naming M3 as changed, and nothing is added. A name another mixture bears is still refused.
+TEST(AnotherCopy, AddMixtureAfterItRenumberedTheMixturesTakesNoMixtureForItsOwnDuplicate)
+{
+    struct Case {
+        const char *title;
+        bool renumbered;   // the other copy deleted M1
+        QString typed;     // a name typed over M3's ("": none)
+        QStringList boxes; // the boxes shown
+        QStringList told;  // of other programs
+        QStringList names; // the tank's mixtures afterwards
+    };
+    const Case cases[] = {
+        {"renumbered", true, QString(), {},
+         {changedElsewhere(QStringLiteral("Mixture M3"), QStringLiteral("your changes were not saved"))},
+         {QStringLiteral("M2"), QStringLiteral("M3")}},
+        {"a real duplicate", false, QStringLiteral("M2"), {QStringLiteral("Duplicate Mixture Name")}, {},
+         {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M2")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TwoTanks t(0, threeMixtures);
+        tankform::frmTank *f = showM3(t);
+        ASSERT_NE(f, nullptr);
+        if (c.renumbered)
+            otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+        if (!c.typed.isEmpty()) {
+            typeAtPace(f->contents->dbcboMixNameFull, c.typed, 0);
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->contents->dbcboMixNameFull);
+        }
+        t.fx.ui.clearMessages();
+        t.fx.ui.answer(MsgResult::OK, int(c.boxes.size()));
+        oxtest::ReportRecorder reported;
+        UiDriver::click(f->contents->cmdAdd);
+        EXPECT_EQ(t.fx.ui.messageTexts(), c.boxes);
+        EXPECT_EQ(toldOfOtherPrograms(reported), c.told);
+        EXPECT_EQ(reported.errors.size(), size_t(c.told.size()));
+        QStringList names;
+        auto rs = t.fx.client->openDynaset(QStringLiteral("SELECT [MIX NAME] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
+                                           {qlonglong(t.shown)});
+        for (; !rs->eof(); rs->moveNext())
+            names << db::nzText(rs->value(0));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}

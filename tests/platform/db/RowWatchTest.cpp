@@ -1,0 +1,81 @@
+// A watched row looked for again after another program (a connection of its own) wrote the table:
+// whether it is still there, stands under new numbers, was changed, or is gone.
+#include "DbFixture.h"
+
+#include "platform/db/RowWatch.h"
+
+using namespace dbtest;
+
+namespace {
+
+// A numbered set: the lines of an order, 1..n, with what they hold.
+db::TableSchema linesTable()
+{
+    db::TableSchema t;
+    t.name = QStringLiteral("Lines");
+    t.columns = {col(QStringLiteral("ORDER_ID"), db::FieldType::Long), col(QStringLiteral("LINE"), db::FieldType::Long),
+                 col(QStringLiteral("ITEM"), db::FieldType::Text, 50), col(QStringLiteral("QTY"), db::FieldType::Long)};
+    t.indexes = {{QStringLiteral("line"), {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")}, false, false}};
+    return t;
+}
+
+} // namespace
+
+// Order 1 holds the lines a, b, c; line 3 (c, the last row of the file) is watched. Another
+// program then writes; what locate() says of it.
+TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
+{
+    struct Case {
+        const char *title;
+        const char *sql; // the other program's writes
+        db::RowWatch::Found found;
+    };
+    const Case cases[] = {
+        {"nothing written", "", db::RowWatch::Found::Here},
+        {"another line changed", "UPDATE Lines SET QTY = 99 WHERE LINE = 1", db::RowWatch::Found::Here},
+        {"its quantity changed", "UPDATE Lines SET QTY = 99 WHERE LINE = 3", db::RowWatch::Found::Changed},
+        // Line 1 deleted and the others numbered anew: c is line 2, and no line is 3.
+        {"renumbered", "DELETE FROM Lines WHERE LINE = 1; UPDATE Lines SET LINE = LINE - 1",
+         db::RowWatch::Found::Changed},
+        // The same, then a new line 3: another record holds its number.
+        {"renumbered, its number taken",
+         "DELETE FROM Lines WHERE LINE = 1; UPDATE Lines SET LINE = LINE - 1; "
+         "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'd', 40)",
+         db::RowWatch::Found::Changed},
+        {"deleted", "DELETE FROM Lines WHERE LINE = 3", db::RowWatch::Found::Gone},
+        // A row added after the delete takes the freed row key: it is another record.
+        {"deleted, its row key taken",
+         "DELETE FROM Lines WHERE LINE = 3; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'z', 5)",
+         db::RowWatch::Found::Gone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        d->execute(QStringLiteral("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10)"));
+        d->execute(QStringLiteral("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20)"));
+        d->execute(QStringLiteral("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'c', 30)"));
+        const auto keyOf = [&d](const QString &where) {
+            auto rs = d->openDynaset(QStringLiteral("SELECT _rowkey FROM Lines WHERE ") + where);
+            return rs->eof() ? qlonglong(-1) : rs->value(0).toLongLong();
+        };
+        const qlonglong key = keyOf(QStringLiteral("LINE = 3"));
+        db::RowWatch watch(*d, QStringLiteral("Lines"), key, {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")});
+
+        engine.endReads(); // as the program does whenever it waits for its user
+        {
+            db::Engine otherProgram;
+            db::Database *other = otherProgram.open(d->path());
+            for (const QString &statement : QString::fromLatin1(c.sql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                other->execute(statement.trimmed());
+        }
+        if (QByteArray(c.title).contains("row key taken"))
+            ASSERT_EQ(keyOf(QStringLiteral("ITEM = 'z'")), key) << "the new row took the freed key";
+        db::Transaction tx(engine);
+        EXPECT_EQ(watch.locate(), c.found);
+        EXPECT_EQ(watch.key(), key);
+        EXPECT_EQ(watch.value(QStringLiteral("ITEM")).toString(), QStringLiteral("c"));
+    }
+}
