@@ -1,8 +1,9 @@
 #pragma once
 // A test that kills a process inside a write stops it at a point the test controls, never by
-// racing the clock: the child stops itself after the k-th row its engine writes, inside that
-// write's transaction (its rollback journal is then beside the file), says "stopped" and waits;
-// the parent kills it there. So every round kills inside the write, however loaded the machine.
+// racing the clock: the child stops itself there (after the k-th row its engine writes, inside
+// that write's transaction, whose rollback journal is then beside the file; or wherever it calls
+// stopHere), says "stopped" and waits; the parent kills it there. So every round kills inside the
+// write, however loaded the machine.
 #include <QByteArray>
 #include <sys/types.h>
 
@@ -18,7 +19,8 @@ namespace oxtest {
 // to be killed.
 [[noreturn]] void stopHere(int fd = 1);
 
-// In the child: from its making on, after the k-th row `engine` writes (k >= 1) it says
+// In the child: from its making on, after the k-th row `engine` writes (k >= 1; rows SQLite's
+// update hook reports, so not those of a DELETE of every row of a table) it says
 // "stopped" on the file descriptor `fd` and waits there to be killed. Unarmed when it goes out of
 // scope, so that a write after the one under test never stops.
 class StopAtRow {
