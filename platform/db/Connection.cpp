@@ -143,6 +143,8 @@ void onRowWritten(void *conn, int, const char *alias, const char *table, sqlite3
     Conn &c = *static_cast<Conn *>(conn);
     ++c.hookedRows;
     ++c.tableWrites[writesKey(alias, table)];
+    if (c.afterRowWritten)
+        c.afterRowWritten();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,8 @@ public:
     // for every table. Counters are never removed: cursors keep pointers to them.
     std::unordered_map<std::string, sqlite3_int64> tableWrites;
     sqlite3_int64 hookedRows = 0;
+    // Tests only: run after each row the update hook reports (a kill test stops its child there).
+    std::function<void()> afterRowWritten;
     // Set: statements that would change any database but this one (by its alias) are refused.
     std::optional<std::string> onlyWritable;
     const sqlite3_int64 *writesOf(const QString &alias, const QString &table);

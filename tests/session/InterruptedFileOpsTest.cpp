@@ -1,8 +1,9 @@
 // Compaction, backup and restore killed part-way: a child process runs the operation over and
-// over and is killed with SIGKILL at a random moment (from a printed seed), or, in the first
-// trials of each operation, kills itself at the worst moment: while the database file itself is
-// being written (compaction and restore work inside it, under its rollback journal), or while its
-// temporary file is being written (backup). The database must then be whole, old or new, as the
+// over and kills itself at a write SQLite makes into a file of the folder, the k-th from its
+// start (k from a printed seed, within the writes of its first runs), or, in the first trials of
+// each operation, at the worst moment: while the database file itself is being written
+// (compaction and restore work inside it, under its rollback journal), or while its temporary
+// file is being written (backup). The database must then be whole, old or new, as the
 // next program to open it finds it; the same operation then runs again here. It must succeed,
 // leave no temporary file of ours, and leave a whole database.
 #include "tests/session/support/AppTestSupport.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -36,8 +36,12 @@ namespace {
 const char *kChildOp = "OX_KILL_OP";
 const char *kChildDir = "OX_KILL_DIR";
 const char *kChildMidWrite = "OX_KILL_MID_WRITE";
-// Set to k: the child kills itself at its k-th write into the database file itself.
+// Set to k: the child kills itself at its k-th write into the database file itself, or, with
+// OX_KILL_ANY_FILE set, into any file of the folder.
 const char *kChildAtWrite = "OX_KILL_AT_WRITE";
+const char *kChildAnyFile = "OX_KILL_ANY_FILE";
+// Set to n: the child runs the operation n times, says how many writes it made ("writes N") and ends.
+const char *kChildCountRuns = "OX_KILL_COUNT_RUNS";
 const int kTanks = 40;
 const int kErrorRows = 4000;
 // The restore's child marks the file before each restore, so that the old content and the new
@@ -146,12 +150,13 @@ void dieMidWrite(const QString &dir)
 }
 
 // In the child: every file SQLite opens from now on goes through this layer over its own, which
-// counts the writes into the database file itself and dies at the k-th (the count goes on from
-// one run of the operation to the next). The journal is whole by then: SQLite writes into the
-// file only once the journal holds the pages it replaces.
+// counts the writes into the database file itself (or into any file of its folder) and dies at
+// the k-th (the count goes on from one run of the operation to the next; 0: never). The journal
+// is whole by then: SQLite writes into the file only once the journal holds the pages it replaces.
 namespace killvfs {
 
 QByteArray g_file; // the database file's absolute path
+QByteArray g_folder; // set: every file in this folder (its path, with '/') counts
 long g_killAt = 0;
 long g_writes = 0;
 sqlite3_vfs *g_real = nullptr;
@@ -174,7 +179,7 @@ int xClose(sqlite3_file *f)
 int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
 int xWrite(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
 {
-    if (reinterpret_cast<File *>(f)->counted && ++g_writes >= g_killAt)
+    if (reinterpret_cast<File *>(f)->counted && ++g_writes == g_killAt)
         std::raise(SIGKILL);
     return real(f)->pMethods->xWrite(real(f), b, n, o);
 }
@@ -205,7 +210,8 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outF
 {
     File *file = reinterpret_cast<File *>(f);
     file->real = reinterpret_cast<sqlite3_file *>(file + 1);
-    file->counted = name && (flags & SQLITE_OPEN_MAIN_DB) && g_file == name;
+    file->counted = name && (g_folder.isEmpty() ? (flags & SQLITE_OPEN_MAIN_DB) && g_file == name
+                                                : QByteArray(name).startsWith(g_folder));
     f->pMethods = nullptr;
     const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
     if (file->real->pMethods) {
@@ -215,9 +221,11 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outF
     return rc;
 }
 
-void install(const QString &file, long killAt)
+void install(const QString &file, long killAt, bool anyFileOfTheFolder)
 {
     g_file = QFileInfo(file).absoluteFilePath().toUtf8();
+    if (anyFileOfTheFolder)
+        g_folder = QFileInfo(file).absolutePath().toUtf8() + '/';
     g_killAt = killAt;
     g_real = sqlite3_vfs_find(nullptr);
     g_vfs = *g_real;
@@ -262,16 +270,22 @@ TEST(InterruptedFileOpsChild, DISABLED_RunUntilKilled)
         GTEST_SKIP() << "runs as a child process of InterruptedFileOps.KilledAtRandomPointsThenRunAgain";
     const QString dir = qEnvironmentVariable(kChildDir);
     oxtest::ReportRecorder quiet;
-    if (qEnvironmentVariableIsSet(kChildAtWrite))
-        killvfs::install(client(dir), qEnvironmentVariableIntValue(kChildAtWrite));
+    const int countRuns = qEnvironmentVariableIntValue(kChildCountRuns);
+    if (qEnvironmentVariableIsSet(kChildAtWrite) || countRuns > 0)
+        killvfs::install(client(dir), qEnvironmentVariableIntValue(kChildAtWrite), qEnvironmentVariableIsSet(kChildAnyFile));
     db::Engine engine;
     if (qEnvironmentVariableIsSet(kChildMidWrite))
         dieMidWrite(dir);
     openProgram(engine, dir, op);
     oxtest::readyLine();
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < (countRuns > 0 ? countRuns : 100000); ++i)
         if (!runOnce(op, dir, true))
-            break; // the parent sees an exit instead of a kill
+            std::_Exit(3); // the parent sees an exit instead of a kill
+    if (countRuns > 0) {
+        std::printf("writes %ld\n", killvfs::g_writes);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     std::_Exit(3);
 }
 
@@ -288,6 +302,25 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
         makeClientDb(client(dir.path()), kTanks, kErrorRows);
         QFile::copy(client(dir.path()), backupFile(dir.path()));
         const QStringList backupRows = everyRow(backupFile(dir.path()));
+        // The writes of a few runs of the operation, so that the kill lands anywhere in one.
+        long writes = 0;
+        {
+            if (name == QLatin1String("compact"))
+                addFreePages(client(dir.path()));
+            QProcess counter;
+            QProcessEnvironment env;
+            env.insert(QString::fromLatin1(kChildOp), name);
+            env.insert(QString::fromLatin1(kChildDir), dir.path());
+            env.insert(QString::fromLatin1(kChildCountRuns), QStringLiteral("3"));
+            env.insert(QString::fromLatin1(kChildAnyFile), QStringLiteral("1"));
+            ASSERT_TRUE(oxtest::startChildTest(counter, QStringLiteral("InterruptedFileOpsChild.DISABLED_RunUntilKilled"), env));
+            ASSERT_TRUE(counter.waitForFinished(-1));
+            ASSERT_EQ(counter.exitCode(), 0);
+            for (const QByteArray &line : counter.readAllStandardOutput().split('\n'))
+                if (line.startsWith("writes "))
+                    writes = line.mid(7).toLong();
+            ASSERT_GT(writes, 0);
+        }
         int killedRunning = 0, killedMidway = 0, killedInTheFile = 0;
         for (int trial = 0; trial < trials; ++trial) {
             SCOPED_TRACE(QStringLiteral("%1, trial %2").arg(name).arg(trial).toStdString());
@@ -306,13 +339,12 @@ TEST(InterruptedFileOps, KilledAtRandomPointsThenRunAgain)
                            QString::number(trial == 0 ? 1 : std::uniform_int_distribution<int>(2, 200)(random)));
             else if (selfKilled)
                 env.insert(QString::fromLatin1(kChildMidWrite), QStringLiteral("1"));
-            ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("InterruptedFileOpsChild.DISABLED_RunUntilKilled"), env));
             if (!selfKilled) {
-                // A few runs of the operation take about this long, so the kill lands anywhere in one.
-                QThread::usleep(std::uniform_int_distribution<unsigned long>(1000, 150000)(random));
-                ::kill(pid_t(child.processId()), SIGKILL);
+                env.insert(QString::fromLatin1(kChildAtWrite), QString::number(std::uniform_int_distribution<long>(1, writes)(random)));
+                env.insert(QString::fromLatin1(kChildAnyFile), QStringLiteral("1"));
             }
-            ASSERT_TRUE(child.waitForFinished(120000));
+            ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("InterruptedFileOpsChild.DISABLED_RunUntilKilled"), env));
+            ASSERT_TRUE(child.waitForFinished(-1));
             if (child.exitStatus() == QProcess::CrashExit)
                 ++killedRunning;
             const QStringList left = tempFilesIn(dir.path());

@@ -8,6 +8,7 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/OpenFiles.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/StopInsideWrite.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <random>
 #include <gtest/gtest.h>
@@ -44,8 +46,13 @@ const std::vector<tablefile::TableColumn> kColumns{{QStringLiteral("NAME"), tabl
                                                    {QStringLiteral("ID"), tablefile::ValueKind::Integer},
                                                    {QStringLiteral("LOSS"), tablefile::ValueKind::Number}};
 
+// In the child of the kill test: run before the writer is given its row i (from 0).
+std::function<void(int)> g_beforeRow;
+
 QVariantList row(int i)
 {
+    if (g_beforeRow)
+        g_beforeRow(i);
     return {QStringLiteral("Tank %1 with a name long enough to fill the disk quickly").arg(i), qlonglong(i), i * 1.5};
 }
 
@@ -191,6 +198,11 @@ namespace {
 
 const char *kChildFormat = "OX_KILL_FORMAT";
 const char *kChildTarget = "OX_KILL_TARGET";
+// Where the child stops: "row N" (before the writer is given row N, from 0), "sync" (as a new
+// file in the folder is synced: written whole, not yet named), or "written" (the export done).
+const char *kChildStop = "OX_KILL_STOP";
+// The folder of the "sync" stop; unset, fsync only passes on.
+QByteArray g_stopAtSyncIn;
 constexpr int kOldRows = 20;
 constexpr int kNewRows = 60000;
 
@@ -240,20 +252,42 @@ QStringList tablesIn(const QString &format, const QString &path)
 
 } // namespace
 
-// Runs only as the child of the test below: one export, then it waits to be killed.
+// The child's stop at "sync": every fsync of this program passes through here.
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (!g_stopAtSyncIn.isEmpty()
+        && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).startsWith(QString::fromLocal8Bit(g_stopAtSyncIn)))
+        oxtest::stopHere();
+    return real(fd);
+}
+
+// Runs only as the child of the test below: one export, stopping where OX_KILL_STOP says; then it
+// waits to be killed.
 TEST(WriteFailuresChild, DISABLED_ExportThenWait)
 {
     const QString format = qEnvironmentVariable(kChildFormat);
     if (format.isEmpty())
         GTEST_SKIP() << "runs as a child process of WriteFailures.KilledExportsLeaveTheOldFileOrTheWholeNewOne";
     oxtest::readyLine();
+    const QString stop = qEnvironmentVariable(kChildStop);
+    if (stop.startsWith(QLatin1String("row "))) {
+        const int k = stop.mid(4).toInt();
+        g_beforeRow = [k](int i) {
+            if (i == k)
+                oxtest::stopHere();
+        };
+    } else if (stop == QLatin1String("sync")) {
+        g_stopAtSyncIn = QFile::encodeName(QFileInfo(qEnvironmentVariable(kChildTarget)).absolutePath() + QLatin1Char('/'));
+    }
     formatNamed(format).write(qEnvironmentVariable(kChildTarget), QStringLiteral("New"), kNewRows);
-    std::fputs("written\n", stdout);
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
+    oxtest::stopHere();
 }
 
+// Each trial's child stops itself at a point the trial chose, and is killed there: part-way
+// through the new file (after a row from a printed seed where the writer writes rows into the new
+// file as it is given them; where it writes the file at the end, as the file is synced), or once
+// the new file is in place.
 TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
 {
     std::mt19937_64 random(oxtest::testSeed("WriteFailures.KilledExportsLeaveTheOldFileOrTheWholeNewOne"));
@@ -264,9 +298,13 @@ TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
         const QString target = dir.filePath(QString::fromLatin1(f.file));
         const QString oldCopy = dir.path() + QStringLiteral(".old");
         f.write(oldCopy, QStringLiteral("Old"), kOldRows);
-        int midWrite = 0, old = 0, whole = 0;
         for (int trial = 0; trial < trials; ++trial) {
-            SCOPED_TRACE(QStringLiteral("%1, trial %2").arg(QString::fromLatin1(name)).arg(trial).toStdString());
+            const bool midWrite = trial % 2 == 0;
+            const bool workbook = qstrcmp(name, "Excel 5.0") == 0; // made in memory, written at the end
+            const QString stop = !midWrite ? QStringLiteral("written")
+                                 : workbook ? QStringLiteral("sync")
+                                            : QStringLiteral("row %1").arg(std::uniform_int_distribution<int>(1, kNewRows - 1)(random));
+            SCOPED_TRACE(QStringLiteral("%1, trial %2, stopped at %3").arg(QString::fromLatin1(name)).arg(trial).arg(stop).toStdString());
             QFile::remove(target);
             ASSERT_TRUE(QFile::copy(oldCopy, target));
             const QByteArray before = readAll(target);
@@ -275,49 +313,35 @@ TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
             QProcessEnvironment env;
             env.insert(QString::fromLatin1(kChildFormat), QString::fromLatin1(name));
             env.insert(QString::fromLatin1(kChildTarget), target);
+            env.insert(QString::fromLatin1(kChildStop), stop);
             ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("WriteFailuresChild.DISABLED_ExportThenWait"), env));
             const qint64 pid = child.processId();
-            if (trial % 2 == 0) {
-                // By construction: stopped while the new file is open, killed while it still is.
-                bool caught = false;
-                while (!caught && child.state() == QProcess::Running) {
-                    child.waitForReadyRead(0);
-                    if (child.canReadLine())
-                        break; // written before it could be caught
-                    if (!writingIn(pid, dir.path(), target))
-                        continue;
-                    ::kill(pid_t(pid), SIGSTOP);
-                    caught = writingIn(pid, dir.path(), target);
-                    if (!caught)
-                        ::kill(pid_t(pid), SIGCONT);
-                }
-                midWrite += caught ? 1 : 0;
-            } else {
-                QThread::usleep(std::uniform_int_distribution<unsigned long>(0, 400000)(random));
-            }
+            // The word comes before the wait, so the child is stopped where it said.
+            bool stoppedThere = false;
+            while (!stoppedThere && (child.canReadLine() || child.waitForReadyRead(-1)))
+                while (!stoppedThere && child.canReadLine())
+                    stoppedThere = child.readLine() == "stopped\n";
+            ASSERT_TRUE(stoppedThere) << "the child ended before it stopped";
+            if (midWrite)
+                EXPECT_TRUE(writingIn(pid, dir.path(), target)) << "the new file is not open while its rows are written";
             ::kill(pid_t(pid), SIGKILL);
-            ASSERT_TRUE(child.waitForFinished(30000));
+            ASSERT_TRUE(child.waitForFinished(-1));
 
             const QByteArray after = readAll(target);
-            if (after == before) {
-                ++old;
+            if (midWrite) {
+                EXPECT_EQ(after, before) << "the old file was not left as it was";
             } else {
                 // The whole new file: the old table and the new one (a workbook continues a long
                 // table on further sheets).
                 const QStringList tables = tablesIn(QString::fromLatin1(name), target);
-                const bool workbook = qstrcmp(name, "Excel 5.0") == 0;
                 EXPECT_EQ(tables.size(), workbook ? excel::sheetNamesFor(QStringLiteral("New"), kNewRows).size() + 1 : 2);
                 EXPECT_TRUE(tables.contains(QStringLiteral("Old")) && tables.contains(QStringLiteral("New"))) << tables.join(QLatin1Char(',')).toStdString();
                 EXPECT_FALSE(tables.contains(QStringLiteral("damaged")));
-                ++whole;
             }
             // The next export in the folder succeeds and leaves nothing of the killed one.
             f.write(target, QStringLiteral("Again"), kOldRows);
             EXPECT_EQ(filesIn(dir.path()), QStringList{QString::fromLatin1(f.file)});
             EXPECT_TRUE(tablesIn(QString::fromLatin1(name), target).contains(QStringLiteral("Again")));
         }
-        std::printf("%s: %d kills, %d while the new file was open; %d left the old file, %d the whole new one\n", name,
-                    trials, midWrite, old, whole);
-        EXPECT_GE(midWrite, 1);
     }
 }

@@ -4,9 +4,9 @@
 
 #include "platform/db/Schema.h"
 #include "tests/support/FileRows.h"
+#include "tests/support/StopInsideWrite.h"
 #include "tests/support/TestEnv.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -16,8 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <random>
 
 using namespace reference;
@@ -159,13 +157,12 @@ TEST_F(ProfileStoreTest, DeleteTakesTheComponentsAlong)
 }
 
 // A child process deletes a profile of some thousands of components, or deletes all its
-// components and then undoes that. A first run of each is timed from the moment its rollback
-// journal appears beside the file until it ends (the files are in the rollback-journal mode: the
-// journal exists only while a write transaction is open). In the runs after it the child is
-// killed at a random moment within the first quarter of that time, while the journal exists. The
-// journal is left behind, so the kill was inside a write; once the file is opened (a hot journal
-// rolled back) it is sound and the profile is as before the operation or as after it, never
-// part of each: an operation split into several transactions leaves part.
+// components and then undoes that. It stops itself after the k-th row the operation writes (k
+// from a printed seed, within the components the operation writes), inside the operation's
+// transaction, and the parent kills it there. The journal is left behind, so the kill was inside
+// a write; once the file is opened (a hot journal rolled back) it is sound and the profile is as
+// before the operation or as after it, never part of each: an operation split into several
+// transactions leaves part.
 TEST_F(ProfileStoreTest, AProcessKilledInsideDeleteOrUndoLeavesTheProfileWhole)
 {
     constexpr int kComponents = 2000;
@@ -188,84 +185,59 @@ TEST_F(ProfileStoreTest, AProcessKilledInsideDeleteOrUndoLeavesTheProfileWhole)
     const QString whole = profileRows(pristine, big);
     const QString header = oxtest::storedRows(pristine, QStringLiteral("profile names"), QStringLiteral("WHERE \"Spec ID\" = ?"), big)
                                .join(QLatin1Char('\n'));
-    const QString started = path + QStringLiteral(".started"), ended = path + QStringLiteral(".ended");
     const QString journal = path + QStringLiteral("-journal");
 
     std::mt19937_64 rng(oxtest::testSeed("ProfileStoreTest.AProcessKilledInsideDeleteOrUndoLeavesTheProfileWhole"));
-    qint64 lasting[2] = {0, 0}; // microseconds from the journal's appearing to the end, undo and delete
-    int killed[2] = {0, 0};
     for (int round = 0; round < 10; ++round) {
         const bool undoing = round % 2 == 0;
-        const bool timing = round < 2;
-        SCOPED_TRACE(testing::Message() << "round " << round << (undoing ? ": undo" : ": delete")
-                                        << (timing ? ", timed" : ", killed"));
-        for (const QString &f : {path, journal, started, ended})
+        const long k = long(std::uniform_int_distribution<int>(1, kComponents)(rng));
+        SCOPED_TRACE(testing::Message() << "round " << round << (undoing ? ": undo" : ": delete") << ", stopped after row " << k);
+        for (const QString &f : {path, journal})
             QFile::remove(f);
         ASSERT_TRUE(QFile::copy(pristine, path));
+        int said[2];
+        ASSERT_EQ(pipe(said), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            db::Engine child;
-            db::Database *td = child.open(path);
-            if (undoing) {
-                const ProfileWrites writes = recordProfileWrites(*td, big);
-                {
-                    db::Transaction t(child);
-                    td->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {qlonglong(big)});
-                    t.commit();
+            close(said[0]);
+            try {
+                db::Engine child;
+                db::Database *td = child.open(path);
+                if (undoing) {
+                    const ProfileWrites writes = recordProfileWrites(*td, big);
+                    {
+                        db::Transaction t(child);
+                        td->execute(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {qlonglong(big)});
+                        t.commit();
+                    }
+                    child.endReads();
+                    oxtest::StopAtRow stop(child, k, said[1]);
+                    undoProfileWrites(writes, big);
+                } else {
+                    oxtest::StopAtRow stop(child, k, said[1]);
+                    deleteProfile(*td, big);
                 }
-                child.endReads();
-                QFile(started).open(QIODevice::WriteOnly);
-                undoProfileWrites(writes, big);
-            } else {
-                QFile(started).open(QIODevice::WriteOnly);
-                deleteProfile(*td, big);
+            } catch (...) {
+                _exit(2);
             }
-            QFile(ended).open(QIODevice::WriteOnly);
-            for (;;)
-                pause(); // killed by the parent
+            _exit(0); // ended without stopping
         }
+        close(said[1]);
         bool reaped = false;
-        const auto stop = qScopeGuard([pid, &reaped] { // a failed check ends the child too
+        const auto stop = qScopeGuard([pid, &reaped, &said] { // a failed check ends the child too
+            close(said[0]);
             if (!reaped) {
                 kill(pid, SIGKILL);
                 waitpid(pid, nullptr, 0);
             }
         });
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(started) && clock.elapsed() < 60000)
-            usleep(500);
-        ASSERT_TRUE(QFile::exists(started)) << "the child never began";
-        bool writing = false;
-        while (!(writing = QFile::exists(journal)) && !QFile::exists(ended) && clock.elapsed() < 120000)
-            ;
-        ASSERT_TRUE(writing) << "no write transaction of the operation was seen";
-        clock.restart();
-        bool seen = false;
-        if (timing) {
-            while (!QFile::exists(ended) && clock.elapsed() < 600000)
-                ;
-            lasting[round] = clock.nsecsElapsed() / 1000;
-            std::printf("%s lasted %lld us from its journal's appearing\n", undoing ? "undo" : "delete",
-                        static_cast<long long>(lasting[round]));
-        } else {
-            usleep(useconds_t(rng() % quint64(std::max<qint64>(1, lasting[round % 2] / 4))));
-            while (!(seen = QFile::exists(journal)) && !QFile::exists(ended))
-                ;
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(oxtest::killWhenStopped(pid, said[0])) << "the operation ended before its row " << k;
         reaped = true;
-        if (seen) {
-            ++killed[round % 2];
-            ASSERT_TRUE(QFile::exists(journal)) << "no journal was left: the kill was not inside a write";
-        }
+        ASSERT_TRUE(QFile::exists(journal)) << "no journal was left: the kill was not inside a write";
         ASSERT_EQ(integrity(path), QStringLiteral("ok"));
         const QString rows = profileRows(path, big);
-        if (!seen) // it ended first: whole as after it
-            EXPECT_EQ(rows, undoing ? whole : QString());
-        else if (undoing)
+        if (undoing)
             EXPECT_TRUE(rows == header || rows == whole) << "part of the components back: "
                                                          << rows.count(QLatin1Char('\n')) << " of " << kComponents;
         else
@@ -277,8 +249,6 @@ TEST_F(ProfileStoreTest, AProcessKilledInsideDeleteOrUndoLeavesTheProfileWhole)
         EXPECT_EQ(profileRows(path, a), profileRows(pristine, a));
         EXPECT_EQ(profileRows(path, b), profileRows(pristine, b));
     }
-    EXPECT_GE(killed[0], 3) << "undos killed inside their write";
-    EXPECT_GE(killed[1], 3) << "deletes killed inside their write";
 }
 
 // The readers these tests check the file with: a file that cannot be read (none there, not a
