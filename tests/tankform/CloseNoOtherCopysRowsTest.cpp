@@ -211,6 +211,7 @@ TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyWhatTheUserChangedHere)
         QStringList boxes; // after the question
         QStringList mixtures;
         bool asTheOtherCopyLeftThem; // nothing of this copy's stood to put back
+        std::function<void(SharedFolder &)> prepare = {}; // the tank's rows before it opens
     };
     const Case cases[] = {
         {"another tab clicked (the tank row written as it was); the other copy saves the tank",
@@ -255,11 +256,17 @@ TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyWhatTheUserChangedHere)
          },
          {},
          {"Solvent blend B", "Solvent blend C"},
-         true},
+         true,
+         [](SharedFolder &s) { // Solvent blend A holds one component
+             s.fx.client->execute(QStringLiteral("DELETE FROM components WHERE ID = ? AND [MIX ID] = 1 AND [COMP ID] > 1"),
+                                  {qlonglong(s.shown)});
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SharedFolder s;
+        if (c.prepare)
+            c.prepare(s);
         const QStringList otherOpened = storedRowsOf(s.fx, s.other);
         tankform::frmTank *f = s.open();
         ASSERT_NE(f, nullptr);
