@@ -53,6 +53,15 @@ const bool kSteps = [] {
         UiDriver::click(f->contents->cmdDelete);
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
     });
+    registerOtherCopyStep(QStringLiteral("rows: rename the first mixture and save"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
+        retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+    });
     return true;
 }();
 
@@ -306,4 +315,61 @@ TEST(CloseNoOtherCopysRows, WithOneCopyATankStoredWithAGapComesBackExactly)
     s.closeWithNo(f);
     EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
     EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(opened));
+}
+
+// This copy deletes a mixture; the other copy changes the mixtures. The deleted mixture comes back
+// with its components under it where the mixtures stay numbered 1..n (its components judged by
+// the mixture they had when the tank opened); where it would leave a gap, nothing of the mixtures
+// is put back and the box names what was deleted here.
+TEST(CloseNoOtherCopysRows, ADeletedMixtureComesBackOnlyWhereTheMixturesStayNumberedWhole)
+{
+    const auto deleteMixture = [](tankform::frmTank *f, const QString &name) {
+        f->tabDataEntry->setTab(3);
+        showMixture(f, name);
+        UiDriver::click(f->contents->cmdDelete);
+    };
+    const QString line = QStringLiteral("%1 was deleted here and is not put back: another program changed the tank's mixtures.");
+    const struct {
+        const char *what;
+        QString deleted;
+        const char *otherStep;
+        QStringList boxes, mixtures, components;
+    } cases[] = {
+        {"Solvent blend B deleted here; the other copy renames Solvent blend A: B comes back",
+         QStringLiteral("Solvent blend B"),
+         "rows: rename the first mixture and save",
+         {},
+         {"Renamed elsewhere", "Solvent blend B", "Solvent blend C"},
+         {"toluene", "ethylbenzene", "hexane", "heptane", "heptane", "hexane", "toluene", "ethylbenzene", "hexane", "heptane"}},
+        {"Solvent blend C deleted here; the other copy deletes Solvent blend A: C as mixture 3 would leave a gap",
+         QStringLiteral("Solvent blend C"),
+         "rows: delete the first mixture",
+         {QStringList{line.arg(QStringLiteral("Mixture Solvent blend C")),
+                      line.arg(QStringLiteral("Component hexane of Mixture Solvent blend C")),
+                      line.arg(QStringLiteral("Component heptane of Mixture Solvent blend C"))}
+              .join(QLatin1Char('\n'))},
+         {"Solvent blend B"},
+         {"heptane", "hexane", "toluene", "ethylbenzene"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder s;
+        const QStringList otherOpened = storedRowsOf(s.fx, s.other);
+        tankform::frmTank *f = s.open();
+        ASSERT_NE(f, nullptr);
+        deleteMixture(f, c.deleted);
+        otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
+        const QStringList byTheOtherCopy = storedRowsOf(s.fx, s.shown);
+        s.closeWithNo(f, !c.boxes.isEmpty());
+
+        EXPECT_EQ(text(s.fx.ui.messageTexts()), text(QStringList{tankform::msg::kSaveChanges} + c.boxes));
+        EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+        EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
+                  text(c.mixtures));
+        EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
+                  text(c.components));
+        if (!c.boxes.isEmpty()) // nothing of the mixtures is written
+            EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(byTheOtherCopy));
+        EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
+    }
 }
