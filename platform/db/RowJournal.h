@@ -56,9 +56,10 @@ public:
     };
     // A row this connection changed, added or deleted that the undo left as another program saved
     // it: `values` are what this connection wrote last (a row it deleted: as it was before), `now`
-    // the row as it stands (empty where another program deleted it). Rows this
-    // connection only renumbered, or wrote with the values they held, are not listed; nor is a
-    // row it added that another program deleted (it is simply gone).
+    // the row as it stands (empty where another program deleted it, or where this connection
+    // deleted it and another row stands under its key). Rows this connection only renumbered, or
+    // wrote with the values they held, are not listed; nor is a row it added that another program
+    // deleted (it is simply gone).
     struct LeftRow : Row {
         QVariantMap now;
     };
