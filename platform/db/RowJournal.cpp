@@ -47,7 +47,8 @@ struct JournalState {
         bool foreign = false; // a write of ours met values another program had written
         // Rows that stood under this key before this connection first wrote them, which another
         // program deleted since: this connection then added a row of its own under the freed key.
-        std::vector<std::vector<StoredValue>> lost;
+        // Each as it was before this connection's first write and after its last.
+        std::vector<std::pair<std::vector<StoredValue>, Values>> lost;
     };
     using RowId = std::pair<int, qint64>; // table, row key
     std::map<RowId, Entry> entries;
@@ -82,7 +83,7 @@ struct JournalState {
             // and the key was freed. What this connection wrote to it is gone with it; the row
             // added now is another one.
             if (e.before)
-                e.lost.push_back(std::move(*e.before));
+                e.lost.emplace_back(std::move(*e.before), std::move(e.after));
             e.before.reset();
             e.after = std::move(now);
             e.foreign = false;
@@ -249,10 +250,13 @@ struct RowJournal::Impl {
         qint64 key;
         RowValues before; // what goes back (none for a Delete)
         Values now;
+        // In a set's child table, the parent row it goes back under (a Delete: the one it has).
+        std::optional<qint64> parentKey;
     };
     struct Plan {
         std::vector<Step> steps;
         Outcome outcome;
+        std::vector<RowImage> now; // the record's rows when it was planned
     };
 
     QString qualified(const JournalState::Table &t) const
@@ -400,24 +404,130 @@ struct RowJournal::Impl {
         return true;
     }
 
+    // Whether two images of a row of a set differ at most in its numbers (its own and its parent's).
+    bool onlyNumbersDiffer(const JournalState::Table &t, const RowValues &a, const RowValues &b) const
+    {
+        if (t.set < 0 || a.size() != b.size())
+            return false;
+        for (int i = 0; i < int(a.size()); ++i)
+            if (i != t.rowKeyAt && i != t.shape.numberAt && i != t.shape.parentAt && !detail::sameValue(a[size_t(i)], b[size_t(i)]))
+                return false;
+        return true;
+    }
+    // Whether this connection changed a row, before to after: renumbering a row of a set alone
+    // is not a change of its own.
+    bool changedHere(const JournalState::Table &t, const Values &before, const Values &after) const
+    {
+        if (detail::sameValues(before, after))
+            return false;
+        return !(before && after && onlyNumbersDiffer(t, *before, *after));
+    }
+
+    // The parent tables' rows by number, as each moment of the undo sees them.
+    struct Parents {
+        std::map<int, detail::ParentIndex> atStart, now, here, firstMet;
+    };
+    const detail::ParentIndex &index(std::map<int, detail::ParentIndex> &cache, int table, const RowImage &image) const
+    {
+        auto found = cache.find(table);
+        if (found == cache.end())
+            found = cache.emplace(table, detail::ParentIndex(image, state.tables[size_t(table)].shape.numberAt)).first;
+        return found->second;
+    }
+    // The table before `table` in its set, or -1.
+    int parentTable(int table) const
+    {
+        const JournalState::Table &t = state.tables[size_t(table)];
+        if (t.set < 0 || t.shape.parentAt < 0)
+            return -1;
+        const std::vector<int> &members = state.sets[size_t(t.set)];
+        const auto at = std::find(members.begin(), members.end(), table);
+        return at == members.begin() || at == members.end() ? -1 : *(at - 1);
+    }
+    // A table's rows as this connection left them (`firstMet`: as it first met each one).
+    RowImage asKnownHere(int table, const RowImage &now, bool firstMet) const
+    {
+        const JournalState::Table &t = state.tables[size_t(table)];
+        RowImage out = state.start[size_t(table)];
+        for (const auto &[key, values] : now)
+            out.try_emplace(key, values);
+        for (auto e = state.entries.lower_bound({table, std::numeric_limits<qint64>::min()});
+             e != state.entries.end() && e->first.first == table; ++e) {
+            const Values &v = firstMet ? e->second.before : e->second.after;
+            if (v && holdsKey(*v, t))
+                out[e->first.second] = *v;
+            else if (!firstMet)
+                out.erase(e->first.second);
+        }
+        return out;
+    }
+    enum Moment { AtStart, Now, Here, FirstMet };
+    // The row key of the parent a child's values name by number, at a moment of the undo.
+    std::optional<qint64> parentOf(int table, const RowValues &values, Moment moment, Parents &parents,
+                                   const std::vector<RowImage> &now) const
+    {
+        const int p = parentTable(table);
+        if (p < 0)
+            return std::nullopt;
+        const StoredValue &number = values[size_t(state.tables[size_t(table)].shape.parentAt)];
+        switch (moment) {
+        case AtStart: return index(parents.atStart, p, state.start[size_t(p)]).rowOf(number);
+        case Now: return index(parents.now, p, now[size_t(p)]).rowOf(number);
+        case Here:
+            if (!parents.here.count(p))
+                parents.here.emplace(p, detail::ParentIndex(asKnownHere(p, now[size_t(p)], false), state.tables[size_t(p)].shape.numberAt));
+            return parents.here.at(p).rowOf(number);
+        case FirstMet:
+            if (!parents.firstMet.count(p))
+                parents.firstMet.emplace(p, detail::ParentIndex(asKnownHere(p, now[size_t(p)], true), state.tables[size_t(p)].shape.numberAt));
+            return parents.firstMet.at(p).rowOf(number);
+        }
+        return std::nullopt;
+    }
+    // A row named for the user, with its parent as this connection knew it.
+    Row named(int table, qint64 key, const RowValues &values, std::optional<qint64> parentKey, const std::vector<RowImage> &now) const
+    {
+        const JournalState::Table &t = state.tables[size_t(table)];
+        Row row{t.given, key, namedValues(t.columns, values), {}, {}};
+        const int p = parentTable(table);
+        if (p < 0 || !parentKey)
+            return row;
+        const JournalState::Table &pt = state.tables[size_t(p)];
+        row.parentTable = pt.given;
+        const auto e = state.entries.find({p, *parentKey});
+        const RowImage &start = state.start[size_t(p)];
+        if (e != state.entries.end() && (e->second.after || e->second.before))
+            row.parent = namedValues(pt.columns, e->second.after ? *e->second.after : *e->second.before);
+        else if (start.count(*parentKey))
+            row.parent = namedValues(pt.columns, start.at(*parentKey));
+        else if (now[size_t(p)].count(*parentKey))
+            row.parent = namedValues(pt.columns, now[size_t(p)].at(*parentKey));
+        return row;
+    }
+
     Plan plan();
     // An add of a record that stands under another key already (a file restored by another
     // program may number its rows its own way) would make two of it: such adds are dropped.
+    // Only outside the numbered sets, whose rows are judged by their keys and their numbers.
     void dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const;
-    // Whether, after the steps, the set is numbered whole and every child under the parent it
-    // had: where the step put the row back, the parent it had at the start; elsewhere, the
-    // parent it has now.
-    bool keepsItsOrder(int set, const std::vector<Step> &steps, const std::vector<RowImage> &now) const;
+    // Gives each of the set's steps the number its parent row has after the undo, and says
+    // whether the set is then numbered whole with every child under the parent row it belongs to:
+    // a row put back, its own; any other, the one it has now.
+    bool fitsTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const;
     // Moves the set's steps to the rows not put back.
-    void giveUp(int set, Plan &plan) const;
-    // After the writes: every set written to is numbered whole, or as it started.
-    bool setsWhole(const Plan &plan);
+    void giveUp(int set, Plan &plan, const std::vector<RowImage> &now) const;
+    // After the writes: the set is numbered whole, or as it started.
+    bool setWhole(int set);
+    // The steps of one set (-1: the tables outside the sets), deletes first.
+    void write(std::vector<Step> &steps, int set);
 };
 
 void RowJournal::Impl::dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const
 {
     for (int table = 0; table < int(state.tables.size()); ++table) {
         const JournalState::Table &t = state.tables[size_t(table)];
+        if (t.set >= 0)
+            continue;
         const bool adds = std::any_of(steps.begin(), steps.end(), [&](const Step &s) { return s.table == table && s.kind == Insert; });
         if (!adds)
             continue;
@@ -435,14 +545,28 @@ void RowJournal::Impl::dropAddsStandingElsewhere(std::vector<Step> &steps, const
     }
 }
 
-bool RowJournal::Impl::keepsItsOrder(int set, const std::vector<Step> &steps, const std::vector<RowImage> &now) const
+bool RowJournal::Impl::fitsTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const
 {
     const std::vector<int> &tables = state.sets[size_t(set)];
     std::vector<RowImage> result;
     std::vector<detail::SetTableShape> shape;
-    for (int table : tables) {
-        result.push_back(after(now[size_t(table)], state.tables[size_t(table)], steps, table, true));
-        shape.push_back(state.tables[size_t(table)].shape);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const int table = tables[i];
+        const JournalState::Table &t = state.tables[size_t(table)];
+        if (i > 0) {
+            const RowImage &parents = result[i - 1];
+            const int parentNumberAt = state.tables[size_t(tables[i - 1])].shape.numberAt;
+            for (Step &s : steps) {
+                if (s.table != table || s.kind == Delete)
+                    continue;
+                const auto parent = s.parentKey ? parents.find(*s.parentKey) : parents.end();
+                if (parent == parents.end())
+                    return false; // its parent is not there afterwards
+                s.before[size_t(t.shape.parentAt)] = parent->second[size_t(parentNumberAt)];
+            }
+        }
+        result.push_back(after(now[size_t(table)], t, steps, table, true));
+        shape.push_back(t.shape);
     }
     std::vector<const RowImage *> images;
     for (const RowImage &r : result)
@@ -453,15 +577,15 @@ bool RowJournal::Impl::keepsItsOrder(int set, const std::vector<Step> &steps, co
         const int parentAt = shape[i].parentAt;
         const int parentNumberAt = shape[i - 1].numberAt;
         const detail::ParentIndex inResult(result[i - 1], parentNumberAt);
-        const detail::ParentIndex atStart(state.start[size_t(tables[i - 1])], parentNumberAt);
         const detail::ParentIndex nowIndex(now[size_t(tables[i - 1])], parentNumberAt);
-        std::map<qint64, bool> putBack; // row key: a step of this connection puts it back
+        std::map<qint64, std::optional<qint64>> putBack; // row key: the parent row it is put back under
         for (const Step &s : steps)
             if (s.table == tables[i] && s.kind != Delete)
-                putBack[s.key] = true;
+                putBack[s.key] = s.parentKey;
         for (const auto &[key, values] : result[i]) {
             const StoredValue &parent = values[size_t(parentAt)];
-            const auto had = putBack.count(key) ? atStart.rowOf(parent) : nowIndex.rowOf(parent);
+            const auto stepped = putBack.find(key);
+            const auto had = stepped != putBack.end() ? stepped->second : nowIndex.rowOf(parent);
             const auto has = inResult.rowOf(parent);
             if (!had || !has || *had != *has)
                 return false;
@@ -470,28 +594,24 @@ bool RowJournal::Impl::keepsItsOrder(int set, const std::vector<Step> &steps, co
     return true;
 }
 
-void RowJournal::Impl::giveUp(int set, Plan &plan) const
+void RowJournal::Impl::giveUp(int set, Plan &plan, const std::vector<RowImage> &now) const
 {
     std::erase_if(plan.steps, [&](const Step &s) {
         const JournalState::Table &t = state.tables[size_t(s.table)];
         if (t.set != set)
             return false;
+        const JournalState::Entry &e = state.entries.at({s.table, s.key});
+        if (!changedHere(t, e.before, e.after))
+            return true; // only renumbered here
         NotPutBack row;
-        row.table = t.given;
-        row.key = s.key;
         if (s.kind == Insert) {
+            static_cast<Row &>(row) = named(s.table, s.key, *e.before, s.parentKey, now);
             row.what = NotPutBack::Deleted;
-            row.values = namedValues(t.columns, s.before);
         } else {
+            static_cast<Row &>(row) = named(s.table, s.key, *s.now, s.parentKey, now);
             row.what = s.kind == Delete ? NotPutBack::Added : NotPutBack::Changed;
-            row.values = namedValues(t.columns, *s.now);
         }
-        bool onlyRenumbered = s.kind == Update;
-        for (int i = 0; onlyRenumbered && i < int(s.before.size()); ++i)
-            onlyRenumbered = i == rowKeyAt(t) || i == t.shape.numberAt || i == t.shape.parentAt
-                             || detail::sameValue(s.before[size_t(i)], (*s.now)[size_t(i)]);
-        if (!onlyRenumbered)
-            plan.outcome.notPutBack.push_back(std::move(row));
+        plan.outcome.notPutBack.push_back(std::move(row));
         return true;
     });
 }
@@ -502,69 +622,138 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
     std::vector<RowImage> now;
     for (const JournalState::Table &t : state.tables)
         now.push_back(image(t));
-    std::vector<bool> lostIn(state.sets.size(), false);
+    Parents parents;
+    std::vector<bool> changedElsewhere(state.sets.size(), false);
     for (const auto &[row, e] : state.entries) {
-        const JournalState::Table &t = state.tables[size_t(row.first)];
-        for (const RowValues &lost : e.lost) {
-            plan.outcome.left.push_back({t.given, row.second, namedValues(t.columns, lost)});
+        const int table = row.first;
+        const JournalState::Table &t = state.tables[size_t(table)];
+        const auto mark = [&] {
             if (t.set >= 0)
-                lostIn[size_t(t.set)] = true;
+                changedElsewhere[size_t(t.set)] = true;
+        };
+        // Named by what this connection wrote, under the parent it wrote it under.
+        const auto leave = [&](const RowValues &values, Moment moment, const Values &standing) {
+            LeftRow left;
+            static_cast<Row &>(left) = named(table, row.second, values, parentOf(table, values, moment, parents, now), now);
+            if (standing && holdsKey(*standing, t))
+                left.now = namedValues(t.columns, *standing);
+            plan.outcome.left.push_back(std::move(left));
+        };
+        for (const auto &[before, lost] : e.lost) {
+            mark();
+            if (changedHere(t, before, lost))
+                leave(lost ? *lost : before, lost ? Here : FirstMet, Values());
         }
-        const auto found = now[size_t(row.first)].find(row.second);
-        const Values current = found != now[size_t(row.first)].end() ? Values(found->second) : read(row.first, row.second);
-        if (detail::sameValues(current, e.before))
-            continue;
-        if (e.foreign || !detail::sameValues(current, e.after)) {
-            // Named by the record the user knows: the row now, unless it is gone or another record.
-            const Values &shown = current && e.after ? current : e.before ? e.before : current ? current : e.after;
-            plan.outcome.left.push_back({t.given, row.second, shown ? namedValues(t.columns, *shown) : QVariantMap()});
+        const auto found = now[size_t(table)].find(row.second);
+        const Values current = found != now[size_t(table)].end() ? Values(found->second) : read(table, row.second);
+        // A row another program added, changed or renumbered before this connection first wrote it.
+        bool metOthers = false;
+        if (t.set >= 0) {
+            const RowImage &start = state.start[size_t(table)];
+            const auto atStart = start.find(row.second);
+            metOthers = !detail::sameValues(e.before, atStart == start.end() ? Values() : Values(atStart->second));
+            if (metOthers)
+                mark();
+        }
+        if (detail::sameValues(e.before, e.after) || detail::sameValues(current, e.before))
+            continue; // written with the values it held, or as it was already
+        const bool renumberedElsewhere = current && e.after && !detail::sameValues(current, e.after)
+                                         && onlyNumbersDiffer(t, *current, *e.after);
+        if (!e.foreign && (detail::sameValues(current, e.after) || renumberedElsewhere)) {
+            if (renumberedElsewhere)
+                mark();
+            if (!e.before) {
+                plan.steps.push_back({Delete, table, row.second, {}, current, current ? parentOf(table, *current, Now, parents, now) : std::nullopt});
+                continue;
+            }
+            if (metOthers && !changedHere(t, e.before, e.after))
+                continue; // renumbered here, but another program's row or numbering
+            Step s{current ? Update : Insert, table, row.second, *e.before, current, std::nullopt};
+            if (t.set >= 0) {
+                // Numbers another program gave stay; this connection's own go back.
+                if (current && (metOthers || renumberedElsewhere))
+                    s.before[size_t(t.shape.numberAt)] = (*current)[size_t(t.shape.numberAt)];
+                s.parentKey = !metOthers ? parentOf(table, *e.before, AtStart, parents, now)
+                              : current  ? parentOf(table, *current, Now, parents, now)
+                                         : parentOf(table, *e.before, FirstMet, parents, now);
+            }
+            plan.steps.push_back(std::move(s));
             continue;
         }
-        plan.steps.push_back({!e.before ? Delete : !current ? Insert : Update, row.first, row.second,
-                              e.before ? *e.before : RowValues(), current});
+        // Another program wrote the row after this connection.
+        mark();
+        if (!current) {
+            // Deleted there: a row added here is simply gone; a change made here is lost with it.
+            if (e.before && e.after && changedHere(t, e.before, e.after))
+                leave(*e.after, Here, current);
+            else if (e.before && !e.after) // deleted here after another program changed it
+                leave(*e.before, metOthers ? FirstMet : AtStart, current);
+            continue;
+        }
+        if (e.after && e.before && onlyNumbersDiffer(t, *current, *e.before))
+            continue; // its values as before this connection wrote them, under the other program's numbers
+        if (!e.after)
+            leave(*e.before, metOthers ? FirstMet : AtStart, Values()); // deleted here; another row stands under its key
+        else if (changedHere(t, e.before, e.after))
+            leave(*e.after, Here, current);
     }
     dropAddsStandingElsewhere(plan.steps, now);
     for (int set = 0; set < int(state.sets.size()); ++set) {
-        bool touched = lostIn[size_t(set)];
+        bool touched = changedElsewhere[size_t(set)];
         for (int table : state.sets[size_t(set)])
             touched = touched || !asLeftHere(table, now[size_t(table)]);
-        if (touched && !keepsItsOrder(set, plan.steps, now))
-            giveUp(set, plan);
+        if (touched && !fitsTheSet(set, plan.steps, now))
+            giveUp(set, plan, now);
     }
+    plan.now = std::move(now);
     return plan;
 }
 
-bool RowJournal::Impl::setsWhole(const Plan &plan)
+bool RowJournal::Impl::setWhole(int set)
 {
-    for (int set = 0; set < int(state.sets.size()); ++set) {
-        const bool written = std::any_of(plan.steps.begin(), plan.steps.end(),
-                                         [&](const Step &s) { return state.tables[size_t(s.table)].set == set; });
-        if (!written)
-            continue;
-        // The numbers first, which is all that is read where they are whole.
-        std::vector<RowImage> numbers;
-        std::vector<detail::SetTableShape> shape;
-        for (int table : state.sets[size_t(set)]) {
-            const JournalState::Table &t = state.tables[size_t(table)];
-            QStringList columns{t.columns[t.shape.numberAt]};
-            if (t.shape.parentAt >= 0)
-                columns << t.columns[t.shape.parentAt];
-            RowImage image;
-            for (StoredRow &row : detail::readRows(*conn, qualified(t), columns, t.columns[t.keyColumn], state.key.integer).rows)
-                image.emplace(row.rowid, std::move(row.values));
-            numbers.push_back(std::move(image));
-            shape.push_back({0, t.shape.parentAt >= 0 ? 1 : -1});
-        }
-        std::vector<const RowImage *> pointers;
-        for (const RowImage &r : numbers)
-            pointers.push_back(&r);
-        if (detail::numberedWhole(shape, pointers))
-            continue;
-        for (int table : state.sets[size_t(set)])
-            if (!sameImage(image(state.tables[size_t(table)]), state.start[size_t(table)]))
-                return false;
+    // The numbers first, which is all that is read where they are whole.
+    std::vector<RowImage> numbers;
+    std::vector<detail::SetTableShape> shape;
+    for (int table : state.sets[size_t(set)]) {
+        const JournalState::Table &t = state.tables[size_t(table)];
+        QStringList columns{t.columns[t.shape.numberAt]};
+        if (t.shape.parentAt >= 0)
+            columns << t.columns[t.shape.parentAt];
+        RowImage image;
+        for (StoredRow &row : detail::readRows(*conn, qualified(t), columns, t.columns[t.keyColumn], state.key.integer).rows)
+            image.emplace(row.rowid, std::move(row.values));
+        numbers.push_back(std::move(image));
+        shape.push_back({0, t.shape.parentAt >= 0 ? 1 : -1});
     }
+    std::vector<const RowImage *> pointers;
+    for (const RowImage &r : numbers)
+        pointers.push_back(&r);
+    if (detail::numberedWhole(shape, pointers))
+        return true;
+    for (int table : state.sets[size_t(set)])
+        if (!sameImage(image(state.tables[size_t(table)]), state.start[size_t(table)]))
+            return false;
     return true;
+}
+
+void RowJournal::Impl::write(std::vector<Step> &steps, int set)
+{
+    std::vector<Step *> ordered;
+    for (Step &s : steps)
+        if (state.tables[size_t(s.table)].set == set)
+            ordered.push_back(&s);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Step *a, const Step *b) { return a->kind < b->kind; });
+    std::map<int, std::vector<Step *>> adds;
+    for (Step *s : ordered) {
+        const JournalState::Table &t = state.tables[size_t(s->table)];
+        switch (s->kind) {
+        case Delete: remove(t, s->key); break;
+        case Update: update(s->table, s->key, s->before); break;
+        case Insert: adds[s->table].push_back(s); break;
+        }
+    }
+    for (const auto &[table, list] : adds)
+        insert(state.tables[size_t(table)], list);
 }
 
 RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key,
@@ -644,22 +833,23 @@ std::optional<RowJournal::Outcome> RowJournal::undo()
         ~Pause() { state.paused = false; }
     } pause{d->state};
     d->state.paused = outermost;
-    std::stable_sort(plan.steps.begin(), plan.steps.end(), [](const Impl::Step &a, const Impl::Step &b) { return a.kind < b.kind; });
-    std::map<int, std::vector<Impl::Step *>> adds;
-    for (Impl::Step &s : plan.steps) {
-        const JournalState::Table &t = d->state.tables[size_t(s.table)];
-        switch (s.kind) {
-        case Impl::Delete: d->remove(t, s.key); break;
-        case Impl::Update: d->update(s.table, s.key, s.before); break;
-        case Impl::Insert: adds[s.table].push_back(&s); break;
+    d->write(plan.steps, -1);
+    for (int set = 0; set < int(d->state.sets.size()); ++set) {
+        const bool written = std::any_of(plan.steps.begin(), plan.steps.end(),
+                                         [&](const Impl::Step &s) { return d->state.tables[size_t(s.table)].set == set; });
+        if (!written)
+            continue;
+        bool whole = false;
+        {
+            // Each set on its own level: one the check refuses is taken back alone.
+            Transaction level(*d->engine);
+            d->write(plan.steps, set);
+            whole = d->setWhole(set);
+            if (whole)
+                level.commit();
         }
-    }
-    for (const auto &[table, steps] : adds)
-        d->insert(d->state.tables[size_t(table)], steps);
-    if (!d->setsWhole(plan)) {
-        Outcome broken;
-        broken.setsBroken = true;
-        return broken; // the transaction is rolled back
+        if (!whole)
+            d->giveUp(set, plan, plan.now);
     }
     tx.commit();
     if (outermost)

@@ -46,15 +46,24 @@ public:
         QString table; // as given to the journal
         Bookmark key = 0;
         QVariantMap values;
+        // In a set's child table, the parent row it belongs to as this connection knew it (a
+        // component's mixture): its table and values; empty where there is none.
+        QString parentTable;
+        QVariantMap parent;
         // "Mixture M2": `noun` and the value of `nameColumn` (compared ignoring case), or the noun
         // alone where the row has no such value.
         QString named(const QString &noun, const QString &nameColumn) const;
     };
-    // A row the undo left as another program saved it. Its values: the row as it stands now;
-    // where another program deleted it, or put another record under its key, the row as it was
-    // before this connection wrote it.
-    using LeftRow = Row;
-    // A row of a set the undo did not put back, because another program changed the set.
+    // A row this connection changed, added or deleted that the undo left as another program saved
+    // it: `values` are what this connection wrote last (a row it deleted: as it was before), `now`
+    // the row as it stands (empty where another program deleted it, or where this connection
+    // deleted it and another row stands under its key). Rows this connection only renumbered, or
+    // wrote with the values they held, are not listed; nor is a row it added that another program
+    // deleted (it is simply gone).
+    struct LeftRow : Row {
+        QVariantMap now;
+    };
+    // A row of a set the undo did not put back, because the set could not be put back whole.
     struct NotPutBack : Row {
         enum What { Deleted, Added, Changed }; // what this connection did to it
         What what = Changed;
@@ -64,21 +73,28 @@ public:
         std::vector<LeftRow> left;
         // Rows only renumbered by this connection are not listed.
         std::vector<NotPutBack> notPutBack;
-        // Nothing was written: afterwards a set would not have been numbered 1..n with every child
-        // under a parent (and was not as it started either).
-        bool setsBroken = false;
     };
     // In one transaction, puts back every row this connection wrote that still holds what it
     // wrote last: its values before the first write, a row it added deleted, a row it deleted
     // added again under its own key. A row another program wrote after this connection is left
-    // as it is and returned (unless it holds the values before already). Rows this connection
-    // never wrote are not touched. A row this connection added that another program deleted is
-    // simply gone, and a row added here later under its freed key is another row of this
-    // connection's. Where another program changed a numbered set since the start, and putting
-    // this connection's rows of it back would break its numbering or move a child to another
-    // parent, nothing of the set is put back. Raises, changing nothing, on a failed write. A
-    // record whose own row is gone (another program deleted it) gets nothing back, not even rows
-    // of its other tables, which would stand without it: nullopt.
+    // as it is and returned. Rows this connection never wrote are not touched. A row this
+    // connection added that another program deleted is simply gone, and a row added here later
+    // under its freed key is another row of this connection's.
+    //
+    // In a numbered set a row is the same row by its row key, and a child's parent is the parent
+    // row, not its number. A row whose values before this connection first wrote it are not what
+    // the set held at the start was written by another program first: the set changed elsewhere,
+    // and this connection's renumbering of that row is not its own change to take back (nor is
+    // another program's renumbering of a row of this connection's). Where another program
+    // changed a set, this connection's rows of it are put back, each child under its own parent,
+    // only if the set stays numbered 1..n with every child under the parent it belongs to;
+    // otherwise nothing of that set is put back and its rows are returned. Each set is checked
+    // again after its writes and, where it is neither whole nor as it started, its writes alone
+    // are taken back: one set never keeps the rest of the record from being put back.
+    //
+    // Raises, changing nothing, on a failed write. A record whose own row is gone (another
+    // program deleted it) gets nothing back, not even rows of its other tables, which would
+    // stand without it: nullopt.
     std::optional<Outcome> undo();
 
     struct Impl;

@@ -21,11 +21,14 @@ bool profileStored(db::Database &tankData, long specId)
     return !(header->bof() && header->eof());
 }
 
-// "Component Benzene": the kind of record and the name the user knows it by.
+// "Component Benzene": the kind of record and the name the user finds it by, as it stands.
 QString recordName(const db::RowJournal::LeftRow &row)
 {
-    return row.table == kNames ? row.named(QStringLiteral("Profile"), QStringLiteral("Profile Name"))
-                               : row.named(QStringLiteral("Component"), QStringLiteral("Name"));
+    db::RowJournal::Row shown = row;
+    if (!row.now.isEmpty())
+        shown.values = row.now;
+    return row.table == kNames ? shown.named(QStringLiteral("Profile"), QStringLiteral("Profile Name"))
+                               : shown.named(QStringLiteral("Component"), QStringLiteral("Name"));
 }
 
 void deleteComponents(db::Database &tankData, long specId)

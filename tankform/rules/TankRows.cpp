@@ -13,14 +13,21 @@ const QString kFittings = QStringLiteral("fittings");
 const QString kComponents = QStringLiteral("components");
 
 // "Mixture M2": the kind of record and the name the user knows it by.
-QString recordName(const db::RowJournal::LeftRow &row)
+QString recordName(const db::RowJournal::Row &row)
 {
     if (row.table == kTank)
         return row.named(QStringLiteral("Tank"), QStringLiteral("USER ID"));
     if (row.table == kMixtures)
         return row.named(QStringLiteral("Mixture"), QStringLiteral("MIX NAME"));
-    if (row.table == kComponents)
-        return row.named(QStringLiteral("Component"), QStringLiteral("NAME"));
+    if (row.table == kComponents) {
+        // A chemical may be in several mixtures: its mixture tells which.
+        const QString component = row.named(QStringLiteral("Component"), QStringLiteral("NAME"));
+        if (row.parent.isEmpty())
+            return component;
+        db::RowJournal::Row mixture;
+        mixture.values = row.parent;
+        return component + QStringLiteral(" of ") + mixture.named(QStringLiteral("Mixture"), QStringLiteral("MIX NAME"));
+    }
     return row.named(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"));
 }
 
@@ -56,8 +63,6 @@ QStringList notPutBackSentences(const std::vector<db::RowJournal::NotPutBack> &r
 
 QString UndoOutcome::message() const
 {
-    if (!notInOrder.isEmpty())
-        return notInOrder;
     QStringList lines = notPutBack;
     if (!left.isEmpty())
         lines << db::notUndoneMessage(left);
@@ -140,13 +145,6 @@ UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId)
     const auto undone = snapshot.writes->undo();
     if (!undone)
         return outcome; // a tank deleted meanwhile gets no orphan rows
-    if (undone->setsBroken) {
-        const auto tank = tankById(*snapshot.client, tankId);
-        outcome.notInOrder = QStringLiteral("Tank %1 was not put back as it was opened: its mixtures, components or fittings "
-                                            "would not be numbered 1, 2, 3 and so on afterwards. It is left as it is now.")
-                                 .arg(tank ? tank->userId.trimmed() : QString());
-        return outcome;
-    }
     for (const db::RowJournal::LeftRow &row : undone->left)
         outcome.left << recordName(row);
     outcome.notPutBack = notPutBackSentences(undone->notPutBack);

@@ -27,23 +27,21 @@ TankSnapshot takeSnapshot(db::Database &client, long tankId);
 
 struct UndoOutcome {
     bool undone = false; // false: nothing was put back (the snapshot is of another tank or none, or the tank is gone)
-    // The records another program changed after this program wrote them, left as it saved them,
-    // named for the user ("Mixture M2").
+    // The records this program changed that another program changed after it, left as it saved
+    // them, named by what this program wrote ("Mixture M2", "Component Hexane of Mixture M2").
     QStringList left;
     // What this program did to the tank's mixtures (with their components) or fittings that is
     // not put back because another program changed that set meanwhile, one sentence each.
     QStringList notPutBack;
-    // Nothing was put back: the tank's sets would not have been numbered whole afterwards; the
-    // sentence that says so.
-    QString notInOrder;
     // All of the above, as one box tells it; empty when there is nothing to tell.
     QString message() const;
 };
 // In one transaction, puts back every row of the tank this program wrote since the snapshot,
 // as it was before: what nobody else changed since. Rows another program added, changed or
 // deleted stay as it left them. The tank's mixtures with their components, and its fittings,
-// are numbered sets: one that another program changed is put back only where its numbers and
-// each component's mixture stay as they are. A tank whose row another program deleted gets no row back.
+// are numbered sets: one that another program changed is put back only where its numbers stay
+// whole and each component stays under its own mixture; otherwise that set alone stays as it is.
+// A tank whose row another program deleted gets no row back.
 UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId);
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);

@@ -4,10 +4,14 @@
 #include "FittingsFixture.h"
 
 #include "tankform/Links.h"
+#include "tankform/components/Frmcomponent.h"
 #include "tankform/contents/ContentsTab.h"
+#include "tests/support/FileRows.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace tanktest {
@@ -97,5 +101,121 @@ struct SharedFolder {
 };
 
 enum Table { Tank, Mixtures, Fittings, Components }; // Fixture::tankState's order
+
+// Copies a table's rows of a tank's mixture (`more`: a further condition), with the values of
+// `changed` in place of theirs.
+inline void copyRows(db::Database &c, const QString &table, long tank, int mixId, const QVariantMap &changed,
+                     const QString &more = QString())
+{
+    auto from = c.openDynaset(QStringLiteral("SELECT * FROM %1 WHERE ID = ? AND [MIX ID] = ?%2").arg(table, more),
+                              {qlonglong(tank), mixId});
+    auto to = c.openTable(table);
+    for (; !from->eof(); from->moveNext()) {
+        to->addNew();
+        for (int i = 0; i < from->fieldCount(); ++i)
+            if (from->fieldName(i) != QLatin1String("_rowkey"))
+                to->setValue(from->fieldName(i), changed.value(from->fieldName(i), from->value(i)));
+        to->update();
+    }
+}
+
+// The tank's rows in the four tables as the file stores them, each with its hidden row key.
+inline QStringList storedRowsOf(Fixture &fx, long tank)
+{
+    QStringList out;
+    for (const char *table : {"tank", "mixtures", "components", "fittings"})
+        for (const QString &row :
+             oxtest::storedRows(fx.client->path(), QString::fromLatin1(table), QStringLiteral("WHERE ID = ?"), tank))
+            out << QString::fromLatin1(table) + QLatin1Char('|') + row;
+    return out;
+}
+
+// A list as one text, a line each: what a failed comparison prints.
+inline std::string text(const QStringList &lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
+
+inline QList<int> numbers(Fixture &fx, const QString &sql, long tank)
+{
+    QList<int> out;
+    auto rs = fx.client->openDynaset(sql, {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->value(0).toInt();
+    return out;
+}
+
+inline QString joined(const QList<int> &values)
+{
+    QStringList s;
+    for (int v : values)
+        s << QString::number(v);
+    return s.join(QLatin1Char(','));
+}
+
+inline bool oneToN(const QList<int> &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i] != i + 1)
+            return false;
+    return true;
+}
+
+// What is wrong with the tank's numbering as stored (empty when sound): mixtures 1..n, each
+// mixture's components 1..k, no component without its mixture, fittings 1..m.
+inline std::string numberingFaults(Fixture &fx, long tank)
+{
+    QStringList faults;
+    const QList<int> mixtures = numbers(fx, QStringLiteral("SELECT [MIX ID] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"), tank);
+    if (!oneToN(mixtures))
+        faults << QStringLiteral("mixtures %1").arg(joined(mixtures));
+    std::map<int, QList<int>> components; // each mixture's component numbers, in order
+    auto rs = fx.client->openDynaset(
+        QStringLiteral("SELECT [MIX ID], [COMP ID] FROM components WHERE ID = ? ORDER BY [MIX ID], [COMP ID]"), {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext())
+        components[rs->value(0).toInt()] << rs->value(1).toInt();
+    for (const auto &[mix, comps] : components) {
+        if (!mixtures.contains(mix))
+            faults << QStringLiteral("components of mixture %1, which is not there").arg(mix);
+        if (!oneToN(comps))
+            faults << QStringLiteral("components of mixture %1: %2").arg(mix).arg(joined(comps));
+    }
+    const QList<int> fittings = numbers(fx, QStringLiteral("SELECT [FIT ID] FROM fittings WHERE ID = ? ORDER BY [FIT ID]"), tank);
+    if (!oneToN(fittings))
+        faults << QStringLiteral("fittings %1").arg(joined(fittings));
+    return faults.join(QStringLiteral("; ")).toStdString();
+}
+
+// The sentences of a box, one a line.
+inline QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+// Moves the tank form with Next until it shows the mixture `name`.
+inline void showMixture(tankform::frmTank *f, const QString &name)
+{
+    for (int i = 0; i < 5 && f->txtMixName->text() != name; ++i)
+        oxtest::UiDriver::click(f->contents->cmdNextMix);
+    ASSERT_EQ(f->txtMixName->text(), name);
+}
+
+// "View/Add Components" of the mixture the tank form shows; `action` drives the editor.
+inline void editComponents(Fixture &fx, const std::function<void(tankform::Frmcomponent &)> &action)
+{
+    fx.form()->tabDataEntry->setTab(3);
+    bool shown = false;
+    fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
+        ASSERT_NE(e, nullptr);
+        shown = true;
+        oxtest::UiDriver::show(e);
+        action(*e);
+    });
+    oxtest::UiDriver::click(fx.form()->contents->cmdSpecCompFull);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown);
+}
+
 
 } // namespace tanktest

@@ -24,20 +24,15 @@ using oxtest::UiDriver;
 
 namespace {
 
-const QString kBlendBNotPutBack = QStringLiteral(
-    "Mixture Solvent blend B was deleted here and is not put back: another program changed the tank's mixtures.");
 const QString kNotUndone = QStringLiteral("Your changes to these records were not undone: ");
-
-// The tank's rows in the four tables as the file stores them, each with its hidden row key.
-QStringList storedRowsOf(Fixture &fx, long tank)
-{
-    QStringList out;
-    for (const char *table : {"tank", "mixtures", "components", "fittings"})
-        for (const QString &row :
-             oxtest::storedRows(fx.client->path(), QString::fromLatin1(table), QStringLiteral("WHERE ID = ?"), tank))
-            out << QString::fromLatin1(table) + QLatin1Char('|') + row;
+// Solvent blend B and its components, deleted here and not put back.
+const QStringList kBlendBNotPutBack = [] {
+    const QString line = QStringLiteral("%1 was deleted here and is not put back: another program changed the tank's mixtures.");
+    QStringList out{line.arg(QStringLiteral("Mixture Solvent blend B"))};
+    for (const char *c : {"heptane", "hexane", "toluene", "ethylbenzene"})
+        out << line.arg(QStringLiteral("Component %1 of Mixture Solvent blend B").arg(QLatin1String(c)));
     return out;
-}
+}();
 
 // The rows as they opened, but where another program wrote a row (`beforeIt` to `afterIt`): that
 // row as it left it, whether changed, added or deleted.
@@ -67,80 +62,11 @@ QStringList withTheOtherCopysWrites(const QStringList &opened, const QStringList
     return out;
 }
 
-// A list as one text, a line each: what a failed comparison prints.
-std::string text(const QStringList &lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
-
 // The highest row key among the tank's rows of a table (the row it added last).
 qlonglong lastRowKey(Fixture &fx, const QString &table, long tank)
 {
     auto rs = fx.client->openDynaset(QStringLiteral("SELECT MAX(_rowkey) FROM %1 WHERE ID = ?").arg(table), {qlonglong(tank)});
     return rs->value(0).toLongLong();
-}
-
-QList<int> numbers(Fixture &fx, const QString &sql, long tank)
-{
-    QList<int> out;
-    auto rs = fx.client->openDynaset(sql, {qlonglong(tank)});
-    for (; !rs->eof(); rs->moveNext())
-        out << rs->value(0).toInt();
-    return out;
-}
-
-QString joined(const QList<int> &values)
-{
-    QStringList s;
-    for (int v : values)
-        s << QString::number(v);
-    return s.join(QLatin1Char(','));
-}
-
-bool oneToN(const QList<int> &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        if (values[i] != i + 1)
-            return false;
-    return true;
-}
-
-// What is wrong with the tank's numbering as stored (empty when sound): mixtures 1..n, each
-// mixture's components 1..k, no component without its mixture, fittings 1..m.
-std::string numberingFaults(Fixture &fx, long tank)
-{
-    QStringList faults;
-    const QList<int> mixtures = numbers(fx, QStringLiteral("SELECT [MIX ID] FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"), tank);
-    if (!oneToN(mixtures))
-        faults << QStringLiteral("mixtures %1").arg(joined(mixtures));
-    std::map<int, QList<int>> components; // each mixture's component numbers, in order
-    auto rs = fx.client->openDynaset(
-        QStringLiteral("SELECT [MIX ID], [COMP ID] FROM components WHERE ID = ? ORDER BY [MIX ID], [COMP ID]"), {qlonglong(tank)});
-    for (; !rs->eof(); rs->moveNext())
-        components[rs->value(0).toInt()] << rs->value(1).toInt();
-    for (const auto &[mix, comps] : components) {
-        if (!mixtures.contains(mix))
-            faults << QStringLiteral("components of mixture %1, which is not there").arg(mix);
-        if (!oneToN(comps))
-            faults << QStringLiteral("components of mixture %1: %2").arg(mix).arg(joined(comps));
-    }
-    const QList<int> fittings = numbers(fx, QStringLiteral("SELECT [FIT ID] FROM fittings WHERE ID = ? ORDER BY [FIT ID]"), tank);
-    if (!oneToN(fittings))
-        faults << QStringLiteral("fittings %1").arg(joined(fittings));
-    return faults.join(QStringLiteral("; ")).toStdString();
-}
-
-// The sentences of a box, one a line.
-QStringList linesOf(const QString &text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    lines.removeAll(QString());
-    return lines;
-}
-
-// Moves the tank form with Next until it shows the mixture `name`.
-void showMixture(tankform::frmTank *f, const QString &name)
-{
-    for (int i = 0; i < 5 && f->txtMixName->text() != name; ++i)
-        UiDriver::click(f->contents->cmdNextMix);
-    ASSERT_EQ(f->txtMixName->text(), name);
 }
 
 // The names of the mixtures a user reaches with Next from the first, in a fresh opening of the tank.
@@ -160,24 +86,6 @@ QStringList mixturesByNext(SharedFolder &s)
     f->unload();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return reached;
-}
-
-// "View/Add Components" of the mixture the tank form shows; `action` drives the editor.
-void editComponents(Fixture &fx, const std::function<void(tankform::Frmcomponent &)> &action)
-{
-    fx.form()->tabDataEntry->setTab(3);
-    bool shown = false;
-    fx.ui.whenModal([&](QWidget *w) {
-        const auto close = qScopeGuard([w] { closeIfOpen(w); });
-        auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
-        ASSERT_NE(e, nullptr);
-        shown = true;
-        UiDriver::show(e);
-        action(*e);
-    });
-    UiDriver::click(fx.form()->contents->cmdSpecCompFull);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown);
 }
 
 // -- the user's steps, in either copy
@@ -306,6 +214,16 @@ const bool kSteps = [] {
         });
         expectNoBox(fx);
     });
+    registerOtherCopyStep(QStringLiteral("sets: change fitting 1's quantity"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        editFittings(fx, [](tankform::frmrecfit &e) {
+            ASSERT_EQ(e.lblRecord->text(), QStringLiteral("Record 1 of 3"));
+            retype(e.txtQuantity, QStringLiteral("7"));
+            UiDriver::click(e.cmdClose);
+        });
+        expectNoBox(fx);
+    });
     registerOtherCopyStep(QStringLiteral("sets: delete component 3 of Solvent blend C"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);
         ASSERT_NE(fx.form(), nullptr);
@@ -338,11 +256,14 @@ struct AfterDeleteCase {
     bool onlyThese;    // and none else
     QString leftNamed; // a record the "not undone" line names, if any
     QStringList mixtures, components, fittings;
+    std::function<void(SharedFolder &)> prepare = {}; // the tank's rows before it opens
 };
 
 void closeNoAfterADeleteHere(const AfterDeleteCase &c)
 {
     SharedFolder s;
+    if (c.prepare)
+        c.prepare(s);
     const QStringList otherOpened = storedRowsOf(s.fx, s.other);
     tankform::frmTank *f = s.open();
     ASSERT_NE(f, nullptr);
@@ -443,17 +364,17 @@ TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsNothingOfTheS
         {"Delete Mixture here; the other copy renames the mixture renumbered and saves",
          deleteBlendB,
          "sets: rename mixture 2 and save",
-         {kBlendBNotPutBack},
-         false,
-         QStringLiteral("Mixture Renamed elsewhere"),
+         kBlendBNotPutBack,
+         true,
+         QString(),
          {"Solvent blend A", "Renamed elsewhere"},
          kComponentsWithoutB,
          kFittings},
         {"Delete Mixture here; the other copy adds a mixture and saves",
          deleteBlendB,
          "sets: add a mixture and save",
-         {kBlendBNotPutBack},
-         false,
+         kBlendBNotPutBack,
+         true,
          QString(),
          {"Solvent blend A", "Solvent blend C", "Added elsewhere"},
          kComponentsWithoutB,
@@ -461,8 +382,9 @@ TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsNothingOfTheS
         {"a component deleted here; the other copy deletes the one renumbered",
          [](Fixture &fx) { deleteFirstComponent(fx, QStringLiteral("toluene"), QStringLiteral("ethylbenzene")); },
          "sets: delete component 1 of mixture 1",
-         {QStringLiteral("Component toluene was deleted here and is not put back: another program changed the tank's mixtures.")},
-         false,
+         {QStringLiteral("Component toluene of Mixture Solvent blend A was deleted here and is not put back: another program "
+                         "changed the tank's mixtures.")},
+         true,
          QString(),
          {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
          kComponents.mid(2),
@@ -476,6 +398,60 @@ TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsNothingOfTheS
          {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
          kComponents,
          {"Gauge-Float Well", "Vacuum Breaker", "Ladder Well (36-in. Diam.)"}},
+        {"a fitting's type changed, one added and fitting 1 deleted here; the other copy changes the fitting renumbered "
+         "into its place: each named with its word, the changed one by its values now, the renumbered one not",
+         [](Fixture &fx) {
+             editFittings(fx, [](tankform::frmrecfit &e) {
+                 UiDriver::click(e.cmdNext);
+                 UiDriver::click(e.cmdNext);
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Vacuum Breaker"));
+                 UiDriver::select(e.dbcboFitType, QStringLiteral("Column Well (24-in. Diam.)"));
+                 UiDriver::select(e.cboStatus, QStringLiteral("Round pipe, ungasketed sliding cover"));
+                 UiDriver::click(e.cmdAdd);
+                 UiDriver::select(e.dbcboFitType, QStringLiteral("Roof Leg (EFR Type)"));
+                 UiDriver::select(e.cboStatus, QStringLiteral("Adjustable, Pontoon Area, Gasketed"));
+                 retype(e.txtQuantity, QStringLiteral("2"));
+                 for (int i = 0; i < 3; ++i)
+                     UiDriver::click(e.cmdPrevious);
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         "sets: change fitting 1's quantity",
+         {QStringLiteral("Fitting Access Hatch was deleted here and is not put back: another program changed the tank's fittings."),
+          QStringLiteral("Fitting Column Well (24-in. Diam.) was changed here and is not put back: another program changed the "
+                         "tank's fittings."),
+          QStringLiteral("Fitting Roof Leg (EFR Type) was added here and is not taken away: another program changed the tank's "
+                         "fittings.")},
+         true,
+         QString(),
+         {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
+         kComponents,
+         {"Gauge-Float Well", "Column Well (24-in. Diam.)", "Roof Leg (EFR Type)"}},
+        {"Delete Mixture here of a mixture with twelve components; the other copy renames the mixture renumbered: ten "
+         "sentences, and the rest counted",
+         deleteBlendB,
+         "sets: rename mixture 2 and save",
+         [] {
+             const QString line = QStringLiteral("%1 was deleted here and is not put back: another program changed the tank's "
+                                                 "mixtures.");
+             QStringList out = kBlendBNotPutBack;
+             for (int i = 5; i <= 9; ++i)
+                 out << line.arg(QStringLiteral("Component heptane of Mixture Solvent blend B"));
+             out << QStringLiteral("3 more changes made here are not put back: another program changed the tank's mixtures.");
+             return out;
+         }(),
+         true,
+         QString(),
+         {"Solvent blend A", "Renamed elsewhere"},
+         kComponentsWithoutB,
+         kFittings,
+         [](SharedFolder &s) { // Solvent blend B's heptane, eight times more
+             for (int i = 5; i <= 12; ++i)
+                 copyRows(*s.fx.client, QStringLiteral("components"), s.shown, 2, {{QStringLiteral("COMP ID"), i}},
+                          QStringLiteral(" AND [COMP ID] = 1"));
+         }},
     };
     for (const AfterDeleteCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,13 +44,16 @@ struct Case {
     Write write;
     // The rows of record 1 afterwards, "table:numbers:name:qty" in number order.
     QStringList rows;
-    QStringList notPutBack; // "table what name"
-    QStringList left;       // "table name"
+    QStringList notPutBack; // "table what name", and " of <mix>" for a comp
+    QStringList left;       // "table name", and " of <mix>" for a comp
+    std::function<void(db::Database &)> prepare = {}; // record 1's rows before the journal starts
 };
 
 class RowJournalSetsTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { build({}); }
+    // The file, then `prepare` on it, then the journal.
+    void build(const std::function<void(db::Database &)> &prepare)
     {
         ASSERT_TRUE(dir.isValid());
         db = engine.create(path(), {table("Tanks", {}), table("Mixes", {"MIX"}), table("Comps", {"MIX", "COMP"}),
@@ -65,6 +68,8 @@ protected:
                             .arg(k));
             db->execute(QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (%1, 1, 'f1'), (%1, 2, 'f2'), (%1, 3, 'f3')").arg(k));
         }
+        if (prepare)
+            prepare(*db);
         using N = db::RowJournal::NumberedTable;
         journal = std::make_unique<db::RowJournal>(
             *db, QStringList{QStringLiteral("Tanks"), QStringLiteral("Mixes"), QStringLiteral("Comps"), QStringLiteral("Fits")},
@@ -79,14 +84,14 @@ protected:
     }
 
     // A new file for the next case.
-    void fresh()
+    void fresh(const std::function<void(db::Database &)> &prepare = {})
     {
         journal.reset();
         engine.closeAll();
         QFile::remove(path());
         opened1.clear();
         opened2.clear();
-        SetUp();
+        build(prepare);
     }
     QString path() const { return dir.filePath(QStringLiteral("client1.mdb")); }
     void elsewhere(const QString &sql)
@@ -114,6 +119,7 @@ protected:
                 out << cells.join(QLatin1Char(':'));
             }
         };
+        add("T", "SELECT NAME, QTY FROM Tanks WHERE ID = 1");
         add("M", "SELECT MIX, NAME, QTY FROM Mixes WHERE ID = 1 ORDER BY MIX, NAME");
         add("C", "SELECT MIX, COMP, NAME, QTY FROM Comps WHERE ID = 1 ORDER BY MIX, COMP, NAME");
         add("F", "SELECT FIT, NAME, QTY FROM Fits WHERE ID = 1 ORDER BY FIT, NAME");
@@ -125,31 +131,62 @@ protected:
     db::Database *db = nullptr;
     std::unique_ptr<db::RowJournal> journal;
     QStringList opened1, opened2;
+
+    // Each case on a fresh file: this connection's writes and the other program's, then the
+    // undo; every row of record 1 read afterwards, record 2 as it was.
+    void run(const std::vector<Case> &cases)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            fresh(c.prepare);
+            c.write(*db, [this](const QString &sql) { elsewhere(sql); });
+            const auto undone = journal->undo();
+            ASSERT_TRUE(undone);
+            EXPECT_EQ(rows(), c.rows);
+            const auto named = [](const db::RowJournal::Row &r) {
+                QString out = r.values.value("NAME").toString();
+                if (!r.parent.isEmpty())
+                    out += QStringLiteral(" of ") + r.parent.value("NAME").toString();
+                return out;
+            };
+            QStringList notPutBack, left;
+            const char *what[] = {"Deleted", "Added", "Changed"};
+            for (const auto &r : undone->notPutBack)
+                notPutBack << r.table + QLatin1Char(' ') + QLatin1String(what[r.what]) + QLatin1Char(' ') + named(r);
+            for (const auto &r : undone->left)
+                left << r.table + QLatin1Char(' ') + named(r);
+            EXPECT_EQ(notPutBack, c.notPutBack);
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(stored(2), opened2);
+            EXPECT_EQ(engine.transactionDepth(), 0);
+        }
+    }
 };
 
-const QStringList kOpened{"M:1:a:", "M:2:b:", "M:3:c:", "C:1:1:a1:1", "C:2:1:b1:1", "C:2:2:b2:1",
+const QStringList kOpened{"T:t:", "M:1:a:", "M:2:b:", "M:3:c:", "C:1:1:a1:1", "C:2:1:b1:1", "C:2:2:b2:1",
                           "C:3:1:c1:1", "C:3:2:c2:1", "C:3:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"};
 
 } // namespace
 
 TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNumberedWhole)
 {
-    const QStringList mixDeleted{"Mixes Deleted b", "Comps Deleted b1", "Comps Deleted b2"};
-    const Case cases[] = {
+    const QStringList mixDeleted{"Mixes Deleted b", "Comps Deleted b1 of b", "Comps Deleted b2 of b"};
+    const QStringList fits{"F:1:f1:", "F:2:f2:", "F:3:f3:"};
+    run({
         {"mix 2 deleted here, the mix renumbered into its place renamed elsewhere",
          [](db::Database &here, const auto &other) {
              deleteMix2(here);
              other(QStringLiteral("UPDATE Mixes SET NAME = 'c renamed' WHERE ID = 1 AND MIX = 2"));
          },
-         {"M:1:a:", "M:2:c renamed:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         QStringList{"T:t:", "M:1:a:", "M:2:c renamed:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1"} + fits,
          mixDeleted,
-         {"Mixes c renamed"}},
+         {}},
         {"mix 2 deleted here, a mix added elsewhere as number 3",
          [](db::Database &here, const auto &other) {
              deleteMix2(here);
              other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 3, 'theirs')"));
          },
-         {"M:1:a:", "M:2:c:", "M:3:theirs:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         QStringList{"T:t:", "M:1:a:", "M:2:c:", "M:3:theirs:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1"} + fits,
          mixDeleted,
          {}},
         {"mix 2 deleted here, a comp of the renumbered mix changed elsewhere: put back, it would change mix",
@@ -157,15 +194,15 @@ TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNum
              deleteMix2(here);
              other(QStringLiteral("UPDATE Comps SET QTY = 5 WHERE ID = 1 AND MIX = 2 AND COMP = 3"));
          },
-         {"M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:5", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         QStringList{"T:t:", "M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:5"} + fits,
          mixDeleted,
-         {"Comps c3"}},
+         {}},
         {"a mix renamed here, a mix added elsewhere: the rename is put back",
          [](db::Database &here, const auto &other) {
              here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
              other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'theirs')"));
          },
-         kOpened.mid(0, 3) + QStringList{"M:4:theirs:"} + kOpened.mid(3),
+         kOpened.mid(0, 4) + QStringList{"M:4:theirs:"} + kOpened.mid(4),
          {},
          {}},
         {"fit 1 deleted here and a mix renamed here, a fit renamed elsewhere: the mixes come back, the fits stay",
@@ -175,29 +212,200 @@ TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNum
              here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
              other(QStringLiteral("UPDATE Fits SET NAME = 'f3 renamed' WHERE ID = 1 AND FIT = 2"));
          },
-         kOpened.mid(0, 9) + QStringList{"F:1:f2:", "F:2:f3 renamed:"},
+         kOpened.mid(0, 10) + QStringList{"F:1:f2:", "F:2:f3 renamed:"},
          {"Fits Deleted f1"},
-         {"Fits f3 renamed"}},
+         {}},
+        {"mix 3 deleted here, mix 1 deleted elsewhere and the rest renumbered: mixes 1 and 3 would leave a gap",
+         [](db::Database &here, const auto &other) {
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 3"));
+             here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 3"));
+             tx.commit();
+             other(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             other(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+         },
+         QStringList{"T:t:", "M:1:b:", "C:1:1:b1:1", "C:1:2:b2:1"} + fits,
+         {"Mixes Deleted c", "Comps Deleted c1 of c", "Comps Deleted c2 of c", "Comps Deleted c3 of c"},
+         {}},
+        {"a comp deleted here, a mix before its own deleted elsewhere: the comp comes back under its own mix, "
+         "though the mix now numbered as its own was holds a comp equal to it",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 3 AND COMP = 3"));
+             other(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 2"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 2"));
+             other(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 2"));
+             other(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 2"));
+         },
+         QStringList{"T:t:", "M:1:a:", "M:2:c:", "M:3:d:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1",
+                     "C:3:1:c1:1", "C:3:2:c2:1", "C:3:3:c3:1"}
+             + fits,
+         {},
+         {},
+         [](db::Database &d) { // mix 4 holds what mix 3 holds
+             d.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'd')"));
+             d.execute(QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME, QTY) VALUES (1, 4, 1, 'c1', 1), "
+                                      "(1, 4, 2, 'c2', 1), (1, 4, 3, 'c3', 1)"));
+         }},
+        {"mix 2 deleted here, mix 1 only renamed elsewhere: mix 2 comes back with its comps under it",
+         [](db::Database &here, const auto &other) {
+             deleteMix2(here);
+             other(QStringLiteral("UPDATE Mixes SET NAME = 'a renamed' WHERE ID = 1 AND MIX = 1"));
+         },
+         QStringList{"T:t:", "M:1:a renamed:"} + kOpened.mid(2),
+         {},
+         {}},
+    });
+}
+
+// Another program added a row to a set, and this connection then renumbered it (its own row's
+// delete closed the gap): that renumbering is the other program's row's, not a change to take
+// back. The tank row and the other set are put back, and nothing is named.
+TEST_F(RowJournalSetsTest, ThisConnectionsRenumberingOfAnotherProgramsRowIsNotTakenBack)
+{
+    const auto renamed = [](db::Database &here) {
+        here.execute(QStringLiteral("UPDATE Tanks SET NAME = 'T' WHERE ID = 1"));
+        here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        fresh();
-        ASSERT_EQ(rows(), kOpened);
-        c.write(*db, [this](const QString &sql) { elsewhere(sql); });
-        const auto undone = journal->undo();
-        ASSERT_TRUE(undone);
-        EXPECT_FALSE(undone->setsBroken);
-        EXPECT_EQ(rows(), c.rows);
-        QStringList notPutBack, left;
-        const char *what[] = {"Deleted", "Added", "Changed"};
-        for (const auto &r : undone->notPutBack)
-            notPutBack << r.table + QLatin1Char(' ') + QLatin1String(what[r.what]) + QLatin1Char(' ') + r.values.value("NAME").toString();
-        for (const auto &r : undone->left)
-            left << r.table + QLatin1Char(' ') + r.values.value("NAME").toString();
-        EXPECT_EQ(notPutBack, c.notPutBack);
-        EXPECT_EQ(left, c.left);
-        EXPECT_EQ(stored(2), opened2);
-    }
+    run({
+        {"a fit added here, one added elsewhere after it, this one deleted here",
+         [&](db::Database &here, const auto &other) {
+             renamed(here);
+             here.execute(QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (1, 4, 'mine')"));
+             other(QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (1, 5, 'theirs')"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 4"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1 AND FIT > 4"));
+             tx.commit();
+         },
+         kOpened + QStringList{"F:4:theirs:"},
+         {},
+         {}},
+        {"a mix added here, one with a comp added elsewhere after it, this one deleted here",
+         [&](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Fits SET NAME = 'F' WHERE ID = 1 AND FIT = 1"));
+             here.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'mine')"));
+             here.execute(QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME) VALUES (1, 4, 1, 'm1')"));
+             other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 5, 'theirs')"));
+             other(QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME, QTY) VALUES (1, 5, 1, 't1', 1)"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 4"));
+             here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 4"));
+             here.execute(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 4"));
+             here.execute(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 4"));
+             tx.commit();
+         },
+         kOpened.mid(0, 4) + QStringList{"M:4:theirs:"} + kOpened.mid(4, 6) + QStringList{"C:4:1:t1:1"} + kOpened.mid(10),
+         {},
+         {}},
+    });
+}
+
+// The rows named are those this connection changed, each by what it wrote there: a write of the
+// values a row held is no change, a row only renumbered here is not named, a comp is named with
+// its mix, and a row another program put under a key this connection used is not named.
+TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrote)
+{
+    run({
+        {"rows written here with the values they held, changed elsewhere after",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Tanks SET NAME = NAME WHERE ID = 1"));
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = NAME WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("UPDATE Tanks SET NAME = 'theirs' WHERE ID = 1"));
+             other(QStringLiteral("UPDATE Mixes SET NAME = 'a theirs' WHERE ID = 1 AND MIX = 1"));
+         },
+         QStringList{"T:theirs:", "M:1:a theirs:"} + kOpened.mid(2),
+         {},
+         {}},
+        {"a mix added here, deleted elsewhere, and another added there under its freed key",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'new')"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE NAME = 'new'"));
+             other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'b-own')"));
+         },
+         kOpened.mid(0, 4) + QStringList{"M:4:b-own:"} + kOpened.mid(4),
+         {},
+         {"Mixes new"}},
+        {"mix 1 deleted here, the mix renumbered into its place deleted elsewhere",
+         [](db::Database &here, const auto &other) {
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+             tx.commit();
+             other(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             other(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+         },
+         QStringList{"T:t:", "M:1:c:", "C:1:1:c1:1", "C:1:2:c2:1", "C:1:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
+         {"Mixes Deleted a", "Comps Deleted a1 of a"},
+         {}},
+        {"a mix changed here, deleted elsewhere, and one added here under its freed key",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'd here' WHERE ID = 1 AND MIX = 4"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 4"));
+             here.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'again')"));
+         },
+         kOpened,
+         {},
+         {"Mixes d here"},
+         [](db::Database &d) { d.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'd')")); }},
+        {"rows changed here and changed again elsewhere, comps of two mixes among them",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'a here', QTY = 1 WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET NAME = 'x', QTY = 3 WHERE ID = 1 AND MIX > 1 AND COMP = 1"));
+             other(QStringLiteral("UPDATE Mixes SET QTY = 2 WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("UPDATE Comps SET QTY = 4 WHERE ID = 1 AND MIX > 1 AND COMP = 1"));
+         },
+         QStringList{"T:t:", "M:1:a here:2", "M:2:b:", "M:3:c:", "C:1:1:a1:1", "C:2:1:x:4", "C:2:2:b2:1", "C:3:1:x:4",
+                     "C:3:2:c2:1", "C:3:3:c3:1"}
+             + kOpened.mid(10),
+         {},
+         {"Mixes a here", "Comps x of b", "Comps x of c"}},
+        {"a comp changed here; elsewhere, a mix before its own deleted and the comp written back as it was",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Comps SET QTY = 9 WHERE ID = 1 AND MIX = 3 AND COMP = 1"));
+             other(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 2"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 2"));
+             other(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 2"));
+             other(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1 AND MIX > 2"));
+             other(QStringLiteral("UPDATE Comps SET QTY = 1 WHERE ID = 1 AND NAME = 'c1'"));
+         },
+         QStringList{"T:t:", "M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1"} + kOpened.mid(10),
+         {},
+         {}},
+    });
+}
+
+// The check after the writes: a file from another tool may hold a trigger the plan cannot foresee,
+// which leaves the set put back out of its numbers. That set's writes alone are taken back and its
+// rows named; the tank row and the other set are put back all the same.
+TEST_F(RowJournalSetsTest, ASetTheCheckAfterWritingRefusesIsTakenBackAloneTheRestIsPutBack)
+{
+    run({
+        {"fit 1 deleted here; a trigger moves a fit added back to number 7",
+         [this](db::Database &here, const auto &) {
+             here.execute(QStringLiteral("UPDATE Tanks SET NAME = 'T' WHERE ID = 1"));
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
+             tx.commit();
+             sqlite3 *h = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(h, "CREATE TRIGGER renumber AFTER INSERT ON Fits BEGIN "
+                                       "UPDATE Fits SET FIT = 7 WHERE _rowkey = NEW._rowkey; END",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(h);
+         },
+         kOpened.mid(0, 10) + QStringList{"F:1:f2:", "F:2:f3:"},
+         {"Fits Deleted f1"},
+         {}},
+    });
 }
 
 // A row added here that the other program deleted is gone; the row added here later under its
