@@ -61,6 +61,20 @@ void closeEditor(Fixture &fx, QAbstractButton *close, const QStringList &told)
     EXPECT_EQ(fx.ui.messageTexts(), told);
 }
 
+// Close > No on a tank another copy deleted: no row of it comes back, and the other tank is as
+// it was.
+void closeNoLeavesNoRowOfTheTank(TwoTanks &t, tankform::frmTank *f)
+{
+    t.fx.ui.clearMessages();
+    t.fx.ui.answer(MsgResult::No);
+    UiDriver::click(f->cmdClose);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.fx.form(), nullptr);
+    for (const char *table : kTables)
+        EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+}
+
 } // namespace
 
 // The other copy deletes the tank shown here. Add Mixture, View/Add Fittings (whose opening adds
@@ -168,15 +182,7 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedTheTankNoAddWritesARowOfIt)
                 EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
             EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
 
-            // Closed without saving: no row of the tank comes back either.
-            t.fx.ui.clearMessages();
-            t.fx.ui.answer(MsgResult::No);
-            UiDriver::click(f->cmdClose);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(t.fx.form(), nullptr);
-            for (const char *table : kTables)
-                EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
-            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+            closeNoLeavesNoRowOfTheTank(t, f);
         }
     }
 }
@@ -351,15 +357,7 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoes
             EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
             if (!deleted)
                 continue;
-            // Closed without saving: no row of the tank comes back.
-            t.fx.ui.clearMessages();
-            t.fx.ui.answer(MsgResult::No);
-            UiDriver::click(f->cmdClose);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(t.fx.form(), nullptr);
-            for (const char *table : kTables)
-                EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
-            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+            closeNoLeavesNoRowOfTheTank(t, f);
         }
     }
 }
