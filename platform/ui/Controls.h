@@ -140,7 +140,8 @@ bool isNumericText(const QString &text);
 // However it is pressed (the mouse, its access key Alt+letter, Enter or Space, the form's Enter,
 // a screen reader's "press" action), the button takes the focus first, as a mouse click
 // gives it: the control being left runs its LostFocus while the row it was used on is shown,
-// then Click runs. A leave that keeps the focus (a value refused) stops the press there.
+// then Click runs. A leave that keeps the focus (a value refused) stops the press there. Esc
+// alone clicks the cancel button where the focus is: a form's Close checks that box itself.
 class CommandButton : public QPushButton, public Control {
 public:
     CommandButton(QWidget *parent, const QString &name, const QString &caption = QString());

@@ -149,6 +149,9 @@ bool DataControl::refresh()
 
 void DataControl::leaveFocusedControl(bool runLeave)
 {
+    // A data control that only fills lists shows no row of the form.
+    if (m_bound.empty())
+        return;
     for (const QObject *o = parent(); o; o = o->parent())
         if (o->isWidgetType()) {
             detail::leaveFocusedControlForMove(static_cast<const QWidget *>(o)->window(), runLeave);

@@ -1,17 +1,14 @@
-// A value typed and not left, then a button of the tank form pressed by its access key or by a
-// screen reader's "press" action, with the mouse as the model: the box's leave (its checks, the
-// values it derives, its look-ups) runs on the row it was typed into before the button acts, and
-// nothing it does reaches the row shown next. Read back from the file after a switch of tank, a
-// Next and a Save.
+// A value typed and not left, then a button of the tank form or of its editors pressed by its
+// access key or by a screen reader's "press" action, with the mouse as the model: the box's leave
+// (its checks, the values it derives, its look-ups) runs on the row it was typed into before the
+// button acts, and nothing it does reaches the row shown next. What counts is read from the file.
 #include "TwoTanks.h"
 
-#include "platform/format/NumberFormat.h"
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/schedule/ScheduleTab.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -154,9 +151,11 @@ TEST(ButtonPressWays, MixtureStepsKeepEachTypedNameInItsOwnMixture)
 
             const auto after = mixtures(t.fx, t.shown);
             EXPECT_EQ(names(after), step.names);
-            for (const Mixture &m : after)
-                if (m.name != QLatin1String(step.typed))
+            for (const Mixture &m : after) {
+                if (m.name != QLatin1String(step.typed)) {
                     EXPECT_EQ(m.values, before[m.name]) << m.name.toStdString();
+                }
+            }
             EXPECT_EQ(mixtures(t.fx, t.next), otherBefore);
             if (QLatin1String(step.typed) == QLatin1String("Toluene")) {
                 // the chemical's own values, in its own mixture
