@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "CommandButtonAccessible.h"
 #include "LineSelection.h"
 
 #include "EventGuard.h"
@@ -14,7 +15,11 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QValidator>
+
+#include <algorithm>
+#include <vector>
 
 namespace ui {
 using detail::userEvent;
@@ -32,6 +37,9 @@ public:
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
         switch (ev->type()) {
+        case QEvent::MouseButtonPress:
+            workedIn(static_cast<QWidget *>(obj));
+            return false;
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             // The control handles the focus change itself first (caret, selection), then the
@@ -64,7 +72,23 @@ public:
         }
     }
 
-    void forget(const QWidget *window) { m_active.remove(window); }
+    void forget(const QWidget *window)
+    {
+        m_active.remove(window);
+        m_settled.remove(window);
+    }
+
+    void leaveForMove(const QWidget *window, bool runLeave)
+    {
+        const QPointer<QWidget> w = m_active.value(window);
+        if (!w)
+            return;
+        m_active.remove(window);
+        m_settled.insert(window, w);
+        Control *c = controlOf(w);
+        if (runLeave && c && !detail::UserEventScope::running(w))
+            userEvent(w, "LostFocus", [c] { c->lostFocusEvent(); });
+    }
 
 private:
     using QObject::QObject;
@@ -73,6 +97,47 @@ private:
 
     // The control of each window that has had GotFocus and no LostFocus since.
     QHash<const QWidget *, QPointer<QWidget>> m_active;
+    // The control of each window that kept the focus while another row was shown: left for the
+    // row it was used on, it raises no LostFocus until the user works in it again.
+    QHash<const QWidget *, QPointer<QWidget>> m_settled;
+
+    // A key or a click of the user in a control left for a move: its next leave is its own again.
+    void workedIn(QWidget *w)
+    {
+        while (w && !controlOf(w) && !w->isWindow())
+            w = w->parentWidget();
+        if (!w || !controlOf(w))
+            return;
+        const QWidget *win = w->window();
+        if (m_settled.value(win) != w)
+            return;
+        m_settled.remove(win);
+        m_active.insert(win, w);
+    }
+
+    // Keys that change or move inside a control; Tab, Enter, Esc, function keys and shortcuts
+    // act on the form instead.
+    static bool worksInControl(const QKeyEvent *ke)
+    {
+        if (ke->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (ke->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            return false;
+        default:
+            return !(ke->key() >= Qt::Key_F1 && ke->key() <= Qt::Key_F35);
+        }
+    }
 
     bool focusIn(QWidget *w, QFocusEvent *)
     {
@@ -80,6 +145,9 @@ private:
         if (!c)
             return false;
         const QWidget *win = w->window();
+        if (m_settled.value(win) == w)
+            return false; // the window came back to the control left for a move: no event
+        m_settled.remove(win);
         QPointer<QWidget> prev = m_active.value(win);
         if (prev == w)
             return false; // the window came back: no event
@@ -112,6 +180,10 @@ private:
             break;
         }
         const QWidget *win = w->window();
+        if (m_settled.value(win) == w) {
+            m_settled.remove(win);
+            return false;
+        }
         if (m_active.value(win) != w)
             return false;
         m_active.remove(win);
@@ -150,6 +222,8 @@ private:
         Control *c = controlOf(w);
         if (!c)
             return false;
+        if (worksInControl(ke))
+            workedIn(w);
         if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
             return false;
         QPointer<QWidget> guard(w);
@@ -292,6 +366,29 @@ struct CodeChange {
 
 void detail::forgetActiveControl(const QWidget *window) { EventRouter::instance()->forget(window); }
 
+void detail::leaveFocusedControlForMove(const QWidget *window, bool runLeave)
+{
+    if (window)
+        EventRouter::instance()->leaveForMove(window, runLeave);
+}
+
+namespace {
+std::vector<const QObject *> &runningUserEvents()
+{
+    static std::vector<const QObject *> sources;
+    return sources;
+}
+} // namespace
+
+detail::UserEventScope::UserEventScope(const QObject *source) { runningUserEvents().push_back(source); }
+detail::UserEventScope::~UserEventScope() { runningUserEvents().pop_back(); }
+
+bool detail::UserEventScope::running(const QObject *source)
+{
+    const auto &sources = runningUserEvents();
+    return std::find(sources.begin(), sources.end(), source) != sources.end();
+}
+
 int keyCodeOf(int k)
 {
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
@@ -339,6 +436,12 @@ bool isNumericText(const QString &text) { return ox::format::isNumeric(text); }
 Control::Control(QWidget *self) : m_self(self)
 {
     self->installEventFilter(EventRouter::instance());
+}
+
+void Control::watchPart(QWidget *part)
+{
+    if (part)
+        part->installEventFilter(EventRouter::instance());
 }
 
 Control::~Control() = default;
@@ -472,6 +575,33 @@ CommandButton::CommandButton(QWidget *parent, const QString &name, const QString
         if (Click)
             userEvent(this, "Click", [this] { Click(); });
     });
+    useCommandButtonAccessible(this);
+}
+
+void CommandButton::press()
+{
+    if (!isEnabled() || !isVisible())
+        return;
+    QPointer<CommandButton> self(this);
+    // The focus comes first, as the mouse gives it; a button that takes no focus, or a window
+    // that is not the active one, has no control being left.
+    if ((focusPolicy() & Qt::ClickFocus) && !hasFocus() && isActiveWindow()) {
+        setFocus(Qt::ShortcutFocusReason);
+        if (!self || !hasFocus())
+            return; // the control left kept the focus: its value was refused
+    }
+    if (isEnabled() && isVisible())
+        click();
+}
+
+bool CommandButton::event(QEvent *e)
+{
+    // The access key: QAbstractButton would click a moment later without taking the focus.
+    if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(e)->isAmbiguous()) {
+        press();
+        return true;
+    }
+    return QPushButton::event(e);
 }
 
 void CommandButton::keyPressEvent(QKeyEvent *e)
@@ -553,6 +683,7 @@ ComboBox::ComboBox(QWidget *parent, const QString &name, Style style) : QComboBo
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
     keepTypedText(this);
+    watchPart(lineEdit());
     // activated = the user's choice in the list (also of the entry already selected).
     connect(this, &QComboBox::activated, this, [this](int) {
         m_lookUp.taken(currentText());

@@ -73,6 +73,8 @@ public:
 
 protected:
     explicit Control(QWidget *self);
+    // A part of the control that takes the user's clicks itself (a combo's text part).
+    static void watchPart(QWidget *part);
 
 private:
     QWidget *m_self;
@@ -134,13 +136,22 @@ private:
 bool isNumericText(const QString &text);
 
 // Command button. Enter or Space while it has the focus presses it; the form's default button
-// (Form::setDefaultButton) takes Enter from the other controls.
+// (Form::setDefaultButton) takes Enter from the other controls, its cancel button Esc.
+// However it is pressed (the mouse, its access key Alt+letter, Enter or Space, the form's Enter,
+// a screen reader's "press" action), the button takes the focus first, as a mouse click
+// gives it: the control being left runs its LostFocus while the row it was used on is shown,
+// then Click runs. A leave that keeps the focus (a value refused) stops the press there. Esc
+// alone clicks the cancel button where the focus is: a form's Close checks that box itself.
 class CommandButton : public QPushButton, public Control {
 public:
     CommandButton(QWidget *parent, const QString &name, const QString &caption = QString());
-    std::function<void()> Click; // user click, Enter/Space, or click() from code
+    std::function<void()> Click; // the user's press, or click() from code
+
+    // The press of the keyboard or a screen reader (see above); nothing when disabled or hidden.
+    void press();
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 };
 

@@ -110,6 +110,7 @@ DataControl::RecordsetType DataControl::recordsetType() const
 
 bool DataControl::refresh()
 {
+    leaveFocusedControl(false); // its edit is dropped with the others
     m_shownRecord.reset();
     m_rs.reset();
     m_shownRow.reset();
@@ -146,13 +147,26 @@ bool DataControl::refresh()
     return true;
 }
 
-void DataControl::moveFirst() { writeChanged(); if (m_rs) { m_rs->moveFirst(); showRow(); } }
-void DataControl::moveLast() { writeChanged(); if (m_rs) { m_rs->moveLast(); showRow(); } }
-void DataControl::moveNext() { writeChanged(); if (m_rs) { m_rs->moveNext(); showRow(); } }
-void DataControl::movePrevious() { writeChanged(); if (m_rs) { m_rs->movePrevious(); showRow(); } }
+void DataControl::leaveFocusedControl(bool runLeave)
+{
+    // A data control that only fills lists shows no row of the form.
+    if (m_bound.empty())
+        return;
+    for (const QObject *o = parent(); o; o = o->parent())
+        if (o->isWidgetType()) {
+            detail::leaveFocusedControlForMove(static_cast<const QWidget *>(o)->window(), runLeave);
+            return;
+        }
+}
+
+void DataControl::moveFirst() { leaveFocusedControl(true); writeChanged(); if (m_rs) { m_rs->moveFirst(); showRow(); } }
+void DataControl::moveLast() { leaveFocusedControl(true); writeChanged(); if (m_rs) { m_rs->moveLast(); showRow(); } }
+void DataControl::moveNext() { leaveFocusedControl(true); writeChanged(); if (m_rs) { m_rs->moveNext(); showRow(); } }
+void DataControl::movePrevious() { leaveFocusedControl(true); writeChanged(); if (m_rs) { m_rs->movePrevious(); showRow(); } }
 
 void DataControl::seek(const QString &op, const QVariantList &keys)
 {
+    leaveFocusedControl(true);
     writeChanged();
     if (!m_rs)
         return;
@@ -163,6 +177,7 @@ void DataControl::seek(const QString &op, const QVariantList &keys)
 
 void DataControl::setBookmark(db::Bookmark b)
 {
+    leaveFocusedControl(true);
     writeChanged();
     if (!m_rs)
         return;
@@ -617,6 +632,7 @@ DataCombo::DataCombo(QWidget *parent, const QString &name, Style style)
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
     keepTypedText(this);
+    watchPart(lineEdit());
     connect(this, &QComboBox::activated, this, [this](int) {
         noteValueChanged();
         if (!m_keyMoving)

@@ -86,7 +86,8 @@ public:
     bool refresh();
     db::Recordset *recordset() const { return m_rs.get(); }
 
-    // -- moves: write the changed bound controls into the row being left, move, show the new row
+    // -- moves: the focused control's LostFocus on the row being left (unless its own event moves),
+    // write the changed bound controls into that row, move, show the new row
     void moveFirst();
     void moveLast();
     void moveNext();
@@ -146,6 +147,9 @@ signals:
     void refreshed();
 
 private:
+    // Before another row is shown: the focused control of the form is left for the row shown
+    // now (its LostFocus runs when `runLeave`), and no leave of it reaches the next row.
+    void leaveFocusedControl(bool runLeave);
     void writeChanged();
     void writeInto(const std::vector<BoundControl *> &changed);
     // Where the shown record stands in the file now (Here when nothing is watched); the shown

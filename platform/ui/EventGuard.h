@@ -29,9 +29,27 @@ inline QString eventName(const QObject *o, const char *event)
 // again, its first control gets GotFocus as on a fresh load.
 void forgetActiveControl(const QWidget *window);
 
+// A row other than the one shown is about to be shown in `window` (a data control moves): the
+// control holding the focus there is left for the row it was used on. Its LostFocus runs now
+// (when `runLeave`, and unless one of its own events made the move, such as a pick in a key
+// list); afterwards it raises no LostFocus until the user works in it again, so that no leave
+// of the row shown before reaches the row shown next.
+void leaveFocusedControlForMove(const QWidget *window, bool runLeave);
+
+// The user events running now, so that a move can tell the control whose own event made it.
+class UserEventScope {
+public:
+    explicit UserEventScope(const QObject *source);
+    ~UserEventScope();
+    UserEventScope(const UserEventScope &) = delete;
+    UserEventScope &operator=(const UserEventScope &) = delete;
+    static bool running(const QObject *source);
+};
+
 template <typename Fn>
 void userEvent(const QObject *source, const char *event, Fn &&fn)
 {
+    const UserEventScope scope(source);
     try {
         fn();
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Controls.h"
 #include "EventGuard.h"
 #include "Help.h"
 #include "Twips.h"
@@ -119,12 +120,32 @@ void Form::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        // Esc presses the cancel button; a form without one ignores it.
+        // Esc presses the cancel button; a form without one ignores it. It clicks without taking
+        // the focus: a form's Close checks the box the user is in itself.
         if (m_cancel && m_cancel->isVisible() && m_cancel->isEnabled())
             m_cancel->click();
         return;
     }
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier)) {
+        // Enter presses the default button (the first shown, as the dialog finds it).
+        for (QPushButton *b : findChildren<QPushButton *>()) {
+            if (b->isDefault() && b->isVisible()) {
+                if (b->isEnabled())
+                    pressAsUser(b);
+                return;
+            }
+        }
+    }
     QDialog::keyPressEvent(e);
+}
+
+void Form::pressAsUser(QPushButton *b)
+{
+    if (auto *command = dynamic_cast<CommandButton *>(b))
+        command->press();
+    else
+        b->click();
 }
 
 bool Form::previewKeyDown(int &keyCode, int shift)

@@ -3,7 +3,8 @@
 // with the program's form behaviour:
 // - Esc presses the cancel button (a form without one ignores Esc); Enter presses the default
 //   button unless the focused control swallowed it (a numeric box turns it into 7) or is a
-//   command button (which Enter presses). accept() / reject() / done() unload the form.
+//   command button (which Enter presses). Enter's press is the user's (CommandButton::press): the
+//   focus first. accept() / reject() / done() unload the form.
 // - Key preview: with keyPreview on, the form's KeyDown / KeyPress / KeyUp run before the focused
 //   control's (see Controls.h); setting the code to 0 stops the key there.
 // - unload() (and the close box) run QueryUnload and Unload, which may cancel; then every data
@@ -95,6 +96,8 @@ protected:
     void done(int r) override;
 
 private:
+    // Enter presses the default button as the user's press does (CommandButton::press).
+    static void pressAsUser(QPushButton *b);
     bool m_keyPreview = false;
     bool m_closingFromCode = false;
     QPushButton *m_cancel = nullptr;

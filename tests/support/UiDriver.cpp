@@ -4,6 +4,8 @@
 #include "platform/ui/Settings.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -179,6 +181,59 @@ void UiDriver::click(QAbstractButton *b)
     const QPoint at = pushButton ? b->rect().center() : QPoint(qMin(8, b->width() / 2), b->height() / 2);
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
     processEvents();
+}
+
+void UiDriver::pressAccessKey(QAbstractButton *b)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(b->text());
+    if (mnemonic.isEmpty()) {
+        ADD_FAILURE() << "The caption \"" << b->text().toStdString() << "\" of " << b->objectName().toStdString()
+                      << " has no access key";
+        return;
+    }
+    QWidget *window = b->window();
+    if (QApplication::activeWindow() != window)
+        show(window);
+    // Each key event goes where the system sends it, to the control holding the focus at that
+    // moment: the letter's release and Alt's come after the press may have moved the focus.
+    const auto focusOf = [window] { return window->focusWidget() ? window->focusWidget() : window; };
+    const Qt::Key letter = mnemonic[0].key();
+    QTest::keyPress(focusOf(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(focusOf(), letter, Qt::AltModifier);
+    QTest::keyRelease(focusOf(), letter, Qt::AltModifier);
+    QTest::keyRelease(focusOf(), Qt::Key_Alt, Qt::NoModifier);
+    processEvents();
+}
+
+void UiDriver::pressByAccessibility(QAbstractButton *b)
+{
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(b);
+    QAccessibleActionInterface *actions = button ? button->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+        ADD_FAILURE() << b->objectName().toStdString() << " offers no press action to assistive technology";
+        return;
+    }
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    processEvents();
+}
+
+void UiDriver::press(QAbstractButton *b, Press way)
+{
+    switch (way) {
+    case Press::Mouse: click(b); return;
+    case Press::AccessKey: pressAccessKey(b); return;
+    case Press::Accessibility: pressByAccessibility(b); return;
+    }
+}
+
+const char *UiDriver::nameOf(Press way)
+{
+    switch (way) {
+    case Press::Mouse: return "the mouse";
+    case Press::AccessKey: return "the access key";
+    case Press::Accessibility: return "the accessibility press";
+    }
+    return "";
 }
 
 void UiDriver::select(QComboBox *combo, int index)

@@ -78,6 +78,17 @@ public:
     static void pressShiftTab(QWidget *inWindow) { tabIn(inWindow, Qt::Key_Backtab, Qt::ShiftModifier); }
     // A mouse click on a button, check box or option button (the focus moves to it first).
     static void click(QAbstractButton *b);
+    // A button pressed by its access key: Alt and the letter marked with "&" in its caption,
+    // typed on the control that holds the focus of the button's window.
+    static void pressAccessKey(QAbstractButton *b);
+    // A button pressed as a screen reader presses it: the "press" action of its accessible
+    // interface.
+    static void pressByAccessibility(QAbstractButton *b);
+    // The ways a user presses a button, for tables of cases: the mouse, the access key, a screen
+    // reader.
+    enum class Press { Mouse, AccessKey, Accessibility };
+    static void press(QAbstractButton *b, Press way);
+    static const char *nameOf(Press way);
     // The user picks an entry from a combo's list.
     static void select(QComboBox *combo, int index);
     static void select(QComboBox *combo, const QString &text);

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -387,6 +388,54 @@ TEST(ControlLists, SortedListsKeepAlphabeticalOrder)
     EXPECT_EQ(lst->selCount(), 2);
     lst->removeItem(0); // a selected entry goes: the selection changed
     EXPECT_EQ(clicks, 3);
+}
+
+// However a command button is pressed, the control being left runs its leave first, while the
+// form still shows what it was used for, then the button's Click; a leave that keeps the focus
+// (a value refused) stops the press. The mouse is the model; in this harness the seam answers the
+// message box at once, so the mouse's own button release still clicks after a refusal (with a
+// real box, the box's modal loop takes that release).
+TEST(ControlButtons, EveryWayOfPressingLeavesTheControlFirst)
+{
+    struct Way {
+        const char *name;
+        std::function<void(TestForm &)> press;
+        const char *click;
+        bool clicksAfterRefusal;
+    };
+    const Way ways[] = {
+        {"mouse", [](TestForm &f) { UiDriver::click(f.cmdOK); }, "cmdOK.Click", true},
+        {"access key", [](TestForm &f) { UiDriver::pressAccessKey(f.cmdOK); }, "cmdOK.Click", false},
+        {"accessibility press", [](TestForm &f) { UiDriver::pressByAccessibility(f.cmdOK); }, "cmdOK.Click", false},
+        {"Enter for the default button", [](TestForm &f) { UiDriver::pressEnter(f.form); }, "cmdOK.Click", false},
+    };
+    for (const Way &way : ways) {
+        UiDriver ui;
+        TestForm f;
+        // txtC refuses any text but "ok", as a form's own check does: a message, the focus back.
+        f.txtC->LostFocus = [&] {
+            f.log << QStringLiteral("txtC.LostFocus");
+            if (f.txtC->text() != QLatin1String("ok")) {
+                msgOk(QStringLiteral("Refused."));
+                f.txtC->setFocus(Qt::OtherFocusReason);
+            }
+        };
+        ui.show(f.form);
+        ui.type(f.txtA, QStringLiteral("12"));
+        f.log.clear();
+        way.press(f);
+        EXPECT_EQ(f.log.filter(QRegularExpression(QStringLiteral("LostFocus|Click"))),
+                  (QStringList{QStringLiteral("txtA.LostFocus"), QString::fromLatin1(way.click)}))
+            << way.name;
+
+        ui.type(f.txtC, QStringLiteral("no"));
+        f.log.clear();
+        ui.answer(MsgResult::OK);
+        way.press(f);
+        EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Refused.")}) << way.name;
+        EXPECT_EQ(ui.focused(), f.txtC) << way.name;
+        EXPECT_EQ(f.log.count(QString::fromLatin1(way.click)), way.clicksAfterRefusal ? 1 : 0) << way.name;
+    }
 }
 
 TEST(ControlButtons, EnterOnAFocusedButtonPressesIt)

@@ -541,3 +541,85 @@ TEST(DataControl, DynasetWritesTypedValues)
     EXPECT_EQ(f.stored(2, QStringLiteral("VOLUME")).typeId(), QMetaType::Double);
     EXPECT_EQ(f.stored(2, QStringLiteral("USER ID")).toString(), QStringLiteral("00123"));
 }
+
+// Another row shown while a box holds the focus (a menu or code moves the data control, no focus
+// change): the box's leave runs first, on the row it was typed into. Neither the box hidden by
+// the move nor the box left later raises a leave against the row shown next, until the user
+// types in it again. A move made by the focused control's own event (a pick in a key list)
+// leaves it alone.
+TEST(DataControl, AMoveSettlesTheFocusedBoxsLeaveOnTheRowItWasTypedInto)
+{
+    UiDriver ui;
+    Fixture f;
+    auto *fraCompany = new Frame(f.form, QStringLiteral("fraCompany"));
+    auto *txtCompany = new TextBox(fraCompany, QStringLiteral("txtCompany"));
+    (new QVBoxLayout(fraCompany))->addWidget(txtCompany);
+    auto *cboPick = new ComboBox(f.form, QStringLiteral("cboPick"));
+    static_cast<QVBoxLayout *>(f.form->layout())->addWidget(fraCompany);
+    static_cast<QVBoxLayout *>(f.form->layout())->addWidget(cboPick);
+    txtCompany->setDataSource(f.datTank, QStringLiteral("COMPANY"));
+    // The leave derives another bound value, as a name look-up copies the name into its field.
+    int leaves = 0;
+    txtCompany->LostFocus = [&] {
+        ++leaves;
+        f.txtUserID->setText(txtCompany->text().toUpper());
+    };
+    // Tank 4 is shown without the company frame, as a mixture of another layout hides a frame.
+    f.datTank->Reposition = [&] { fraCompany->setVisible(f.datTank->recordset()->value(QStringLiteral("ID")).toInt() != 4); };
+    ASSERT_TRUE(f.datTank->refresh());
+    f.datTank->setIndex(QStringLiteral("ID"));
+    ui.show(f.form);
+
+    // Typed on tank 3, then tank 4 shown: the leave went with tank 3; the hidden box's leave
+    // writes nothing into tank 4.
+    f.datTank->seek(QStringLiteral("="), {3});
+    ui.type(txtCompany, QStringLiteral("zed"));
+    f.datTank->moveNext();
+    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(f.txtUserID->text(), QStringLiteral("B-7"));
+    f.datTank->moveFirst();
+    EXPECT_EQ(f.stored(3, QStringLiteral("COMPANY")).toString(), QStringLiteral("zed"));
+    EXPECT_EQ(f.stored(3, QStringLiteral("USER ID")).toString(), QStringLiteral("ZED"));
+    EXPECT_EQ(f.stored(4, QStringLiteral("USER ID")).toString(), QStringLiteral("B-7"));
+    EXPECT_EQ(leaves, 1);
+
+    // The box stays shown and keeps the focus after the move: typed in again, its leave is the
+    // shown tank's; left with nothing typed after the move, it raises nothing.
+    ui.type(txtCompany, QStringLiteral("x"));
+    f.datTank->moveNext();
+    EXPECT_EQ(leaves, 2);
+    EXPECT_EQ(f.stored(1, QStringLiteral("USER ID")).toString(), QStringLiteral("ACMEX"));
+    EXPECT_EQ(txtCompany->text(), QStringLiteral("Beta"));
+    ui.type(txtCompany, QStringLiteral("y"));
+    ui.pressTab(f.form);
+    EXPECT_EQ(leaves, 3);
+    f.datTank->updateRecord();
+    EXPECT_EQ(f.stored(2, QStringLiteral("USER ID")).toString(), QStringLiteral("BETAY"));
+    ui.focus(txtCompany);
+    f.datTank->moveNext();
+    EXPECT_EQ(leaves, 4);
+    ui.pressTab(f.form);
+    EXPECT_EQ(leaves, 4);
+    EXPECT_EQ(f.txtUserID->text(), QStringLiteral("ZED"));
+    f.datTank->moveFirst();
+    EXPECT_EQ(f.stored(3, QStringLiteral("USER ID")).toString(), QStringLiteral("ZED"));
+
+    // A pick in a key list moves the data control from the list's own Click: the list is not
+    // being left, and its leave (which copies its text) reaches neither tank.
+    for (const char *id : {"1", "2", "3", "4"})
+        cboPick->addItem(QString::fromLatin1(id));
+    int pickLeaves = 0;
+    cboPick->Click = [&] { f.datTank->seek(QStringLiteral("="), {cboPick->text().toInt()}); };
+    cboPick->LostFocus = [&] {
+        ++pickLeaves;
+        f.txtUserID->setText(QStringLiteral("picked ") + cboPick->text());
+    };
+    f.datTank->seek(QStringLiteral("="), {2});
+    ui.select(cboPick, QStringLiteral("1"));
+    EXPECT_EQ(f.txtUserID->text(), QStringLiteral("ACMEX"));
+    ui.pressTab(f.form);
+    f.datTank->moveLast();
+    EXPECT_EQ(pickLeaves, 0);
+    EXPECT_EQ(f.stored(1, QStringLiteral("USER ID")).toString(), QStringLiteral("ACMEX"));
+    EXPECT_EQ(f.stored(2, QStringLiteral("USER ID")).toString(), QStringLiteral("BETAY"));
+}
