@@ -247,6 +247,9 @@ void DataControl::writeChanged()
         throw db::DbError(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
     // The record is found and written in one transaction: no other program writes in between.
     db::Transaction tx(d->engine());
+    // Edits of a row this program deleted are dropped, whatever its owner says now.
+    if (m_writeCheck && locateShownRecord() != db::RowWatch::Found::DeletedHere)
+        m_writeCheck();
     if (!findShownRecord()) {
         drop();
         tx.commit();

@@ -122,6 +122,10 @@ public:
     std::optional<db::Bookmark> shownRow() const { return m_shownRow; }
     // The write the form's unload runs; errors go to the Error event.
     void writeOnClose();
+    // A check of what the shown row belongs to (its tank, its mixture), run inside every write of
+    // the bound controls' edits, before the row is looked up and written. It raises what
+    // checkShownRecord raises; nothing is written then and the edits stay in the controls.
+    void setWriteCheck(std::function<void()> check) { m_writeCheck = std::move(check); }
 
     std::function<void(int dataErr, int &response)> Error;
     std::function<void()> Reposition;                     // after the current row changed
@@ -178,6 +182,7 @@ private:
     QString m_recordNoun;
     QString m_recordNameField;
     QStringList m_keyFields;
+    std::function<void()> m_writeCheck;
 };
 
 // Shared part of the data-bound list and combo: rows from a row-source data control, one field

@@ -44,6 +44,8 @@ frmrecfit::frmrecfit(frmTank &tank) : ui::Form(&tank, QStringLiteral("frmrecfit"
     datTankFit->setRecordName(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"),
                               {QStringLiteral("ID"), QStringLiteral("FIT ID")});
     datTankFit->Error = [](int, int &response) { response = ui::DataControl::DataErrContinue; };
+    // An edit of the fitting shown is written only into the tank shown, as the user saw it.
+    datTankFit->setWriteCheck([this] { checkShownTank(tankForm, QStringLiteral("your changes were not saved")); });
     datType = new ui::DataControl(this, QStringLiteral("datType"));
     datType->setRecordSource(kTypeList);
     datType->setReadOnly(true);

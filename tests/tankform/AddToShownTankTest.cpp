@@ -134,10 +134,8 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedTheTankNoAddWritesARowOfIt)
                                                UiDriver::click(e.cmdAdd);
                                                told = toldOfOtherPrograms(reported);
                                                closeEditor(t.fx, e.cmdClose,
-                                                           typed ? QStringList{QStringLiteral(
-                                                                       "Fitting Access Hatch was deleted by another "
-                                                                       "program after it was opened here: your changes "
-                                                                       "were not saved.")}
+                                                           typed ? QStringList{tankDeleted(
+                                                                       QStringLiteral("your changes were not saved"))}
                                                                  : QStringList());
                                            });
              return told;
@@ -157,9 +155,7 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedTheTankNoAddWritesARowOfIt)
                  UiDriver::click(e.cmdAdd);
                  told = toldOfOtherPrograms(reported);
                  // The editor put the mixture's temperature in the component's box when it opened.
-                 closeEditor(t.fx, e.cmdClose,
-                             {QStringLiteral("Component toluene was deleted by another program after it was opened "
-                                             "here: your changes were not saved.")});
+                 closeEditor(t.fx, e.cmdClose, {tankDeleted(QStringLiteral("your changes were not saved"))});
              });
              return told;
          }},
@@ -225,7 +221,7 @@ TEST(AddToShownTank, AfterAnotherCopyRenumberedTheMixturesTheComponentEditorTouc
             EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
             EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
             closeEditor(t.fx, e.cmdClose,
-                        {changedElsewhere(QStringLiteral("Component heptane"), QStringLiteral("your changes were not saved"))});
+                        {changedElsewhere(QStringLiteral("Mixture M2"), QStringLiteral("your changes were not saved"))});
             EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
         });
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
@@ -237,8 +233,10 @@ TEST(AddToShownTank, AfterAnotherCopyRenumberedTheMixturesTheComponentEditorTouc
 // adds and deletes alike, then refuses in one box naming the tank and writes nothing, then or at
 // Close > No: a Delete All that leaves an empty first row, the component editor opened on a
 // mixture without components (which adds component 1) and Next past a gap in the components'
-// numbers (which adds the missing one) included. The "changed" cases are the ones where the
-// mixture, component or fitting the operation starts from is untouched: only the tank refuses.
+// numbers (which adds the missing one) included, and so is the plain write of an edited row by
+// the editors' Next and Close: the edit stays in the editor, unwritten. The "changed" cases are
+// the ones where the mixture, component or fitting the operation starts from is untouched: only
+// the tank refuses.
 TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoesThrough)
 {
     struct Case {
@@ -251,6 +249,12 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoes
         std::function<void(TwoTanks &, tankform::frmTank *, bool deleted, const std::function<void()> &otherCopy,
                            const std::function<void(QAbstractButton *)> &press)>
             run;
+        QString notDoneWhenDeleted = {}; // when it is not `notDone`
+    };
+    const QString notSaved = QStringLiteral("your changes were not saved");
+    // The box refusing a write of the tank's rows once the other copy deleted or changed it.
+    const auto refused = [](bool deleted, const QString &notDone) {
+        return deleted ? tankDeleted(notDone) : changedElsewhere(QStringLiteral("Tank SHOWN"), notDone);
     };
     const auto onForm = [](const std::function<QAbstractButton *(tankform::frmTank *)> &button) {
         return [button](TwoTanks &, tankform::frmTank *f, bool, const std::function<void()> &otherCopy,
@@ -259,31 +263,54 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoes
             press(button(f));
         };
     };
-    const auto inComponents = [](const std::function<QAbstractButton *(tankform::Frmcomponent &)> &button) {
-        return [button](TwoTanks &t, tankform::frmTank *f, bool deleted, const std::function<void()> &otherCopy,
-                        const std::function<void(QAbstractButton *)> &press) {
+    // `edited`: the amount of the component shown is typed before the other copy writes, and is
+    // still on the editor, unwritten, after the press.
+    const auto inComponents = [&](const std::function<QAbstractButton *(tankform::Frmcomponent &)> &button,
+                                  bool edited = false) {
+        return [=](TwoTanks &t, tankform::frmTank *f, bool deleted, const std::function<void()> &otherCopy,
+                   const std::function<void(QAbstractButton *)> &press) {
             inEditor<tankform::Frmcomponent>(t.fx, f->contents->cmdSpecCompFull, [&](tankform::Frmcomponent &e) {
                 ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+                if (edited) {
+                    UiDriver::focus(e.txtPercent);
+                    UiDriver::key(Qt::Key_A, Qt::ControlModifier, e.txtPercent);
+                    UiDriver::type(e.txtPercent, QStringLiteral("33"));
+                    ASSERT_TRUE(e.cmdNext->isEnabled());
+                }
                 otherCopy();
                 press(button(e));
-                // The mixture's temperature, put in the component's box when the editor opened, is
-                // written on closing: not into a component another copy deleted.
-                closeEditor(t.fx, e.cmdClose,
-                            deleted ? QStringList{QStringLiteral("Component toluene was deleted by another program after "
-                                                                 "it was opened here: your changes were not saved.")}
-                                    : QStringList());
+                if (edited) {
+                    EXPECT_EQ(e.txtPercent->text(), QStringLiteral("33"));
+                    EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+                }
+                // The mixture's temperature, put in the component's box when the editor opened, and
+                // any edit are written on closing: refused too.
+                closeEditor(t.fx, e.cmdClose, {refused(deleted, notSaved)});
             });
         };
     };
-    const auto inFittings = [](const std::function<QAbstractButton *(tankform::frmrecfit &)> &button) {
-        return [button](TwoTanks &t, tankform::frmTank *f, bool deleted, const std::function<void()> &otherCopy,
-                        const std::function<void(QAbstractButton *)> &press) {
+    const auto inFittings = [&](const std::function<QAbstractButton *(tankform::frmrecfit &)> &button,
+                                bool edited = false) {
+        return [=](TwoTanks &t, tankform::frmTank *f, bool deleted, const std::function<void()> &otherCopy,
+                   const std::function<void(QAbstractButton *)> &press) {
             QAbstractButton *opener = f->physical->button(QStringLiteral("cmdSpecFitIT"));
             inEditor<tankform::frmrecfit>(t.fx, opener, [&](tankform::frmrecfit &e) {
                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+                QString typed;
+                if (edited) {
+                    UiDriver::focus(e.txtQuantity);
+                    UiDriver::key(Qt::Key_A, Qt::ControlModifier, e.txtQuantity);
+                    UiDriver::type(e.txtQuantity, QStringLiteral("7"));
+                    typed = e.txtQuantity->text();
+                    ASSERT_TRUE(e.cmdNext->isEnabled());
+                }
                 otherCopy();
                 press(button(e));
-                closeEditor(t.fx, e.cmdClose, {});
+                if (edited) {
+                    EXPECT_EQ(e.txtQuantity->text(), typed);
+                    EXPECT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+                }
+                closeEditor(t.fx, e.cmdClose, edited ? QStringList{refused(deleted, notSaved)} : QStringList());
             });
             if (!deleted)
                 return;
@@ -322,6 +349,12 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoes
          inFittings([](tankform::frmrecfit &e) { return e.cmdDelete; })},
         {"the fittings editor's Delete All", 1, QStringLiteral("its fittings were not deleted"), true, {},
          inFittings([](tankform::frmrecfit &e) { return e.cmdDeleteAll; })},
+        // Next after an edit writes the row shown, and nothing else. With the tank deleted, the
+        // component editor finds no component 2 and would add it.
+        {"the component editor's Next after an edit", 3, notSaved, true, {},
+         inComponents([](tankform::Frmcomponent &e) { return e.cmdNext; }, true), QStringLiteral("no component was added")},
+        {"the fittings editor's Next after an edit", 1, notSaved, true, {},
+         inFittings([](tankform::frmrecfit &e) { return e.cmdNext; }, true)},
     };
     for (const Case &c : cases) {
         for (const bool deleted : {true, false}) {
@@ -349,11 +382,14 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoes
                     EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
                 });
             ASSERT_FALSE(leftByTheOtherCopy.empty());
-            EXPECT_EQ(told, QStringList{deleted ? tankDeleted(c.notDone) : changedElsewhere(QStringLiteral("Tank SHOWN"), c.notDone)});
-            if (deleted)
+            EXPECT_EQ(told, QStringList{refused(deleted, deleted && !c.notDoneWhenDeleted.isEmpty() ? c.notDoneWhenDeleted
+                                                                                                  : c.notDone)});
+            // Nor does any editor's closing write into the tank.
+            EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+            if (deleted) {
                 for (const char *table : kTables)
                     EXPECT_EQ(t.fx.count(QString::fromLatin1(table), t.shown), 0) << table;
-
+            }
             EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
             if (!deleted)
                 continue;
