@@ -309,7 +309,7 @@ void frmProfile::undoWrites()
     const ProfileUndo undo = undoProfileWrites(m_writes, specId);
     m_writes = ProfileWrites{}; // put back: showing it again starts a new record
     if (undo.gone)
-        ui::msgOk(title + QStringLiteral(" was deleted by another program after it was opened here: nothing was put back."));
+        ui::msgOk(db::deletedElsewhereText(title, QStringLiteral("nothing was put back")));
     else if (!undo.left.isEmpty())
         ui::msgOk(db::notUndoneMessage(undo.left));
 }
@@ -410,9 +410,7 @@ void frmProfile::cmdDelete_Click()
                 // Its components too: another program's save of one would go with it unseen.
                 if (!m_components.unchanged())
                     throw db::DbError(db::ErrRecordChanged,
-                                      shownProfileTitle() +
-                                          QStringLiteral(" was changed by another program after it was opened here: it "
-                                                         "was not deleted. Open it again to see what is stored."));
+                                      db::changedElsewhereText(shownProfileTitle(), QStringLiteral("it was not deleted")));
                 const QVariant specId = datTable->shownValue(m_table.counterColumn);
                 if (!db::isNull(specId))
                     deleteProfile(*datTable->database(), db::toLong(specId));

@@ -17,6 +17,18 @@ QString inUseText(const QString &files)
     return QStringLiteral("The database %1 is in use by another program.").arg(files);
 }
 
+QString changedElsewhereText(const QString &record, const QString &notDone)
+{
+    return QStringLiteral("%1 was changed by another program after it was opened here: %2. Open it again to see what "
+                          "is stored.")
+        .arg(record, notDone);
+}
+
+QString deletedElsewhereText(const QString &record, const QString &notDone)
+{
+    return QStringLiteral("%1 was deleted by another program after it was opened here: %2.").arg(record, notDone);
+}
+
 } // namespace db
 
 namespace db::detail {

@@ -33,4 +33,11 @@ public:
 // The text of ErrFileInUse: "The database <files> is in use by another program."
 QString inUseText(const QString &files);
 
+// The texts of ErrRecordChanged and ErrRecordDeleted for a record a form showed ("Mixture M2") and
+// what was not done because of it ("it was not deleted"): "<record> was changed by another
+// program after it was opened here: <not done>. Open it again to see what is stored." and
+// "<record> was deleted by another program after it was opened here: <not done>."
+QString changedElsewhereText(const QString &record, const QString &notDone);
+QString deletedElsewhereText(const QString &record, const QString &notDone);
+
 } // namespace db

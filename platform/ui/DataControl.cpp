@@ -307,16 +307,11 @@ bool DataControl::findShownRecord(const QString &notDone)
     case db::RowWatch::Found::DeletedHere:
         return false;
     case db::RowWatch::Found::Gone:
-        throw db::DbError(db::ErrRecordDeleted,
-                          QStringLiteral("%1 was deleted by another program after it was opened here: %2.")
-                              .arg(recordTitle(), what));
+        throw db::DbError(db::ErrRecordDeleted, db::deletedElsewhereText(recordTitle(), what));
     case db::RowWatch::Found::Changed:
         break;
     }
-    throw db::DbError(db::ErrRecordChanged,
-                      QStringLiteral("%1 was changed by another program after it was opened here: %2. Open it again "
-                                     "to see what is stored.")
-                          .arg(recordTitle(), what));
+    throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(recordTitle(), what));
 }
 
 db::Bookmark DataControl::checkShownRecord(const QString &notDone)

@@ -290,8 +290,9 @@ TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyWhatTheUserChangedHere)
         EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
         EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
                   text(c.mixtures));
-        if (c.asTheOtherCopyLeftThem)
+        if (c.asTheOtherCopyLeftThem) {
             EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(byTheOtherCopy));
+        }
         EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
     }
 }
@@ -368,8 +369,9 @@ TEST(CloseNoOtherCopysRows, ADeletedMixtureComesBackOnlyWhereTheMixturesStayNumb
                   text(c.mixtures));
         EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
                   text(c.components));
-        if (!c.boxes.isEmpty()) // nothing of the mixtures is written
+        if (!c.boxes.isEmpty()) { // nothing of the mixtures is written
             EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(byTheOtherCopy));
+        }
         EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
     }
 }

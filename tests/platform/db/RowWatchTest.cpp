@@ -71,8 +71,9 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
             for (const QString &statement : QString::fromLatin1(c.sql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 other->execute(statement.trimmed());
         }
-        if (QByteArray(c.title).contains("row key taken"))
+        if (QByteArray(c.title).contains("row key taken")) {
             ASSERT_EQ(keyOf(QStringLiteral("ITEM = 'z'")), key) << "the new row took the freed key";
+        }
         db::Transaction tx(engine);
         EXPECT_EQ(watch.locate(), c.found);
         EXPECT_EQ(watch.key(), key);

@@ -322,8 +322,9 @@ TEST(WriteFailures, KilledExportsLeaveTheOldFileOrTheWholeNewOne)
                 while (!stoppedThere && child.canReadLine())
                     stoppedThere = child.readLine() == "stopped\n";
             ASSERT_TRUE(stoppedThere) << "the child ended before it stopped";
-            if (midWrite)
+            if (midWrite) {
                 EXPECT_TRUE(writingIn(pid, dir.path(), target)) << "the new file is not open while its rows are written";
+            }
             ::kill(pid_t(pid), SIGKILL);
             ASSERT_TRUE(child.waitForFinished(-1));
 
