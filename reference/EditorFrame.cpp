@@ -162,9 +162,37 @@ void EditorFrame::ready()
 
 void EditorFrame::handle(const std::exception &e)
 {
-    if (auto *dbe = dynamic_cast<const db::DbError *>(&e); dbe && dbe->number() == db::ErrNoCurrentRecord)
+    const auto *dbe = dynamic_cast<const db::DbError *>(&e);
+    if (!dbe || dbe->number() != db::ErrNoCurrentRecord) {
+        ox::ReportError(m_table.reportName, e);
         return;
+    }
+    // No record to act on: the action stopped where it stood, and the user is told. Where another
+    // program deleted or changed the record shown, the box names it.
+    try {
+        db::Transaction t(*m_db.engine);
+        datTable->checkShownRecord(QStringLiteral("what you asked was not done"));
+    } catch (const db::DbError &gone) {
+        if (ox::isToldPlainly(gone.number())) {
+            ox::ReportError(m_table.reportName, gone);
+            return;
+        }
+    } catch (const std::exception &) {
+    }
     ox::ReportError(m_table.reportName, e);
+}
+
+void EditorFrame::dropEdits(ui::DataControl *dc)
+{
+    try {
+        dc->updateControls();
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrNoCurrentRecord)
+            throw;
+        // Its row is gone: nothing to reload, and its edits go nowhere.
+        for (ui::BoundControl *c : dc->boundControls())
+            c->setDataChanged(false);
+    }
 }
 
 void EditorFrame::dataError(int dataErr, int &response)
@@ -360,7 +388,7 @@ void EditorFrame::cmdClose_Click()
                            QStringLiteral("Save?")) == ui::MsgResult::Yes)
                 close = save();
             else
-                datTable->updateControls();
+                dropEdits(datTable);
         } else if (userRow()) {
             mbSaveClicked = false;
             close = save();

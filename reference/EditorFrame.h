@@ -101,8 +101,11 @@ protected:
     void closeNow();
     void busy();
     void ready();
-    // The program's error rule: "no current record" goes on, anything else is reported.
+    // Reports an error that ended an action. "No current record" too: where another program
+    // deleted or changed the record shown, the box names it.
     void handle(const std::exception &e);
+    // Reloads the data control's bound controls, dropping their edits (also where its row is gone).
+    void dropEdits(ui::DataControl *dc);
     // Rows other than the shown one for which `matches` holds.
     int countOthers(const std::function<bool(db::Recordset &)> &matches);
     // Writes the given data control's bound boxes into its row, in one transaction.

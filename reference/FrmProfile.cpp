@@ -52,6 +52,8 @@ frmProfile::frmProfile(QWidget *parent, const RefDb &refDb)
     datProfComps->setRecordsetType(ui::DataControl::RecordsetType::Dynaset);
     datProfComps->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"));
     attach(datProfComps);
+    // A component's edits go only into the profile shown, as the file holds it.
+    datProfComps->setWriteCheck([this] { checkShownProfile(QStringLiteral("your changes were not saved")); });
 
     dbcboProfName = keyPicker(QStringLiteral("dbcboProfName"), QStringLiteral("Profile Name:"), datProfileName,
                               QStringLiteral("Profile Name"), 0);
@@ -248,6 +250,36 @@ void frmProfile::takeUndoPoint()
     m_writes = recordProfileWrites(*datTable->database(), shownCounter());
 }
 
+void frmProfile::checkShownProfile(const QString &notDone, bool components)
+{
+    datTable->checkShownRecord(notDone);
+    if (components && !m_components.unchanged())
+        throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownProfileTitle(), notDone));
+}
+
+bool frmProfile::tellIfShownProfileDeleted()
+{
+    if (mbNewRecord || !datTable->shownRow())
+        return false;
+    {
+        db::Transaction t(*m_db.engine);
+        try {
+            datTable->checkShownRecord();
+            return false;
+        } catch (const db::DbError &e) {
+            if (e.number() != db::ErrRecordDeleted)
+                return false;
+        }
+    }
+    ui::msgOk(db::deletedElsewhereText(shownProfileTitle(), QStringLiteral("your changes were not saved")));
+    // Nothing of it is left to save or put back: its edits and its record of writes go.
+    m_writes = ProfileWrites{};
+    m_components = ShownComponents{};
+    datTable->refresh();
+    datProfileName->refresh();
+    return true;
+}
+
 QString frmProfile::shownProfileTitle() const
 {
     const QString name = db::nzText(datTable->shownValue(m_table.nameColumn)).trimmed();
@@ -268,16 +300,23 @@ void frmProfile::cboProfType_Click()
         const QString type = cboProfType->text();
         if (type == txtProfType->text() && !mbNewRecord)
             return;
+        {
+            // Only the share column of the new type is kept, in every component of the profile.
+            db::Transaction t(*m_db.engine);
+            checkShownProfile(QStringLiteral("its type was not changed"), true);
+            store(datProfComps);
+            const QStringList zeroed = type == QStringLiteral("Vapor")
+                                           ? QStringList{QStringLiteral("WT_FRACT"), QStringLiteral("Weight")}
+                                           : QStringList{QStringLiteral("VP_FRACT"), QStringLiteral("Weight")};
+            zeroComponentColumns(*datTable->database(), shownCounter(), zeroed);
+            t.commit();
+        }
         txtProfType->setText(type);
-        // Only the share column of the new type is kept, in every component of the profile.
-        store(datProfComps);
-        const QStringList zeroed = type == QStringLiteral("Vapor") ? QStringList{QStringLiteral("WT_FRACT"), QStringLiteral("Weight")}
-                                                                   : QStringList{QStringLiteral("VP_FRACT"), QStringLiteral("Weight")};
-        zeroComponentColumns(*datTable->database(), shownCounter(), zeroed);
         datProfComps->refresh();
         setEntryMode(type, false);
         positionRefresh();
     } catch (const std::exception &e) {
+        selectType(txtProfType->text()); // refused: the type the profile has
         handle(e);
     }
 }
@@ -322,22 +361,28 @@ void frmProfile::dbcboProfName_Click()
     try {
         const QString picked = dbcboProfName->text();
         if (!mbNewRecord) {
+            const bool gone = tellIfShownProfileDeleted();
             // The shown profile picked again (its list opened and closed, a click into its name)
-            // is shown again by its key: by its name it could be another profile, one another
+            // stays the record shown: by its name it could be another profile, one another
             // program gave that name meanwhile, while this one keeps this program's writes.
-            const bool again = hasRow() && !txtProfName->dataChanged() && txtProfName->text() == picked;
-            if (userRow() && !again && !saveOrRestore()) {
-                ready();
-                return;
-            }
+            const bool again = !gone && hasRow() && !txtProfName->dataChanged() && txtProfName->text() == picked;
             if (again) {
-                seekCounter(shownCounter());
+                // What was typed goes through its checks as a Next would; the header's edits (a
+                // type chosen) stay on the form.
+                if (userRow() && datProfComps->hasPendingChanges() && !componentCheck()) {
+                    ready();
+                    return;
+                }
             } else {
+                if (!gone && userRow() && !saveOrRestore()) {
+                    ready();
+                    return;
+                }
                 datTable->setIndex(QStringLiteral("Profile Name"));
                 datTable->seek(QStringLiteral("="), {picked});
+                if (datTable->recordset() && datTable->recordset()->noMatch())
+                    datTable->moveFirst();
             }
-            if (datTable->recordset() && datTable->recordset()->noMatch())
-                datTable->moveFirst();
             showProfile();
             dbcboProfName->setSelStart(int(dbcboProfName->text().size()));
         }
@@ -353,7 +398,8 @@ void frmProfile::cmdAddNew_Click()
 {
     busy();
     try {
-        if (hasRow() && txtUserDef->text() != QStringLiteral("0") && !mbSaveClicked && !saveOrRestore()) {
+        if (!tellIfShownProfileDeleted() && hasRow() && txtUserDef->text() != QStringLiteral("0") && !mbSaveClicked &&
+            !saveOrRestore()) {
             ready();
             return;
         }
@@ -405,12 +451,9 @@ void frmProfile::cmdDelete_Click()
         } else if (askOkCancel(QStringLiteral("Are you sure you want to delete this profile?"))) {
             {
                 // The profile shown, as the file holds it in the delete's transaction.
-                db::Transaction t(*m_db.engine);
-                datTable->checkShownRecord(QStringLiteral("it was not deleted"));
                 // Its components too: another program's save of one would go with it unseen.
-                if (!m_components.unchanged())
-                    throw db::DbError(db::ErrRecordChanged,
-                                      db::changedElsewhereText(shownProfileTitle(), QStringLiteral("it was not deleted")));
+                db::Transaction t(*m_db.engine);
+                checkShownProfile(QStringLiteral("it was not deleted"), true);
                 const QVariant specId = datTable->shownValue(m_table.counterColumn);
                 if (!db::isNull(specId))
                     deleteProfile(*datTable->database(), db::toLong(specId));
@@ -429,15 +472,8 @@ void frmProfile::cmdDelete_Click()
 
 void frmProfile::dropEdits()
 {
-    for (ui::DataControl *dc : {datTable, datProfComps}) {
-        try {
-            dc->updateControls();
-        } catch (const db::DbError &e) {
-            // A row another program deleted has nothing to reload: its edits go nowhere anyway.
-            if (e.number() != db::ErrNoCurrentRecord)
-                throw;
-        }
-    }
+    for (ui::DataControl *dc : {datTable, datProfComps})
+        EditorFrame::dropEdits(dc);
 }
 
 void frmProfile::closeForm()
@@ -496,6 +532,7 @@ bool frmProfile::SaveProfile()
             txtProfType->setText(type);
         {
             db::Transaction t(*m_db.engine);
+            checkShownProfile(QStringLiteral("your changes were not saved"));
             store(datTable);
             store(datProfComps);
             t.commit();
@@ -522,9 +559,9 @@ std::vector<ComponentShares> frmProfile::componentShares(long specId)
 {
     // The stored components read once, each known by its row key; the shown one (found by its
     // key, not by its place in the list) counts as its boxes hold it.
-    db::Recordset *view = datProfComps->recordset();
-    const bool anyShown = view && view->hasCurrent();
-    const db::Bookmark shown = anyShown ? view->bookmark() : 0;
+    const std::optional<db::Bookmark> shownRow = datProfComps->shownRow();
+    const bool anyShown = shownRow.has_value();
+    const db::Bookmark shown = anyShown ? *shownRow : 0;
     std::vector<ComponentShares> shares;
     auto rows = datTable->database()->openDynaset(kComponentQuery.arg(specId));
     for (; !rows->eof(); rows->moveNext())
@@ -577,11 +614,16 @@ void frmProfile::cmdAdd_Click()
     try {
         if (!componentCheck())
             return;
-        auto comps = datTable->database()->openTable(QStringLiteral("profile components"));
-        comps->addNew();
-        comps->setValue(QStringLiteral("spec id"), qlonglong(shownCounter()));
-        comps->update();
-        m_components.added(comps->lastModified());
+        {
+            db::Transaction t(*m_db.engine);
+            checkShownProfile(QStringLiteral("no component was added"));
+            auto comps = datTable->database()->openTable(QStringLiteral("profile components"));
+            comps->addNew();
+            comps->setValue(QStringLiteral("spec id"), qlonglong(shownCounter()));
+            comps->update();
+            m_components.added(comps->lastModified());
+            t.commit();
+        }
         datProfComps->refresh();
         datProfComps->moveLast();
         positionRefresh();
@@ -609,6 +651,7 @@ void frmProfile::cmdDeleteComp_Click()
             // The component shown, found in the file in the delete's transaction: another
             // program's new row may hold the key of the row shown.
             db::Transaction t(*m_db.engine);
+            checkShownProfile(QStringLiteral("no component was deleted"));
             const db::Bookmark row = datProfComps->checkShownRecord(QStringLiteral("it was not deleted"));
             view->setBookmark(row);
             view->deleteCurrent();
@@ -626,10 +669,15 @@ void frmProfile::cmdDeleteComp_Click()
 void frmProfile::cmdRelLiq_Click()
 {
     try {
-        store(datProfComps);
-        // Only the column of the mode being left is cleared; nothing converts one into the other.
-        zeroComponentColumns(*datTable->database(), shownCounter(),
-                             {m_relative ? QStringLiteral("Weight") : QStringLiteral("WT_FRACT")});
+        {
+            // Only the column of the mode being left is cleared; nothing converts one into the other.
+            db::Transaction t(*m_db.engine);
+            checkShownProfile(QStringLiteral("the weights were not switched"), true);
+            store(datProfComps);
+            zeroComponentColumns(*datTable->database(), shownCounter(),
+                                 {m_relative ? QStringLiteral("Weight") : QStringLiteral("WT_FRACT")});
+            t.commit();
+        }
         datProfComps->refresh();
         setEntryMode(cboProfType->text(), !m_relative);
         positionRefresh();

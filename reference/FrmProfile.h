@@ -59,6 +59,14 @@ private:
     // since it was shown; names the records another program changed after that, or says the
     // profile is gone.
     void undoWrites();
+    // The one check of every write of the editor, inside the write's transaction: the profile
+    // shown, as the file holds it (and, with `components`, every component as shown or as this
+    // program wrote it since). Raises naming the profile, with `notDone`, where another program
+    // changed or deleted it: nothing is written then and the edits stay on the form.
+    void checkShownProfile(const QString &notDone, bool components = false);
+    // Where another program deleted the profile shown, says so once and drops what the editor
+    // held of it (its edits, its record of writes); the first profile is then current.
+    bool tellIfShownProfileDeleted();
     // "Speciation Profile AA Blend": the shown profile as the user knows it.
     QString shownProfileTitle() const;
     // Drops the unsaved edits of the header and component boxes.

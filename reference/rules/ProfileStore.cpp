@@ -21,14 +21,12 @@ bool profileStored(db::Database &tankData, long specId)
     return !(header->bof() && header->eof());
 }
 
-// "Component Benzene": the kind of record and the name the user finds it by, as it stands.
+// "Component Benzene": the kind of record and the name this program wrote there (another
+// program's row under the same key is not this program's to name).
 QString recordName(const db::RowJournal::LeftRow &row)
 {
-    db::RowJournal::Row shown = row;
-    if (!row.now.isEmpty())
-        shown.values = row.now;
-    return row.table == kNames ? shown.named(QStringLiteral("Profile"), QStringLiteral("Profile Name"))
-                               : shown.named(QStringLiteral("Component"), QStringLiteral("Name"));
+    return row.table == kNames ? row.named(QStringLiteral("Profile"), QStringLiteral("Profile Name"))
+                               : row.named(QStringLiteral("Component"), QStringLiteral("Name"));
 }
 
 void deleteComponents(db::Database &tankData, long specId)

@@ -26,7 +26,7 @@ struct ProfileUndo {
     bool undone = false; // false: nothing was put back (the writes are of another profile or none, or the profile is gone)
     bool gone = false;   // another program deleted the profile: nothing was put back
     // The records another program changed after this program wrote them, left as it saved them,
-    // named for the user ("Component Benzene").
+    // named by what this program wrote there ("Component Benzene").
     QStringList left;
 };
 // In one transaction, puts back every row of the profile this program wrote since `writes` was

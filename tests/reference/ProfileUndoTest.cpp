@@ -165,8 +165,8 @@ TEST_F(ProfileUndo, WithOneProgramTheProfileComesBackExactlyAsShown)
 }
 
 // The other program deletes AA Blend, header and components, after this program wrote to it. No,
-// by Close or by picking BB Blend, writes nothing (no orphan component comes back) and says in
-// one box that the profile is gone.
+// by Close, writes nothing (no orphan component comes back) and says in one box that the profile
+// is gone. Picking BB Blend says it first, and asks nothing of the profile that is gone.
 struct DeletedCase {
     const char *how;
     QStringList told; // every box shown, in order
@@ -185,11 +185,12 @@ TEST_P(ProfileUndoOfADeletedProfile, NoSaysSoInOneBoxAndWritesNothing)
         otherProgram(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {aa});
         otherProgram(QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?"), {aa});
         s.ui.clearMessages();
-        s.ui.answer(MsgResult::No); // the question
-        s.ui.answer(MsgResult::OK); // the profile is gone
         if (c.told.first() == QStringLiteral("Save Changes?")) {
+            s.ui.answer(MsgResult::No); // the question
+            s.ui.answer(MsgResult::OK); // the profile is gone
             Ui::click(f->cmdClose);
         } else {
+            s.ui.answer(MsgResult::OK); // the profile is gone
             Ui::select(f->dbcboProfName, QStringLiteral("BB Blend"));
             EXPECT_EQ(f->txtProfName->text(), QStringLiteral("BB Blend"));
             s.ui.answer(MsgResult::No); // "Save Changes?"
@@ -202,6 +203,8 @@ TEST_P(ProfileUndoOfADeletedProfile, NoSaysSoInOneBoxAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(ByCloseOrPick, ProfileUndoOfADeletedProfile,
                          ::testing::Values(DeletedCase{"Close", {QStringLiteral("Save Changes?"), kGone}},
-                                           DeletedCase{"Pick", {QStringLiteral("Save changes to AA Blend?"), kGone,
+                                           DeletedCase{"Pick", {QStringLiteral("Speciation Profile AA Blend was deleted by "
+                                                                               "another program after it was opened here: "
+                                                                               "your changes were not saved."),
                                                                 QStringLiteral("Save Changes?")}}),
                          [](const ::testing::TestParamInfo<DeletedCase> &i) { return std::string(i.param.how); });

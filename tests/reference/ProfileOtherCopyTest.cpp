@@ -1,0 +1,339 @@
+// The profile editor with another copy of the program on the same file. Every write of the editor
+// checks the shown profile in its transaction: where the other copy deleted or changed it, the
+// write refuses, writes nothing, and one box names the profile (or the component); the typed
+// values stay on the form. Showing a profile the other copy deleted says so, once, first. No names
+// only rows this copy wrote, by what it wrote.
+//
+// Another db::Engine connection plays the other copy (its saves, as they reach the file). Each of
+// its writes goes to the live file and to a copy taken before the editor opened: the copy is the
+// file as it should end, compared row for row (with the hidden row keys) afterwards.
+#include "tests/support/FileRows.h"
+#include "EditorTestSupport.h"
+
+#include "reference/FrmProfile.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using reftest::Session;
+using ui::MsgResult;
+using Ui = oxtest::UiDriver;
+
+namespace {
+
+const QString kNames = QStringLiteral("profile names");
+const QString kComponents = QStringLiteral("profile components");
+
+QString deleted(const QString &record, const QString &notDone)
+{
+    return record + QStringLiteral(" was deleted by another program after it was opened here: ") + notDone +
+           QLatin1Char('.');
+}
+QString changed(const QString &record, const QString &notDone)
+{
+    return record + QStringLiteral(" was changed by another program after it was opened here: ") + notDone +
+           QStringLiteral(". Open it again to see what is stored.");
+}
+
+std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
+
+class ProfileOtherCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // P-Omega's row comes first: a look-up by name finds it before P-Alpha when it bears that name.
+        omega = addProfile(QStringLiteral("P-Omega"), QStringLiteral("Partial"), {{"Hexane (-n)", 30, 0}});
+        alpha = addProfile(QStringLiteral("P-Alpha"), QStringLiteral("Partial"),
+                           {{"Benzene", 10, 0}, {"Toluene", 20, 0}, {"Xylene (-m)", 30, 0}});
+        beta = addProfile(QStringLiteral("P-Beta"), QStringLiteral("Partial"), {{"Styrene", 15, 0}, {"Cyclohexane", 25, 0}});
+        gamma = addProfile(QStringLiteral("P-Gamma"), QStringLiteral("Full"), {{"Benzene", 40, 0}, {"Toluene", 60, 0}});
+        s.engine.endReads();
+        expected = s.dir.filePath(QStringLiteral("expected.mdb"));
+        ASSERT_TRUE(QFile::copy(s.path, expected));
+    }
+
+    struct Share {
+        const char *chemical;
+        double liquid, vapour;
+    };
+    qlonglong addProfile(const QString &name, const QString &type, std::initializer_list<Share> components)
+    {
+        const QVariant spec = s.add(kNames, {{QStringLiteral("Profile Name"), name},
+                                             {QStringLiteral("Type"), type},
+                                             {QStringLiteral("User"), -1}});
+        for (const Share &c : components)
+            s.add(kComponents, {{QStringLiteral("spec id"), spec},
+                                {QStringLiteral("NAME"), QString::fromLatin1(c.chemical)},
+                                {QStringLiteral("WT_FRACT"), c.liquid},
+                                {QStringLiteral("VP_FRACT"), c.vapour}});
+        return spec.toLongLong();
+    }
+
+    // A write of the other copy, in the live file and in the file as it should end.
+    void otherCopy(const QString &sql, const QVariantList &params = {})
+    {
+        s.engine.endReads(); // the program waits for its user
+        for (const QString &file : {s.path, expected}) {
+            db::Engine other;
+            other.open(file)->execute(sql, params);
+        }
+    }
+    void otherCopyDeletes(qlonglong spec)
+    {
+        otherCopy(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {spec});
+        otherCopy(QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?"), {spec});
+    }
+
+    double liquid(qlonglong spec, const char *chemical)
+    {
+        return s.value(kComponents, QStringLiteral("WT_FRACT"), QStringLiteral("[spec id] = ? AND NAME = ?"),
+                       {spec, QString::fromLatin1(chemical)})
+            .toDouble();
+    }
+
+    // Every box shown since the last call, one a line: the questions and notes, then the errors
+    // reported.
+    std::string told()
+    {
+        QStringList out = s.ui.messageTexts();
+        for (const ox::ReportedError &e : s.rec.errors)
+            out << ox::errorBoxText(e);
+        s.ui.clearMessages();
+        s.rec.errors.clear();
+        return out.join(QLatin1Char('\n')).toStdString();
+    }
+
+    void expectFileAsExpected()
+    {
+        s.engine.endReads();
+        for (const QString &table : {kNames, kComponents})
+            EXPECT_EQ(lines(oxtest::storedRows(s.path, table)), lines(oxtest::storedRows(expected, table)))
+                << table.toStdString();
+    }
+
+    static reference::frmProfile *editor(QWidget *d)
+    {
+        auto *f = dynamic_cast<reference::frmProfile *>(d);
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    static void show(reference::frmProfile *f, const QString &profile)
+    {
+        Ui::select(f->dbcboProfName, profile);
+        ASSERT_EQ(f->txtProfName->text(), profile);
+    }
+
+    Session s;
+    QString expected;
+    qlonglong omega = 0, alpha = 0, beta = 0, gamma = 0;
+};
+
+// The user opens the picker's list with a click on its arrow.
+void clickArrow(QComboBox *combo)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    Ui::processEvents();
+}
+
+const QString kAlpha = QStringLiteral("Speciation Profile P-Alpha");
+
+} // namespace
+
+// Add on a profile the other copy deleted writes no row and says so; No then puts nothing back
+// and says that.
+TEST_F(ProfileOtherCopy, AddOnAProfileAnotherCopyDeletedWritesNothingAndSaysSo)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        Ui::click(f->cmdNextComp);
+        ASSERT_EQ(liquid(alpha, "Benzene"), 11.0) << "written on moving on";
+        otherCopyDeletes(alpha);
+        told();
+        Ui::click(f->cmdAdd);
+        EXPECT_EQ(told(), lines({deleted(kAlpha, QStringLiteral("no component was added"))}));
+        EXPECT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 2 of 3")) << "the form stays as it was";
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        s.ui.answer(MsgResult::OK);
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save Changes?"), deleted(kAlpha, QStringLiteral("nothing was put back"))}));
+        EXPECT_FALSE(f->isVisible()) << "closed";
+    });
+    expectFileAsExpected();
+}
+
+// Save with the shown component deleted by the other copy says so and keeps the typed value; Close
+// > Yes says so again and stays; Close > No ends. With the whole profile deleted, Close > No tells
+// it in one box.
+TEST_F(ProfileOtherCopy, SaveAndCloseTellWhenTheShownComponentOrProfileIsGone)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        ASSERT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
+        otherCopy(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'"), {alpha});
+        told();
+        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        Ui::click(f->cmdSave);
+        const QString gone = deleted(QStringLiteral("Component Benzene"), QStringLiteral("your changes were not saved"));
+        EXPECT_EQ(told(), lines({gone}));
+        EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("11")) << "the typed value stays";
+        s.ui.answer(MsgResult::Yes); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save Changes?"), gone}));
+        ASSERT_TRUE(f->isVisible()) << "not saved: not closed";
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save Changes?")}));
+        EXPECT_FALSE(f->isVisible()) << "closed";
+    });
+    expectFileAsExpected();
+
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Beta"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("12"));
+        Ui::click(f->cmdNextComp);
+        otherCopyDeletes(beta);
+        told();
+        Session::retype(f->txtLiqWeight, QStringLiteral("13"));
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        s.ui.answer(MsgResult::OK);
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save Changes?"),
+                                       deleted(QStringLiteral("Speciation Profile P-Beta"), QStringLiteral("nothing was put back"))}));
+        EXPECT_FALSE(f->isVisible()) << "closed";
+    });
+    expectFileAsExpected();
+}
+
+// Showing the profile again after the other copy deleted it (its list opened) says so once,
+// before anything else is shown or asked; the next pick then asks nothing of it.
+TEST_F(ProfileOtherCopy, ShowingAProfileAnotherCopyDeletedSaysSoOnceFirst)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        Ui::click(f->cmdNextComp);
+        otherCopyDeletes(alpha);
+        told();
+        s.ui.answer(MsgResult::OK);
+        clickArrow(f->dbcboProfName);
+        EXPECT_EQ(told(), lines({deleted(kAlpha, QStringLiteral("your changes were not saved"))}));
+        QAbstractItemView *list = f->dbcboProfName->view();
+        ASSERT_TRUE(list->isVisible());
+        list->setCurrentIndex(list->model()->index(f->dbcboProfName->findText(QStringLiteral("P-Beta")), 0));
+        Ui::pressEnter(list);
+        EXPECT_EQ(f->txtProfName->text(), QStringLiteral("P-Beta"));
+        EXPECT_EQ(told(), lines(QStringList{})) << "nothing asked of the deleted profile";
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save Changes?")}));
+    });
+    expectFileAsExpected();
+}
+
+// The type change and the weight-mode switch write every component: after the other copy saved
+// one, they refuse naming the profile, and its value stays.
+TEST_F(ProfileOtherCopy, TypeChangeAndWeightModeRefuseAfterAnotherCopysSave)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Beta"));
+        otherCopy(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 16 WHERE [spec id] = ? AND NAME = 'Styrene'"), {beta});
+        told();
+        Ui::select(f->cboProfType, QStringLiteral("Vapor"));
+        EXPECT_EQ(told(), lines({changed(QStringLiteral("Speciation Profile P-Beta"), QStringLiteral("its type was not changed"))}));
+        EXPECT_EQ(f->cboProfType->text(), QStringLiteral("Partial")) << "the type stored";
+        EXPECT_EQ(liquid(beta, "Styrene"), 16.0);
+
+        s.ui.answer(MsgResult::No); // "Save changes to P-Beta?"
+        show(f, QStringLiteral("P-Gamma"));
+        ASSERT_TRUE(f->cmdRelLiq->isVisible());
+        otherCopy(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 45 WHERE [spec id] = ? AND NAME = 'Benzene'"), {gamma});
+        otherCopy(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 55 WHERE [spec id] = ? AND NAME = 'Toluene'"), {gamma});
+        told();
+        Ui::click(f->cmdRelLiq);
+        EXPECT_EQ(told(), lines({changed(QStringLiteral("Speciation Profile P-Gamma"),
+                                              QStringLiteral("the weights were not switched"))}));
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    expectFileAsExpected();
+}
+
+// This copy adds Styrene; the other copy deletes it and adds Octane under the freed row key. No
+// leaves the rows right and names no row this copy never wrote.
+TEST_F(ProfileOtherCopy, NoNamesOnlyRowsThisCopyWrote)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        Ui::click(f->cmdNextComp);
+        Ui::click(f->cmdAdd);
+        Ui::select(f->dbcboChemName, QStringLiteral("Styrene"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("3"));
+        Ui::click(f->cmdPrevComp);
+        ASSERT_EQ(liquid(alpha, "Styrene"), 3.0) << "written on moving on";
+        s.engine.endReads();
+        const QByteArray ofAlpha = " AND [spec id] = " + QByteArray::number(alpha);
+        const QString styreneRow = oxtest::queriedValue(
+            s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Styrene'" + ofAlpha);
+        {
+            db::Engine other;
+            other.open(s.path)->execute(
+                QStringLiteral("DELETE FROM [profile components] WHERE NAME = 'Styrene' AND [spec id] = ?"), {alpha});
+        }
+        otherCopy(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
+                  {alpha});
+        s.engine.endReads();
+        ASSERT_EQ(oxtest::queriedValue(s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Octane (-n)'" + ofAlpha),
+                  styreneRow)
+            << "under the freed key";
+        told();
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        s.ui.answer(MsgResult::OK);
+        Ui::click(f->cmdClose);
+        const std::string boxes = told();
+        EXPECT_EQ(boxes.rfind("Save Changes?", 0), 0u) << boxes;
+        EXPECT_EQ(boxes.find("Octane"), std::string::npos) << boxes;
+    });
+    expectFileAsExpected();
+}
+
+// The shown profile picked again is the one shown, by its row key, also when the other copy gave
+// its name to another profile meanwhile: this copy's writes stay in it and No puts them back.
+TEST_F(ProfileOtherCopy, TheProfilePickedAgainIsFoundByItsRowKey)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        Ui::click(f->cmdNextComp);
+        otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha' WHERE [Spec ID] = ?"), {omega});
+        told();
+        QTest::mouseClick(f->dbcboProfName->lineEdit(), Qt::LeftButton);
+        EXPECT_EQ(told(), lines(QStringList{}));
+        EXPECT_EQ(f->txtCounter->text(), QString::number(alpha));
+        EXPECT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
+        EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("11"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("12"));
+        Ui::click(f->cmdNextComp);
+        EXPECT_EQ(liquid(alpha, "Benzene"), 12.0);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save Changes?")}));
+    });
+    expectFileAsExpected();
+}
