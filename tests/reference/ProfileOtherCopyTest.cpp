@@ -337,3 +337,71 @@ TEST_F(ProfileOtherCopy, TheProfilePickedAgainIsFoundByItsRowKey)
     });
     expectFileAsExpected();
 }
+
+// Each write of the component panel and Save, after the other copy deleted the profile or renamed
+// it: refused in one box naming the profile, nothing written, the typed value still on the form.
+struct RefusedWrite {
+    const char *what;
+    bool deletedThere; // else renamed there
+    const char *notDone;
+};
+void PrintTo(const RefusedWrite &w, std::ostream *os) { *os << w.what << (w.deletedThere ? " after delete" : " after rename"); }
+class ProfileWriteAfterAnotherCopy : public ProfileOtherCopy, public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P(ProfileWriteAfterAnotherCopy, IsRefusedNamingTheProfile)
+{
+    const RefusedWrite &w = GetParam();
+    const bool typed = QLatin1String(w.what) != QLatin1String("Delete");
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Ui::click(f->cmdNextComp);
+        if (w.deletedThere)
+            otherCopyDeletes(alpha);
+        else
+            otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha 2' WHERE [Spec ID] = ?"), {alpha});
+        if (typed)
+            Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        told();
+        const QLatin1String what(w.what);
+        if (what == QLatin1String("Next")) {
+            Ui::click(f->cmdNextComp);
+        } else if (what == QLatin1String("Previous")) {
+            Ui::click(f->cmdPrevComp);
+        } else if (what == QLatin1String("Save")) {
+            Ui::click(f->cmdSave);
+        } else if (what == QLatin1String("Add")) {
+            Ui::click(f->cmdAdd);
+        } else {
+            s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
+            Ui::click(f->cmdDeleteComp);
+            s.ui.clearMessages();
+        }
+        const QString notDone = QString::fromLatin1(w.notDone);
+        EXPECT_EQ(told(), lines({w.deletedThere ? deleted(kAlpha, notDone) : changed(kAlpha, notDone)}));
+        EXPECT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 2 of 3"));
+        if (typed) {
+            EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("11")) << "the typed value stays";
+        }
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        if (w.deletedThere)
+            s.ui.answer(MsgResult::OK); // nothing was put back
+        Ui::click(f->cmdClose);
+        EXPECT_FALSE(f->isVisible());
+    });
+    expectFileAsExpected();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeletedOrRenamed, ProfileWriteAfterAnotherCopy,
+    ::testing::Values(RefusedWrite{"Next", true, "your changes were not saved"},
+                      RefusedWrite{"Previous", true, "your changes were not saved"},
+                      RefusedWrite{"Save", true, "your changes were not saved"},
+                      RefusedWrite{"Add", true, "your changes were not saved"},
+                      RefusedWrite{"Delete", true, "no component was deleted"},
+                      RefusedWrite{"Next", false, "your changes were not saved"},
+                      RefusedWrite{"Save", false, "your changes were not saved"},
+                      RefusedWrite{"Delete", false, "no component was deleted"}),
+    [](const ::testing::TestParamInfo<RefusedWrite> &i) {
+        return std::string(i.param.what) + (i.param.deletedThere ? "AfterDelete" : "AfterRename");
+    });
