@@ -110,7 +110,7 @@ TEST_F(ProfileStoreTest, UndoPutsBackWhatThisProgramWroteToItsProfileOnly)
 }
 
 // Another program renames the profile after this one did, and deletes a component this one
-// changed: both stay as it left them, and are named.
+// changed: both stay as it left them, and are named by what this one wrote there.
 TEST_F(ProfileStoreTest, RowsAnotherProgramChangedAfterThisOneAreLeftAndNamed)
 {
     const ProfileWrites writes = recordProfileWrites(*tankData, a);
@@ -125,10 +125,10 @@ TEST_F(ProfileStoreTest, RowsAnotherProgramChangedAfterThisOneAreLeftAndNamed)
     }
     const ProfileUndo undo = undoProfileWrites(writes, a);
     EXPECT_TRUE(undo.undone);
-    EXPECT_EQ(undo.left, (QStringList{QStringLiteral("Profile A3"), QStringLiteral("Component Chem 1")}));
+    EXPECT_EQ(undo.left, (QStringList{QStringLiteral("Profile A2"), QStringLiteral("Component Chem 1")}));
     EXPECT_EQ(db::notUndoneMessage(undo.left),
               QStringLiteral("Your changes to these records were not undone: another program changed them after they "
-                             "were written here, and they are left as it saved them: Profile A3, Component Chem 1."));
+                             "were written here, and they are left as it saved them: Profile A2, Component Chem 1."));
     EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|3:Chem ")), 2);
     EXPECT_EQ(profileRows(path, a).count(QStringLiteral("|2:10.0|")), 2) << "the components nobody else changed are back";
     EXPECT_TRUE(profileRows(path, a).contains(QStringLiteral("|3:A3|")));
