@@ -338,6 +338,48 @@ TEST_F(ProfileOtherCopy, TheProfilePickedAgainIsFoundByItsRowKey)
     expectFileAsExpected();
 }
 
+// Add New Profile with a weight typed into a profile the other copy renamed: its save refuses
+// naming the profile, and no new profile is added. Into a profile the other copy deleted: that is
+// said first, and the new profile follows (a new profile is no write to the one that is gone).
+TEST_F(ProfileOtherCopy, AddNewProfileChecksTheProfileShownFirst)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha 2' WHERE [Spec ID] = ?"), {alpha});
+        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        told();
+        s.ui.answer(MsgResult::Yes); // "Save changes to P-Alpha?"
+        Ui::click(f->cmdAddNew);
+        EXPECT_EQ(told(), lines({QStringLiteral("Save changes to P-Alpha?"),
+                                 changed(kAlpha, QStringLiteral("your changes were not saved"))}));
+        EXPECT_FALSE(f->mbNewRecord);
+        EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("11")) << "the typed value stays";
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+    });
+    expectFileAsExpected();
+
+    const int profiles = s.count(kNames);
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Beta"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("12"));
+        otherCopyDeletes(beta);
+        told();
+        s.ui.answer(MsgResult::OK);
+        Ui::click(f->cmdAddNew);
+        EXPECT_EQ(told(), lines({deleted(QStringLiteral("Speciation Profile P-Beta"), QStringLiteral("your changes were not saved"))}));
+        EXPECT_TRUE(f->mbNewRecord);
+        EXPECT_EQ(s.count(kNames), profiles) << "P-Beta gone, the new profile added";
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this profile?"
+        Ui::click(f->cmdDelete);
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), lines({QStringLiteral("Are you sure you want to delete this profile?")}));
+    });
+    expectFileAsExpected();
+}
+
 // Each write of the component panel and Save, after the other copy deleted the profile or renamed
 // it: refused in one box naming the profile, nothing written, the typed value still on the form.
 struct RefusedWrite {
