@@ -373,6 +373,10 @@ void frmProfile::dbcboProfName_Click()
                     ready();
                     return;
                 }
+                // Opened again to see what another program stored in its header: read it anew,
+                // found by its row key.
+                if (!datTable->hasPendingChanges() && datTable->shownRecordChangedElsewhere())
+                    datTable->setBookmark(*datTable->shownRow());
             } else {
                 if (!gone && userRow() && !saveOrRestore()) {
                     ready();

@@ -338,6 +338,39 @@ TEST_F(ProfileOtherCopy, TheProfilePickedAgainIsFoundByItsRowKey)
     expectFileAsExpected();
 }
 
+// After a write refused because the other copy changed the profile, the user opens it again (a
+// click into its name) and sees what is stored; the writes then go through.
+TEST_F(ProfileOtherCopy, OpenedAgainAfterAnotherCopysChangeTheWritesGoThrough)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha 2' WHERE [Spec ID] = ?"), {alpha});
+        otherCopy(QStringLiteral("UPDATE [profile components] SET WT_FRACT = 16 WHERE [spec id] = ? AND NAME = 'Toluene'"),
+                  {alpha});
+        told();
+        Ui::select(f->cboProfType, QStringLiteral("Vapor"));
+        EXPECT_EQ(told(), lines({changed(kAlpha, QStringLiteral("its type was not changed"))}));
+
+        QTest::mouseClick(f->dbcboProfName->lineEdit(), Qt::LeftButton);
+        EXPECT_EQ(told(), "");
+        EXPECT_EQ(f->dbcboProfName->text(), QStringLiteral("P-Alpha 2")) << "shown as stored";
+        Ui::click(f->cmdNextComp);
+        EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("16"));
+        Session::retype(f->txtLiqWeight, QStringLiteral("17"));
+        Ui::click(f->cmdNextComp);
+        EXPECT_EQ(told(), "");
+        EXPECT_EQ(liquid(alpha, "Toluene"), 17.0);
+        Ui::select(f->cboProfType, QStringLiteral("Vapor"));
+        EXPECT_EQ(told(), "");
+        EXPECT_EQ(liquid(alpha, "Toluene"), 0.0);
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        EXPECT_EQ(told(), "Save Changes?");
+    });
+    expectFileAsExpected();
+}
+
 // Add New Profile with a weight typed into a profile the other copy renamed: its save refuses
 // naming the profile, and no new profile is added. Into a profile the other copy deleted: that is
 // said first, and the new profile follows (a new profile is no write to the one that is gone).
