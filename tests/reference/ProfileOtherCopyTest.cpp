@@ -232,6 +232,7 @@ TEST_F(ProfileOtherCopy, ShowingAProfileAnotherCopyDeletedSaysSoOnceFirst)
         EXPECT_EQ(told(), lines({deleted(kAlpha, QStringLiteral("your changes were not saved"))}));
         QAbstractItemView *list = f->dbcboProfName->view();
         ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(f->dbcboProfName->findText(QStringLiteral("P-Alpha")), -1) << "gone from the list";
         list->setCurrentIndex(list->model()->index(f->dbcboProfName->findText(QStringLiteral("P-Beta")), 0));
         Ui::pressEnter(list);
         EXPECT_EQ(f->txtProfName->text(), QStringLiteral("P-Beta"));
