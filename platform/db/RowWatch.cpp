@@ -318,12 +318,24 @@ struct RowWatch::Impl {
         detail::watchRowWrites(*conn);
     }
 
+    // The column that names the record's owner: the first key column, or the first column.
+    int ownerColumn() const
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (i != row.keyColumn &&
+                (keyColumns.isEmpty() || names[i].compare(keyColumns.front(), Qt::CaseInsensitive) == 0))
+                return i;
+        return -1;
+    }
 
     // `now` is the watched record under new numbers: it differs from `was` only in key columns
-    // holding numbers. A row another program put under the freed key differs elsewhere.
+    // holding numbers, and its owner is the same (a set is numbered anew within its owner). A row
+    // another program put under the freed key differs elsewhere, or belongs to another owner.
     bool renumbered(const std::vector<StoredValue> &now, const std::vector<StoredValue> &was) const
     {
         if (now.size() != was.size())
+            return false;
+        if (const int owner = ownerColumn(); owner >= 0 && !detail::sameValue(now[size_t(owner)], was[size_t(owner)]))
             return false;
         const auto isNumber = [](const StoredValue &v) { return v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT; };
         for (size_t i = 0; i < now.size(); ++i) {
