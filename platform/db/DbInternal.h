@@ -77,7 +77,7 @@ public:
     // Rows a form shows, whose values follow this connection's own writes (RowWatch.h), filed by
     // table and row key: a row written finds its watches at once, however many rows are watched.
     struct WatchedRows {
-        using ByKey = std::unordered_map<sqlite3_int64, std::vector<WatchedRow *>>; // a row may have several
+        using ByKey = std::unordered_multimap<sqlite3_int64, WatchedRow *>; // a row may have several
         std::unordered_map<std::string, ByKey> byTable; // "alias.table", lower case
         // The watches holding what their row was when an open transaction level first wrote it.
         std::unordered_set<WatchedRow *> saved;

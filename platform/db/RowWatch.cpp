@@ -14,7 +14,7 @@ namespace db {
 namespace detail {
 
 struct WatchedRow {
-    std::string file;   // where the connection files it: "alias.table", lower case
+    const std::string *file = nullptr; // where the connection files it: "alias.table", lower case
     sqlite3_int64 filedKey = 0; // the row key it is filed under
     int keyColumn = -1;  // position of the row key among the values, -1 when it is the hidden rowid
     struct State {
@@ -114,21 +114,20 @@ std::string fileOf(const char *schema, const char *table)
 void file(detail::Conn &conn, WatchedRow &w)
 {
     w.filedKey = w.now.key;
-    conn.watchedRows.byTable[w.file][w.filedKey].push_back(&w);
+    conn.watchedRows.byTable[*w.file].emplace(w.filedKey, &w);
 }
 
 void unfile(detail::Conn &conn, WatchedRow &w)
 {
     auto &byTable = conn.watchedRows.byTable;
-    const auto table = byTable.find(w.file);
+    const auto table = byTable.find(*w.file);
     if (table == byTable.end())
         return;
-    const auto row = table->second.find(w.filedKey);
-    if (row == table->second.end())
-        return;
-    std::erase(row->second, &w);
-    if (row->second.empty())
-        table->second.erase(row);
+    auto [at, end] = table->second.equal_range(w.filedKey);
+    while (at != end && at->second != &w)
+        ++at;
+    if (at != end)
+        table->second.erase(at);
     if (table->second.empty())
         byTable.erase(table);
 }
@@ -167,12 +166,10 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
     const auto watchedTable = conn.watchedRows.byTable.find(fileOf(schema, table));
     if (watchedTable == conn.watchedRows.byTable.end())
         return;
-    const auto watchedRow = watchedTable->second.find(oldKey);
-    if (watchedRow == watchedTable->second.end())
-        return;
-    std::vector<WatchedRow *> &watches = watchedRow->second;
+    const auto [first, last] = watchedTable->second.equal_range(oldKey);
     bool rekeyed = false;
-    for (WatchedRow *w : watches) {
+    for (auto at = first; at != last; ++at) {
+        WatchedRow *w = at->second;
         WatchedRow::State &st = w->now;
         if (st.deletedHere)
             continue;
@@ -207,9 +204,9 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
     }
     if (rekeyed) {
         std::vector<WatchedRow *> moved;
-        for (WatchedRow *w : watches)
-            if (w->now.key != w->filedKey)
-                moved.push_back(w);
+        for (auto at = first; at != last; ++at)
+            if (at->second->now.key != at->second->filedKey)
+                moved.push_back(at->second);
         for (WatchedRow *w : moved)
             refile(conn, *w);
     }
@@ -261,11 +258,21 @@ void detail::watchedLevelRolledBack(Conn &conn, int level)
 }
 
 struct RowWatch::Impl {
-    std::shared_ptr<detail::Conn> conn;
-    QString table;         // schema-qualified and quoted
-    QString keyColumnName; // the row key column, or rowid
-    QStringList names;  // the columns of the values
-    QStringList keyColumns;
+    // What the watches of one table share (those of one read, one object).
+    struct Table {
+        std::shared_ptr<detail::Conn> conn;
+        QString table;         // schema-qualified and quoted
+        QString keyColumnName; // the row key column, or rowid
+        QStringList names;     // the columns of the values
+        QStringList keyColumns;
+        std::string file;      // see WatchedRow::file
+    };
+    std::shared_ptr<Table> shared = std::make_shared<Table>();
+    std::shared_ptr<detail::Conn> &conn = shared->conn;
+    QString &table = shared->table;
+    QString &keyColumnName = shared->keyColumnName;
+    QStringList &names = shared->names;
+    QStringList &keyColumns = shared->keyColumns;
     WatchedRow row;
     bool filed = false;
 
@@ -294,9 +301,10 @@ struct RowWatch::Impl {
         for (const detail::IndexInfo &index : info->indexes)
             if (keyColumns.isEmpty() && index.primary)
                 keyColumns = index.columns;
-        row.file = fileOf(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
+        shared->file = fileOf(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
+        row.file = &shared->file;
     }
-    // Another watch of the same table.
+    // Another watch of the same table: it shares the table's parts.
     Impl(const Impl &other) = default;
 
     // The columns of rows read by `stmt`, from `from` on.
