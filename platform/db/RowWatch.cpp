@@ -380,7 +380,7 @@ RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const
     d->watch();
 }
 
-RowWatch::RowWatch(std::unique_ptr<Impl> impl) : d(std::move(impl)) { d->watch(); }
+RowWatch::RowWatch(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
 std::vector<std::unique_ptr<RowWatch>> RowWatch::watchRows(Database &database, const QString &table,
                                                            const QString &column, const QVariant &value,
@@ -400,6 +400,20 @@ std::vector<std::unique_ptr<RowWatch>> RowWatch::watchRows(Database &database, c
         impl->row.now.values = rowValues(q.stmt(), 1);
         watches.push_back(std::unique_ptr<RowWatch>(new RowWatch(std::move(impl))));
     }
+    if (watches.empty())
+        return watches;
+    // Filed together: the table's watches found once, room made for them at once.
+    detail::Conn &conn = *first.conn;
+    auto &byKey = conn.watchedRows.byTable[first.shared->file];
+    byKey.reserve(byKey.size() + watches.size());
+    for (const auto &w : watches) {
+        WatchedRow &row = w->d->row;
+        row.filedKey = row.now.key;
+        byKey.emplace(row.filedKey, &row);
+        w->d->filed = true;
+    }
+    conn.watchedRows.count += watches.size();
+    detail::watchRowWrites(conn);
     return watches;
 }
 
