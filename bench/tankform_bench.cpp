@@ -13,8 +13,14 @@
 // default 500). Counters: ms per undo, rows put back, us_per_row (time / rows).
 // Targets, on one core: the undo under 100 ms for 20 mixtures, under 1 s for 200, and the per-row
 // cost of the larger within 1.5 times that of the smaller (no slower than linear in the rows).
+//
+// The profile editor on a profile of N, 5N and 20N components (--editor-components=N, default
+// 1,000), opened afresh for each run: the profile picked in its list (BM_ShowProfile) and its
+// Delete Profile (BM_DeleteProfile). Timed in CPU time; counters: ms, wall_ms,
+// us_per_row (CPU per component). Target: the CPU per component at 20N within 1.5 times that at N.
 // Measure with, e.g.:
 //   tankform_bench --benchmark_filter='Undo|Rewrite' --benchmark_repetitions=3
+//   tankform_bench --benchmark_filter='ShowProfile|DeleteProfile' --benchmark_repetitions=7
 #include "bench/BenchArgs.h"
 #include "tests/report/TankGenerator.h"
 
@@ -22,6 +28,7 @@
 #include "platform/core/Reporting.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/MessageBox.h"
+#include "reference/FrmProfile.h"
 #include "reference/rules/ProfileStore.h"
 #include "tankform/Links.h"
 #include "tankform/TankRecords.h"
@@ -35,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -324,6 +332,167 @@ void BM_ProfileUndo(benchmark::State &state)
     reportPerRow(state, total, n);
 }
 
+// A tank data file with a small shipped profile (first in the editor's list) and a big profile of
+// the user's, added again whenever a run deleted it.
+struct EditorDb {
+    static inline const QString kSmall = QStringLiteral("AA Beside"), kBig = QStringLiteral("ZZ Big profile");
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *tankData = nullptr;
+    int components = 0;
+
+    explicit EditorDb(int componentCount) : components(componentCount)
+    {
+        tankData = engine.create(dir.filePath(QStringLiteral("tankdata.mdb")), db::tankDataSchema());
+        addProfile(kSmall, 20, false);
+    }
+    void addProfile(const QString &name, int count, bool user)
+    {
+        db::Transaction tx(engine);
+        auto headers = tankData->openTable(QStringLiteral("profile names"));
+        auto pcomp = tankData->openTable(QStringLiteral("profile components"));
+        const long key = db::toLong(reporttest::gen::addRow(
+            *headers, {{"Profile Name", name}, {"Type", "Partial"}, {"User", user ? -1 : 0}}));
+        for (int c = 0; c < count; ++c)
+            reporttest::gen::addRow(*pcomp, {{"spec id", qlonglong(key)}, {"Name", QStringLiteral("Chem %1").arg(c)},
+                                             {"WT_FRACT", 0.01}, {"Weight", 0.01}, {"MOLWT", 90.0}});
+        tx.commit();
+        engine.endReads();
+    }
+    long count(const QString &sql, const QVariantList &params = {})
+    {
+        return db::toLong(tankData->openDynaset(sql, params)->value(0));
+    }
+    long rowsOfBig()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM [profile names] INNER JOIN [profile components] ON "
+                                    "[profile names].[Spec ID] = [profile components].[spec id] WHERE [Profile Name] = ?"),
+                     {kBig});
+    }
+    void haveBig()
+    {
+        if (rowsOfBig() == 0) {
+            tankData->execute(QStringLiteral("DELETE FROM [profile names] WHERE [Profile Name] = ?"), {kBig});
+            addProfile(kBig, components, true);
+        }
+    }
+};
+
+std::map<int, std::unique_ptr<EditorDb>> &editorDbs()
+{
+    static std::map<int, std::unique_ptr<EditorDb>> dbs;
+    return dbs;
+}
+
+EditorDb &editorDb(int components)
+{
+    auto &d = editorDbs()[components];
+    if (!d)
+        d = std::make_unique<EditorDb>(components);
+    return *d;
+}
+
+// The question a run answers OK; any other message fails the benchmark.
+QString &expectedQuestion()
+{
+    static QString q;
+    return q;
+}
+
+// The process's CPU time (std::clock: to the microsecond, where getrusage counts clock ticks).
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// The editor as its menu item opens it, showing the first profile of its list (the small one).
+std::unique_ptr<reference::frmProfile> openEditor(EditorDb &d)
+{
+    auto f = std::make_unique<reference::frmProfile>(nullptr, reference::RefDb{&d.engine, d.tankData->path()});
+    f->Form_Load();
+    f->show();
+    QApplication::processEvents();
+    return f;
+}
+
+// As a user picks a profile in the list.
+void pick(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    QApplication::processEvents();
+}
+
+void closeEditor(std::unique_ptr<reference::frmProfile> &f, EditorDb &d)
+{
+    f.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d.engine.endReads();
+}
+
+void reportEditorFigures(benchmark::State &state, double cpu, double wall, long rows)
+{
+    reportPerRow(state, cpu, rows);
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void BM_ShowProfile(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    EditorDb &d = editorDb(n);
+    d.haveBig();
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        auto f = openEditor(d);
+        if (f->txtProfName->text() != EditorDb::kSmall) {
+            state.SkipWithError("the editor did not open on the small profile");
+            return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        pick(f->dbcboProfName, EditorDb::kBig);
+        const double c = cpuSeconds() - c0;
+        wall += secondsSince(t0);
+        state.SetIterationTime(c);
+        cpu += c;
+        const bool shown = f->txtProfName->text() == EditorDb::kBig &&
+                           f->lblCompXofX->text() == QStringLiteral("Component 1 of %1").arg(n);
+        closeEditor(f, d);
+        if (!shown) {
+            state.SkipWithError("the big profile was not shown");
+            return;
+        }
+    }
+    reportEditorFigures(state, cpu, wall, n);
+}
+
+void BM_DeleteProfile(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    EditorDb &d = editorDb(n);
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        d.haveBig();
+        auto f = openEditor(d);
+        pick(f->dbcboProfName, EditorDb::kBig);
+        expectedQuestion() = QStringLiteral("Are you sure you want to delete this profile?");
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        f->cmdDelete->click();
+        QApplication::processEvents();
+        const double c = cpuSeconds() - c0;
+        wall += secondsSince(t0);
+        expectedQuestion().clear();
+        state.SetIterationTime(c);
+        cpu += c;
+        closeEditor(f, d);
+        if (d.count(QStringLiteral("SELECT COUNT(*) FROM [profile names]")) != 1 ||
+            d.count(QStringLiteral("SELECT COUNT(*) FROM [profile components]")) != 20) {
+            state.SkipWithError("Delete Profile did not delete exactly the profile's rows");
+            return;
+        }
+    }
+    reportEditorFigures(state, cpu, wall, n);
+}
+
 double minimum(const std::vector<double> &v)
 {
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
@@ -357,6 +526,15 @@ void registerUndoFigures(int mixtures, int profileComponents)
     undoFigure("BM_ProfileUndo", BM_ProfileUndo, profileComponents);
 }
 
+// One run a repetition: each opens the editor afresh.
+void registerEditorFigures(int components)
+{
+    for (int size : {components, components * 5, components * 20}) {
+        undoFigure("BM_ShowProfile", BM_ShowProfile, size)->Iterations(1);
+        undoFigure("BM_DeleteProfile", BM_DeleteProfile, size)->Iterations(1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,18 +548,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "error %d in %s: %s\n", e.number, qPrintable(e.where), qPrintable(e.description));
     });
     ui::setMessageHandler([](const ui::ShownMessage &m) {
+        if (!expectedQuestion().isEmpty() && m.text == expectedQuestion())
+            return ui::MsgResult::OK;
         ++shown;
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return ui::MsgResult::OK;
     });
     const int mixtures = bench::takeSize(argc, argv, "undo-mixtures", 20);
     const int profileComponents = bench::takeSize(argc, argv, "profile-components", 500);
+    const int editorComponents = bench::takeSize(argc, argv, "editor-components", 1000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     registerUndoFigures(mixtures, profileComponents);
+    registerEditorFigures(editorComponents);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     undoDbs().clear(); // their folders go while the program still runs
+    editorDbs().clear();
     return shown > 0 ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <sqlite3.h>
 
@@ -73,8 +74,16 @@ public:
     bool lookBeforeEachMove = true;
     bool lookDue = true;
 
-    // Rows a form shows, whose values follow this connection's own writes (RowWatch.h).
-    std::vector<WatchedRow *> watchedRows;
+    // Rows a form shows, whose values follow this connection's own writes (RowWatch.h), filed by
+    // table and row key: a row written finds its watches at once, however many rows are watched.
+    struct WatchedRows {
+        using ByKey = std::unordered_multimap<sqlite3_int64, WatchedRow *>; // a row may have several
+        std::unordered_map<std::string, ByKey> byTable; // "alias.table", lower case
+        // The watches holding what their row was when an open transaction level first wrote it.
+        std::unordered_set<WatchedRow *> saved;
+        size_t count = 0;
+        bool empty() const { return count == 0; }
+    } watchedRows;
     // Records of this connection's writes to the rows of a record, to undo them (RowJournal.h).
     std::vector<JournalState *> journals;
 

@@ -8,15 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <strings.h>
+#include <cctype>
 
 namespace db {
 namespace detail {
 
 struct WatchedRow {
-    std::string schema; // the database's alias
-    std::string table;  // the table's real name
+    const std::string *file = nullptr; // where the connection files it: "alias.table", lower case
+    sqlite3_int64 filedKey = 0; // the row key it is filed under
     int keyColumn = -1;  // position of the row key among the values, -1 when it is the hidden rowid
     struct State {
         qint64 key = 0;
@@ -101,6 +100,48 @@ using detail::storedValue;
 using detail::WatchedRow;
 
 
+std::string fileOf(const char *schema, const char *table)
+{
+    std::string name;
+    for (const char *c = schema; *c; ++c)
+        name += char(std::tolower(static_cast<unsigned char>(*c)));
+    name += '.';
+    for (const char *c = table; *c; ++c)
+        name += char(std::tolower(static_cast<unsigned char>(*c)));
+    return name;
+}
+
+void file(detail::Conn &conn, WatchedRow &w)
+{
+    w.filedKey = w.now.key;
+    conn.watchedRows.byTable[*w.file].emplace(w.filedKey, &w);
+}
+
+void unfile(detail::Conn &conn, WatchedRow &w)
+{
+    auto &byTable = conn.watchedRows.byTable;
+    const auto table = byTable.find(*w.file);
+    if (table == byTable.end())
+        return;
+    auto [at, end] = table->second.equal_range(w.filedKey);
+    while (at != end && at->second != &w)
+        ++at;
+    if (at != end)
+        table->second.erase(at);
+    if (table->second.empty())
+        byTable.erase(table);
+}
+
+// The watch follows its row to a new row key (a write of this connection, a rollback, the record
+// found under another key).
+void refile(detail::Conn &conn, WatchedRow &w)
+{
+    if (w.now.key == w.filedKey)
+        return;
+    unfile(conn, w);
+    file(conn, w);
+}
+
 std::vector<StoredValue> rowValues(sqlite3_stmt *stmt, int from)
 {
     std::vector<StoredValue> values;
@@ -122,12 +163,20 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
         detail::journalRowWrite(conn, db, op, schema, table, oldKey, newKey);
     if (conn.watchedRows.empty() || op == SQLITE_INSERT)
         return;
-    for (WatchedRow *w : conn.watchedRows) {
+    const auto watchedTable = conn.watchedRows.byTable.find(fileOf(schema, table));
+    if (watchedTable == conn.watchedRows.byTable.end())
+        return;
+    const auto [first, last] = watchedTable->second.equal_range(oldKey);
+    bool rekeyed = false;
+    for (auto at = first; at != last; ++at) {
+        WatchedRow *w = at->second;
         WatchedRow::State &st = w->now;
-        if (st.deletedHere || st.key != oldKey || w->schema != schema || strcasecmp(w->table.c_str(), table) != 0)
+        if (st.deletedHere)
             continue;
-        if (conn.depth > 0 && (w->beforeLevel.empty() || w->beforeLevel.back().first < conn.depth))
+        if (conn.depth > 0 && (w->beforeLevel.empty() || w->beforeLevel.back().first < conn.depth)) {
             w->beforeLevel.emplace_back(conn.depth, st);
+            conn.watchedRows.saved.insert(w);
+        }
         const int n = sqlite3_preupdate_count(db);
         bool same = n == int(st.values.size());
         for (int i = 0; same && i < n; ++i) {
@@ -142,6 +191,7 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
             continue;
         }
         st.key = newKey;
+        rekeyed = rekeyed || newKey != oldKey;
         // Once another program's values were met, the record stays as the form showed it: it is
         // what the refusal names, not what the other program stored.
         if (st.foreign)
@@ -151,6 +201,14 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
             if (sqlite3_preupdate_new(db, i, &now) == SQLITE_OK)
                 st.values[size_t(i)] = storedValue(now);
         }
+    }
+    if (rekeyed) {
+        std::vector<WatchedRow *> moved;
+        for (auto at = first; at != last; ++at)
+            if (at->second->now.key != at->second->filedKey)
+                moved.push_back(at->second);
+        for (WatchedRow *w : moved)
+            refile(conn, *w);
     }
 }
 
@@ -168,44 +226,124 @@ void detail::watchRowWrites(Conn &conn)
 void detail::watchedLevelCommitted(Conn &conn, int level)
 {
     journalLevelCommitted(conn, level);
-    for (WatchedRow *w : conn.watchedRows) {
-        auto &saved = w->beforeLevel;
-        if (saved.empty() || saved.back().first != level)
-            continue;
+    auto &written = conn.watchedRows.saved;
+    for (auto it = written.begin(); it != written.end();) {
+        auto &saved = (*it)->beforeLevel;
         // The level's writes now belong to the level around it, which keeps its own older state.
-        if (level == 1 || (saved.size() > 1 && saved[saved.size() - 2].first == level - 1))
-            saved.pop_back();
-        else
-            saved.back().first = level - 1;
+        if (!saved.empty() && saved.back().first == level) {
+            if (level == 1 || (saved.size() > 1 && saved[saved.size() - 2].first == level - 1))
+                saved.pop_back();
+            else
+                saved.back().first = level - 1;
+        }
+        it = saved.empty() ? written.erase(it) : std::next(it);
     }
 }
 
 void detail::watchedLevelRolledBack(Conn &conn, int level)
 {
     journalLevelRolledBack(conn, level);
-    for (WatchedRow *w : conn.watchedRows) {
+    auto &written = conn.watchedRows.saved;
+    for (auto it = written.begin(); it != written.end();) {
+        WatchedRow *w = *it;
         auto &saved = w->beforeLevel;
         const auto first = std::find_if(saved.begin(), saved.end(), [level](const auto &s) { return s.first >= level; });
-        if (first == saved.end())
-            continue;
-        w->now = first->second;
-        saved.erase(first, saved.end());
+        if (first != saved.end()) {
+            w->now = first->second;
+            saved.erase(first, saved.end());
+            refile(conn, *w);
+        }
+        it = saved.empty() ? written.erase(it) : std::next(it);
     }
 }
 
 struct RowWatch::Impl {
-    std::shared_ptr<detail::Conn> conn;
-    QString table;         // schema-qualified and quoted
-    QString keyColumnName; // the row key column, or rowid
-    QStringList names;  // the columns of the values
-    QStringList keyColumns;
+    // What the watches of one table share (those of one read, one object).
+    struct Table {
+        std::shared_ptr<detail::Conn> conn;
+        QString table;         // schema-qualified and quoted
+        QString keyColumnName; // the row key column, or rowid
+        QStringList names;     // the columns of the values
+        QStringList keyColumns;
+        std::string file;      // see WatchedRow::file
+    };
+    std::shared_ptr<Table> shared = std::make_shared<Table>();
+    std::shared_ptr<detail::Conn> &conn = shared->conn;
+    QString &table = shared->table;
+    QString &keyColumnName = shared->keyColumnName;
+    QStringList &names = shared->names;
+    QStringList &keyColumns = shared->keyColumns;
     WatchedRow row;
+    bool filed = false;
+
+    ~Impl()
+    {
+        if (!filed)
+            return;
+        unfile(*conn, row);
+        conn->watchedRows.saved.erase(&row);
+        --conn->watchedRows.count;
+        detail::watchRowWrites(*conn);
+    }
+
+    // The table of `database`; the row is still to be read.
+    Impl(Database &database, const QString &tableName, const QStringList &keys)
+    {
+        const detail::OpenDb open = detail::openDb(database);
+        const QString real = detail::resolveTable(*open.conn, *open.state, tableName);
+        if (real.isEmpty())
+            detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(tableName));
+        const auto info = detail::tableInfo(*open.conn, *open.state, real);
+        conn = open.conn;
+        table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(real);
+        keyColumnName = info->keyCol;
+        keyColumns = keys;
+        for (const detail::IndexInfo &index : info->indexes)
+            if (keyColumns.isEmpty() && index.primary)
+                keyColumns = index.columns;
+        shared->file = fileOf(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
+        row.file = &shared->file;
+    }
+    // Another watch of the same table: it shares the table's parts.
+    Impl(const Impl &other) = default;
+
+    // The columns of rows read by `stmt`, from `from` on.
+    void takeNames(sqlite3_stmt *stmt, int from)
+    {
+        for (int i = from; i < sqlite3_column_count(stmt); ++i)
+            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(keyColumnName, Qt::CaseInsensitive) == 0)
+                row.keyColumn = i;
+    }
+
+    // From now on the row follows this connection's writes.
+    void watch()
+    {
+        file(*conn, row);
+        filed = true;
+        ++conn->watchedRows.count;
+        detail::watchRowWrites(*conn);
+    }
+
+    // The column that names the record's owner: the first key column, or the first column.
+    int ownerColumn() const
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (i != row.keyColumn &&
+                (keyColumns.isEmpty() || names[i].compare(keyColumns.front(), Qt::CaseInsensitive) == 0))
+                return i;
+        return -1;
+    }
 
     // `now` is the watched record under new numbers: it differs from `was` only in key columns
-    // holding numbers. A row another program put under the freed key differs elsewhere.
+    // holding numbers, and its owner is the same (a set is numbered anew within its owner). A row
+    // another program put under the freed key differs elsewhere, or belongs to another owner.
     bool renumbered(const std::vector<StoredValue> &now, const std::vector<StoredValue> &was) const
     {
         if (now.size() != was.size())
+            return false;
+        if (const int owner = ownerColumn(); owner >= 0 && !detail::sameValue(now[size_t(owner)], was[size_t(owner)]))
             return false;
         const auto isNumber = [](const StoredValue &v) { return v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT; };
         for (size_t i = 0; i < now.size(); ++i) {
@@ -226,47 +364,60 @@ struct RowWatch::Impl {
         q.bind(0, key);
         if (!q.next())
             return false;
-        if (names.isEmpty()) {
-            for (int i = 0; i < sqlite3_column_count(q.stmt()); ++i)
-                names << QString::fromUtf8(sqlite3_column_name(q.stmt(), i));
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(keyColumnName, Qt::CaseInsensitive) == 0)
-                    row.keyColumn = i;
-        }
+        if (names.isEmpty())
+            takeNames(q.stmt(), 0);
         values = rowValues(q.stmt(), 0);
         return true;
     }
 };
 
 RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns)
-    : d(std::make_unique<Impl>())
+    : d(std::make_unique<Impl>(database, table, keyColumns))
 {
-    const detail::OpenDb open = detail::openDb(database);
-    const QString real = detail::resolveTable(*open.conn, *open.state, table);
-    if (real.isEmpty())
-        detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(table));
-    const auto info = detail::tableInfo(*open.conn, *open.state, real);
-    d->conn = open.conn;
-    d->table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(real);
-    d->keyColumnName = info->keyCol;
-    d->keyColumns = keyColumns;
-    for (const detail::IndexInfo &index : info->indexes)
-        if (d->keyColumns.isEmpty() && index.primary)
-            d->keyColumns = index.columns;
-    d->row.schema = open.state->alias.toStdString();
-    d->row.table = real.toStdString();
     d->row.now.key = key;
     if (!d->read(key, d->row.now.values))
         detail::raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
-    d->conn->watchedRows.push_back(&d->row);
-    detail::watchRowWrites(*d->conn);
+    d->watch();
 }
 
-RowWatch::~RowWatch()
+RowWatch::RowWatch(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+std::vector<std::unique_ptr<RowWatch>> RowWatch::watchRows(Database &database, const QString &table,
+                                                           const QString &column, const QVariant &value,
+                                                           const QStringList &keyColumns)
 {
-    std::erase(d->conn->watchedRows, &d->row);
-    detail::watchRowWrites(*d->conn);
+    Impl first(database, table, keyColumns);
+    first.conn->checkAlive();
+    Query q(*first.conn, QStringLiteral("SELECT %1, * FROM %2 WHERE %3 = ? ORDER BY %1")
+                             .arg(detail::quoteId(first.keyColumnName), first.table, detail::quoteId(column)));
+    q.bind(0, value);
+    std::vector<std::unique_ptr<RowWatch>> watches;
+    while (q.next()) {
+        if (first.names.isEmpty())
+            first.takeNames(q.stmt(), 1);
+        auto impl = std::make_unique<Impl>(first);
+        impl->row.now.key = sqlite3_column_int64(q.stmt(), 0);
+        impl->row.now.values = rowValues(q.stmt(), 1);
+        watches.push_back(std::unique_ptr<RowWatch>(new RowWatch(std::move(impl))));
+    }
+    if (watches.empty())
+        return watches;
+    // Filed together: the table's watches found once, room made for them at once.
+    detail::Conn &conn = *first.conn;
+    auto &byKey = conn.watchedRows.byTable[first.shared->file];
+    byKey.reserve(byKey.size() + watches.size());
+    for (const auto &w : watches) {
+        WatchedRow &row = w->d->row;
+        row.filedKey = row.now.key;
+        byKey.emplace(row.filedKey, &row);
+        w->d->filed = true;
+    }
+    conn.watchedRows.count += watches.size();
+    detail::watchRowWrites(conn);
+    return watches;
 }
+
+RowWatch::~RowWatch() = default;
 
 Bookmark RowWatch::key() const { return d->row.now.key; }
 
@@ -322,6 +473,7 @@ RowWatch::Found RowWatch::locate()
         st.key = sameKey;
         if (w.keyColumn >= 0)
             st.values[size_t(w.keyColumn)] = StoredValue{SQLITE_INTEGER, sameKey, 0, {}};
+        refile(*d->conn, w);
         return Found::Moved;
     }
     if (candidates > 0)

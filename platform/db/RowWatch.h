@@ -8,15 +8,21 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace db {
 
 class RowWatch {
 public:
     // Reads, as the file holds it now, the row of `table` whose key is `key`. `keyColumns` are
-    // what identifies the record for the user (a tank's ID, a mixture's tank and number); empty:
-    // the table's primary key, or every column.
+    // what identifies the record for the user, its owner first (a tank's ID, a mixture's tank and
+    // number); empty: the table's primary key, or every column.
     RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns);
+    // Watches every row of `table` whose `column` holds `value`, read with one statement, by
+    // their row keys.
+    static std::vector<std::unique_ptr<RowWatch>> watchRows(Database &database, const QString &table,
+                                                            const QString &column, const QVariant &value,
+                                                            const QStringList &keyColumns);
     ~RowWatch();
     RowWatch(const RowWatch &) = delete;
     RowWatch &operator=(const RowWatch &) = delete;
@@ -24,7 +30,10 @@ public:
     enum class Found {
         Here,        // the row still holds what was read (or what this connection wrote since)
         Moved,       // the record stands unchanged under another row key (key() tells which)
-        Changed,     // another program changed the record
+        // Another program changed the record; also where it numbered the record anew (a delete
+        // before it in its set): the row key holds it with other numbers in key columns, its
+        // owner's (the first key column) the same.
+        Changed,
         Gone,        // another program deleted it
         DeletedHere, // this connection deleted it
     };
@@ -37,6 +46,7 @@ public:
     struct Impl;
 
 private:
+    explicit RowWatch(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };
 

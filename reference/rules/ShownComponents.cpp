@@ -14,14 +14,11 @@ std::unique_ptr<db::Recordset> rowsOf(db::Database &tankData, long specId)
 }
 } // namespace
 
-ShownComponents::ShownComponents(db::Database &tankData, long specId) : m_tankData(&tankData), m_specId(specId)
+ShownComponents::ShownComponents(db::Database &tankData, long specId)
+    : m_tankData(&tankData), m_specId(specId),
+      // One statement reads the set: no other program's commit between its rows.
+      m_rows(db::RowWatch::watchRows(tankData, kComponents, QStringLiteral("spec id"), qlonglong(specId), {}))
 {
-    // One read of the set: no other program's commit between the list and the watches.
-    db::Transaction t(tankData.engine());
-    auto rows = rowsOf(tankData, specId);
-    for (; !rows->eof(); rows->moveNext())
-        m_rows.push_back(std::make_unique<db::RowWatch>(tankData, kComponents, rows->bookmark(), QStringList{}));
-    t.commit();
 }
 
 void ShownComponents::added(db::Bookmark row)

@@ -34,7 +34,9 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
         {"nothing written", "", db::RowWatch::Found::Here},
         {"another line changed", "UPDATE Lines SET QTY = 99 WHERE LINE = 1", db::RowWatch::Found::Here},
         {"its quantity changed", "UPDATE Lines SET QTY = 99 WHERE LINE = 3", db::RowWatch::Found::Changed},
-        // Line 1 deleted and the others numbered anew: c is line 2, and no line is 3.
+        // Line 1 deleted and the others numbered anew: c is line 2, and no line is 3. (Line 3
+        // deleted, line 1 deleted and b numbered 1, then c added as line 2 under the freed row key
+        // leave the same file: told apart by nothing stored.)
         {"renumbered", "DELETE FROM Lines WHERE LINE = 1; UPDATE Lines SET LINE = LINE - 1",
          db::RowWatch::Found::Changed},
         // The same, then a new line 3: another record holds its number.
@@ -46,6 +48,11 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
         // A row added after the delete takes the freed row key: it is another record.
         {"deleted, its row key taken",
          "DELETE FROM Lines WHERE LINE = 3; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'z', 5)",
+         db::RowWatch::Found::Gone},
+        // The same with a line of another order that differs from c only in numbers: a set is
+        // numbered anew within its order, never into another.
+        {"deleted, its row key taken by the same item of another order",
+         "DELETE FROM Lines WHERE LINE = 3; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 3, 'c', 30)",
          db::RowWatch::Found::Gone},
     };
     for (const Case &c : cases) {
@@ -72,7 +79,7 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
                 other->execute(statement.trimmed());
         }
         if (QByteArray(c.title).contains("row key taken")) {
-            ASSERT_EQ(keyOf(QStringLiteral("ITEM = 'z'")), key) << "the new row took the freed key";
+            ASSERT_EQ(keyOf(QStringLiteral("ORDER_ID = 2")), key) << "the new row took the freed key";
         }
         db::Transaction tx(engine);
         EXPECT_EQ(watch.locate(), c.found);
