@@ -48,15 +48,29 @@ void Form::placeOnScreen()
         return;
     const QRect area = screen->availableGeometry();
     // The frame as far as the window system has told it (the client area alone before that).
-    const QRect frame = frameGeometry();
+    QRect frame = frameGeometry();
+    // A form laid out by a layout gives up room down to its layout's minimum to fit the screen;
+    // one placed control by control keeps its size (shrunk, it would hide controls).
+    if (layout()) {
+        const QSize margins = frame.size() - size();
+        const QSize fitted = size().boundedTo(area.size() - margins).expandedTo(minimumSizeHint());
+        if (fitted != size()) {
+            resize(fitted);
+            frame = frameGeometry();
+        }
+    }
     const QSize outer = frame.size();
     QPoint at = frame.topLeft();
     if (m_centerWhenShown)
         at = QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     m_centerWhenShown = false;
     // Wholly on the screen; one larger than the screen starts at its top-left.
-    at.setX(qMax(area.left(), qMin(at.x(), area.x() + area.width() - outer.width())));
-    at.setY(qMax(area.top(), qMin(at.y(), area.y() + area.height() - outer.height())));
+    if (outer.width() > area.width() || outer.height() > area.height()) {
+        at = area.topLeft();
+    } else {
+        at.setX(qBound(area.left(), at.x(), area.x() + area.width() - outer.width()));
+        at.setY(qBound(area.top(), at.y(), area.y() + area.height() - outer.height()));
+    }
     if (at != frame.topLeft())
         move(at);
 }
