@@ -42,6 +42,8 @@ struct Editor {
     std::function<void(Session &)> prepare;      // the user's row
     std::function<void(QWidget *)> pick;         // shows it
     QString box;                                 // a number box of it
+    QString keyBox;                              // where its key is typed
+    QString newKey;                              // a key of no other row
 };
 
 std::vector<Editor> editors()
@@ -50,19 +52,19 @@ std::vector<Editor> editors()
         {"mnuEditChem", QStringLiteral("chemical"),
          [](Session &s) { copyAsUsers(s, QStringLiteral("chemical"), QStringLiteral("NAME"), QStringLiteral("USER_DEF"), QStringLiteral("My Solvent")); },
          [](QWidget *d) { Ui::select(dynamic_cast<frmchemical *>(d)->dbcboChemName, QStringLiteral("My Solvent")); },
-         QStringLiteral("txtLDens")},
+         QStringLiteral("txtLDens"), QStringLiteral("dbcboChemName"), QStringLiteral("My Solvent 2")},
         {"mnuEditMet", QStringLiteral("met"),
          [](Session &s) { copyAsUsers(s, QStringLiteral("met"), QStringLiteral("CTYST"), QStringLiteral("USER DEF"), QStringLiteral("Testville, ZZ"),
                                      {{QStringLiteral("CITY"), QStringLiteral("Testville")}, {QStringLiteral("STATE"), QStringLiteral("ZZ")}}); },
          [](QWidget *d) { Ui::select(dynamic_cast<frmMet *>(d)->dbcboMetCTYST, QStringLiteral("Testville, ZZ")); },
-         QStringLiteral("txtWindJUL")},
+         QStringLiteral("txtWindJUL"), QStringLiteral("dbcboMetCTYST"), QStringLiteral("Newtown, ZZ")},
         {"mnuEditFit", QStringLiteral("fitting"),
          [](Session &s) {
              s.add(QStringLiteral("fitting"), {{"FIT_TYPE", "Sample Well"}, {"COVR_TYPE", "Bolted Cover, Gasketed"},
                                                {"USER_DEF", db::yesNo(true)}, {"K_FA", 1.6}, {"K_FB", 0.5}, {"K_M", 1.1}, {"QUANTITY", 1.0}});
          },
          [](QWidget *d) { Ui::select(dynamic_cast<frmFitting *>(d)->dbcboFitType, QStringLiteral("Sample Well")); },
-         QStringLiteral("txtKFA")},
+         QStringLiteral("txtKFA"), QStringLiteral("dbcboFitType"), QStringLiteral("Sample Well 2")},
         {"mnuEditRim", QStringLiteral("rimseal"),
          [](Session &s) {
              s.add(QStringLiteral("rimseal"), {{"PRIM_SEAL", "Foam"}, {"SECND_SEAL", "None"}, {"WELDED", db::yesNo(true)},
@@ -70,14 +72,14 @@ std::vector<Editor> editors()
                                                {"K_RB", 0.1}, {"N_FACTOR", 1.0}});
          },
          [](QWidget *d) { Ui::select(dynamic_cast<frmRimSeal *>(d)->dbcboPrimSeal, QStringLiteral("Foam")); },
-         QStringLiteral("txtKRA")},
+         QStringLiteral("txtKRA"), QStringLiteral("dbcboPrimSeal"), QStringLiteral("Foam 2")},
         {"mnuEditDeck", QStringLiteral("deckseam"),
          [](Session &s) {
              s.add(QStringLiteral("deckseam"), {{"Name", "Sheet: 9 ft Wide"}, {"CONSTRUC", "Sheet"}, {"USER_DEF", db::yesNo(true)},
                                                 {"KD", 0.14}, {"SD", 0.11}, {"PLENGTH", 0.0}, {"PWIDTH", 0.0}, {"SWIDTH", 9.0}});
          },
          [](QWidget *d) { Ui::select(dynamic_cast<frmDeckSeam *>(d)->dbcboName, QStringLiteral("Sheet: 9 ft Wide")); },
-         QStringLiteral("txtKD")},
+         QStringLiteral("txtKD"), QStringLiteral("txtSheetWidth"), QStringLiteral("4")},
     };
 }
 
@@ -91,7 +93,7 @@ struct Outcome {
 };
 
 // "Save Changes?" answered Yes, any other box OK.
-Outcome closeWithAValuePending(const Editor &e, const QString &typed, bool byEsc)
+Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QString &typed, bool byEsc)
 {
     Session s;
     e.prepare(s);
@@ -101,7 +103,7 @@ Outcome closeWithAValuePending(const Editor &e, const QString &typed, bool byEsc
         auto *f = dynamic_cast<EditorFrame *>(d);
         ASSERT_NE(f, nullptr);
         e.pick(d);
-        QWidget *box = d->findChild<QWidget *>(e.box);
+        QWidget *box = d->findChild<QWidget *>(boxName);
         ASSERT_NE(box, nullptr);
         Session::retype(box, typed);
         bool leaving = false; // the editor left open is closed without saving
@@ -128,26 +130,28 @@ Outcome closeWithAValuePending(const Editor &e, const QString &typed, bool byEsc
     return out;
 }
 
-} // namespace
-
 std::string joined(const QStringList &l) { return l.join(QStringLiteral(" | ")).toStdString(); }
 
-// A number typed into a user's row and not left, then Esc and Yes: the same boxes, the same row
-// stored and the same close as Close by the mouse.
+} // namespace
+
+// A number, or a new key, typed into a user's row and not left, then Esc and Yes: the same boxes,
+// the same row stored and the same close as Close by the mouse.
 TEST(EditorEscape, EscClosesAsTheMouseDoes)
 {
     for (const Editor &e : editors()) {
-        SCOPED_TRACE(e.menu);
-        const Outcome mouse = closeWithAValuePending(e, QStringLiteral("7"), false);
-        const Outcome esc = closeWithAValuePending(e, QStringLiteral("7"), true);
-        EXPECT_EQ(joined(esc.errors), "");
-        EXPECT_EQ(joined(mouse.errors), "");
-        EXPECT_EQ(joined(esc.messages), joined(mouse.messages));
-        EXPECT_EQ(joined(mouse.messages), "Save Changes?");
-        EXPECT_TRUE(esc.closed);
-        EXPECT_TRUE(mouse.closed);
-        EXPECT_TRUE(esc.table == mouse.table) << "the row stored differs from the mouse's";
-        EXPECT_TRUE(esc.table != esc.before) << "the value typed was not stored";
+        for (const auto &[box, typed] : {std::pair{e.box, QStringLiteral("7")}, std::pair{e.keyBox, e.newKey}}) {
+            SCOPED_TRACE(std::string(e.menu) + ": " + typed.toStdString() + " in " + box.toStdString());
+            const Outcome mouse = closeWithAValuePending(e, box, typed, false);
+            const Outcome esc = closeWithAValuePending(e, box, typed, true);
+            EXPECT_EQ(joined(esc.errors), "");
+            EXPECT_EQ(joined(mouse.errors), "");
+            EXPECT_EQ(joined(esc.messages), joined(mouse.messages));
+            EXPECT_EQ(joined(mouse.messages), "Save Changes?");
+            EXPECT_TRUE(esc.closed);
+            EXPECT_TRUE(mouse.closed);
+            EXPECT_TRUE(esc.table == mouse.table) << "the row stored differs from the mouse's";
+            EXPECT_TRUE(esc.table != esc.before) << "the value typed was not stored";
+        }
     }
 }
 
@@ -159,8 +163,8 @@ TEST(EditorEscape, ATextThatIsNoNumberIsRefusedBeforeTheClose)
 {
     for (const Editor &e : editors()) {
         SCOPED_TRACE(e.menu);
-        const Outcome mouse = closeWithAValuePending(e, QStringLiteral("abc"), false);
-        const Outcome esc = closeWithAValuePending(e, QStringLiteral("abc"), true);
+        const Outcome mouse = closeWithAValuePending(e, e.box, QStringLiteral("abc"), false);
+        const Outcome esc = closeWithAValuePending(e, e.box, QStringLiteral("abc"), true);
         EXPECT_EQ(joined(esc.errors), "");
         ASSERT_FALSE(mouse.messages.isEmpty());
         EXPECT_EQ(joined(esc.messages), joined({mouse.messages.first()}));
