@@ -150,3 +150,20 @@ TEST(AccessibilityPress, ReturnsBeforeTheActionsBox)
     EXPECT_TRUE(returnedFirst);
     EXPECT_EQ(fx.form(), nullptr);
 }
+
+// "A&dd Mixture" and "&Delete Mixture" share Alt+D, which presses neither: a screen reader is
+// told no key for either, while Save's own key is still told.
+TEST(AccessKeys, TheMixtureButtonsSharingAltDTellNoKey)
+{
+    TwoTanks t(0);
+    t.fx.editFromMenu(t.shown);
+    frmTank *f = t.fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(3);
+    const auto told = [](QWidget *b) { return QAccessible::queryAccessibleInterface(b)->text(QAccessible::Accelerator); };
+    ASSERT_TRUE(f->contents->cmdAdd->isVisible() && f->contents->cmdDelete->isVisible());
+    EXPECT_EQ(told(f->contents->cmdAdd), QString());
+    EXPECT_EQ(told(f->contents->cmdDelete), QString());
+    EXPECT_EQ(told(f->cmdSave), QStringLiteral("Alt+S"));
+    t.fx.closeWith(MsgResult::No);
+}
