@@ -54,9 +54,11 @@ frmMet::frmMet(QWidget *parent, const RefDb &refDb)
 
     fieldLabel(QStringLiteral("lblMonth"), QStringLiteral("Month"), kGridTop - 1, 0, 1);
     const char *headings[] = {"lblMaxTAA", "lblMinTAA", "lblSolar", "lblAvgWind"};
-    for (int c = 0; c < 4; ++c)
-        fieldGrid()->addWidget(new ui::Label(picFields, QString::fromLatin1(headings[c]), QString::fromLatin1(kColumns[c].heading)),
-                               kGridTop - 1, c * 2 + 1);
+    for (int c = 0; c < 4; ++c) {
+        auto *heading = new ui::Label(picFields, QString::fromLatin1(headings[c]), QString::fromLatin1(kColumns[c].heading));
+        heading->setWordWrap(true); // on a narrow screen the editor narrows by wrapping its headings
+        fieldGrid()->addWidget(heading, kGridTop - 1, c * 2 + 1);
+    }
     const QStringList &months = metMonthSuffixes();
     for (int m = 0; m < months.size(); ++m) {
         fieldLabel(QStringLiteral("lbl") + months[m], months[m], kGridTop + m, 0, 1);

@@ -2,8 +2,13 @@
 
 #include "Controls.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QGroupBox>
 #include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QTabBar>
 
 namespace ui {
 namespace {
@@ -35,6 +40,38 @@ QString accessKey(const QString &caption)
     return QString();
 }
 
+// True when another control shown in the window answers the same access key: Qt then moves the
+// focus between them on each press of it and presses neither.
+bool accessKeyShared(const QWidget *owner, const QKeySequence &key)
+{
+    const auto same = [&key](const QString &caption) { return QKeySequence::mnemonic(caption) == key; };
+    const auto shown = [](const QWidget *w) { return w->isVisible() && w->isEnabled(); };
+    for (const QWidget *w : owner->window()->findChildren<QWidget *>()) {
+        if (w == owner || !shown(w))
+            continue;
+        if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && same(b->text()))
+            return true;
+        if (const auto *l = qobject_cast<const QLabel *>(w); l && l->buddy() && same(l->text()))
+            return true;
+        if (const auto *g = qobject_cast<const QGroupBox *>(w); g && same(g->title()))
+            return true;
+        if (const auto *t = qobject_cast<const QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabEnabled(i) && t->isTabVisible(i) && same(t->tabText(i)))
+                    return true;
+    }
+    return false;
+}
+
+// The access key that really presses `b`: none when it has none or shares it.
+QString pressingKey(const QAbstractButton *b)
+{
+    const QString key = accessKey(b->text());
+    if (key.isEmpty() || accessKeyShared(b, QKeySequence::mnemonic(b->text())))
+        return QString();
+    return key;
+}
+
 class CommandButtonAccessible : public QAccessibleWidget {
 public:
     explicit CommandButtonAccessible(CommandButton *b) : QAccessibleWidget(b, QAccessible::Button)
@@ -46,9 +83,9 @@ public:
     {
         QString s;
         if (t == QAccessible::Accelerator)
-            s = button()->isDefault() ? QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText)
-                                      : accessKey(button()->text());
-        else if (t == QAccessible::Name)
+            return button()->isDefault() ? QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText)
+                                         : pressingKey(button());
+        if (t == QAccessible::Name)
             s = widget()->accessibleName().isEmpty() ? readCaption(button()->text()) : widget()->accessibleName();
         return s.isEmpty() ? QAccessibleWidget::text(t) : s;
     }
@@ -71,17 +108,27 @@ public:
 
     void doAction(const QString &action) override
     {
-        if (action == pressAction())
-            button()->press();
-        else
+        if (action != pressAction()) {
             QAccessibleWidget::doAction(action);
+            return;
+        }
+        // Answered at once, as Qt's own buttons do: the press (which may open a box and wait for
+        // the user) runs from the event loop right after.
+        QPointer<CommandButton> pressed(button());
+        QMetaObject::invokeMethod(
+            pressed,
+            [pressed] {
+                if (pressed)
+                    pressed->press();
+            },
+            Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
     {
         if (action != pressAction())
             return QAccessibleWidget::keyBindingsForAction(action);
-        const QString key = accessKey(button()->text());
+        const QString key = pressingKey(button());
         return key.isEmpty() ? QStringList() : QStringList{key};
     }
 

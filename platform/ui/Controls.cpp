@@ -248,6 +248,8 @@ private:
             pressF1(w->window());
             return true;
         }
+        if (typesNothing(ke))
+            return (ke->matches(QKeySequence::Paste) && pasteLimited(w, c)) || sendWithoutText(w, ke);
         const int original = charOf(ke);
         if (!original)
             return false;
@@ -288,6 +290,28 @@ private:
         if (ke->matches(QKeySequence::Paste))
             return pasteLimited(w, c);
         return false;
+    }
+
+    // A key held with Alt, Ctrl or Meta is a command (an access key that found no button, a menu
+    // key): its character is never typed. Ctrl's own characters (control codes) go on as before.
+    static bool typesNothing(const QKeyEvent *ke)
+    {
+        if (!(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QString t = ke->text();
+        return !t.isEmpty() && t.at(0).isPrint();
+    }
+
+    // The key goes to the control without its text, so that its editing keys still work.
+    bool sendWithoutText(QWidget *w, QKeyEvent *ke)
+    {
+        QKeyEvent bare(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(), ke->nativeVirtualKey(),
+                       ke->nativeModifiers(), QString(), ke->isAutoRepeat(), ke->count());
+        m_reinjected = &bare;
+        QCoreApplication::sendEvent(w, &bare);
+        m_reinjected = nullptr;
+        ke->setAccepted(true);
+        return true;
     }
 
     // A paste may not carry the text past the maximum length: insert what fits.

@@ -137,11 +137,12 @@ bool isNumericText(const QString &text);
 
 // Command button. Enter or Space while it has the focus presses it; the form's default button
 // (Form::setDefaultButton) takes Enter from the other controls, its cancel button Esc.
-// However it is pressed (the mouse, its access key Alt+letter, Enter or Space, the form's Enter,
-// a screen reader's "press" action), the button takes the focus first, as a mouse click
+// However it is pressed (the mouse, its access key Alt+letter, Enter or Space, the form's Enter
+// or Esc, a screen reader's "press" action), the button takes the focus first, as a mouse click
 // gives it: the control being left runs its LostFocus while the row it was used on is shown,
-// then Click runs. A leave that keeps the focus (a value refused) stops the press there. Esc
-// alone clicks the cancel button where the focus is: a form's Close checks that box itself.
+// then Click runs. A leave that keeps the focus (a value refused) stops the press there. A
+// screen reader's press is answered at once and pressed from the event loop right after, as
+// Qt's own buttons do: an action that opens a box never keeps the screen reader waiting.
 class CommandButton : public QPushButton, public Control {
 public:
     CommandButton(QWidget *parent, const QString &name, const QString &caption = QString());

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 
 namespace ui {
@@ -34,12 +35,51 @@ void Form::setClientSizeTwips(int width, int height) { resize(twips(width), twip
 
 void Form::centerOnScreen()
 {
+    // Placed when shown: only then are the form's size and its screen known.
+    m_centerWhenShown = true;
+    if (isVisible())
+        placeOnScreen();
+}
+
+void Form::placeOnScreen()
+{
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize size = frameGeometry().size().isValid() ? frameGeometry().size() : this->size();
-    move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    // The frame as far as the window system has told it (the client area alone before that).
+    QRect frame = frameGeometry();
+    // A form laid out by a layout gives up room down to its layout's minimum to fit the screen;
+    // one placed control by control keeps its size (shrunk, it would hide controls).
+    if (layout()) {
+        const QSize margins = frame.size() - size();
+        const QSize fitted = size().boundedTo(area.size() - margins).expandedTo(minimumSizeHint());
+        if (fitted != size()) {
+            resize(fitted);
+            frame = frameGeometry();
+        }
+    }
+    const QSize outer = frame.size();
+    QPoint at = frame.topLeft();
+    if (m_centerWhenShown)
+        at = QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    m_centerWhenShown = false;
+    // Wholly on the screen; one larger than the screen starts at its top-left.
+    if (outer.width() > area.width() || outer.height() > area.height()) {
+        at = area.topLeft();
+    } else {
+        at.setX(qBound(area.left(), at.x(), area.x() + area.width() - outer.width()));
+        at.setY(qBound(area.top(), at.y(), area.y() + area.height() - outer.height()));
+    }
+    if (at != frame.topLeft())
+        move(at);
+}
+
+void Form::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        placeOnScreen();
 }
 
 void Form::setDefaultButton(QPushButton *b)
@@ -120,10 +160,10 @@ void Form::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        // Esc presses the cancel button; a form without one ignores it. It clicks without taking
-        // the focus: a form's Close checks the box the user is in itself.
+        // Esc presses the cancel button as the user's press (the box being left runs its leave
+        // first); a form without one ignores it.
         if (m_cancel && m_cancel->isVisible() && m_cancel->isEnabled())
-            m_cancel->click();
+            pressAsUser(m_cancel);
         return;
     }
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;

@@ -3,8 +3,10 @@
 // with the program's form behaviour:
 // - Esc presses the cancel button (a form without one ignores Esc); Enter presses the default
 //   button unless the focused control swallowed it (a numeric box turns it into 7) or is a
-//   command button (which Enter presses). Enter's press is the user's (CommandButton::press): the
-//   focus first. accept() / reject() / done() unload the form.
+//   command button (which Enter presses). Both presses are the user's (CommandButton::press): the
+//   focus first, so the box being left runs its leave, and a value refused there stops the press.
+//   accept() / reject() / done() unload the form.
+// - A form opens wholly on its screen (at its top-left when larger than the screen).
 // - Key preview: with keyPreview on, the form's KeyDown / KeyPress / KeyUp run before the focused
 //   control's (see Controls.h); setting the code to 0 stops the key there.
 // - unload() (and the close box) run QueryUnload and Unload, which may cancel; then every data
@@ -65,6 +67,7 @@ public:
     void setCaption(const QString &c) { setWindowTitle(c); }
     // Client size in twips.
     void setClientSizeTwips(int width, int height);
+    // Centres the form on its screen once it is shown (its size known then).
     void centerOnScreen();
 
     void setDefaultButton(QPushButton *b);
@@ -92,13 +95,17 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void reject() override;
     void done(int r) override;
 
 private:
     // Enter presses the default button as the user's press does (CommandButton::press).
     static void pressAsUser(QPushButton *b);
+    // Centres the form when asked to, and keeps it wholly on its screen.
+    void placeOnScreen();
     bool m_keyPreview = false;
+    bool m_centerWhenShown = false;
     bool m_closingFromCode = false;
     QPushButton *m_cancel = nullptr;
 };

@@ -154,8 +154,15 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     // on leaving with one moved to by the arrow keys; a text no chemical has is put back.
     dbcboChemName->Click = [this](int) { dbcboChemName_Click(); };
     dbcboCAS->Click = [this](int) { dbcboCAS_Click(); };
-    dbcboChemName->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenNameMessage(typed)); };
-    dbcboCAS->NotInList = [](const QString &typed) { ui::msgOk(rules::untakenCasMessage(typed)); };
+    // A refused text keeps the user in the box, so that the press that left it (Close, Esc) stops.
+    dbcboChemName->NotInList = [this](const QString &typed) {
+        ui::msgOk(rules::untakenNameMessage(typed));
+        dbcboChemName->setFocus(Qt::OtherFocusReason);
+    };
+    dbcboCAS->NotInList = [this](const QString &typed) {
+        ui::msgOk(rules::untakenCasMessage(typed));
+        dbcboCAS->setFocus(Qt::OtherFocusReason);
+    };
     // The close box and Esc go through the same check as Close.
     QueryUnload = [this](int &cancel, int) {
         if (!m_closeUnchecked && !componentAccepted())

@@ -198,15 +198,20 @@ TEST(ComponentEditor, ATypedTextThatIsNoChemicalIsNotKept)
         UiDriver::key(Qt::Key_Tab, Qt::NoModifier, e.dbcboChemName);
         EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
-        // Closed with Escape while the box holds it: refused, and the editor stays.
+        // Closed with Escape while the box holds it: refused, the chemical put back, and the
+        // editor stays with the user in the box.
         e.dbcboChemName->lineEdit()->selectAll();
         UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
         fx.ui.answer(MsgResult::OK);
         UiDriver::key(Qt::Key_Escape, Qt::NoModifier, e.dbcboChemName);
         EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
         EXPECT_TRUE(e.isVisible());
-        fx.ui.answer(MsgResult::OK); // leaving it for Close puts the chemical back
+        EXPECT_EQ(UiDriver::focused(), e.dbcboChemName);
+        EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+        fx.ui.clearMessages();
         UiDriver::click(e.cmdClose);
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        EXPECT_FALSE(e.isVisible());
     });
     EXPECT_TRUE(before.front().startsWith(QStringLiteral("1:toluene:")));
     EXPECT_EQ(fx.comps(1), before);

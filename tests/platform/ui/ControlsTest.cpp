@@ -9,6 +9,7 @@
 #include "tests/support/UiDriver.h"
 #include "tests/support/UiPrint.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -221,6 +222,34 @@ TEST(ControlKeys, OrderAndReplacement)
     EXPECT_EQ(f.log, (QStringList{"form down 34", "down 34", "up 34"}));
 }
 
+// A key held with Alt, Ctrl or Meta is a command that may find nothing to act on (an access key
+// of a button not shown): its character is never typed, in a box or an editable combo. KeyDown
+// still sees it, and Ctrl's editing keys still edit.
+TEST(ControlKeys, AKeyHeldWithAltCtrlOrMetaTypesNothing)
+{
+    UiDriver ui;
+    TestForm f;
+    auto *combo = new ComboBox(f.form, QStringLiteral("cboTyped"), ComboBox::DropDownCombo);
+    f.form->layout()->addWidget(combo);
+    ui.show(f.form);
+    QStringList downs;
+    f.txtA->KeyDown = [&](int &code, int shift) { downs << QStringLiteral("%1/%2").arg(code).arg(shift); };
+    const Qt::KeyboardModifiers held[] = {Qt::AltModifier, Qt::ControlModifier, Qt::MetaModifier,
+                                          Qt::AltModifier | Qt::ShiftModifier};
+    for (QWidget *box : std::initializer_list<QWidget *>{f.txtA, combo}) {
+        ui.type(box, QStringLiteral("65"));
+        for (Qt::KeyboardModifiers mods : held)
+            for (Qt::Key k : {Qt::Key_D, Qt::Key_T, Qt::Key_E, Qt::Key_5})
+                ui.key(k, mods, box);
+        const QString shown = box == f.txtA ? f.txtA->text() : combo->text();
+        EXPECT_EQ(shown, QStringLiteral("65")) << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(downs.contains(QStringLiteral("68/4"))) << downs.join(' ').toStdString(); // Alt+D
+    ui.key(Qt::Key_A, Qt::ControlModifier, f.txtA);
+    ui.type(f.txtA, QStringLiteral("7"));
+    EXPECT_EQ(f.txtA->text(), QStringLiteral("7"));
+}
+
 TEST(ControlKeys, EnterBecomesSevenAndIsSwallowed)
 {
     UiDriver ui;
@@ -408,6 +437,7 @@ TEST(ControlButtons, EveryWayOfPressingLeavesTheControlFirst)
         {"access key", [](TestForm &f) { UiDriver::pressAccessKey(f.cmdOK); }, "cmdOK.Click", false},
         {"accessibility press", [](TestForm &f) { UiDriver::pressByAccessibility(f.cmdOK); }, "cmdOK.Click", false},
         {"Enter for the default button", [](TestForm &f) { UiDriver::pressEnter(f.form); }, "cmdOK.Click", false},
+        {"Esc for the cancel button", [](TestForm &f) { UiDriver::pressEscape(f.form); }, "cmdCancel.Click", false},
     };
     for (const Way &way : ways) {
         UiDriver ui;
@@ -436,6 +466,58 @@ TEST(ControlButtons, EveryWayOfPressingLeavesTheControlFirst)
         EXPECT_EQ(ui.focused(), f.txtC) << way.name;
         EXPECT_EQ(f.log.count(QString::fromLatin1(way.click)), way.clicksAfterRefusal ? 1 : 0) << way.name;
     }
+}
+
+// A screen reader's press is answered at once, as Qt's own buttons answer it: the press (the
+// focus first, then Click) follows from the event loop, so an action that opens a box never keeps
+// the screen reader's call waiting.
+TEST(ControlButtons, TheAccessibilityPressIsAnsweredBeforeTheButtonActs)
+{
+    UiDriver ui;
+    TestForm f;
+    ui.show(f.form);
+    ui.type(f.txtA, QStringLiteral("12"));
+    f.log.clear();
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(f.cmdOK);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.log, QStringList());
+    ui.processEvents();
+    EXPECT_EQ(f.log.filter(QRegularExpression(QStringLiteral("LostFocus|Click"))),
+              (QStringList{QStringLiteral("txtA.LostFocus"), QStringLiteral("cmdOK.Click")}));
+}
+
+// Two buttons shown with one access key: Qt moves the focus between them on that key and presses
+// neither, so a screen reader is told no key for either; with one of them hidden, the other's
+// key presses it again.
+TEST(ControlButtons, AnAccessKeySharedByTwoButtonsIsToldForNeither)
+{
+    UiDriver ui;
+    TestForm f;
+    auto *cmdAdd = new CommandButton(f.form, QStringLiteral("cmdAdd"), QStringLiteral("A&dd Mixture"));
+    auto *cmdDelete = new CommandButton(f.form, QStringLiteral("cmdDelete"), QStringLiteral("&Delete Mixture"));
+    f.form->layout()->addWidget(cmdAdd);
+    f.form->layout()->addWidget(cmdDelete);
+    QStringList clicks;
+    cmdAdd->Click = [&] { clicks << QStringLiteral("add"); };
+    cmdDelete->Click = [&] { clicks << QStringLiteral("delete"); };
+    ui.show(f.form);
+    const auto told = [](QWidget *b) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(b);
+        return i->text(QAccessible::Accelerator) + QLatin1Char('|')
+               + i->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()).join(',');
+    };
+    ui.focus(f.txtA);
+    UiDriver::pressAccessKey(cmdDelete);
+    EXPECT_EQ(clicks, QStringList()); // the key presses neither
+    EXPECT_EQ(told(cmdAdd), QStringLiteral("|"));
+    EXPECT_EQ(told(cmdDelete), QStringLiteral("|"));
+    EXPECT_EQ(told(f.cmdOK), QStringLiteral("Enter|Alt+O")); // the default button: Enter
+    cmdAdd->hide();
+    EXPECT_EQ(told(cmdDelete), QStringLiteral("Alt+D|Alt+D"));
+    UiDriver::pressAccessKey(cmdDelete);
+    EXPECT_EQ(clicks, QStringList{QStringLiteral("delete")});
 }
 
 TEST(ControlButtons, EnterOnAFocusedButtonPressesIt)

@@ -614,8 +614,12 @@ TEST(DataControl, AMoveSettlesTheFocusedBoxsLeaveOnTheRowItWasTypedInto)
         ++pickLeaves;
         f.txtUserID->setText(QStringLiteral("picked ") + cboPick->text());
     };
+    // The list is entered from another box, so that it is the control being worked in (not one
+    // settled by an earlier move) when its own pick moves the data control.
     f.datTank->seek(QStringLiteral("="), {2});
+    ui.focus(txtCompany);
     ui.select(cboPick, QStringLiteral("1"));
+    EXPECT_EQ(pickLeaves, 0);
     EXPECT_EQ(f.txtUserID->text(), QStringLiteral("ACMEX"));
     ui.pressTab(f.form);
     f.datTank->moveLast();
