@@ -57,6 +57,7 @@ struct JournalState {
         // counts): what the user wrote. None where this connection only renumbered the row or
         // wrote the values it held.
         Values written;
+        Values gone; // the row as this connection deleted it, where it did
         std::vector<Lost> lost;
     };
     using RowId = std::pair<int, qint64>; // table, row key
@@ -104,6 +105,8 @@ struct JournalState {
         const bool change = changesValues(row.first, old, now);
         if (found == entries.end()) {
             Entry e;
+            if (old && !now)
+                e.gone = old;
             e.before = std::move(old);
             e.after = now;
             if (change && now)
@@ -119,6 +122,7 @@ struct JournalState {
             if (e.before)
                 e.lost.push_back({std::move(*e.before), std::move(e.after), std::move(e.written)});
             e.before.reset();
+            e.gone.reset();
             e.after = now;
             e.written = std::move(now);
             e.foreign = e.foreignValues = false;
@@ -131,6 +135,8 @@ struct JournalState {
         }
         if (change && now)
             e.written = now;
+        if (old && !now)
+            e.gone = old;
         e.after = std::move(now);
     }
 };
@@ -535,8 +541,11 @@ struct RowJournal::Impl {
         row.parentTable = pt.given;
         const auto e = state.entries.find({p, *parentKey});
         const RowImage &start = state.start[size_t(p)];
-        if (e != state.entries.end() && (e->second.after || e->second.before))
-            row.parent = namedValues(pt.columns, e->second.after ? *e->second.after : *e->second.before);
+        // The parent by what this connection wrote there, else as it first met it.
+        if (e != state.entries.end() && (e->second.written || e->second.before || e->second.after))
+            row.parent = namedValues(pt.columns, e->second.written  ? *e->second.written
+                                                 : e->second.before ? *e->second.before
+                                                                    : *e->second.after);
         else if (start.count(*parentKey))
             row.parent = namedValues(pt.columns, start.at(*parentKey));
         else if (now[size_t(p)].count(*parentKey))
@@ -733,10 +742,13 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
                 changedElsewhere[size_t(t.set)] = true;
         };
         // Named by what this connection wrote, under the parent it wrote it under.
+        // A row that stands is under the parent it stands under; rows never change parent.
         const auto leave = [&](const RowValues &values, Moment moment, const Values &standing) {
             LeftRow left;
-            static_cast<Row &>(left) = named(table, row.second, values, parentOf(table, values, moment, parents, now), now);
-            if (standing && holdsKey(*standing, t))
+            const bool stands = standing && holdsKey(*standing, t);
+            const auto parent = stands ? parentOf(table, *standing, Now, parents, now) : parentOf(table, values, moment, parents, now);
+            static_cast<Row &>(left) = named(table, row.second, values, parent, now);
+            if (stands)
                 left.now = namedValues(t.columns, *standing);
             plan.outcome.left.push_back(std::move(left));
         };
@@ -770,8 +782,7 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
         const bool renumberedElsewhere = current && e.after && !detail::sameValues(current, e.after)
                                          && onlyNumbersDiffer(t, *current, *e.after);
         if (!e.foreignValues && (detail::sameValues(current, e.after) || renumberedElsewhere)) {
-            // This connection's writes are the row's last but for another program's numbers: all of
-            // them go back, its renumbering of another program's row too.
+            // This connection's writes are the row's last but for another program's numbers.
             if (renumberedElsewhere)
                 mark();
             if (!e.before) {
@@ -780,6 +791,8 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
                 plan.steps.push_back(std::move(s));
                 continue;
             }
+            if (metOthers && !mine)
+                continue; // another program's row, only renumbered here: numbered with the set below
             Step s{current ? Update : Insert, table, row.second, *e.before, current, std::nullopt};
             s.mine = mine;
             if (t.set >= 0) {
@@ -802,12 +815,17 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             // Deleted there: a row added here is simply gone; a change made here is lost with it.
             if (!e.before)
                 continue;
-            if (e.after)
+            if (e.after) {
                 leave(*e.written, Here, current);
-            else if (inSet) // deleted here after another program changed it
-                notPutBack(*e.before, metOthers ? FirstMet : AtStart, NotPutBack::Deleted);
-            else
+            } else if (inSet && e.gone) {
+                // Deleted here after another program changed it: it goes back as this connection
+                // deleted it, the other program's values in it, numbered with the set.
+                Step s{Insert, table, row.second, *e.gone, current, parentOf(table, *e.gone, Here, parents, now)};
+                s.mine = true;
+                plan.steps.push_back(std::move(s));
+            } else {
                 leave(*e.before, AtStart, current);
+            }
             continue;
         }
         if (e.after && e.before && onlyNumbersDiffer(t, *current, *e.before))

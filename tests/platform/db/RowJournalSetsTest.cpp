@@ -201,6 +201,14 @@ TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackWholeWhereANumberin
          kOpened.mid(0, 9) + QStringList{"C:3:3:c3:5"} + fits,
          {},
          {}},
+        {"a comp of mix 3 changed elsewhere, then mix 2 deleted here: mix 2 comes back, the comp stays under mix 3",
+         [](db::Database &here, const auto &other) {
+             other(QStringLiteral("UPDATE Comps SET QTY = 5 WHERE ID = 1 AND MIX = 3 AND COMP = 3"));
+             deleteMix2(here);
+         },
+         kOpened.mid(0, 9) + QStringList{"C:3:3:c3:5"} + fits,
+         {},
+         {}},
         {"a mix renamed here, a mix added elsewhere: the rename is put back",
          [](db::Database &here, const auto &other) {
              here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
