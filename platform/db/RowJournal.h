@@ -65,9 +65,8 @@ public:
         QVariantMap now;
     };
     // A row of a set this connection deleted, added or changed that the undo did not put back:
-    // the set could not be put back whole; or (Deleted) another program changed the row before
-    // this connection deleted it; or (Replaced) this connection added it and another program's row
-    // stands under its key.
+    // the set could not be put back whole; or (Deleted) another program's row stands under its
+    // key; or (Replaced) this connection added it and another program's row stands under its key.
     struct NotPutBack : Row {
         enum What { Deleted, Added, Changed, Replaced }; // what this connection did to it
         What what = Changed;
@@ -87,7 +86,8 @@ public:
     //
     // In a numbered set a row is the same row by its row key, and a child's parent is the parent
     // row, not its number. This connection's renumbering of another program's row is its own
-    // write, taken back with the rest. Where another program changed a set, the set is numbered
+    // write, taken back with the rest; a row it deleted after another program changed it goes
+    // back as it deleted it, the other program's values in it. Where another program changed a set, the set is numbered
     // whole after the undo: the rows this connection puts back as they were at their numbers,
     // every other row (another program's, with its values) in the order it stands on the numbers
     // left, each child under the parent it belongs to; where no such numbering exists, nothing of
