@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 namespace db::detail {
 
@@ -61,6 +62,32 @@ bool numberedWhole(const std::vector<SetTableShape> &shape, const std::vector<co
         parentNumbers = std::move(numbers);
     }
     return true;
+}
+
+std::optional<std::map<qint64, qint64>> numbering(std::vector<Placing> rows)
+{
+    const qint64 n = qint64(rows.size());
+    std::map<qint64, qint64> out;
+    std::vector<bool> taken(size_t(n) + 1, false);
+    for (const Placing &p : rows) {
+        if (!p.fixed)
+            continue;
+        if (*p.fixed < 1 || *p.fixed > n || taken[size_t(*p.fixed)])
+            return std::nullopt;
+        taken[size_t(*p.fixed)] = true;
+        out[p.key] = *p.fixed;
+    }
+    std::erase_if(rows, [](const Placing &p) { return p.fixed.has_value(); });
+    std::sort(rows.begin(), rows.end(), [](const Placing &a, const Placing &b) {
+        return std::tie(a.preferred, a.now, a.key) < std::tie(b.preferred, b.now, b.key);
+    });
+    qint64 next = 1;
+    for (const Placing &p : rows) {
+        while (taken[size_t(next)])
+            ++next;
+        out[p.key] = next++;
+    }
+    return out;
 }
 
 ParentIndex::ParentIndex(const RowImage &parents, int numberAt)

@@ -35,6 +35,19 @@ private:
     std::map<qint64, std::optional<qint64>> m_rows;
 };
 
+// One row of a group to number 1..n (a parent table's rows, or one parent's children): a row
+// this connection puts back as it was keeps its number; any other row (another program's, or one
+// renumbered elsewhere) may take another, in the order of (`preferred`, `now`, `key`).
+struct Placing {
+    qint64 key = 0;
+    std::optional<qint64> fixed;
+    qint64 preferred = 0;
+    qint64 now = 0;
+};
+// Row key to number: the fixed rows at theirs, the others in order on the numbers left. nullopt
+// where no such numbering exists: two fixed rows on one number, or one beyond n.
+std::optional<std::map<qint64, qint64>> numbering(std::vector<Placing> rows);
+
 // A whole number held as an integer or a real, or nothing.
 std::optional<qint64> wholeNumber(const StoredValue &v);
 

@@ -42,13 +42,23 @@ struct JournalState {
     std::vector<RowImage> start;        // per table: the record's rows when recording began (sets only)
     bool paused = false;                // its own undo writes: accounted for when it commits
 
+    // A row this connection wrote that another program deleted, the key then taken by a row of
+    // this connection's: as it was before this connection's first write and after its last, and
+    // what it wrote there itself (see Entry).
+    struct Lost {
+        std::vector<StoredValue> before;
+        Values after, written;
+    };
     struct Entry {
         Values before, after;
-        bool foreign = false; // a write of ours met values another program had written
-        // Rows that stood under this key before this connection first wrote them, which another
-        // program deleted since: this connection then added a row of its own under the freed key.
-        // Each as it was before this connection's first write and after its last.
-        std::vector<std::pair<std::vector<StoredValue>, Values>> lost;
+        bool foreign = false;       // a write of ours met values another program had written
+        bool foreignValues = false; // ... that differ in more than the set's numbers
+        // What the last write of ours that changed the row in more than its numbers left (an add
+        // counts): what the user wrote. None where this connection only renumbered the row or
+        // wrote the values it held.
+        Values written;
+        Values gone; // the row as this connection deleted it, where it did
+        std::vector<Lost> lost;
     };
     using RowId = std::pair<int, qint64>; // table, row key
     std::map<RowId, Entry> entries;
@@ -62,6 +72,25 @@ struct JournalState {
         return v && at < int(v->size()) && sameValue((*v)[size_t(at)], key);
     }
 
+    // Whether two images of a row differ at most in its set's numbers (its own and its parent's).
+    bool onlyNumbersDiffer(int table, const std::vector<StoredValue> &a, const std::vector<StoredValue> &b) const
+    {
+        const Table &t = tables[size_t(table)];
+        if (t.set < 0 || a.size() != b.size())
+            return false;
+        for (int i = 0; i < int(a.size()); ++i)
+            if (i != t.rowKeyAt && i != t.shape.numberAt && i != t.shape.parentAt && !sameValue(a[size_t(i)], b[size_t(i)]))
+                return false;
+        return true;
+    }
+    // Whether a write changed the row in more than its numbers: an add or a delete does.
+    bool changesValues(int table, const Values &old, const Values &now) const
+    {
+        if (!old || !now)
+            return old.has_value() != now.has_value();
+        return !sameValues(old, now) && !onlyNumbersDiffer(table, *old, *now);
+    }
+
     void record(int depth, RowId row, Values old, Values now)
     {
         const auto found = entries.find(row);
@@ -73,8 +102,16 @@ struct JournalState {
             beforeLevel.back().second.try_emplace(
                 row, found == entries.end() ? std::optional<Entry>() : std::optional<Entry>(found->second));
         }
+        const bool change = changesValues(row.first, old, now);
         if (found == entries.end()) {
-            entries.emplace(row, Entry{std::move(old), std::move(now), false, {}});
+            Entry e;
+            if (old && !now)
+                e.gone = old;
+            e.before = std::move(old);
+            e.after = now;
+            if (change && now)
+                e.written = std::move(now);
+            entries.emplace(row, std::move(e));
             return;
         }
         Entry &e = found->second;
@@ -83,14 +120,23 @@ struct JournalState {
             // and the key was freed. What this connection wrote to it is gone with it; the row
             // added now is another one.
             if (e.before)
-                e.lost.emplace_back(std::move(*e.before), std::move(e.after));
+                e.lost.push_back({std::move(*e.before), std::move(e.after), std::move(e.written)});
             e.before.reset();
-            e.after = std::move(now);
-            e.foreign = false;
+            e.gone.reset();
+            e.after = now;
+            e.written = std::move(now);
+            e.foreign = e.foreignValues = false;
             return;
         }
-        if (!sameValues(e.after, old))
+        if (!sameValues(e.after, old)) {
             e.foreign = true;
+            if (!e.after || !old || !onlyNumbersDiffer(row.first, *e.after, *old))
+                e.foreignValues = true;
+        }
+        if (change && now)
+            e.written = now;
+        if (old && !now)
+            e.gone = old;
         e.after = std::move(now);
     }
 };
@@ -252,6 +298,11 @@ struct RowJournal::Impl {
         Values now;
         // In a set's child table, the parent row it goes back under (a Delete: the one it has).
         std::optional<qint64> parentKey;
+        // In a set: the row goes back under the number it had (a row of this connection's as it
+        // was); otherwise `before` holds the number it would rather have.
+        bool fixed = false;
+        // A change of this connection's own, named where it is not put back (not a renumbering).
+        bool mine = false;
     };
     struct Plan {
         std::vector<Step> steps;
@@ -404,15 +455,9 @@ struct RowJournal::Impl {
         return true;
     }
 
-    // Whether two images of a row of a set differ at most in its numbers (its own and its parent's).
     bool onlyNumbersDiffer(const JournalState::Table &t, const RowValues &a, const RowValues &b) const
     {
-        if (t.set < 0 || a.size() != b.size())
-            return false;
-        for (int i = 0; i < int(a.size()); ++i)
-            if (i != t.rowKeyAt && i != t.shape.numberAt && i != t.shape.parentAt && !detail::sameValue(a[size_t(i)], b[size_t(i)]))
-                return false;
-        return true;
+        return state.onlyNumbersDiffer(int(&t - state.tables.data()), a, b);
     }
     // Whether this connection changed a row, before to after: renumbering a row of a set alone
     // is not a change of its own.
@@ -496,8 +541,11 @@ struct RowJournal::Impl {
         row.parentTable = pt.given;
         const auto e = state.entries.find({p, *parentKey});
         const RowImage &start = state.start[size_t(p)];
-        if (e != state.entries.end() && (e->second.after || e->second.before))
-            row.parent = namedValues(pt.columns, e->second.after ? *e->second.after : *e->second.before);
+        // The parent by what this connection wrote there, else as it first met it.
+        if (e != state.entries.end() && (e->second.written || e->second.before || e->second.after))
+            row.parent = namedValues(pt.columns, e->second.written  ? *e->second.written
+                                                 : e->second.before ? *e->second.before
+                                                                    : *e->second.after);
         else if (start.count(*parentKey))
             row.parent = namedValues(pt.columns, start.at(*parentKey));
         else if (now[size_t(p)].count(*parentKey))
@@ -510,10 +558,11 @@ struct RowJournal::Impl {
     // program may number its rows its own way) would make two of it: such adds are dropped.
     // Only outside the numbered sets, whose rows are judged by their keys and their numbers.
     void dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const;
-    // Gives each of the set's steps the number its parent row has after the undo, and says
-    // whether the set is then numbered whole with every child under the parent row it belongs to:
-    // a row put back, its own; any other, the one it has now.
-    bool fitsTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const;
+    // Numbers the set whole after the undo, each child under the parent row it belongs to (a row
+    // put back: its own; any other: the one it has now): the rows put back as they were at their
+    // numbers, the others in order on the numbers left, their steps given those numbers and a
+    // step added for a row that must move. False where no such numbering exists.
+    bool numberTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const;
     // Moves the set's steps to the rows not put back.
     void giveUp(int set, Plan &plan, const std::vector<RowImage> &now) const;
     // After the writes: the set is numbered whole, or as it started.
@@ -545,52 +594,113 @@ void RowJournal::Impl::dropAddsStandingElsewhere(std::vector<Step> &steps, const
     }
 }
 
-bool RowJournal::Impl::fitsTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const
+bool RowJournal::Impl::numberTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const
 {
     const std::vector<int> &tables = state.sets[size_t(set)];
-    std::vector<RowImage> result;
-    std::vector<detail::SetTableShape> shape;
+    std::map<qint64, qint64> parentNumbers; // the table before's rows after the undo: row key to number
     for (size_t i = 0; i < tables.size(); ++i) {
         const int table = tables[i];
         const JournalState::Table &t = state.tables[size_t(table)];
-        if (i > 0) {
-            const RowImage &parents = result[i - 1];
-            const int parentNumberAt = state.tables[size_t(tables[i - 1])].shape.numberAt;
-            for (Step &s : steps) {
-                if (s.table != table || s.kind == Delete)
-                    continue;
-                const auto parent = s.parentKey ? parents.find(*s.parentKey) : parents.end();
-                if (parent == parents.end())
+        const RowImage &stored = now[size_t(table)];
+        std::map<qint64, Step *> stepOf;
+        for (Step &s : steps)
+            if (s.table == table && s.kind != Delete)
+                stepOf[s.key] = &s;
+        const RowImage result = after(stored, t, steps, table, true);
+        std::optional<detail::ParentIndex> storedParents;
+        if (i > 0)
+            storedParents.emplace(now[size_t(tables[i - 1])], state.tables[size_t(tables[i - 1])].shape.numberAt);
+        // Each group numbered on its own: the first table's rows, or one parent row's children.
+        struct Member {
+            qint64 key;
+            std::optional<qint64> fixed, stored, firstMet; // numbers: kept, as stored, as first met here
+        };
+        std::map<qint64, std::vector<Member>> members;
+        std::map<qint64, qint64> parentOfRow;
+        for (const auto &[key, values] : result) {
+            const auto found = stepOf.find(key);
+            Step *s = found != stepOf.end() ? found->second : nullptr;
+            qint64 parent = 0;
+            if (i > 0) {
+                const std::optional<qint64> p = s ? s->parentKey : storedParents->rowOf(values[size_t(t.shape.parentAt)]);
+                if (!p || !parentNumbers.count(*p))
                     return false; // its parent is not there afterwards
-                s.before[size_t(t.shape.parentAt)] = parent->second[size_t(parentNumberAt)];
+                parent = *p;
+            }
+            parentOfRow[key] = parent;
+            Member m{key, {}, {}, {}};
+            if (s && s->fixed) {
+                m.fixed = detail::wholeNumber(values[size_t(t.shape.numberAt)]);
+                if (!m.fixed)
+                    return false;
+            }
+            const auto standing = stored.find(key);
+            if (standing != stored.end())
+                m.stored = detail::wholeNumber(standing->second[size_t(t.shape.numberAt)]);
+            const auto e = state.entries.find({table, key});
+            if (e != state.entries.end() && e->second.before)
+                m.firstMet = detail::wholeNumber((*e->second.before)[size_t(t.shape.numberAt)]);
+            members[parent].push_back(m);
+        }
+        // The rows that stand keep the order they stand in (every renumbering keeps it); a row
+        // put back goes after the one standing that came before it when this connection met them.
+        constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+        std::map<qint64, std::vector<detail::Placing>> groups;
+        for (const auto &[parent, rows] : members) {
+            for (const Member &m : rows) {
+                detail::Placing place;
+                place.key = m.key;
+                place.fixed = m.fixed;
+                if (m.stored || m.fixed) {
+                    place.preferred = m.stored.value_or(0);
+                } else {
+                    const qint64 met = m.firstMet.value_or(kLast);
+                    std::optional<qint64> anchorMet;
+                    for (const Member &o : rows)
+                        if (o.stored && o.firstMet && *o.firstMet < met && (!anchorMet || *o.firstMet > *anchorMet)) {
+                            anchorMet = o.firstMet;
+                            place.preferred = *o.stored;
+                        }
+                    place.now = met;
+                }
+                groups[parent].push_back(place);
             }
         }
-        result.push_back(after(now[size_t(table)], t, steps, table, true));
-        shape.push_back(t.shape);
-    }
-    std::vector<const RowImage *> images;
-    for (const RowImage &r : result)
-        images.push_back(&r);
-    if (!detail::numberedWhole(shape, images))
-        return false;
-    for (size_t i = 1; i < tables.size(); ++i) {
-        const int parentAt = shape[i].parentAt;
-        const int parentNumberAt = shape[i - 1].numberAt;
-        const detail::ParentIndex inResult(result[i - 1], parentNumberAt);
-        const detail::ParentIndex nowIndex(now[size_t(tables[i - 1])], parentNumberAt);
-        std::map<qint64, std::optional<qint64>> putBack; // row key: the parent row it is put back under
-        for (const Step &s : steps)
-            if (s.table == tables[i] && s.kind != Delete)
-                putBack[s.key] = s.parentKey;
-        for (const auto &[key, values] : result[i]) {
-            const StoredValue &parent = values[size_t(parentAt)];
-            const auto stepped = putBack.find(key);
-            const auto had = stepped != putBack.end() ? stepped->second : nowIndex.rowOf(parent);
-            const auto has = inResult.rowOf(parent);
-            if (!had || !has || *had != *has)
+        std::map<qint64, qint64> numbers;
+        for (auto &[parent, rows] : groups) {
+            (void)parent;
+            const auto numbered = detail::numbering(std::move(rows));
+            if (!numbered)
                 return false;
+            numbers.insert(numbered->begin(), numbered->end());
         }
+        std::vector<Step> moves;
+        for (const auto &[key, values] : result) {
+            RowValues target = values;
+            target[size_t(t.shape.numberAt)] = StoredValue{SQLITE_INTEGER, numbers.at(key), 0, {}};
+            if (i > 0)
+                target[size_t(t.shape.parentAt)] = StoredValue{SQLITE_INTEGER, parentNumbers.at(parentOfRow.at(key)), 0, {}};
+            const auto found = stepOf.find(key);
+            if (found != stepOf.end()) {
+                for (const int at : {t.shape.numberAt, t.shape.parentAt})
+                    if (at >= 0 && !detail::sameValue(found->second->before[size_t(at)], target[size_t(at)]))
+                        found->second->before[size_t(at)] = target[size_t(at)];
+                continue;
+            }
+            if (!detail::sameRecord(values, target, -1)) { // another program's row, moved to its place
+                Step move{Update, table, key, std::move(target), values, std::nullopt};
+                if (i > 0)
+                    move.parentKey = parentOfRow.at(key);
+                moves.push_back(std::move(move));
+            }
+        }
+        steps.insert(steps.end(), std::make_move_iterator(moves.begin()), std::make_move_iterator(moves.end()));
+        parentNumbers = std::move(numbers);
     }
+    // Nothing to write where a step would leave its row as it stands.
+    std::erase_if(steps, [&](const Step &s) {
+        return state.tables[size_t(s.table)].set == set && s.kind == Update && s.now && detail::sameRecord(*s.now, s.before, -1);
+    });
     return true;
 }
 
@@ -600,15 +710,15 @@ void RowJournal::Impl::giveUp(int set, Plan &plan, const std::vector<RowImage> &
         const JournalState::Table &t = state.tables[size_t(s.table)];
         if (t.set != set)
             return false;
+        if (!s.mine)
+            return true; // a renumbering, not a change of the user's
         const JournalState::Entry &e = state.entries.at({s.table, s.key});
-        if (!changedHere(t, e.before, e.after))
-            return true; // only renumbered here
         NotPutBack row;
         if (s.kind == Insert) {
             static_cast<Row &>(row) = named(s.table, s.key, *e.before, s.parentKey, now);
             row.what = NotPutBack::Deleted;
         } else {
-            static_cast<Row &>(row) = named(s.table, s.key, *s.now, s.parentKey, now);
+            static_cast<Row &>(row) = named(s.table, s.key, e.written ? *e.written : *s.now, s.parentKey, now);
             row.what = s.kind == Delete ? NotPutBack::Added : NotPutBack::Changed;
         }
         plan.outcome.notPutBack.push_back(std::move(row));
@@ -632,17 +742,27 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
                 changedElsewhere[size_t(t.set)] = true;
         };
         // Named by what this connection wrote, under the parent it wrote it under.
+        // A row that stands is under the parent it stands under; rows never change parent.
         const auto leave = [&](const RowValues &values, Moment moment, const Values &standing) {
             LeftRow left;
-            static_cast<Row &>(left) = named(table, row.second, values, parentOf(table, values, moment, parents, now), now);
-            if (standing && holdsKey(*standing, t))
+            const bool stands = standing && holdsKey(*standing, t);
+            const auto parent = stands ? parentOf(table, *standing, Now, parents, now) : parentOf(table, values, moment, parents, now);
+            static_cast<Row &>(left) = named(table, row.second, values, parent, now);
+            if (stands)
                 left.now = namedValues(t.columns, *standing);
             plan.outcome.left.push_back(std::move(left));
         };
-        for (const auto &[before, lost] : e.lost) {
+        // A row of a set this connection deleted (or added) that is not put back (or taken away).
+        const auto notPutBack = [&](const RowValues &values, Moment moment, NotPutBack::What what) {
+            NotPutBack r;
+            static_cast<Row &>(r) = named(table, row.second, values, parentOf(table, values, moment, parents, now), now);
+            r.what = what;
+            plan.outcome.notPutBack.push_back(std::move(r));
+        };
+        for (const JournalState::Lost &l : e.lost) {
             mark();
-            if (changedHere(t, before, lost))
-                leave(lost ? *lost : before, lost ? Here : FirstMet, Values());
+            if (l.written && changedHere(t, l.before, l.written))
+                leave(*l.written, Here, Values());
         }
         const auto found = now[size_t(table)].find(row.second);
         const Values current = found != now[size_t(table)].end() ? Values(found->second) : read(table, row.second);
@@ -652,27 +772,32 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             const RowImage &start = state.start[size_t(table)];
             const auto atStart = start.find(row.second);
             metOthers = !detail::sameValues(e.before, atStart == start.end() ? Values() : Values(atStart->second));
-            if (metOthers)
-                mark();
         }
+        if (metOthers || e.foreign)
+            mark();
         if (detail::sameValues(e.before, e.after) || detail::sameValues(current, e.before))
             continue; // written with the values it held, or as it was already
+        // The user's own change: an add, a delete, or values changed in more than their numbers.
+        const bool mine = !e.before || !e.after || (e.written && changedHere(t, e.before, e.written));
         const bool renumberedElsewhere = current && e.after && !detail::sameValues(current, e.after)
                                          && onlyNumbersDiffer(t, *current, *e.after);
-        if (!e.foreign && (detail::sameValues(current, e.after) || renumberedElsewhere)) {
+        if (!e.foreignValues && (detail::sameValues(current, e.after) || renumberedElsewhere)) {
+            // This connection's writes are the row's last but for another program's numbers.
             if (renumberedElsewhere)
                 mark();
             if (!e.before) {
-                plan.steps.push_back({Delete, table, row.second, {}, current, current ? parentOf(table, *current, Now, parents, now) : std::nullopt});
+                Step s{Delete, table, row.second, {}, current, current ? parentOf(table, *current, Now, parents, now) : std::nullopt};
+                s.mine = true;
+                plan.steps.push_back(std::move(s));
                 continue;
             }
-            if (metOthers && !changedHere(t, e.before, e.after))
-                continue; // renumbered here, but another program's row or numbering
+            if (metOthers && !mine)
+                continue; // another program's row, only renumbered here: numbered with the set below
             Step s{current ? Update : Insert, table, row.second, *e.before, current, std::nullopt};
+            s.mine = mine;
             if (t.set >= 0) {
-                // Numbers another program gave stay; this connection's own go back.
-                if (current && (metOthers || renumberedElsewhere))
-                    s.before[size_t(t.shape.numberAt)] = (*current)[size_t(t.shape.numberAt)];
+                // As it was, number included, where nobody else numbered it; else numbered with the set.
+                s.fixed = !metOthers && !renumberedElsewhere && !e.foreign;
                 s.parentKey = !metOthers ? parentOf(table, *e.before, AtStart, parents, now)
                               : current  ? parentOf(table, *current, Now, parents, now)
                                          : parentOf(table, *e.before, FirstMet, parents, now);
@@ -680,29 +805,50 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             plan.steps.push_back(std::move(s));
             continue;
         }
-        // Another program wrote the row after this connection.
+        // Another program wrote the row after this connection: its values stay. Where this
+        // connection only renumbered it or wrote what it held, that is no change to name.
         mark();
+        if (!mine)
+            continue;
+        const bool inSet = t.set >= 0;
         if (!current) {
             // Deleted there: a row added here is simply gone; a change made here is lost with it.
-            if (e.before && e.after && changedHere(t, e.before, e.after))
-                leave(*e.after, Here, current);
-            else if (e.before && !e.after) // deleted here after another program changed it
-                leave(*e.before, metOthers ? FirstMet : AtStart, current);
+            if (!e.before)
+                continue;
+            if (e.after) {
+                leave(*e.written, Here, current);
+            } else if (inSet && e.gone) {
+                // Deleted here after another program changed it: it goes back as this connection
+                // deleted it, the other program's values in it, numbered with the set.
+                Step s{Insert, table, row.second, *e.gone, current, parentOf(table, *e.gone, Here, parents, now)};
+                s.mine = true;
+                plan.steps.push_back(std::move(s));
+            } else {
+                leave(*e.before, AtStart, current);
+            }
             continue;
         }
         if (e.after && e.before && onlyNumbersDiffer(t, *current, *e.before))
             continue; // its values as before this connection wrote them, under the other program's numbers
-        if (!e.after)
-            leave(*e.before, metOthers ? FirstMet : AtStart, Values()); // deleted here; another row stands under its key
-        else if (changedHere(t, e.before, e.after))
-            leave(*e.after, Here, current);
+        if (!e.after) { // deleted here; another row stands under its key
+            if (inSet)
+                notPutBack(*e.before, metOthers ? FirstMet : AtStart, NotPutBack::Deleted);
+            else
+                leave(*e.before, AtStart, Values());
+        } else if (!e.before && inSet) { // added here; another program's row stands under its key
+            notPutBack(*e.written, Here, NotPutBack::Replaced);
+        } else {
+            leave(*e.written, Here, current);
+        }
     }
     dropAddsStandingElsewhere(plan.steps, now);
     for (int set = 0; set < int(state.sets.size()); ++set) {
         bool touched = changedElsewhere[size_t(set)];
         for (int table : state.sets[size_t(set)])
             touched = touched || !asLeftHere(table, now[size_t(table)]);
-        if (touched && !fitsTheSet(set, plan.steps, now))
+        const bool written = std::any_of(plan.steps.begin(), plan.steps.end(),
+                                         [&](const Step &s) { return state.tables[size_t(s.table)].set == set; });
+        if (touched && written && !numberTheSet(set, plan.steps, now))
             giveUp(set, plan, now);
     }
     plan.now = std::move(now);

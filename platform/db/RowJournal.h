@@ -54,20 +54,23 @@ public:
         // alone where the row has no such value.
         QString named(const QString &noun, const QString &nameColumn) const;
     };
-    // A row this connection changed, added or deleted that the undo left as another program saved
-    // it: `values` are what this connection wrote last (a row it deleted: as it was before), `now`
-    // the row as it stands (empty where another program deleted it, or where this connection
-    // deleted it and another row stands under its key). Rows this connection only renumbered, or
-    // wrote with the values they held, are not listed; nor is a row it added that another program
-    // deleted (it is simply gone).
+    // A row this connection changed that the undo left as another program saved it: `values` are
+    // what this connection wrote there last in more than the row's numbers (what the user wrote),
+    // `now` the row as it stands (empty where another program deleted it). Rows this connection
+    // only renumbered, or wrote with the values they held, are not listed, whatever another
+    // program did to them since; nor is a row it added that another program deleted (it is simply
+    // gone). Outside the numbered sets, also a row it deleted that another program changed
+    // before (`values`: as it was before).
     struct LeftRow : Row {
         QVariantMap now;
     };
-    // A row of a set the undo did not put back, because the set could not be put back whole.
+    // A row of a set this connection deleted, added or changed that the undo did not put back:
+    // the set could not be put back whole; or (Deleted) another program's row stands under its
+    // key; or (Replaced) this connection added it and another program's row stands under its key.
     struct NotPutBack : Row {
-        enum What { Deleted, Added, Changed }; // what this connection did to it
+        enum What { Deleted, Added, Changed, Replaced }; // what this connection did to it
         What what = Changed;
-        // Its values: as it was before this connection deleted it, or as it stands now.
+        // Its values: as it was before this connection deleted it, or as this connection wrote it.
     };
     struct Outcome {
         std::vector<LeftRow> left;
@@ -82,15 +85,15 @@ public:
     // under its freed key is another row of this connection's.
     //
     // In a numbered set a row is the same row by its row key, and a child's parent is the parent
-    // row, not its number. A row whose values before this connection first wrote it are not what
-    // the set held at the start was written by another program first: the set changed elsewhere,
-    // and this connection's renumbering of that row is not its own change to take back (nor is
-    // another program's renumbering of a row of this connection's). Where another program
-    // changed a set, this connection's rows of it are put back, each child under its own parent,
-    // only if the set stays numbered 1..n with every child under the parent it belongs to;
-    // otherwise nothing of that set is put back and its rows are returned. Each set is checked
-    // again after its writes and, where it is neither whole nor as it started, its writes alone
-    // are taken back: one set never keeps the rest of the record from being put back.
+    // row, not its number. This connection's renumbering of another program's row is its own
+    // write, taken back with the rest; a row it deleted after another program changed it goes
+    // back as it deleted it, the other program's values in it. Where another program changed a set, the set is numbered
+    // whole after the undo: the rows this connection puts back as they were at their numbers,
+    // every other row (another program's, with its values) in the order it stands on the numbers
+    // left, each child under the parent it belongs to; where no such numbering exists, nothing of
+    // that set is put back and the rows the user changed are returned. Each set is checked again
+    // after its writes and, where it is neither whole nor as it started, its writes alone are
+    // taken back: one set never keeps the rest of the record from being put back.
     //
     // Raises, changing nothing, on a failed write. A record whose own row is gone (another
     // program deleted it) gets nothing back, not even rows of its other tables, which would

@@ -28,7 +28,18 @@ QString recordName(const db::RowJournal::Row &row)
         mixture.values = row.parent;
         return component + QStringLiteral(" of ") + mixture.named(QStringLiteral("Mixture"), QStringLiteral("MIX NAME"));
     }
-    return row.named(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"));
+    // Two fittings may be of one type: the number the user saw it under tells them apart.
+    const auto valueOf = [&row](const QString &column) {
+        for (auto it = row.values.begin(); it != row.values.end(); ++it)
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+                return it.value().toString().trimmed();
+        return QString();
+    };
+    const QString number = valueOf(QStringLiteral("FIT ID")), type = valueOf(QStringLiteral("FIT_TYPE"));
+    QString fitting = QStringLiteral("Fitting");
+    if (!number.isEmpty())
+        fitting += QLatin1Char(' ') + number;
+    return type.isEmpty() ? fitting : QStringLiteral("%1 (%2)").arg(fitting, type);
 }
 
 // The set a table's rows belong to, as the user knows it.
@@ -47,6 +58,10 @@ QStringList notPutBackSentences(const std::vector<db::RowJournal::NotPutBack> &r
         const QString set = setName(row.table);
         if (++counted[set] > kListed) {
             ++beyond[set];
+            continue;
+        }
+        if (row.what == db::RowJournal::NotPutBack::Replaced) {
+            out << QStringLiteral("%1 was added here and is gone: another program replaced it.").arg(recordName(row));
             continue;
         }
         const QString done = row.what == db::RowJournal::NotPutBack::Deleted ? QStringLiteral("was deleted here and is not put back")

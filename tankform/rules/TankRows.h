@@ -31,7 +31,9 @@ struct UndoOutcome {
     // them, named by what this program wrote ("Mixture M2", "Component Hexane of Mixture M2").
     QStringList left;
     // What this program did to the tank's mixtures (with their components) or fittings that is
-    // not put back because another program changed that set meanwhile, one sentence each.
+    // not put back because another program changed that set or that row meanwhile, one sentence
+    // each, one form for each kind of change ("Fitting 2 (Access Hatch) was deleted here and is not
+    // put back: ..."; a row added here that another program replaced: "... is gone: ...").
     QStringList notPutBack;
     // All of the above, as one box tells it; empty when there is nothing to tell.
     QString message() const;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
@@ -127,6 +128,52 @@ inline QStringList storedRowsOf(Fixture &fx, long tank)
         for (const QString &row :
              oxtest::storedRows(fx.client->path(), QString::fromLatin1(table), QStringLiteral("WHERE ID = ?"), tank))
             out << QString::fromLatin1(table) + QLatin1Char('|') + row;
+    return out;
+}
+
+// The rows with their set numbers blanked (a mixture's, a component's and its mixture's, a
+// fitting's): what stays of a row whatever number it is given.
+inline QStringList withoutNumbers(const QStringList &rows)
+{
+    QStringList out;
+    for (const QString &row : rows) {
+        QStringList cells = row.split(QLatin1Char('|'));
+        const QString table = cells.value(0);
+        // table, row key, then the columns: ID first, the numbers after it.
+        const int numbers = table == QLatin1String("components") ? 2 : table == QLatin1String("tank") ? 0 : 1;
+        for (int i = 0; i < numbers && 4 + i < cells.size(); ++i)
+            cells[4 + i] = QStringLiteral("#");
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// The rows as they opened, but where another program wrote a row (`beforeIt` to `afterIt`): that
+// row as it left it, whether changed, added or deleted.
+inline QStringList withTheOtherCopysWrites(const QStringList &opened, const QStringList &beforeIt, const QStringList &afterIt)
+{
+    const auto byKey = [](const QStringList &rows) {
+        std::map<QString, QString> out; // "table|row key" to the row
+        for (const QString &row : rows)
+            out[row.section(QLatin1Char('|'), 0, 1)] = row;
+        return out;
+    };
+    std::map<QString, QString> rows = byKey(opened);
+    const auto before = byKey(beforeIt), after = byKey(afterIt);
+    for (const auto &[key, row] : before)
+        if (!after.count(key))
+            rows.erase(key);
+    for (const auto &[key, row] : after)
+        if (!before.count(key) || before.at(key) != row)
+            rows[key] = row;
+    QStringList out;
+    for (const QString &row : opened) // in the readers' order: the opened rows, then the others'
+        if (rows.count(row.section(QLatin1Char('|'), 0, 1)))
+            out << rows.at(row.section(QLatin1Char('|'), 0, 1));
+    for (const auto &[key, row] : rows)
+        if (!std::any_of(opened.begin(), opened.end(), [&](const QString &o) { return o.section(QLatin1Char('|'), 0, 1) == key; }))
+            out << row;
     return out;
 }
 

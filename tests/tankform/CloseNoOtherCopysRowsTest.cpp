@@ -1,7 +1,8 @@
 // Close > No where the other copy (a process of its own, through its forms) wrote rows this copy
-// wrote too: this copy's renumbering of the other copy's row is not this copy's change, a
-// component comes back under its own mixture, and the box names only what the user changed here,
-// by what the user wrote. Every row of the tank is read afterwards; the other tank never changes.
+// wrote too: this copy's renumbering of the other copy's row is taken back with the rest where the
+// set stays whole, a component comes back under its own mixture, and the box names only what the
+// user changed here, by what the user wrote, in one form. Every row of the tank is read
+// afterwards; the other tank never changes.
 #include "CloseNoFolder.h"
 #include "OtherCopy.h"
 
@@ -62,8 +63,51 @@ const bool kSteps = [] {
         UiDriver::click(f->cmdSave);
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
     });
+    registerOtherCopyStep(QStringLiteral("rows: add toluene to Solvent blend C"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        showMixture(f, QStringLiteral("Solvent blend C"));
+        editComponents(fx, [](tankform::Frmcomponent &e) {
+            UiDriver::click(e.cmdAdd);
+            ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
+            UiDriver::select(e.dbcboChemName, QStringLiteral("toluene"));
+            retype(e.txtPercent, QStringLiteral("10"));
+            UiDriver::click(e.cmdClose);
+        });
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+    });
+    registerOtherCopyStep(QStringLiteral("rows: change fitting 2's quantity"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        editFittings(fx, [](tankform::frmrecfit &e) {
+            UiDriver::click(e.cmdNext);
+            ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Gauge-Float Well"));
+            retype(e.txtQuantity, QStringLiteral("7"));
+            UiDriver::click(e.cmdClose);
+        });
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+    });
+    registerOtherCopyStep(QStringLiteral("rows: delete fitting 1"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        ASSERT_NE(fx.form(), nullptr);
+        editFittings(fx, [](tankform::frmrecfit &e) {
+            ASSERT_EQ(e.lblRecord->text().left(9), QStringLiteral("Record 1 "));
+            UiDriver::click(e.cmdDelete);
+            UiDriver::click(e.cmdClose);
+        });
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+    });
     return true;
 }();
+
+// The tank's rows sorted, for a comparison that does not go by the order they are read in.
+QStringList sorted(QStringList rows)
+{
+    rows.sort();
+    return rows;
+}
 
 // The tank's rows but those of one table.
 QStringList rowsBut(const QStringList &rows, const QString &table)
@@ -87,8 +131,9 @@ struct RenumberedCase {
 // This copy renames a mixture and types a Description (both stored), adds a row to a set, and
 // the other copy adds one after it; this copy deletes its own row, which renumbers the other
 // copy's row through this copy's connection. Close > No: the tank row and the rename are put
-// back, the set is numbered whole with the other copy's row stored, and no box but the question.
-TEST(CloseNoOtherCopysRows, ThisCopysRenumberingOfTheOtherCopysRowIsNotTakenBack)
+// back, the set is numbered whole with the other copy's row stored (at the number this copy gave
+// it: its own would leave a gap), and no box but the question.
+TEST(CloseNoOtherCopysRows, TheOtherCopysRowRenumberedHereKeepsTheNumberThatLeavesTheSetWhole)
 {
     const RenumberedCase cases[] = {
         {"fittings", "fittings",
@@ -237,8 +282,7 @@ TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyWhatTheUserChangedHere)
          },
          "rows: delete NEW-1, add B-OWN and save",
          {},
-         {QStringLiteral("Your changes to these records were not undone: another program changed them after they were "
-                         "written here, and they are left as it saved them: Mixture NEW-1.")},
+         {QStringLiteral("Mixture NEW-1 was added here and is gone: another program replaced it.")},
          {"Solvent blend A", "Solvent blend B", "Solvent blend C", "B-OWN"},
          true},
         {"Solvent blend B deleted here (C renumbered); the other copy deletes C: B comes back",
@@ -371,6 +415,212 @@ TEST(CloseNoOtherCopysRows, ADeletedMixtureComesBackOnlyWhereTheMixturesStayNumb
                   text(c.components));
         if (!c.boxes.isEmpty()) { // nothing of the mixtures is written
             EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(byTheOtherCopy));
+        }
+        EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
+    }
+}
+
+// The other copy adds a row to a set, and this copy then deletes a row before it, which renumbers
+// the other copy's row through this copy's connection; this copy also renames a mixture and types
+// a Description. Close > No: the deleted row comes back to its number, this copy's renumbering of
+// the other copy's row is taken back with the rest (the set numbered 1..n, the other copy's row
+// stored as it saved it, under its own mixture), the tank row and the rename are put back, and no
+// box but the question. Every row of the tank is as the other copy left it.
+TEST(CloseNoOtherCopysRows, ARowDeletedHereComesBackAndTheOtherCopysRowTakesItsOwnNumberAgain)
+{
+    const struct {
+        const char *what;
+        // Runs the other copy's step between two readings of the tank's rows.
+        std::function<void(SharedFolder &, tankform::frmTank *, const std::function<void(const QString &)> &otherCopyStep)> here;
+        QStringList fittings, components;
+    } cases[] = {
+        {"fitting 2 deleted in the fittings editor the other copy added fitting 4 behind",
+         [](SharedFolder &s, tankform::frmTank *f, const auto &otherCopyStep) {
+             editFittings(s.fx, [&](tankform::frmrecfit &e) {
+                 otherCopyStep(QStringLiteral("sets: add a fitting"));
+                 UiDriver::click(e.cmdNext);
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Gauge-Float Well"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+             ASSERT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
+                       text({"Access Hatch", "Vacuum Breaker", "Ladder Well (36-in. Diam.)"}));
+             f->tabDataEntry->setTab(3);
+             s.renameFirstMixtureHere(f);
+         },
+         {"Access Hatch", "Gauge-Float Well", "Vacuum Breaker", "Ladder Well (36-in. Diam.)"},
+         {"toluene", "ethylbenzene", "hexane", "heptane", "heptane", "hexane", "toluene", "ethylbenzene", "hexane", "heptane"}},
+        {"component 1 of Solvent blend C deleted after the other copy added toluene to it",
+         [](SharedFolder &s, tankform::frmTank *f, const auto &otherCopyStep) {
+             otherCopyStep(QStringLiteral("rows: add toluene to Solvent blend C"));
+             f->tabDataEntry->setTab(3);
+             s.renameFirstMixtureHere(f);
+             showMixture(f, QStringLiteral("Solvent blend C"));
+             editComponents(s.fx, [](tankform::Frmcomponent &e) {
+                 ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("hexane"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         {"Access Hatch", "Gauge-Float Well", "Vacuum Breaker"},
+         {"toluene", "ethylbenzene", "hexane", "heptane", "heptane", "hexane", "toluene", "ethylbenzene", "hexane", "heptane",
+          "toluene"}},
+        {"Solvent blend B deleted (Solvent blend C renumbered), the other copy adds toluene to C, its component 1 deleted",
+         [](SharedFolder &s, tankform::frmTank *f, const auto &otherCopyStep) {
+             f->tabDataEntry->setTab(3);
+             showMixture(f, QStringLiteral("Solvent blend B"));
+             UiDriver::click(f->contents->cmdDelete);
+             otherCopyStep(QStringLiteral("rows: add toluene to Solvent blend C"));
+             showMixture(f, QStringLiteral("Solvent blend C"));
+             editComponents(s.fx, [](tankform::Frmcomponent &e) {
+                 ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("hexane"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         {"Access Hatch", "Gauge-Float Well", "Vacuum Breaker"},
+         {"toluene", "ethylbenzene", "hexane", "heptane", "heptane", "hexane", "toluene", "ethylbenzene", "hexane", "heptane",
+          "toluene"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder s;
+        const QStringList otherOpened = storedRowsOf(s.fx, s.other);
+        tankform::frmTank *f = s.open();
+        ASSERT_NE(f, nullptr);
+        const QStringList opened = storedRowsOf(s.fx, s.shown);
+        QStringList beforeOther, afterOther;
+        c.here(s, f, [&](const QString &step) {
+            beforeOther = storedRowsOf(s.fx, s.shown);
+            otherCopy(step, s.folder(), s.shown);
+            afterOther = storedRowsOf(s.fx, s.shown);
+        });
+        UiDriver::type(f->txtDesc, QStringLiteral("typed here"));
+        ASSERT_TRUE(f->UpdateTank());
+        ASSERT_NE(beforeOther, afterOther);
+        s.closeWithNo(f);
+
+        EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
+        EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+        // Nothing of this copy's stays: every row as opened with the other copy's writes, whose
+        // numbers the names below check.
+        EXPECT_EQ(text(withoutNumbers(storedRowsOf(s.fx, s.shown))),
+                  text(withoutNumbers(withTheOtherCopysWrites(opened, beforeOther, afterOther))));
+        EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
+                  text({"Solvent blend A", "Solvent blend B", "Solvent blend C"}));
+        EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
+                  text(c.components));
+        EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
+                  text(c.fittings));
+        EXPECT_EQ(db::nzText(s.fx.value(QStringLiteral("tank"), s.shown, QStringLiteral("DESC"))), QStringLiteral("Generated tank"));
+        EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
+    }
+}
+
+// What the box says of rows the user did not change, or changed in one way: a fittings editor
+// moved through without typing, whose rows the other copy then changed and this copy renumbered,
+// is named nowhere; fittings deleted here on both sides of the other copy's delete are all put
+// back; a fitting that cannot come back is named by its number and type.
+TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyRowsTheUserChangedOnceInOneForm)
+{
+    const struct {
+        const char *what;
+        std::function<void(SharedFolder &, tankform::frmTank *)> before;
+        const char *otherStep;
+        std::function<void(SharedFolder &, tankform::frmTank *)> after;
+        QStringList boxes; // after the question
+        QStringList fittings;
+        bool asTheOtherCopyLeftThem;
+        std::function<void(SharedFolder &)> prepare = {}; // the tank's rows before it opens
+    } cases[] = {
+        {"the fittings editor opened and moved through without typing; the other copy changes fitting 2; fitting 1 "
+         "deleted here (fitting 2 renumbered)",
+         [](SharedFolder &s, tankform::frmTank *) {
+             editFittings(s.fx, [](tankform::frmrecfit &e) {
+                 UiDriver::click(e.cmdNext);
+                 UiDriver::click(e.cmdNext);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         "rows: change fitting 2's quantity",
+         [](SharedFolder &s, tankform::frmTank *) {
+             editFittings(s.fx, [](tankform::frmrecfit &e) {
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         {},
+         {"Access Hatch", "Gauge-Float Well", "Vacuum Breaker"},
+         true},
+        {"fitting 1 deleted here, the other copy deletes fitting 1, fitting 1 deleted here again",
+         [](SharedFolder &s, tankform::frmTank *) {
+             editFittings(s.fx, [](tankform::frmrecfit &e) {
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         "rows: delete fitting 1",
+         [](SharedFolder &s, tankform::frmTank *) {
+             editFittings(s.fx, [](tankform::frmrecfit &e) {
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Vacuum Breaker"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         {},
+         {"Access Hatch", "Vacuum Breaker", "Roof Leg (EFR Type)"},
+         false,
+         [](SharedFolder &s) { // a fourth fitting, left when this copy deletes twice
+             s.fx.client->execute(QStringLiteral("INSERT INTO fittings (ID, [FIT ID], FIT_TYPE, COVR_TYPE, QUANTITY) VALUES "
+                                                 "(?, 4, 'Roof Leg (EFR Type)', 'Adjustable, Pontoon Area, Gasketed', 2)"),
+                                  {qlonglong(s.shown)});
+         }},
+        {"fitting 3 deleted here, the other copy deletes fitting 1: fitting 3 of 2 cannot be",
+         [](SharedFolder &s, tankform::frmTank *) {
+             editFittings(s.fx, [](tankform::frmrecfit &e) {
+                 UiDriver::click(e.cmdNext);
+                 UiDriver::click(e.cmdNext);
+                 ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Vacuum Breaker"));
+                 UiDriver::click(e.cmdDelete);
+                 UiDriver::click(e.cmdClose);
+             });
+         },
+         "rows: delete fitting 1",
+         {},
+         {QStringLiteral("Fitting 3 (Vacuum Breaker) was deleted here and is not put back: another program changed the "
+                         "tank's fittings.")},
+         {"Gauge-Float Well"},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder s;
+        if (c.prepare)
+            c.prepare(s);
+        const QStringList otherOpened = storedRowsOf(s.fx, s.other);
+        tankform::frmTank *f = s.open();
+        ASSERT_NE(f, nullptr);
+        const QStringList opened = storedRowsOf(s.fx, s.shown);
+        c.before(s, f);
+        otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
+        const QStringList byTheOtherCopy = storedRowsOf(s.fx, s.shown);
+        if (c.after)
+            c.after(s, f);
+        s.closeWithNo(f, !c.boxes.isEmpty());
+
+        EXPECT_EQ(text(s.fx.ui.messageTexts()), text(QStringList{tankform::msg::kSaveChanges} + c.boxes));
+        EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+        EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
+                  text(c.fittings));
+        EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
+                  text({"Solvent blend A", "Solvent blend B", "Solvent blend C"}));
+        if (c.asTheOtherCopyLeftThem) {
+            EXPECT_EQ(text(sorted(storedRowsOf(s.fx, s.shown))), text(sorted(byTheOtherCopy)));
+        } else { // the fittings as checked above; the rest as opened
+            EXPECT_EQ(text(rowsBut(storedRowsOf(s.fx, s.shown), QStringLiteral("fittings"))),
+                      text(rowsBut(opened, QStringLiteral("fittings"))));
         }
         EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
     }

@@ -1,7 +1,8 @@
 // Close > No after this copy deleted or added rows of a numbered set: the tank's mixtures with
 // their components, or the tank's fittings. Where another copy (a process of its own, through its
-// forms) changed that set meanwhile, putting this copy's rows back would break the numbering or
-// move a component to another mixture: nothing of that set is put back, and one box says what.
+// forms) changed that set meanwhile, the set comes back whole, the other copy's rows numbered on
+// the numbers left; where no numbering keeps the rows deleted here at theirs, nothing of that set
+// is put back, and one box says what.
 // A row this copy added that the other copy deleted is simply gone, and a row this copy added
 // again under the freed row key is taken back like any of its own. With one copy the tank comes
 // back exactly as it opened.
@@ -25,43 +26,6 @@ using oxtest::UiDriver;
 namespace {
 
 const QString kNotUndone = QStringLiteral("Your changes to these records were not undone: ");
-// Solvent blend B and its components, deleted here and not put back.
-const QStringList kBlendBNotPutBack = [] {
-    const QString line = QStringLiteral("%1 was deleted here and is not put back: another program changed the tank's mixtures.");
-    QStringList out{line.arg(QStringLiteral("Mixture Solvent blend B"))};
-    for (const char *c : {"heptane", "hexane", "toluene", "ethylbenzene"})
-        out << line.arg(QStringLiteral("Component %1 of Mixture Solvent blend B").arg(QLatin1String(c)));
-    return out;
-}();
-
-// The rows as they opened, but where another program wrote a row (`beforeIt` to `afterIt`): that
-// row as it left it, whether changed, added or deleted.
-QStringList withTheOtherCopysWrites(const QStringList &opened, const QStringList &beforeIt, const QStringList &afterIt)
-{
-    const auto byKey = [](const QStringList &rows) {
-        std::map<QString, QString> out; // "table|row key" to the row
-        for (const QString &row : rows)
-            out[row.section(QLatin1Char('|'), 0, 1)] = row;
-        return out;
-    };
-    std::map<QString, QString> rows = byKey(opened);
-    const auto before = byKey(beforeIt), after = byKey(afterIt);
-    for (const auto &[key, row] : before)
-        if (!after.count(key))
-            rows.erase(key);
-    for (const auto &[key, row] : after)
-        if (!before.count(key) || before.at(key) != row)
-            rows[key] = row;
-    QStringList out;
-    for (const QString &row : opened) // in the readers' order: the opened rows, then the others'
-        if (rows.count(row.section(QLatin1Char('|'), 0, 1)))
-            out << rows.at(row.section(QLatin1Char('|'), 0, 1));
-    for (const auto &[key, row] : rows)
-        if (!std::any_of(opened.begin(), opened.end(), [&](const QString &o) { return o.section(QLatin1Char('|'), 0, 1) == key; }))
-            out << row;
-    return out;
-}
-
 // The highest row key among the tank's rows of a table (the row it added last).
 qlonglong lastRowKey(Fixture &fx, const QString &table, long tank)
 {
@@ -244,8 +208,6 @@ const bool kSteps = [] {
 const QStringList kFittings{QStringLiteral("Access Hatch"), QStringLiteral("Gauge-Float Well"), QStringLiteral("Vacuum Breaker")};
 const QStringList kComponents{"toluene", "ethylbenzene", "hexane",  "heptane", "heptane",
                               "hexane",  "toluene",      "ethylbenzene", "hexane", "heptane"};
-// The components when Solvent blend B and its four are gone.
-const QStringList kComponentsWithoutB{"toluene", "ethylbenzene", "hexane", "heptane", "hexane", "heptane"};
 
 
 struct AfterDeleteCase {
@@ -267,24 +229,27 @@ void closeNoAfterADeleteHere(const AfterDeleteCase &c)
     const QStringList otherOpened = storedRowsOf(s.fx, s.other);
     tankform::frmTank *f = s.open();
     ASSERT_NE(f, nullptr);
+    const QStringList opened = storedRowsOf(s.fx, s.shown);
     c.here(s.fx);
+    const QStringList beforeOther = storedRowsOf(s.fx, s.shown);
     otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
     const QStringList leftByTheOtherCopy = storedRowsOf(s.fx, s.shown);
-    s.closeWithNo(f, true);
+    const bool told = !c.lines.isEmpty();
+    s.closeWithNo(f, told);
 
-    const QStringList told = s.fx.ui.messageTexts();
-    EXPECT_EQ(told.value(0), tankform::msg::kSaveChanges);
-    EXPECT_EQ(told.size(), 2) << text(told);
-    const QStringList lines = linesOf(told.value(1));
+    const QStringList boxes = s.fx.ui.messageTexts();
+    EXPECT_EQ(boxes.value(0), tankform::msg::kSaveChanges);
+    EXPECT_EQ(boxes.size(), told ? 2 : 1) << text(boxes);
+    const QStringList lines = linesOf(boxes.value(1));
     if (c.onlyThese) {
         EXPECT_EQ(text(lines), text(c.lines));
     }
     for (const QString &line : c.lines)
-        EXPECT_TRUE(lines.contains(line)) << "not among the lines: " << line.toStdString() << "\nthe boxes:\n" << text(told);
+        EXPECT_TRUE(lines.contains(line)) << "not among the lines: " << line.toStdString() << "\nthe boxes:\n" << text(boxes);
     if (!c.leftNamed.isEmpty()) {
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const QString &l) { return l.startsWith(kNotUndone) && l.contains(c.leftNamed); }))
-            << text(told);
+            << text(boxes);
     }
 
     EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
@@ -294,7 +259,12 @@ void closeNoAfterADeleteHere(const AfterDeleteCase &c)
               text(c.components));
     EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
               text(c.fittings));
-    EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(leftByTheOtherCopy));
+    if (told) { // nothing of the set is written
+        EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(leftByTheOtherCopy));
+    } else { // every row as opened with the other copy's writes, numbered as the names above say
+        EXPECT_EQ(text(withoutNumbers(storedRowsOf(s.fx, s.shown))),
+                  text(withoutNumbers(withTheOtherCopysWrites(opened, beforeOther, leftByTheOtherCopy))));
+    }
     EXPECT_EQ(numberingFaults(s.fx, s.other), "");
     EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(otherOpened));
     // A user reaches every mixture with Next in a fresh opening.
@@ -355,51 +325,52 @@ void closeNoWithOneCopy(const std::function<void(Fixture &)> &here)
 } // namespace
 
 // This copy deletes a row of a set, which renumbers the rows after it; the other copy then
-// changes that set. Close > No puts nothing of that set back (its rows stay as the other copy
-// left them, numbered 1..n, nothing orphaned), the rest of the tank as it was, and one box names
-// what this copy deleted.
-TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsNothingOfTheSetBack)
+// changes that set. Close > No puts the set back whole where the rows deleted here can return to
+// their numbers with every row of the other copy kept (its values, its mixture), numbered on the
+// numbers left, and then no box but the question; where no such numbering exists, nothing of the
+// set is put back (its rows stay as the other copy left them, numbered 1..n, nothing orphaned),
+// the rest of the tank as it was, and one box names what this copy deleted.
+TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsTheSetBackWholeWhereItCan)
 {
     const AfterDeleteCase cases[] = {
-        {"Delete Mixture here; the other copy renames the mixture renumbered and saves",
+        {"Delete Mixture here; the other copy renames the mixture renumbered and saves: it moves on to 3",
          deleteBlendB,
          "sets: rename mixture 2 and save",
-         kBlendBNotPutBack,
+         {},
          true,
          QString(),
-         {"Solvent blend A", "Renamed elsewhere"},
-         kComponentsWithoutB,
+         {"Solvent blend A", "Solvent blend B", "Renamed elsewhere"},
+         kComponents,
          kFittings},
-        {"Delete Mixture here; the other copy adds a mixture and saves",
+        {"Delete Mixture here; the other copy adds a mixture and saves: it moves on to 4",
          deleteBlendB,
          "sets: add a mixture and save",
-         kBlendBNotPutBack,
+         {},
          true,
          QString(),
-         {"Solvent blend A", "Solvent blend C", "Added elsewhere"},
-         kComponentsWithoutB,
+         {"Solvent blend A", "Solvent blend B", "Solvent blend C", "Added elsewhere"},
+         kComponents,
          kFittings},
         {"a component deleted here; the other copy deletes the one renumbered",
          [](Fixture &fx) { deleteFirstComponent(fx, QStringLiteral("toluene"), QStringLiteral("ethylbenzene")); },
          "sets: delete component 1 of mixture 1",
-         {QStringLiteral("Component toluene of Mixture Solvent blend A was deleted here and is not put back: another program "
-                         "changed the tank's mixtures.")},
+         {},
          true,
          QString(),
          {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
-         kComponents.mid(2),
+         QStringList{"toluene"} + kComponents.mid(2),
          kFittings},
-        {"a fitting deleted here; the other copy adds a fitting",
+        {"a fitting deleted here; the other copy adds a fitting: it moves on to 4",
          deleteFirstFitting,
          "sets: add a fitting",
-         {QStringLiteral("Fitting Access Hatch was deleted here and is not put back: another program changed the tank's fittings.")},
+         {},
          true,
          QString(),
          {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
          kComponents,
-         {"Gauge-Float Well", "Vacuum Breaker", "Ladder Well (36-in. Diam.)"}},
+         kFittings + QStringList{"Ladder Well (36-in. Diam.)"}},
         {"a fitting's type changed, one added and fitting 1 deleted here; the other copy changes the fitting renumbered "
-         "into its place: each named with its word, the changed one by its values now, the renumbered one not",
+         "into its place: all of this copy's taken back, the other copy's quantity kept",
          [](Fixture &fx) {
              editFittings(fx, [](tankform::frmrecfit &e) {
                  UiDriver::click(e.cmdNext);
@@ -419,38 +390,39 @@ TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsNothingOfTheS
              });
          },
          "sets: change fitting 1's quantity",
-         {QStringLiteral("Fitting Access Hatch was deleted here and is not put back: another program changed the tank's fittings."),
-          QStringLiteral("Fitting Column Well (24-in. Diam.) was changed here and is not put back: another program changed the "
-                         "tank's fittings."),
-          QStringLiteral("Fitting Roof Leg (EFR Type) was added here and is not taken away: another program changed the tank's "
-                         "fittings.")},
+         {},
          true,
          QString(),
          {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
          kComponents,
-         {"Gauge-Float Well", "Column Well (24-in. Diam.)", "Roof Leg (EFR Type)"}},
-        {"Delete Mixture here of a mixture with twelve components; the other copy renames the mixture renumbered: ten "
-         "sentences, and the rest counted",
-         deleteBlendB,
-         "sets: rename mixture 2 and save",
+         kFittings},
+        {"Delete Mixture here of a mixture with twelve components; the other copy deletes the first mixture, so that "
+         "it cannot come back as mixture 3 of 2: ten sentences, and the rest counted",
+         [](Fixture &fx) {
+             tankform::frmTank *f = fx.form();
+             showMixture(f, QStringLiteral("Solvent blend C"));
+             UiDriver::click(f->contents->cmdDelete);
+         },
+         "rows: delete the first mixture",
          [] {
              const QString line = QStringLiteral("%1 was deleted here and is not put back: another program changed the tank's "
                                                  "mixtures.");
-             QStringList out = kBlendBNotPutBack;
-             for (int i = 5; i <= 9; ++i)
-                 out << line.arg(QStringLiteral("Component heptane of Mixture Solvent blend B"));
+             QStringList out{line.arg(QStringLiteral("Mixture Solvent blend C")),
+                             line.arg(QStringLiteral("Component hexane of Mixture Solvent blend C"))};
+             for (int i = 2; i <= 9; ++i)
+                 out << line.arg(QStringLiteral("Component heptane of Mixture Solvent blend C"));
              out << QStringLiteral("3 more changes made here are not put back: another program changed the tank's mixtures.");
              return out;
          }(),
          true,
          QString(),
-         {"Solvent blend A", "Renamed elsewhere"},
-         kComponentsWithoutB,
+         {"Solvent blend B"},
+         {"heptane", "hexane", "toluene", "ethylbenzene"},
          kFittings,
-         [](SharedFolder &s) { // Solvent blend B's heptane, eight times more
-             for (int i = 5; i <= 12; ++i)
-                 copyRows(*s.fx.client, QStringLiteral("components"), s.shown, 2, {{QStringLiteral("COMP ID"), i}},
-                          QStringLiteral(" AND [COMP ID] = 1"));
+         [](SharedFolder &s) { // Solvent blend C's heptane, ten times more
+             for (int i = 3; i <= 12; ++i)
+                 copyRows(*s.fx.client, QStringLiteral("components"), s.shown, 3, {{QStringLiteral("COMP ID"), i}},
+                          QStringLiteral(" AND [COMP ID] = 2"));
          }},
     };
     for (const AfterDeleteCase &c : cases) {

@@ -142,7 +142,8 @@ protected:
             c.write(*db, [this](const QString &sql) { elsewhere(sql); });
             const auto undone = journal->undo();
             ASSERT_TRUE(undone);
-            EXPECT_EQ(rows(), c.rows);
+            const auto text = [](const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); };
+            EXPECT_EQ(text(rows()), text(c.rows));
             const auto named = [](const db::RowJournal::Row &r) {
                 QString out = r.values.value("NAME").toString();
                 if (!r.parent.isEmpty())
@@ -150,13 +151,13 @@ protected:
                 return out;
             };
             QStringList notPutBack, left;
-            const char *what[] = {"Deleted", "Added", "Changed"};
+            const char *what[] = {"Deleted", "Added", "Changed", "Replaced"};
             for (const auto &r : undone->notPutBack)
                 notPutBack << r.table + QLatin1Char(' ') + QLatin1String(what[r.what]) + QLatin1Char(' ') + named(r);
             for (const auto &r : undone->left)
                 left << r.table + QLatin1Char(' ') + named(r);
-            EXPECT_EQ(notPutBack, c.notPutBack);
-            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(text(notPutBack), text(c.notPutBack));
+            EXPECT_EQ(text(left), text(c.left));
             EXPECT_EQ(stored(2), opened2);
             EXPECT_EQ(engine.transactionDepth(), 0);
         }
@@ -168,34 +169,45 @@ const QStringList kOpened{"T:t:", "M:1:a:", "M:2:b:", "M:3:c:", "C:1:1:a1:1", "C
 
 } // namespace
 
-TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNumberedWhole)
+// Where another program changed a set, the rows this connection deleted go back to their numbers,
+// its own renumbering is taken back, and every row of the other program keeps its values and its
+// own mix, numbered on the numbers left; only where no such numbering exists is the set left, and
+// the rows this connection deleted named.
+TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackWholeWhereANumberingExists)
 {
-    const QStringList mixDeleted{"Mixes Deleted b", "Comps Deleted b1 of b", "Comps Deleted b2 of b"};
     const QStringList fits{"F:1:f1:", "F:2:f2:", "F:3:f3:"};
     run({
-        {"mix 2 deleted here, the mix renumbered into its place renamed elsewhere",
+        {"mix 2 deleted here, the mix renumbered into its place renamed elsewhere: it moves on to 3",
          [](db::Database &here, const auto &other) {
              deleteMix2(here);
              other(QStringLiteral("UPDATE Mixes SET NAME = 'c renamed' WHERE ID = 1 AND MIX = 2"));
          },
-         QStringList{"T:t:", "M:1:a:", "M:2:c renamed:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1"} + fits,
-         mixDeleted,
+         kOpened.mid(0, 3) + QStringList{"M:3:c renamed:"} + kOpened.mid(4),
+         {},
          {}},
-        {"mix 2 deleted here, a mix added elsewhere as number 3",
+        {"mix 2 deleted here, a mix added elsewhere as number 3: it moves on to 4",
          [](db::Database &here, const auto &other) {
              deleteMix2(here);
              other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 3, 'theirs')"));
          },
-         QStringList{"T:t:", "M:1:a:", "M:2:c:", "M:3:theirs:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1"} + fits,
-         mixDeleted,
+         kOpened.mid(0, 4) + QStringList{"M:4:theirs:"} + kOpened.mid(4),
+         {},
          {}},
-        {"mix 2 deleted here, a comp of the renumbered mix changed elsewhere: put back, it would change mix",
+        {"mix 2 deleted here, a comp of the renumbered mix changed elsewhere: it stays under its own mix",
          [](db::Database &here, const auto &other) {
              deleteMix2(here);
              other(QStringLiteral("UPDATE Comps SET QTY = 5 WHERE ID = 1 AND MIX = 2 AND COMP = 3"));
          },
-         QStringList{"T:t:", "M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:5"} + fits,
-         mixDeleted,
+         kOpened.mid(0, 9) + QStringList{"C:3:3:c3:5"} + fits,
+         {},
+         {}},
+        {"a comp of mix 3 changed elsewhere, then mix 2 deleted here: mix 2 comes back, the comp stays under mix 3",
+         [](db::Database &here, const auto &other) {
+             other(QStringLiteral("UPDATE Comps SET QTY = 5 WHERE ID = 1 AND MIX = 3 AND COMP = 3"));
+             deleteMix2(here);
+         },
+         kOpened.mid(0, 9) + QStringList{"C:3:3:c3:5"} + fits,
+         {},
          {}},
         {"a mix renamed here, a mix added elsewhere: the rename is put back",
          [](db::Database &here, const auto &other) {
@@ -205,17 +217,17 @@ TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNum
          kOpened.mid(0, 4) + QStringList{"M:4:theirs:"} + kOpened.mid(4),
          {},
          {}},
-        {"fit 1 deleted here and a mix renamed here, a fit renamed elsewhere: the mixes come back, the fits stay",
+        {"fit 1 deleted here and a mix renamed here, the fit renumbered into its place renamed elsewhere",
          [](db::Database &here, const auto &other) {
              here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'A' WHERE ID = 1 AND MIX = 1"));
              here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
              here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
              other(QStringLiteral("UPDATE Fits SET NAME = 'f3 renamed' WHERE ID = 1 AND FIT = 2"));
          },
-         kOpened.mid(0, 10) + QStringList{"F:1:f2:", "F:2:f3 renamed:"},
-         {"Fits Deleted f1"},
+         kOpened.mid(0, 12) + QStringList{"F:3:f3 renamed:"},
+         {},
          {}},
-        {"mix 3 deleted here, mix 1 deleted elsewhere and the rest renumbered: mixes 1 and 3 would leave a gap",
+        {"mix 3 deleted here, mix 1 deleted elsewhere and the rest renumbered: mix 3 of 2 cannot be",
          [](db::Database &here, const auto &other) {
              db::Transaction tx(here.engine());
              here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 3"));
@@ -256,13 +268,48 @@ TEST_F(RowJournalSetsTest, ASetAnotherProgramChangedIsPutBackOnlyWhereItStaysNum
          QStringList{"T:t:", "M:1:a renamed:"} + kOpened.mid(2),
          {},
          {}},
+        {"mix 1 deleted here, the mix renumbered into its place deleted elsewhere: mix 1 comes back, the last "
+         "moves on to 2",
+         [](db::Database &here, const auto &other) {
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+             tx.commit();
+             other(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             other(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             other(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+         },
+         QStringList{"T:t:", "M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1"} + fits,
+         {},
+         {}},
+        {"fits 1 and then 3 deleted here, both renumbered by either side between: both come back in order",
+         [](db::Database &here, const auto &other) {
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
+             tx.commit();
+             other(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
+             other(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
+             db::Transaction tx2(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
+             tx2.commit();
+         },
+         kOpened.mid(0, 10) + QStringList{"F:1:f1:", "F:2:f3:", "F:3:f4:"},
+         {},
+         {},
+         [](db::Database &d) { d.execute(QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (1, 4, 'f4')")); }},
     });
 }
 
 // Another program added a row to a set, and this connection then renumbered it (its own row's
-// delete closed the gap): that renumbering is the other program's row's, not a change to take
-// back. The tank row and the other set are put back, and nothing is named.
-TEST_F(RowJournalSetsTest, ThisConnectionsRenumberingOfAnotherProgramsRowIsNotTakenBack)
+// delete closed the gap): that renumbering is this connection's write, taken back with the rest,
+// where the set stays numbered whole; otherwise the row takes the number left. The tank row and
+// the other set are put back, and nothing is named.
+TEST_F(RowJournalSetsTest, ThisConnectionsRenumberingOfAnotherProgramsRowIsTakenBackWithTheRest)
 {
     const auto renamed = [](db::Database &here) {
         here.execute(QStringLiteral("UPDATE Tanks SET NAME = 'T' WHERE ID = 1"));
@@ -299,6 +346,48 @@ TEST_F(RowJournalSetsTest, ThisConnectionsRenumberingOfAnotherProgramsRowIsNotTa
          kOpened.mid(0, 4) + QStringList{"M:4:theirs:"} + kOpened.mid(4, 6) + QStringList{"C:4:1:t1:1"} + kOpened.mid(10),
          {},
          {}},
+        {"a fit added elsewhere as 4, fit 2 deleted here (theirs renumbered here to 3): fit 2 back, theirs 4",
+         [&](db::Database &here, const auto &other) {
+             other(QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (1, 4, 'theirs')"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 2"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1 AND FIT > 2"));
+             tx.commit();
+             renamed(here);
+         },
+         kOpened + QStringList{"F:4:theirs:"},
+         {},
+         {}},
+        {"a comp added elsewhere to mix 2, comp 1 of mix 2 deleted here (theirs renumbered here)",
+         [&](db::Database &here, const auto &other) {
+             other(QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME, QTY) VALUES (1, 2, 3, 'theirs', 1)"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 2 AND COMP = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET COMP = COMP - 1 WHERE ID = 1 AND MIX = 2"));
+             tx.commit();
+             here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'C' WHERE ID = 1 AND MIX = 3"));
+         },
+         kOpened.mid(0, 7) + QStringList{"C:2:3:theirs:1"} + kOpened.mid(7),
+         {},
+         {}},
+        {"mix 1 deleted here (mix 2 renumbered to 1), a comp added elsewhere to it, then its comp 1 deleted here",
+         [&](db::Database &here, const auto &other) {
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+             tx.commit();
+             other(QStringLiteral("INSERT INTO Comps (ID, MIX, COMP, NAME, QTY) VALUES (1, 1, 3, 'theirs', 1)"));
+             db::Transaction tx2(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1 AND COMP = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET COMP = COMP - 1 WHERE ID = 1 AND MIX = 1"));
+             tx2.commit();
+             here.execute(QStringLiteral("UPDATE Fits SET NAME = 'F' WHERE ID = 1 AND FIT = 1"));
+         },
+         kOpened.mid(0, 7) + QStringList{"C:2:3:theirs:1"} + kOpened.mid(7),
+         {},
+         {}},
     });
 }
 
@@ -325,8 +414,8 @@ TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrot
              other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'b-own')"));
          },
          kOpened.mid(0, 4) + QStringList{"M:4:b-own:"} + kOpened.mid(4),
-         {},
-         {"Mixes new"}},
+         {"Mixes Replaced new"},
+         {}},
         {"mix 1 deleted here, the mix renumbered into its place deleted elsewhere",
          [](db::Database &here, const auto &other) {
              db::Transaction tx(here.engine());
@@ -340,8 +429,9 @@ TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrot
              other(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
              other(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
          },
-         QStringList{"T:t:", "M:1:c:", "C:1:1:c1:1", "C:1:2:c2:1", "C:1:3:c3:1", "F:1:f1:", "F:2:f2:", "F:3:f3:"},
-         {"Mixes Deleted a", "Comps Deleted a1 of a"},
+         QStringList{"T:t:", "M:1:a:", "M:2:c:", "C:1:1:a1:1", "C:2:1:c1:1", "C:2:2:c2:1", "C:2:3:c3:1", "F:1:f1:",
+                     "F:2:f2:", "F:3:f3:"},
+         {},
          {}},
         {"a mix changed here, deleted elsewhere, and one added here under its freed key",
          [](db::Database &here, const auto &other) {
@@ -365,6 +455,32 @@ TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrot
              + kOpened.mid(10),
          {},
          {"Mixes a here", "Comps x of b", "Comps x of c"}},
+        {"a comp written here with the values it held, renamed elsewhere, then its mix renumbered here",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Comps SET NAME = NAME WHERE ID = 1 AND MIX = 2 AND COMP = 1"));
+             other(QStringLiteral("UPDATE Comps SET NAME = 'theirs' WHERE ID = 1 AND MIX = 2 AND COMP = 1"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Comps WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 1"));
+             here.execute(QStringLiteral("UPDATE Mixes SET MIX = MIX - 1 WHERE ID = 1"));
+             here.execute(QStringLiteral("UPDATE Comps SET MIX = MIX - 1 WHERE ID = 1"));
+             tx.commit();
+         },
+         kOpened.mid(0, 5) + QStringList{"C:2:1:theirs:1"} + kOpened.mid(6),
+         {},
+         {}},
+        {"a fit renamed here, renamed again elsewhere, then renumbered here: named by what was written here",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("UPDATE Fits SET NAME = 'here' WHERE ID = 1 AND FIT = 2"));
+             other(QStringLiteral("UPDATE Fits SET NAME = 'there' WHERE ID = 1 AND FIT = 2"));
+             db::Transaction tx(here.engine());
+             here.execute(QStringLiteral("DELETE FROM Fits WHERE ID = 1 AND FIT = 1"));
+             here.execute(QStringLiteral("UPDATE Fits SET FIT = FIT - 1 WHERE ID = 1"));
+             tx.commit();
+         },
+         kOpened.mid(0, 11) + QStringList{"F:2:there:", "F:3:f3:"},
+         {},
+         {"Fits here"}},
         {"a comp changed here; elsewhere, a mix before its own deleted and the comp written back as it was",
          [](db::Database &here, const auto &other) {
              here.execute(QStringLiteral("UPDATE Comps SET QTY = 9 WHERE ID = 1 AND MIX = 3 AND COMP = 1"));
