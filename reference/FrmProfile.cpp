@@ -271,13 +271,21 @@ bool frmProfile::tellIfShownProfileDeleted()
                 return false;
         }
     }
-    ui::msgOk(db::deletedElsewhereText(shownProfileTitle(), QStringLiteral("your changes were not saved")));
+    // Edits or writes of the user's go with the profile; a profile only looked at is only gone.
+    const bool lost = userEditsPending() || (m_writes.journal && m_writes.journal->holdsChanges());
+    ui::msgOk(db::deletedElsewhereText(shownProfileTitle(), lost ? QStringLiteral("your changes were not saved")
+                                                                 : QStringLiteral("it is no longer in the list")));
     // Nothing of it is left to save or put back: its edits and its record of writes go.
     m_writes = ProfileWrites{};
     m_components = ShownComponents{};
     datTable->refresh();
     datProfileName->refresh();
     return true;
+}
+
+bool frmProfile::userEditsPending() const
+{
+    return datTable->hasPendingChanges() || datProfComps->hasPendingChanges();
 }
 
 QString frmProfile::shownProfileTitle() const
@@ -536,7 +544,8 @@ bool frmProfile::SaveProfile()
             txtProfType->setText(type);
         {
             db::Transaction t(*m_db.engine);
-            checkShownProfile(QStringLiteral("your changes were not saved"));
+            checkShownProfile(userEditsPending() ? QStringLiteral("your changes were not saved")
+                                                 : QStringLiteral("the profile was not saved"));
             store(datTable);
             store(datProfComps);
             t.commit();

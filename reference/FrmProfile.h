@@ -69,6 +69,8 @@ private:
     bool tellIfShownProfileDeleted();
     // "Speciation Profile AA Blend": the shown profile as the user knows it.
     QString shownProfileTitle() const;
+    // Whether a box of the header or the shown component holds an edit not yet written.
+    bool userEditsPending() const;
     // Drops the unsaved edits of the header and component boxes.
     void dropEdits();
     void closeForm();

@@ -963,6 +963,14 @@ RowJournal::~RowJournal()
     detail::watchRowWrites(*d->conn);
 }
 
+bool RowJournal::holdsChanges() const
+{
+    const JournalState &state = d->state;
+    return std::any_of(state.entries.begin(), state.entries.end(), [&state](const auto &entry) {
+        return state.changesValues(entry.first.first, entry.second.before, entry.second.after);
+    });
+}
+
 std::optional<RowJournal::Outcome> RowJournal::undo()
 {
     d->conn->checkAlive();

@@ -100,6 +100,10 @@ public:
     // stand without it: nullopt.
     std::optional<Outcome> undo();
 
+    // Whether the rows this connection wrote differ from what they held before its first write:
+    // a renumbering alone, or values written back as they were, is no change.
+    bool holdsChanges() const;
+
     struct Impl;
 
 private:

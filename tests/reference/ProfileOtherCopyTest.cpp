@@ -481,3 +481,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedWrite> &i) {
         return std::string(i.param.what) + (i.param.deletedThere ? "AfterDelete" : "AfterRename");
     });
+
+// Where nothing the user typed or wrote is lost, no box says "your changes were not saved": a
+// profile only looked at that the other copy deleted is said to be gone from the list, and a Save
+// with nothing typed on a profile the other copy renamed says the profile was not saved.
+TEST_F(ProfileOtherCopy, NothingTypedIsNeverToldAsChangesNotSaved)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Ui::click(f->cmdNextComp);
+        otherCopyDeletes(alpha);
+        told();
+        s.ui.answer(MsgResult::OK);
+        clickArrow(f->dbcboProfName);
+        EXPECT_EQ(told(), lines({deleted(kAlpha, QStringLiteral("it is no longer in the list"))}));
+        QAbstractItemView *list = f->dbcboProfName->view();
+        ASSERT_TRUE(list->isVisible());
+        list->setCurrentIndex(list->model()->index(f->dbcboProfName->findText(QStringLiteral("P-Beta")), 0));
+        Ui::pressEnter(list);
+        ASSERT_EQ(f->txtProfName->text(), QStringLiteral("P-Beta"));
+        otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Beta 2' WHERE [Spec ID] = ?"), {beta});
+        told();
+        Ui::click(f->cmdSave);
+        EXPECT_EQ(told(), lines({changed(QStringLiteral("Speciation Profile P-Beta"), QStringLiteral("the profile was not saved"))}));
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        EXPECT_FALSE(f->isVisible());
+    });
+    expectFileAsExpected();
+}
