@@ -3,16 +3,19 @@
 // mixture buttons calculate the shown mixture's properties before they leave it. They are stored
 // with the row like any edit, but they are not the user's: where the other copy changed or
 // deleted what they would go into, they stay out of the file, and no box says "your changes were
-// not saved" unless the user typed something.
+// not saved" unless the user typed something. The save, which writes the schedule by mixture
+// numbers, is refused all the same, saying the tank was not saved.
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/contents/ContentsTab.h"
+#include "tankform/schedule/ScheduleTab.h"
 #include "platform/format/NumberFormat.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -133,5 +136,89 @@ TEST(NothingTyped, NextMixtureAfterTheOtherCopyRenumberedTheMixturesTellsOnlyOfW
         EXPECT_EQ(f->txtMixName->text(), typed ? QStringLiteral("Typed here") : QStringLiteral("M3"));
         EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
+
+// The tank form shows mixture M2 and the other copy deletes mixture M1, so that M2 is mixture 1
+// and M3 mixture 2: the schedule on screen goes by numbers that now name other mixtures, so the
+// save is refused and writes no row. Save, and Close > Yes, which saves: where the user changed
+// nothing, the box says the tank was not saved, never "your changes were not saved", and says so
+// again when pressed again; a description typed, a mixture name typed or a month unticked on the
+// schedule is the user's change, and the box says it was not saved. Where nothing was typed,
+// another tank chosen then opens without a box.
+TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedTheMixturesIsRefusedInTrueWords)
+{
+    struct Case {
+        const char *title;
+        std::function<void(tankform::frmTank *)> edit; // none: nothing typed
+        bool close;                                    // Close > Yes instead of Save
+    };
+    const Case cases[] = {
+        {"nothing typed, Save", nullptr, false},
+        {"nothing typed, Close > Yes", nullptr, true},
+        {"a description typed, Save",
+         [](tankform::frmTank *f) {
+             f->tabDataEntry->setTab(0);
+             UiDriver::type(f->txtDesc, QStringLiteral(" typed"));
+         },
+         false},
+        {"a mixture name typed, Close > Yes",
+         [](tankform::frmTank *f) {
+             typeAtPace(f->contents->dbcboMixNameFull, QStringLiteral("Typed here"), 0);
+             UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->contents->dbcboMixNameFull);
+         },
+         true},
+        {"a month unticked, Save",
+         [](tankform::frmTank *f) {
+             f->tabDataEntry->setTab(4);
+             int month = 0;
+             while (month < 12 && f->schedule->chk[month]->value() != 1)
+                 ++month;
+             ASSERT_LT(month, 12);
+             UiDriver::click(f->schedule->chk[month]);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TwoTanks t(0, threeMixtures);
+        tankform::frmTank *f = showM2(t);
+        ASSERT_NE(f, nullptr);
+        otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+        if (c.edit)
+            c.edit(f);
+        const QString told =
+            changedElsewhere(QStringLiteral("Mixture M2"), c.edit ? kNotSaved : QStringLiteral("the tank was not saved"));
+        // Pressed twice: a refused save leaves the form as the user left it.
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            t.fx.ui.clearMessages();
+            oxtest::ReportRecorder reported;
+            if (c.close) {
+                t.fx.ui.answer(MsgResult::Yes);
+                UiDriver::click(f->cmdClose);
+                ASSERT_EQ(t.fx.form(), f); // the form stays
+            } else {
+                UiDriver::click(f->cmdSave);
+            }
+            EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{told});
+            EXPECT_EQ(reported.errors.size(), 1u);
+            EXPECT_EQ(t.fx.ui.messageTexts().size(), c.close ? 1 : 0); // the close's question alone
+            EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        }
+        if (c.edit)
+            continue;
+        // Nothing of the user's waits: the other tank, chosen, opens without a box, and no row of
+        // the tank left changes.
+        t.fx.ui.clearMessages();
+        oxtest::ReportRecorder reported;
+        t.fx.editFromMenu(t.next);
+        EXPECT_TRUE(reported.errors.empty()) << toldOfOtherPrograms(reported).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+        ASSERT_NE(t.fx.form(), nullptr);
+        EXPECT_EQ(t.fx.form()->tankId(), t.next);
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
     }
 }
