@@ -62,12 +62,13 @@ bool frmTank::userEditsPending() const { return !typedBoxes(*this).empty() || sc
 
 void frmTank::checkRecordsToSave()
 {
-    // The save writes the schedule by the mixture numbers the form shows: a value the program
-    // calculated, which the data control would leave out of the file unsaid, refuses it too. The
-    // user who changed nothing is not told of changes.
+    // The save writes the schedule into the mixtures by the numbers the form shows: the shown
+    // mixture is checked though no box of it waits (or only a value the program calculated,
+    // which the data control would leave out of the file unsaid). The user who changed nothing
+    // is not told of changes.
     const QString notDone = userEditsPending() ? QString() : QStringLiteral("the tank was not saved");
     for (ui::DataControl *dat : {datTank, datMixture}) {
-        if (!dat->hasPendingChanges())
+        if (dat == datTank && !dat->hasPendingChanges())
             continue;
         try {
             dat->checkShownRecord(notDone);

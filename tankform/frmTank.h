@@ -145,8 +145,8 @@ private:
     // Whether the form holds a change of the user's that is not stored: a box typed or chosen in
     // (not a value the program put in), or the schedule.
     bool userEditsPending() const;
-    // Inside the save's transaction: raises what DataControl::checkShownRecord raises when a box
-    // waits to be written into a record another program changed or deleted.
+    // Inside the save's transaction: raises what DataControl::checkShownRecord raises when another
+    // program changed or deleted the shown mixture, or the tank while a box of it waits.
     void checkRecordsToSave();
 };
 

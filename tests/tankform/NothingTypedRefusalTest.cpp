@@ -4,7 +4,7 @@
 // with the row like any edit, but they are not the user's: where the other copy changed or
 // deleted what they would go into, they stay out of the file, and no box says "your changes were
 // not saved" unless the user typed something. The save, which writes the schedule by mixture
-// numbers, is refused all the same, saying the tank was not saved.
+// numbers, is refused all the same, even with nothing to write, saying the tank was not saved.
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
@@ -221,4 +221,33 @@ TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedTheMixturesIsRefusedInTrueWord
         EXPECT_EQ(t.fx.form()->tankId(), t.next);
         EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
     }
+}
+
+// A heated tank keeps its typed temperatures, so the save calculates nothing into the boxes and
+// none waits to be written. The stored months are M2's alone; the other copy deletes M1, so that
+// M2 is mixture 1 and M3 mixture 2. Saved by the numbers the form shows, M2's months would go to
+// M3: the save is refused, saying the tank was not saved, and no row changes.
+TEST(NothingTyped, SaveWithNothingToWriteAfterTheOtherCopyRenumberedTheMixturesIsRefused)
+{
+    TwoTanks t(0, [](TwoTanks &t) {
+        threeMixtures(t);
+        db::Database &c = *t.fx.client;
+        c.execute(QStringLiteral("UPDATE tank SET HEATED = -1 WHERE ID = ?"), {qlonglong(t.shown)});
+        for (const QString &month : ox::monthNames())
+            c.execute(QStringLiteral("UPDATE mixtures SET [%1] = 0 WHERE ID = ? AND [MIX ID] = 3").arg(month),
+                      {qlonglong(t.shown)});
+    });
+    tankform::frmTank *f = showM2(t);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->txtHeated->text(), QStringLiteral("-1"));
+    otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+    const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+    t.fx.ui.clearMessages();
+    oxtest::ReportRecorder reported;
+    UiDriver::click(f->cmdSave);
+    EXPECT_EQ(toldOfOtherPrograms(reported),
+              QStringList{changedElsewhere(QStringLiteral("Mixture M2"), QStringLiteral("the tank was not saved"))});
+    EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+    EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
 }
