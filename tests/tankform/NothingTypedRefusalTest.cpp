@@ -141,33 +141,35 @@ TEST(NothingTyped, NextMixtureAfterTheOtherCopyRenumberedTheMixturesTellsOnlyOfW
 
 // The tank form shows mixture M2 and the other copy deletes mixture M1, so that M2 is mixture 1
 // and M3 mixture 2: the schedule on screen goes by numbers that now name other mixtures, so the
-// save is refused and writes no row. Save, and Close > Yes, which saves: where the user changed
+// save is refused and writes no row. Save, Close > Yes and Run Report, which save: where the user changed
 // nothing, the box says the tank was not saved, never "your changes were not saved", and says so
 // again when pressed again; a description typed, a mixture name typed or a month unticked on the
 // schedule is the user's change, and the box says it was not saved. Where nothing was typed,
 // another tank chosen then opens without a box.
 TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedTheMixturesIsRefusedInTrueWords)
 {
+    enum class Press { Save, CloseYes, RunReport };
     struct Case {
         const char *title;
         std::function<void(tankform::frmTank *)> edit; // none: nothing typed
-        bool close;                                    // Close > Yes instead of Save
+        Press press;
     };
     const Case cases[] = {
-        {"nothing typed, Save", nullptr, false},
-        {"nothing typed, Close > Yes", nullptr, true},
+        {"nothing typed, Save", nullptr, Press::Save},
+        {"nothing typed, Close > Yes", nullptr, Press::CloseYes},
+        {"nothing typed, Run Report", nullptr, Press::RunReport},
         {"a description typed, Save",
          [](tankform::frmTank *f) {
              f->tabDataEntry->setTab(0);
              UiDriver::type(f->txtDesc, QStringLiteral(" typed"));
          },
-         false},
+         Press::Save},
         {"a mixture name typed, Close > Yes",
          [](tankform::frmTank *f) {
              typeAtPace(f->contents->dbcboMixNameFull, QStringLiteral("Typed here"), 0);
              UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->contents->dbcboMixNameFull);
          },
-         true},
+         Press::CloseYes},
         {"a month unticked, Save",
          [](tankform::frmTank *f) {
              f->tabDataEntry->setTab(4);
@@ -177,7 +179,7 @@ TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedTheMixturesIsRefusedInTrueWord
              ASSERT_LT(month, 12);
              UiDriver::click(f->schedule->chk[month]);
          },
-         false},
+         Press::RunReport},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
@@ -195,16 +197,14 @@ TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedTheMixturesIsRefusedInTrueWord
             SCOPED_TRACE(press);
             t.fx.ui.clearMessages();
             oxtest::ReportRecorder reported;
-            if (c.close) {
+            const bool close = c.press == Press::CloseYes;
+            if (close)
                 t.fx.ui.answer(MsgResult::Yes);
-                UiDriver::click(f->cmdClose);
-                ASSERT_EQ(t.fx.form(), f); // the form stays
-            } else {
-                UiDriver::click(f->cmdSave);
-            }
+            UiDriver::click(close ? f->cmdClose : c.press == Press::Save ? f->cmdSave : f->cmdRunReport);
+            ASSERT_EQ(t.fx.form(), f); // the form stays; no report runs
             EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{told});
             EXPECT_EQ(reported.errors.size(), 1u);
-            EXPECT_EQ(t.fx.ui.messageTexts().size(), c.close ? 1 : 0); // the close's question alone
+            EXPECT_EQ(t.fx.ui.messageTexts().size(), close ? 1 : 0); // the close's question alone
             EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
             EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
         }
