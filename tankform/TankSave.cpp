@@ -27,14 +27,57 @@ void formatBox(ui::TextBox *box)
         box->setText(ox::format::formatText(box->text(), ox::format::kQuantity));
 }
 
-// Marks every bound box of a data control as edited: after a failed save rolled the rows back,
-// the next write stores the form's values again.
-void markAllEdited(ui::DataControl *dat)
+// The boxes of the tank and mixture rows.
+std::vector<ui::BoundControl *> boxesOf(const frmTank &f)
 {
-    for (ui::BoundControl *c : dat->boundControls())
+    std::vector<ui::BoundControl *> boxes = f.datTank->boundControls();
+    const std::vector<ui::BoundControl *> &mixture = f.datMixture->boundControls();
+    boxes.insert(boxes.end(), mixture.begin(), mixture.end());
+    return boxes;
+}
+
+// Marks boxes edited again after a write was rolled back, so that the next write stores them: the
+// `typed` ones as the user's, the other `boxes` as the program's (a refusal tells the user of
+// what the user changed).
+void markEdited(const std::vector<ui::BoundControl *> &typed, const std::vector<ui::BoundControl *> &boxes)
+{
+    for (ui::BoundControl *c : typed)
         c->setDataChanged(true);
+    for (ui::BoundControl *c : boxes)
+        if (!c->userChanged())
+            c->dataSource()->putProgramValues([c] { c->setDataChanged(true); });
+}
+
+std::vector<ui::BoundControl *> typedBoxes(const frmTank &f)
+{
+    std::vector<ui::BoundControl *> typed;
+    for (ui::BoundControl *c : boxesOf(f))
+        if (c->userChanged())
+            typed.push_back(c);
+    return typed;
 }
 } // namespace
+
+bool frmTank::userEditsPending() const { return !typedBoxes(*this).empty() || schedule->changedSinceLoad(); }
+
+void frmTank::checkRecordsToSave()
+{
+    // The save writes the schedule into the mixtures by the numbers the form shows: the shown
+    // mixture is checked though no box of it waits (or only a value the program calculated,
+    // which the data control would leave out of the file unsaid). The user who changed nothing
+    // is not told of changes.
+    const QString notDone = userEditsPending() ? QString() : QStringLiteral("the tank was not saved");
+    for (ui::DataControl *dat : {datTank, datMixture}) {
+        if (dat == datTank && !dat->hasPendingChanges())
+            continue;
+        try {
+            dat->checkShownRecord(notDone);
+        } catch (const db::DbError &e) {
+            if (e.number() != db::ErrNoCurrentRecord) // no row to write: the write drops the boxes
+                throw;
+        }
+    }
+}
 
 void frmTank::switchToType(const QString &type)
 {
@@ -77,10 +120,10 @@ void frmTank::writeRecord()
         throw db::DbError(db::ErrGeneral, QStringLiteral("The client database is not open."));
     // The boxes written lose their edit marks: a write rolled back gives them back.
     std::vector<ui::BoundControl *> edited;
-    for (ui::DataControl *dat : {datTank, datMixture})
-        for (ui::BoundControl *c : dat->boundControls())
-            if (c->dataChanged())
-                edited.push_back(c);
+    for (ui::BoundControl *c : boxesOf(*this))
+        if (c->dataChanged())
+            edited.push_back(c);
+    const std::vector<ui::BoundControl *> typed = typedBoxes(*this);
     try {
         db::Transaction tx(client->engine());
         datTank->updateRecord();
@@ -92,8 +135,7 @@ void frmTank::writeRecord()
         }
         tx.commit();
     } catch (...) {
-        for (ui::BoundControl *c : edited)
-            c->setDataChanged(true);
+        markEdited(typed, edited);
         throw;
     }
 }
@@ -156,10 +198,10 @@ bool frmTank::SaveTank()
     // while a box waits for the user: a refusal commits first, and the property calculation,
     // which may warn, runs before the transaction (it reads the rows and writes only the form).
     std::optional<db::Transaction> tx;
+    const std::vector<ui::BoundControl *> typed = typedBoxes(*this);
     const auto fail = [&](const std::exception &e) {
-        tx.reset(); // rolled back: the rows are as before the save
-        markAllEdited(datTank);
-        markAllEdited(datMixture);
+        tx.reset(); // rolled back: the rows are as before the save, every box to be written again
+        markEdited(typed, boxesOf(*this));
         ox::ReportError(QStringLiteral("frmTank.SaveTank"), e);
         return false;
     };
@@ -186,9 +228,10 @@ bool frmTank::SaveTank()
     // its box waits for the user.
     client->engine().endReads();
     if (txtHeated->text() != QLatin1String("-1"))
-        contents->cmdCalcProp_Click();
+        datMixture->putProgramValues([this] { contents->cmdCalcProp_Click(); });
     try {
         tx.emplace(client->engine());
+        checkRecordsToSave();
         writeRecord();
         // Raises "no current record" for a mixture name typed into the empty boxes of a tank
         // without mixtures: it has no row to go into.

@@ -142,6 +142,12 @@ private:
     void writeOnUnload();
     // Deletes a record that was never saved with all its rows; false when that failed.
     bool abandonRecord();
+    // Whether the form holds a change of the user's that is not stored: a box typed or chosen in
+    // (not a value the program put in), or the schedule.
+    bool userEditsPending() const;
+    // Inside the save's transaction: raises what DataControl::checkShownRecord raises when another
+    // program changed or deleted the shown mixture, or the tank while a box of it waits.
+    void checkRecordsToSave();
 };
 
 // Gives a control its caption: the label in front of it is its buddy and the caption its

@@ -30,6 +30,7 @@ void BoundControl::loadFieldValue(const QVariant &value)
     showBoundValue(value);
     m_loading = false;
     m_changed = false;
+    m_programValue = false;
 }
 
 QString fieldText(const QVariant &value)

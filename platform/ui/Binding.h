@@ -18,9 +18,17 @@ public:
 
     // The data-changed flag: raised whenever the value changes, by typing or by code, except
     // while the data control loads the row; lowered when the row is loaded and after the data
-    // control has written the control into the row. Forms may lower it themselves.
+    // control has written the control into the row. Forms may lower it themselves; a form that
+    // raises it counts the value as the user's.
     bool dataChanged() const { return m_changed; }
-    void setDataChanged(bool changed) { m_changed = changed; }
+    void setDataChanged(bool changed)
+    {
+        m_changed = changed;
+        m_programValue = false;
+    }
+    // Whether the change waiting to be written is the user's: not a value the program itself put
+    // in (DataControl::putProgramValues) with nothing typed or chosen in the control since.
+    bool userChanged() const { return m_changed && !m_programValue; }
 
     // -- used by the data control
     // The value to write: the control's text (the data control converts it to the field's type).
@@ -32,7 +40,13 @@ public:
 protected:
     virtual void showBoundValue(const QVariant &value) = 0;
     // Call when the value changed; raises the flag unless the row is being loaded.
-    void noteValueChanged() { if (!m_loading) m_changed = true; }
+    void noteValueChanged()
+    {
+        if (m_loading)
+            return;
+        m_changed = true;
+        m_programValue = false;
+    }
     bool loadingFromData() const { return m_loading; }
 
 private:
@@ -40,6 +54,7 @@ private:
     DataControl *m_source = nullptr;
     QString m_field;
     bool m_changed = false;
+    bool m_programValue = false; // the change is a value the program put in
     bool m_loading = false;
 };
 

@@ -210,6 +210,18 @@ void DataControl::updateControls()
         showNoRow();
 }
 
+void DataControl::putProgramValues(const std::function<void()> &put)
+{
+    std::vector<BoundControl *> users;
+    for (BoundControl *c : m_bound)
+        if (c->userChanged())
+            users.push_back(c);
+    put();
+    for (BoundControl *c : m_bound)
+        if (c->dataChanged() && std::find(users.begin(), users.end(), c) == users.end())
+            c->m_programValue = true;
+}
+
 bool DataControl::hasPendingChanges() const
 {
     return std::any_of(m_bound.begin(), m_bound.end(), [](const BoundControl *c) { return c->dataChanged(); });
@@ -247,10 +259,24 @@ void DataControl::writeChanged()
         throw db::DbError(3420, QStringLiteral("Object invalid or no longer set: the database is closed."));
     // The record is found and written in one transaction: no other program writes in between.
     db::Transaction tx(d->engine());
-    // Edits of a row this program deleted are dropped, whatever its owner says now.
-    if (m_writeCheck && locateShownRecord() != db::RowWatch::Found::DeletedHere)
-        m_writeCheck();
-    if (!findShownRecord()) {
+    bool found = false;
+    try {
+        // Edits of a row this program deleted are dropped, whatever its owner says now.
+        if (m_writeCheck && locateShownRecord() != db::RowWatch::Found::DeletedHere)
+            m_writeCheck();
+        found = findShownRecord();
+    } catch (const db::DbError &e) {
+        const bool elsewhere = e.number() == db::ErrRecordChanged || e.number() == db::ErrRecordDeleted;
+        if (!elsewhere || std::any_of(changed.begin(), changed.end(), [](const BoundControl *c) { return c->userChanged(); }))
+            throw;
+        // Only values the program put in wait: they stay out of the file, and the user, who
+        // changed nothing, is told nothing. The row stays shown.
+        for (BoundControl *c : changed)
+            c->setDataChanged(false);
+        tx.commit();
+        return;
+    }
+    if (!found) {
         drop();
         tx.commit();
         return;

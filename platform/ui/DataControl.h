@@ -100,6 +100,11 @@ public:
     // Writes the changed bound controls into the shown row at once (3021 when they show none,
     // or when it was deleted).
     void updateRecord();
+    // Runs `put`, in which the program puts values it copied or worked out (not typed or chosen
+    // by the user) into bound controls. They are written with the row like any change; but when
+    // another program changed or deleted the record and no bound control holds a change of the
+    // user's, nothing of the user's is refused: they are not written, and nothing is raised.
+    void putProgramValues(const std::function<void()> &put);
     // Reloads the bound controls from the current row, dropping their edits.
     void updateControls();
     bool hasPendingChanges() const;

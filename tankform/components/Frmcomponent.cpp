@@ -275,10 +275,14 @@ void Frmcomponent::showPosition(int count, double total)
 
 void Frmcomponent::copyMixtureTemperature()
 {
-    if (m_option == QLatin1String("Partial Speciation") || m_option == QLatin1String("Vapor Weight Speciation"))
-        txtALST->setText(tankForm.contents->txtALSTPartial->text());
-    else if (m_option == QLatin1String("Full Speciation"))
-        txtALST->setText(tankForm.contents->txtALSTFull->text());
+    // The program's own value, not the user's: shown and stored with the row, but never the cause
+    // of a "not saved" when the user typed nothing.
+    datComp->putProgramValues([this] {
+        if (m_option == QLatin1String("Partial Speciation") || m_option == QLatin1String("Vapor Weight Speciation"))
+            txtALST->setText(tankForm.contents->txtALSTPartial->text());
+        else if (m_option == QLatin1String("Full Speciation"))
+            txtALST->setText(tankForm.contents->txtALSTFull->text());
+    });
 }
 
 void Frmcomponent::move(Move how)

@@ -57,7 +57,10 @@ bool ContentsTab::mixtureNameAccepted()
         ui::msgOk(kNullName);
         return false;
     }
-    cmdCalcProp_Click();
+    // The properties are the program's values, not the user's: where another copy changed or
+    // renumbered the mixture since it was shown and the user typed nothing, they stay out of the
+    // file without a word, and the add or move goes on.
+    form.datMixture->putProgramValues([this] { cmdCalcProp_Click(); });
     // Compared with the tank's other mixtures by their rows: another copy may have numbered the
     // mixture shown anew, and the number on screen then belongs to another one.
     if (rules::nameTakenByAnotherRow(rules::tankMixtures(*form.session().dbClient, form.tankId()),

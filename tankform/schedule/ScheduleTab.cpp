@@ -207,6 +207,7 @@ int ScheduleTab::loadSchedule(long tankId)
             txtThru[m]->setText(ox::format::generalText(db::nzDouble(rs->value(rules::throughputFields()[m]))));
         }
     }
+    m_loaded = monthChoices();
     return count;
 }
 
@@ -219,6 +220,21 @@ std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const
         out[m].throughput = txtThru[m]->text();
     }
     return out;
+}
+
+bool ScheduleTab::changedSinceLoad() const
+{
+    const std::array<rules::MonthChoice, 12> now = monthChoices();
+    for (int m = 0; m < 12; ++m) {
+        const rules::MonthChoice &a = now[m], &b = m_loaded[m];
+        // An unticked month stores nothing of its list or box; a reformatted figure is the same.
+        if (a.ticked != b.ticked)
+            return true;
+        if (a.ticked
+            && (a.mixId != b.mixId || rules::throughputValue(a.throughput) != rules::throughputValue(b.throughput)))
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- the commands

@@ -42,6 +42,8 @@ public:
     int loadSchedule(long tankId);
     // What the tab says, for the save.
     std::array<rules::MonthChoice, 12> monthChoices() const;
+    // Whether the save would store another schedule than the load showed: the user's change.
+    bool changedSinceLoad() const;
 
     // Equal shares of the annual throughput into the ticked months; then the total.
     void cmdDistribute_Click();
@@ -61,6 +63,7 @@ public:
     void txtThru_LostFocus(int month);
 
 private:
+    std::array<rules::MonthChoice, 12> m_loaded{}; // what loadSchedule showed
     // "frmTank.txtThruJAN_KeyUp"
     static QString handlerName(const char *control, int month, const char *event);
 };

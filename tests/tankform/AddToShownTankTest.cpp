@@ -154,8 +154,11 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedTheTankNoAddWritesARowOfIt)
                  oxtest::ReportRecorder reported;
                  UiDriver::click(e.cmdAdd);
                  told = toldOfOtherPrograms(reported);
-                 // The editor put the mixture's temperature in the component's box when it opened.
-                 closeEditor(t.fx, e.cmdClose, {tankDeleted(QStringLiteral("your changes were not saved"))});
+                 // The mixture's temperature, which the editor put in the component's box when it
+                 // opened, is not the user's: only a typed amount is told as not saved.
+                 closeEditor(t.fx, e.cmdClose,
+                             typed ? QStringList{tankDeleted(QStringLiteral("your changes were not saved"))}
+                                   : QStringList());
              });
              return told;
          }},
@@ -220,8 +223,9 @@ TEST(AddToShownTank, AfterAnotherCopyRenumberedTheMixturesTheComponentEditorTouc
             EXPECT_EQ(reported.errors.size(), 1u);
             EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
             EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
-            closeEditor(t.fx, e.cmdClose,
-                        {changedElsewhere(QStringLiteral("Mixture M2"), QStringLiteral("your changes were not saved"))});
+            // Nothing was typed: the mixture's temperature the editor put in its box stays out of
+            // the file without a word.
+            closeEditor(t.fx, e.cmdClose, {});
             EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
         });
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
@@ -283,9 +287,9 @@ TEST(AddToShownTank, AfterAnotherCopyDeletedOrChangedTheTankNoWriteOfItsRowsGoes
                     EXPECT_EQ(e.txtPercent->text(), QStringLiteral("33"));
                     EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
                 }
-                // The mixture's temperature, put in the component's box when the editor opened, and
-                // any edit are written on closing: refused too.
-                closeEditor(t.fx, e.cmdClose, {refused(deleted, notSaved)});
+                // An edit is written on closing: refused too. The mixture's temperature, put in the
+                // component's box when the editor opened, is not the user's: alone, it is not told.
+                closeEditor(t.fx, e.cmdClose, edited ? QStringList{refused(deleted, notSaved)} : QStringList());
             });
         };
     };

@@ -197,12 +197,11 @@ TEST(AnotherCopy, AfterItRenumberedTheComponentsDeleteRemovesNoOtherComponent)
         EXPECT_EQ(componentNames(t.fx, t.shown, 1),
                   (QStringList{QStringLiteral("ethylbenzene"), QStringLiteral("hexane"), QStringLiteral("heptane")}));
         // Closing writes nothing into the component either (the mixture's temperature the editor
-        // put in its box included), and says so.
-        t.fx.ui.answer(MsgResult::OK);
+        // put in its box included); nothing was typed, so no box says changes were not saved.
+        t.fx.ui.clearMessages();
         UiDriver::click(e->cmdClose);
         EXPECT_FALSE(e->isVisible());
-        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{changedElsewhere(QStringLiteral("Component ethylbenzene"),
-                                                                       QStringLiteral("your changes were not saved"))});
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
         EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
     });
     UiDriver::click(f->contents->cmdSpecCompFull);
@@ -336,7 +335,8 @@ TEST(AnotherCopy, ARecordItRenumberedIsToldChangedNotDeleted)
             return toldOfOtherPrograms(reported);
         };
     };
-    // In the component editor on heptane, the last component of mixture 1.
+    // In the component editor on heptane, the last component of mixture 1; an amount is typed
+    // for the Close, whose write is refused.
     const auto onHeptane = [](bool close) {
         return [close](TwoTanks &t, const std::function<void()> &otherCopy) {
             QStringList told;
@@ -352,14 +352,20 @@ TEST(AnotherCopy, ARecordItRenumberedIsToldChangedNotDeleted)
                 for (int i = 0; i < 3; ++i)
                     UiDriver::click(e->cmdNext);
                 ASSERT_EQ(e->dbcboChemName->text(), QStringLiteral("heptane"));
+                if (close) {
+                    UiDriver::focus(e->txtPercent);
+                    UiDriver::key(Qt::Key_A, Qt::ControlModifier, e->txtPercent);
+                    UiDriver::type(e->txtPercent, QStringLiteral("33"));
+                }
                 otherCopy();
                 oxtest::ReportRecorder reported;
                 if (!close)
                     UiDriver::click(e->cmdDelete);
                 told = toldOfOtherPrograms(reported);
-                // Closing writes the mixture's temperature the editor put in the box: refused too.
+                // Closing writes the amount typed: refused too.
                 t.fx.ui.clearMessages();
-                t.fx.ui.answer(MsgResult::OK);
+                if (close)
+                    t.fx.ui.answer(MsgResult::OK);
                 UiDriver::click(e->cmdClose);
                 EXPECT_FALSE(e->isVisible());
                 if (close)
@@ -400,8 +406,10 @@ TEST(AnotherCopy, ARecordItRenumberedIsToldChangedNotDeleted)
 
 // Add Mixture first checks the name of the mixture shown against the tank's other mixtures. After
 // the other copy deleted M1, M3 shown here is mixture 2: its own row is not another mixture, so
-// there is no "Duplicate Mixture Name"; the properties Add Mixture calculated for M3 are refused,
-// naming M3 as changed, and nothing is added. A name another mixture bears is still refused.
+// there is no "Duplicate Mixture Name". The properties Add Mixture calculated for M3 are the
+// program's, not the user's: with nothing typed they stay out of M3's row without a word and the
+// mixture is added; a name typed over M3's is refused, naming M3 as changed, and nothing is
+// added. A name another mixture bears is still refused.
 TEST(AnotherCopy, AddMixtureAfterItRenumberedTheMixturesTakesNoMixtureForItsOwnDuplicate)
 {
     struct Case {
@@ -413,7 +421,9 @@ TEST(AnotherCopy, AddMixtureAfterItRenumberedTheMixturesTakesNoMixtureForItsOwnD
         QStringList names; // the tank's mixtures afterwards
     };
     const Case cases[] = {
-        {"renumbered", true, QString(), {},
+        {"renumbered, nothing typed", true, QString(), {}, {},
+         {QStringLiteral("M2"), QStringLiteral("M3"), QString()}},
+        {"renumbered, a name typed", true, QStringLiteral("Typed here"), {},
          {changedElsewhere(QStringLiteral("Mixture M3"), QStringLiteral("your changes were not saved"))},
          {QStringLiteral("M2"), QStringLiteral("M3")}},
         {"a real duplicate", false, QStringLiteral("M2"), {QStringLiteral("Duplicate Mixture Name")}, {},
@@ -426,6 +436,7 @@ TEST(AnotherCopy, AddMixtureAfterItRenumberedTheMixturesTakesNoMixtureForItsOwnD
         ASSERT_NE(f, nullptr);
         if (c.renumbered)
             otherCopy(QStringLiteral("renumbered: delete mixture 1"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
         if (!c.typed.isEmpty()) {
             typeAtPace(f->contents->dbcboMixNameFull, c.typed, 0);
             UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->contents->dbcboMixNameFull);
@@ -444,5 +455,17 @@ TEST(AnotherCopy, AddMixtureAfterItRenumberedTheMixturesTakesNoMixtureForItsOwnD
             names << db::nzText(rs->value(0));
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        if (!c.renumbered)
+            continue;
+        // Every row of the tank as the other copy left it, but for the mixture added after them.
+        auto now = t.fx.tankState(t.shown);
+        const bool added = size_t(c.names.size()) > leftByTheOtherCopy[1].size();
+        ASSERT_EQ(now[1].size(), leftByTheOtherCopy[1].size() + (added ? 1 : 0));
+        if (added) {
+            EXPECT_TRUE(db::isNull(t.fx.value(QStringLiteral("mixtures"), t.shown, QStringLiteral("MIX NAME"),
+                                              QStringLiteral("AND [MIX ID] = 3"))));
+            now[1].pop_back();
+        }
+        EXPECT_EQ(now, leftByTheOtherCopy);
     }
 }
