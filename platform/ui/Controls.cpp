@@ -296,7 +296,13 @@ private:
     // key): its character is never typed. Ctrl's own characters (control codes) go on as before.
     static bool typesNothing(const QKeyEvent *ke)
     {
-        if (!(ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+        const Qt::KeyboardModifiers held = ke->modifiers();
+        if (!(held & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        // Ctrl and Alt together with a printable character is AltGr where the window system
+        // reports it so (a German keyboard's "@", "{"): that character is typed.
+        if ((held & (Qt::AltModifier | Qt::ControlModifier)) == (Qt::AltModifier | Qt::ControlModifier) &&
+            !(held & Qt::MetaModifier))
             return false;
         const QString t = ke->text();
         return !t.isEmpty() && t.at(0).isPrint();

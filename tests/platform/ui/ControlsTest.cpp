@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QRegularExpression>
@@ -248,6 +249,10 @@ TEST(ControlKeys, AKeyHeldWithAltCtrlOrMetaTypesNothing)
     ui.key(Qt::Key_A, Qt::ControlModifier, f.txtA);
     ui.type(f.txtA, QStringLiteral("7"));
     EXPECT_EQ(f.txtA->text(), QStringLiteral("7"));
+    // AltGr, where it arrives as Ctrl+Alt with its character, still types that character.
+    QKeyEvent altGr(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"));
+    QApplication::sendEvent(f.txtA, &altGr);
+    EXPECT_EQ(f.txtA->text(), QStringLiteral("7@"));
 }
 
 TEST(ControlKeys, EnterBecomesSevenAndIsSwallowed)
