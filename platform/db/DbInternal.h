@@ -193,6 +193,8 @@ std::string watchedFile(const char *schema, const char *table);
 void setRowWrite(Conn &conn, sqlite3 *db, int op, const std::string &file, sqlite3_int64 oldKey, sqlite3_int64 newKey);
 void setLevelCommitted(Conn &conn, int level);
 void setLevelRolledBack(Conn &conn, int level);
+// The SQL function ox_row_fingerprint(values...) the watched sets read rows with.
+void registerRowFingerprint(sqlite3 *db);
 // The same for the journals (RowJournal.cpp).
 void journalRowWrite(Conn &conn, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 oldKey,
                      sqlite3_int64 newKey);

@@ -1,6 +1,6 @@
-// A watched set: each row's values encoded one after the other in one buffer, the rows in a
-// vector sorted by row key. Numbers are encoded in one form whatever their storage class (a real
-// column may hand a whole number over as an integer), so that equal encodings are equal values.
+// A watched set: each row's row key and the fingerprint of its values, in a vector sorted by row
+// key. The fingerprints are taken by an SQL function as the set is read, so that showing a large
+// set costs little more than finding its rows.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include "RowSetWatch.h"
 
@@ -9,85 +9,108 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 #include <unordered_map>
 
 namespace db {
 namespace detail {
 
-static void appendNumber(std::string &out, char tag, quint64 bits)
+// A row's fingerprint: its values but the row key, hashed in one pass. Numbers are hashed in one
+// form whatever their storage class (a real column may hand a whole number over as an integer),
+// as sameValue compares them.
+static quint64 mixed(quint64 h, quint64 v)
 {
-    out += tag;
-    out.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+    v *= 0x87c37b91114253d5ULL;
+    v = (v << 31) | (v >> 33);
+    h ^= v * 0x4cf5ad432745937fULL;
+    return ((h << 27) | (h >> 37)) * 5 + 0x52dce729;
 }
 
-static void appendBytes(std::string &out, char tag, const void *bytes, int size)
+static quint64 finished(quint64 h)
 {
-    const quint32 n = quint32(size);
-    out += tag;
-    out.append(reinterpret_cast<const char *>(&n), sizeof n);
-    if (size > 0)
-        out.append(static_cast<const char *>(bytes), size_t(size));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 33);
 }
 
-static void appendReal(std::string &out, double r)
+static quint64 withBytes(quint64 h, quint64 tag, const void *data, int size)
 {
-    if (std::isnan(r)) {
-        out += 'n';
-        return;
+    h = mixed(h, tag ^ (quint64(quint32(size)) << 8));
+    const auto *p = static_cast<const unsigned char *>(data);
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, p + i, 8);
+        h = mixed(h, chunk);
     }
-    // A whole number as the integer it equals (also -0.0 as 0).
-    if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r)) {
-        appendNumber(out, 'I', quint64(qint64(r)));
-        return;
+    if (i < size) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, p + i, size_t(size - i));
+        h = mixed(h, chunk);
     }
-    quint64 bits;
-    std::memcpy(&bits, &r, sizeof bits);
-    appendNumber(out, 'F', bits);
+    return h;
 }
 
-static void append(std::string &out, sqlite3_value *v)
+static quint64 withValue(quint64 h, sqlite3_value *v)
 {
-    if (!v) {
-        out += 'X'; // unreadable: equal to nothing read
-        return;
-    }
+    if (!v)
+        return mixed(h, 'X'); // unreadable
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        appendNumber(out, 'I', quint64(sqlite3_value_int64(v)));
-        break;
-    case SQLITE_FLOAT:
-        appendReal(out, sqlite3_value_double(v));
-        break;
+        return mixed(mixed(h, 'I'), quint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: {
+        const double r = sqlite3_value_double(v);
+        if (std::isnan(r))
+            return mixed(h, 'n');
+        // A whole number as the integer it equals (also -0.0 as 0).
+        if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
+            return mixed(mixed(h, 'I'), quint64(qint64(r)));
+        quint64 bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        return mixed(mixed(h, 'F'), bits);
+    }
     case SQLITE_TEXT: {
         const unsigned char *text = sqlite3_value_text(v);
-        appendBytes(out, 'T', text, sqlite3_value_bytes(v));
-        break;
+        return withBytes(h, 'T', text, sqlite3_value_bytes(v));
     }
     case SQLITE_BLOB: {
         const void *blob = sqlite3_value_blob(v);
-        appendBytes(out, 'B', blob, sqlite3_value_bytes(v));
-        break;
+        return withBytes(h, 'B', blob, sqlite3_value_bytes(v));
     }
     default:
-        out += 'N';
+        return mixed(h, 'N');
     }
+}
+
+// The SQL function: the fingerprint of its arguments, a row's values in the table's order.
+static void rowFingerprint(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    quint64 h = quint64(argc);
+    for (int i = 0; i < argc; ++i)
+        h = withValue(h, argv[i]);
+    sqlite3_result_int64(context, qint64(finished(h)));
+}
+
+void registerRowFingerprint(sqlite3 *db)
+{
+    sqlite3_create_function(db, "ox_row_fingerprint", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                            nullptr, rowFingerprint, nullptr, nullptr);
 }
 
 struct WatchedSet {
     struct Row {
         qint64 key = 0;
-        quint32 at = 0, size = 0; // its values in `values`
+        quint64 print = 0;        // the fingerprint of its values
         bool foreign = false;     // a write of ours met values another program had written
         bool deletedHere = false; // this connection deleted it, or moved it out of the set
     };
-    std::string file;        // see Conn::watchedSets
-    int columns = 0;         // the table's
-    int keyColumn = -1;      // the row key among them, -1 when it is the hidden rowid
-    int setColumn = -1;      // the column whose value makes the set
-    std::string setValue;    // its value, encoded
-    std::vector<Row> rows;   // by row key
-    std::string values;      // the rows' values but the row key, encoded; only ever appended to
+    std::string file;      // see Conn::watchedSets
+    int columns = 0;       // the table's
+    int keyColumn = -1;    // the row key among them, -1 when it is the hidden rowid
+    int setColumn = -1;    // the column whose value makes the set
+    quint64 setValue = 0;  // its value's fingerprint
+    std::vector<Row> rows; // by row key
     // What a row was before each write of an open transaction level, oldest first: a rollback to
     // a level puts back, newest first, what the level's writes changed.
     struct Undo {
@@ -97,7 +120,6 @@ struct WatchedSet {
         Row was;
     };
     std::vector<Undo> undo;
-    std::string scratch;
 
     std::vector<Row>::iterator at(qint64 key)
     {
@@ -108,7 +130,6 @@ struct WatchedSet {
         const auto it = at(key);
         return it != rows.end() && it->key == key ? &*it : nullptr;
     }
-    std::string_view valuesOf(const Row &row) const { return std::string_view(values).substr(row.at, row.size); }
 
     // `row` stands for its key from now on; a rollback of the open level puts back what was.
     void put(const Conn &conn, const Row &row)
@@ -122,48 +143,27 @@ struct WatchedSet {
         else
             rows.insert(it, row);
     }
-    // A row whose values are the last `scratch` holds.
-    Row keep(qint64 key)
-    {
-        Row row;
-        row.key = key;
-        row.at = quint32(values.size());
-        row.size = quint32(scratch.size());
-        values += scratch;
-        return row;
-    }
 
-    // The values of a row being written (SQLite's pre-update hook), but the row key, into scratch.
-    template <class Get> void encodeWritten(sqlite3 *db, Get get)
+    // The fingerprint of a row being written (SQLite's pre-update hook), as the SQL function
+    // gives it for the row in the file.
+    quint64 printWritten(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **)) const
     {
-        scratch.clear();
         const int n = sqlite3_preupdate_count(db);
+        quint64 h = quint64(n - (keyColumn >= 0 ? 1 : 0));
         for (int i = 0; i < n; ++i) {
             if (i == keyColumn)
                 continue;
             sqlite3_value *v = nullptr;
             if (get(db, i, &v) != SQLITE_OK)
                 v = nullptr;
-            append(scratch, v);
+            h = withValue(h, v);
         }
+        return finished(h);
     }
-    // The values of a row read by `stmt`, its columns from `from` on, but the row key.
-    void encodeRead(sqlite3_stmt *stmt, int from)
-    {
-        scratch.clear();
-        const int n = sqlite3_column_count(stmt);
-        for (int i = from; i < n; ++i)
-            if (i - from != keyColumn)
-                append(scratch, sqlite3_column_value(stmt, i));
-    }
-    bool inSet(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **))
+    bool inSet(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **)) const
     {
         sqlite3_value *v = nullptr;
-        if (get(db, setColumn, &v) != SQLITE_OK)
-            return false;
-        std::string value;
-        append(value, v);
-        return value == setValue;
+        return get(db, setColumn, &v) == SQLITE_OK && withValue(0, v) == setValue;
     }
 
     // This connection is about to write a row of the table.
@@ -178,15 +178,12 @@ struct WatchedSet {
             // set is left for unchanged() to find.
             if (!inSetAfter || (op == SQLITE_UPDATE && inSet(db, sqlite3_preupdate_old)))
                 return;
-            encodeWritten(db, sqlite3_preupdate_new);
-            put(conn, keep(newKey));
+            put(conn, Row{newKey, printWritten(db, sqlite3_preupdate_new)});
             return;
         }
         Row row = *held;
-        if (!row.foreign) {
-            encodeWritten(db, sqlite3_preupdate_old);
-            row.foreign = sqlite3_preupdate_count(db) != columns || std::string_view(scratch) != valuesOf(row);
-        }
+        if (!row.foreign)
+            row.foreign = sqlite3_preupdate_count(db) != columns || printWritten(db, sqlite3_preupdate_old) != row.print;
         if (!inSetAfter || newKey != oldKey) {
             Row gone = row;
             gone.deletedHere = true;
@@ -195,13 +192,10 @@ struct WatchedSet {
         if (!inSetAfter)
             return;
         // Once another program's values were met, the row stays as read: unchanged() refuses.
-        if (row.foreign) {
-            row.key = newKey;
-            put(conn, row);
-            return;
-        }
-        encodeWritten(db, sqlite3_preupdate_new);
-        put(conn, keep(newKey));
+        if (!row.foreign)
+            row.print = printWritten(db, sqlite3_preupdate_new);
+        row.key = newKey;
+        put(conn, row);
     }
 
     void levelCommitted(int level)
@@ -262,6 +256,7 @@ struct RowSetWatch::Impl {
     std::shared_ptr<detail::Conn> conn;
     QString table;         // schema-qualified and quoted
     QString keyColumnName; // the row key column, or rowid
+    QString printed;       // the fingerprint of a row, in SQL
     QString column;
     QVariant value;
     WatchedSet set;
@@ -280,10 +275,11 @@ struct RowSetWatch::Impl {
         detail::watchRowWrites(*conn);
     }
 
+    // The row keys and fingerprints of the set's rows (or of the row `where` names) in key order.
     QString selectSql(const QString &where) const
     {
-        return QStringLiteral("SELECT %1, * FROM %2 WHERE %3 = ? ORDER BY %1")
-            .arg(detail::quoteId(keyColumnName), table, detail::quoteId(where));
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+            .arg(detail::quoteId(keyColumnName), printed, table, detail::quoteId(where));
     }
 
     // The rows of the set in the file now, against the rows held, each found under its key.
@@ -291,8 +287,6 @@ struct RowSetWatch::Impl {
     {
         detail::Query q(*conn, selectSql(column));
         q.bind(0, value);
-        if (q.columnCount() - 1 != set.columns)
-            return false;
         auto held = set.rows.begin();
         const auto end = set.rows.end();
         while (q.next()) {
@@ -302,8 +296,7 @@ struct RowSetWatch::Impl {
                     return false; // gone from the set
             if (held == end || held->key != key || held->deletedHere)
                 return false; // added to the set
-            set.encodeRead(q.stmt(), 1);
-            if (std::string_view(set.scratch) != set.valuesOf(*held))
+            if (quint64(sqlite3_column_int64(q.stmt(), 1)) != held->print)
                 return false;
             ++held;
         }
@@ -320,26 +313,19 @@ struct RowSetWatch::Impl {
     {
         struct Now {
             qint64 key;
-            quint32 at, size;
+            quint64 print;
             bool claimed = false;
         };
         std::vector<Now> now;
-        std::string nowValues;
         {
             detail::Query q(*conn, selectSql(column));
             q.bind(0, value);
-            if (q.columnCount() - 1 != set.columns)
-                return false;
-            while (q.next()) {
-                set.encodeRead(q.stmt(), 1);
-                now.push_back({sqlite3_column_int64(q.stmt(), 0), quint32(nowValues.size()), quint32(set.scratch.size())});
-                nowValues += set.scratch;
-            }
+            while (q.next())
+                now.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
         }
-        const auto valuesOf = [&nowValues](const Now &n) { return std::string_view(nowValues).substr(n.at, n.size); };
-        std::unordered_map<std::string_view, std::pair<int, size_t>> byValues; // how many rows hold them, the last
+        std::unordered_map<quint64, std::pair<int, size_t>> byPrint; // how many rows hold it, the last
         for (size_t i = 0; i < now.size(); ++i) {
-            auto &[count, last] = byValues[valuesOf(now[i])];
+            auto &[count, last] = byPrint[now[i].print];
             ++count;
             last = i;
         }
@@ -350,15 +336,15 @@ struct RowSetWatch::Impl {
                 continue;
             const auto it = std::lower_bound(now.begin(), now.end(), held.key,
                                              [](const Now &n, qint64 k) { return n.key < k; });
-            if (it != now.end() && it->key == held.key && valuesOf(*it) == set.valuesOf(held))
+            if (it != now.end() && it->key == held.key && it->print == held.print)
                 it->claimed = true;
             else
                 unfound.push_back(h);
         }
         std::vector<std::pair<size_t, qint64>> moves;
         for (size_t h : unfound) {
-            const auto found = byValues.find(set.valuesOf(set.rows[h]));
-            if (found == byValues.end() || found->second.first != 1 || now[found->second.second].claimed)
+            const auto found = byPrint.find(set.rows[h].print);
+            if (found == byPrint.end() || found->second.first != 1 || now[found->second.second].claimed)
                 return false;
             now[found->second.second].claimed = true;
             moves.emplace_back(h, now[found->second.second].key);
@@ -397,28 +383,33 @@ RowSetWatch::RowSetWatch(Database &database, const QString &tableName, const QSt
     open.conn->checkAlive();
     WatchedSet &set = d->set;
     {
-        detail::Query q(*open.conn, d->selectSql(column));
-        q.bind(0, value);
-        set.columns = q.columnCount() - 1;
+        detail::Query q(*open.conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(d->table));
+        QStringList values;
+        set.columns = q.columnCount();
         for (int i = 0; i < set.columns; ++i) {
-            const QString name = q.columnName(i + 1);
+            const QString name = q.columnName(i);
             if (name.compare(d->keyColumnName, Qt::CaseInsensitive) == 0)
                 set.keyColumn = i;
+            else
+                values << detail::quoteId(name);
             if (set.setColumn < 0 && name.compare(column, Qt::CaseInsensitive) == 0)
                 set.setColumn = i;
         }
         if (set.setColumn < 0)
             detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
-        while (q.next()) {
-            set.encodeRead(q.stmt(), 1);
-            set.rows.push_back(set.keep(sqlite3_column_int64(q.stmt(), 0)));
-        }
+        d->printed = QStringLiteral("ox_row_fingerprint(%1)").arg(values.join(QLatin1Char(',')));
+    }
+    {
+        detail::Query q(*open.conn, d->selectSql(column));
+        q.bind(0, value);
+        while (q.next())
+            set.rows.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
     }
     {
         detail::Query q(*open.conn, QStringLiteral("SELECT ?"));
         q.bind(0, value);
         q.next();
-        detail::append(set.setValue, sqlite3_column_value(q.stmt(), 0));
+        set.setValue = detail::withValue(0, sqlite3_column_value(q.stmt(), 0));
     }
     d->conn = open.conn;
     set.file = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
@@ -434,13 +425,11 @@ void RowSetWatch::added(Bookmark key)
     if (const WatchedSet::Row *row = set.find(key); row && !row->deletedHere)
         return;
     d->conn->checkAlive();
-    detail::Query q(*d->conn, QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?")
-                                  .arg(detail::quoteId(d->keyColumnName), d->table));
+    detail::Query q(*d->conn, d->selectSql(d->keyColumnName));
     q.bind(0, qlonglong(key));
     if (!q.next())
         detail::raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
-    set.encodeRead(q.stmt(), 1);
-    set.put(*d->conn, set.keep(key));
+    set.put(*d->conn, {key, quint64(sqlite3_column_int64(q.stmt(), 1))});
 }
 
 bool RowSetWatch::unchanged()
