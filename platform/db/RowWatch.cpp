@@ -161,11 +161,15 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
     auto &conn = *static_cast<detail::Conn *>(p);
     if (!conn.journals.empty())
         detail::journalRowWrite(conn, db, op, schema, table, oldKey, newKey);
-    if (!conn.watchedSets.empty())
-        detail::setRowWrite(conn, db, op, detail::watchedFile(schema, table), oldKey, newKey);
-    if (conn.watchedRows.empty() || op == SQLITE_INSERT)
+    const bool rowsWatched = !conn.watchedRows.empty() && op != SQLITE_INSERT;
+    if (conn.watchedSets.empty() && !rowsWatched)
         return;
-    const auto watchedTable = conn.watchedRows.byTable.find(detail::watchedFile(schema, table));
+    const std::string file = detail::watchedFile(schema, table);
+    if (!conn.watchedSets.empty())
+        detail::setRowWrite(conn, db, op, file, oldKey, newKey);
+    if (!rowsWatched)
+        return;
+    const auto watchedTable = conn.watchedRows.byTable.find(file);
     if (watchedTable == conn.watchedRows.byTable.end())
         return;
     const auto [first, last] = watchedTable->second.equal_range(oldKey);
@@ -221,7 +225,10 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
 void detail::watchRowWrites(Conn &conn)
 {
     if (conn.db)
-        sqlite3_preupdate_hook(conn.db, conn.watchedRows.empty() && conn.watchedSets.empty() && conn.journals.empty() ? nullptr : beforeRowWrite,
+        sqlite3_preupdate_hook(conn.db,
+                               conn.watchedRows.empty() && conn.watchedSets.empty() && conn.journals.empty()
+                                   ? nullptr
+                                   : beforeRowWrite,
                                &conn);
 }
 
@@ -262,21 +269,12 @@ void detail::watchedLevelRolledBack(Conn &conn, int level)
 }
 
 struct RowWatch::Impl {
-    // What the watches of one table share (those of one read, one object).
-    struct Table {
-        std::shared_ptr<detail::Conn> conn;
-        QString table;         // schema-qualified and quoted
-        QString keyColumnName; // the row key column, or rowid
-        QStringList names;     // the columns of the values
-        QStringList keyColumns;
-        std::string file;      // see WatchedRow::file
-    };
-    std::shared_ptr<Table> shared = std::make_shared<Table>();
-    std::shared_ptr<detail::Conn> &conn = shared->conn;
-    QString &table = shared->table;
-    QString &keyColumnName = shared->keyColumnName;
-    QStringList &names = shared->names;
-    QStringList &keyColumns = shared->keyColumns;
+    std::shared_ptr<detail::Conn> conn;
+    QString table;         // schema-qualified and quoted
+    QString keyColumnName; // the row key column, or rowid
+    QStringList names;     // the columns of the values
+    QStringList keyColumns;
+    std::string tableFile; // see WatchedRow::file
     WatchedRow row;
     bool filed = false;
 
@@ -305,8 +303,8 @@ struct RowWatch::Impl {
         for (const detail::IndexInfo &index : info->indexes)
             if (keyColumns.isEmpty() && index.primary)
                 keyColumns = index.columns;
-        shared->file = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
-        row.file = &shared->file;
+        tableFile = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
+        row.file = &tableFile;
     }
     // The columns of rows read by `stmt`, from `from` on.
     void takeNames(sqlite3_stmt *stmt, int from)
