@@ -1,10 +1,10 @@
 #pragma once
 // The rows of a set (a table's rows whose column holds one value: a profile's components) as a
 // form showed them, so that an operation on the whole set acts on what the user saw. One watch
-// for the set, each row's values kept in one compact buffer by row key: a write finds the set at
-// once and showing a large set costs little more than reading it. Like a RowWatch it follows this
-// connection's own writes to the set (adds, changes, deletes, and rollbacks of them), so only
-// another program's change counts.
+// for the set, holding each row's key and a fingerprint of its values (a 64-bit hash): a write
+// finds the set at once, and showing a large set costs one read of its keys and fingerprints.
+// Like a RowWatch it follows this connection's own writes to the set (adds, changes, deletes, and
+// rollbacks of them), so only another program's change counts.
 #include "Database.h"
 
 #include <QVariant>
