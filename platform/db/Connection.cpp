@@ -137,6 +137,7 @@ void registerFunctions(sqlite3 *db)
     sqlite3_create_function(db, "nz", 2, flags, nullptr, fnNz, nullptr, nullptr);
     sqlite3_create_function(db, "ucase", 1, flags, &upperTag, fnCase, nullptr, nullptr);
     sqlite3_create_function(db, "lcase", 1, flags, nullptr, fnCase, nullptr, nullptr);
+    registerRowFingerprint(db);
 }
 
 std::string writesKey(const char *alias, const char *table)

@@ -44,6 +44,7 @@ struct Stamp {
 };
 
 struct WatchedRow;   // RowWatch.cpp
+struct WatchedSet;   // RowSetWatch.cpp
 struct JournalState; // RowJournal.cpp
 
 // The one SQLite connection of an engine, shared with the recordsets so that they can tell
@@ -84,6 +85,8 @@ public:
         size_t count = 0;
         bool empty() const { return count == 0; }
     } watchedRows;
+    // Sets of rows watched as one (RowSetWatch.h), by table ("alias.table", lower case).
+    std::unordered_map<std::string, std::vector<WatchedSet *>> watchedSets;
     // Records of this connection's writes to the rows of a record, to undo them (RowJournal.h).
     std::vector<JournalState *> journals;
 
@@ -184,6 +187,14 @@ void watchRowWrites(Conn &conn);
 // first wrote the row).
 void watchedLevelCommitted(Conn &conn, int level);
 void watchedLevelRolledBack(Conn &conn, int level);
+// A table as the watches file it: "alias.table", lower case.
+std::string watchedFile(const char *schema, const char *table);
+// The same for the watched sets (RowSetWatch.cpp).
+void setRowWrite(Conn &conn, sqlite3 *db, int op, const std::string &file, sqlite3_int64 oldKey, sqlite3_int64 newKey);
+void setLevelCommitted(Conn &conn, int level);
+void setLevelRolledBack(Conn &conn, int level);
+// The SQL function ox_row_fingerprint(values...) the watched sets read rows with.
+void registerRowFingerprint(sqlite3 *db);
 // The same for the journals (RowJournal.cpp).
 void journalRowWrite(Conn &conn, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 oldKey,
                      sqlite3_int64 newKey);

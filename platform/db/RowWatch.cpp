@@ -89,6 +89,17 @@ bool sameRecord(const std::vector<StoredValue> &a, const std::vector<StoredValue
     return true;
 }
 
+std::string watchedFile(const char *schema, const char *table)
+{
+    std::string name;
+    for (const char *c = schema; *c; ++c)
+        name += char(std::tolower(static_cast<unsigned char>(*c)));
+    name += '.';
+    for (const char *c = table; *c; ++c)
+        name += char(std::tolower(static_cast<unsigned char>(*c)));
+    return name;
+}
+
 } // namespace detail
 
 namespace {
@@ -99,17 +110,6 @@ using detail::sameValue;
 using detail::storedValue;
 using detail::WatchedRow;
 
-
-std::string fileOf(const char *schema, const char *table)
-{
-    std::string name;
-    for (const char *c = schema; *c; ++c)
-        name += char(std::tolower(static_cast<unsigned char>(*c)));
-    name += '.';
-    for (const char *c = table; *c; ++c)
-        name += char(std::tolower(static_cast<unsigned char>(*c)));
-    return name;
-}
 
 void file(detail::Conn &conn, WatchedRow &w)
 {
@@ -161,9 +161,15 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
     auto &conn = *static_cast<detail::Conn *>(p);
     if (!conn.journals.empty())
         detail::journalRowWrite(conn, db, op, schema, table, oldKey, newKey);
-    if (conn.watchedRows.empty() || op == SQLITE_INSERT)
+    const bool rowsWatched = !conn.watchedRows.empty() && op != SQLITE_INSERT;
+    if (conn.watchedSets.empty() && !rowsWatched)
         return;
-    const auto watchedTable = conn.watchedRows.byTable.find(fileOf(schema, table));
+    const std::string file = detail::watchedFile(schema, table);
+    if (!conn.watchedSets.empty())
+        detail::setRowWrite(conn, db, op, file, oldKey, newKey);
+    if (!rowsWatched)
+        return;
+    const auto watchedTable = conn.watchedRows.byTable.find(file);
     if (watchedTable == conn.watchedRows.byTable.end())
         return;
     const auto [first, last] = watchedTable->second.equal_range(oldKey);
@@ -219,13 +225,17 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
 void detail::watchRowWrites(Conn &conn)
 {
     if (conn.db)
-        sqlite3_preupdate_hook(conn.db, conn.watchedRows.empty() && conn.journals.empty() ? nullptr : beforeRowWrite,
+        sqlite3_preupdate_hook(conn.db,
+                               conn.watchedRows.empty() && conn.watchedSets.empty() && conn.journals.empty()
+                                   ? nullptr
+                                   : beforeRowWrite,
                                &conn);
 }
 
 void detail::watchedLevelCommitted(Conn &conn, int level)
 {
     journalLevelCommitted(conn, level);
+    setLevelCommitted(conn, level);
     auto &written = conn.watchedRows.saved;
     for (auto it = written.begin(); it != written.end();) {
         auto &saved = (*it)->beforeLevel;
@@ -243,6 +253,7 @@ void detail::watchedLevelCommitted(Conn &conn, int level)
 void detail::watchedLevelRolledBack(Conn &conn, int level)
 {
     journalLevelRolledBack(conn, level);
+    setLevelRolledBack(conn, level);
     auto &written = conn.watchedRows.saved;
     for (auto it = written.begin(); it != written.end();) {
         WatchedRow *w = *it;
@@ -258,21 +269,12 @@ void detail::watchedLevelRolledBack(Conn &conn, int level)
 }
 
 struct RowWatch::Impl {
-    // What the watches of one table share (those of one read, one object).
-    struct Table {
-        std::shared_ptr<detail::Conn> conn;
-        QString table;         // schema-qualified and quoted
-        QString keyColumnName; // the row key column, or rowid
-        QStringList names;     // the columns of the values
-        QStringList keyColumns;
-        std::string file;      // see WatchedRow::file
-    };
-    std::shared_ptr<Table> shared = std::make_shared<Table>();
-    std::shared_ptr<detail::Conn> &conn = shared->conn;
-    QString &table = shared->table;
-    QString &keyColumnName = shared->keyColumnName;
-    QStringList &names = shared->names;
-    QStringList &keyColumns = shared->keyColumns;
+    std::shared_ptr<detail::Conn> conn;
+    QString table;         // schema-qualified and quoted
+    QString keyColumnName; // the row key column, or rowid
+    QStringList names;     // the columns of the values
+    QStringList keyColumns;
+    std::string tableFile; // see WatchedRow::file
     WatchedRow row;
     bool filed = false;
 
@@ -301,12 +303,9 @@ struct RowWatch::Impl {
         for (const detail::IndexInfo &index : info->indexes)
             if (keyColumns.isEmpty() && index.primary)
                 keyColumns = index.columns;
-        shared->file = fileOf(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
-        row.file = &shared->file;
+        tableFile = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
+        row.file = &tableFile;
     }
-    // Another watch of the same table: it shares the table's parts.
-    Impl(const Impl &other) = default;
-
     // The columns of rows read by `stmt`, from `from` on.
     void takeNames(sqlite3_stmt *stmt, int from)
     {
@@ -378,43 +377,6 @@ RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const
     if (!d->read(key, d->row.now.values))
         detail::raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
     d->watch();
-}
-
-RowWatch::RowWatch(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
-
-std::vector<std::unique_ptr<RowWatch>> RowWatch::watchRows(Database &database, const QString &table,
-                                                           const QString &column, const QVariant &value,
-                                                           const QStringList &keyColumns)
-{
-    Impl first(database, table, keyColumns);
-    first.conn->checkAlive();
-    Query q(*first.conn, QStringLiteral("SELECT %1, * FROM %2 WHERE %3 = ? ORDER BY %1")
-                             .arg(detail::quoteId(first.keyColumnName), first.table, detail::quoteId(column)));
-    q.bind(0, value);
-    std::vector<std::unique_ptr<RowWatch>> watches;
-    while (q.next()) {
-        if (first.names.isEmpty())
-            first.takeNames(q.stmt(), 1);
-        auto impl = std::make_unique<Impl>(first);
-        impl->row.now.key = sqlite3_column_int64(q.stmt(), 0);
-        impl->row.now.values = rowValues(q.stmt(), 1);
-        watches.push_back(std::unique_ptr<RowWatch>(new RowWatch(std::move(impl))));
-    }
-    if (watches.empty())
-        return watches;
-    // Filed together: the table's watches found once, room made for them at once.
-    detail::Conn &conn = *first.conn;
-    auto &byKey = conn.watchedRows.byTable[first.shared->file];
-    byKey.reserve(byKey.size() + watches.size());
-    for (const auto &w : watches) {
-        WatchedRow &row = w->d->row;
-        row.filedKey = row.now.key;
-        byKey.emplace(row.filedKey, &row);
-        w->d->filed = true;
-    }
-    conn.watchedRows.count += watches.size();
-    detail::watchRowWrites(conn);
-    return watches;
 }
 
 RowWatch::~RowWatch() = default;

@@ -18,11 +18,6 @@ public:
     // what identifies the record for the user, its owner first (a tank's ID, a mixture's tank and
     // number); empty: the table's primary key, or every column.
     RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns);
-    // Watches every row of `table` whose `column` holds `value`, read with one statement, by
-    // their row keys.
-    static std::vector<std::unique_ptr<RowWatch>> watchRows(Database &database, const QString &table,
-                                                            const QString &column, const QVariant &value,
-                                                            const QStringList &keyColumns);
     ~RowWatch();
     RowWatch(const RowWatch &) = delete;
     RowWatch &operator=(const RowWatch &) = delete;
@@ -46,7 +41,6 @@ public:
     struct Impl;
 
 private:
-    explicit RowWatch(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };
 

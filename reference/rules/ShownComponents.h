@@ -4,17 +4,16 @@
 // user saw. Another program may have changed, deleted or added a component meanwhile: its save
 // would go with the profile unseen.
 #include "platform/db/Database.h"
-#include "platform/db/RowWatch.h"
+#include "platform/db/RowSetWatch.h"
 
 #include <memory>
-#include <vector>
 
 namespace reference {
 
 class ShownComponents {
 public:
     ShownComponents() = default;
-    // Watches every component row the profile has in the file now.
+    // Watches the component rows the profile has in the file now, as one set.
     ShownComponents(db::Database &tankData, long specId);
     // A row this program added to the profile after it was shown.
     void added(db::Bookmark row);
@@ -25,9 +24,7 @@ public:
     bool unchanged();
 
 private:
-    db::Database *m_tankData = nullptr;
-    long m_specId = -1;
-    std::vector<std::unique_ptr<db::RowWatch>> m_rows;
+    std::unique_ptr<db::RowSetWatch> m_rows; // none: no profile shown
 };
 
 } // namespace reference

@@ -1,0 +1,444 @@
+// A watched set: each row's row key and the fingerprint of its values, in a vector sorted by row
+// key. The fingerprints are taken by an SQL function as the set is read, so that showing a large
+// set costs little more than finding its rows.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include "RowSetWatch.h"
+
+#include "DbInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace db {
+namespace detail {
+
+// A row's fingerprint: its values but the row key, hashed in one pass. Numbers are hashed in one
+// form whatever their storage class (a real column may hand a whole number over as an integer),
+// as sameValue compares them.
+static quint64 mixed(quint64 h, quint64 v)
+{
+    v *= 0x87c37b91114253d5ULL;
+    v = (v << 31) | (v >> 33);
+    h ^= v * 0x4cf5ad432745937fULL;
+    return ((h << 27) | (h >> 37)) * 5 + 0x52dce729;
+}
+
+static quint64 finished(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 33);
+}
+
+static quint64 withBytes(quint64 h, quint64 tag, const void *data, int size)
+{
+    h = mixed(h, tag ^ (quint64(quint32(size)) << 8));
+    const auto *p = static_cast<const unsigned char *>(data);
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, p + i, 8);
+        h = mixed(h, chunk);
+    }
+    if (i < size) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, p + i, size_t(size - i));
+        h = mixed(h, chunk);
+    }
+    return h;
+}
+
+static quint64 withValue(quint64 h, sqlite3_value *v)
+{
+    if (!v)
+        return mixed(h, 'X'); // unreadable
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return mixed(mixed(h, 'I'), quint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: {
+        const double r = sqlite3_value_double(v);
+        if (std::isnan(r))
+            return mixed(h, 'n');
+        // A whole number as the integer it equals (also -0.0 as 0).
+        if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
+            return mixed(mixed(h, 'I'), quint64(qint64(r)));
+        quint64 bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        return mixed(mixed(h, 'F'), bits);
+    }
+    case SQLITE_TEXT: {
+        const unsigned char *text = sqlite3_value_text(v);
+        return withBytes(h, 'T', text, sqlite3_value_bytes(v));
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_value_blob(v);
+        return withBytes(h, 'B', blob, sqlite3_value_bytes(v));
+    }
+    default:
+        return mixed(h, 'N');
+    }
+}
+
+// The SQL function: the fingerprint of its arguments, a row's values in the table's order.
+static void rowFingerprint(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    quint64 h = quint64(argc);
+    for (int i = 0; i < argc; ++i)
+        h = withValue(h, argv[i]);
+    sqlite3_result_int64(context, qint64(finished(h)));
+}
+
+void registerRowFingerprint(sqlite3 *db)
+{
+    sqlite3_create_function(db, "ox_row_fingerprint", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                            nullptr, rowFingerprint, nullptr, nullptr);
+}
+
+struct WatchedSet {
+    struct Row {
+        qint64 key = 0;
+        quint64 print = 0;        // the fingerprint of its values
+        bool foreign = false;     // a write of ours met values another program had written
+        bool deletedHere = false; // this connection deleted it, or moved it out of the set
+    };
+    std::string file;      // see Conn::watchedSets
+    int columns = 0;       // the table's
+    int keyColumn = -1;    // the row key among them, -1 when it is the hidden rowid
+    int setColumn = -1;    // the column whose value makes the set
+    quint64 setValue = 0;  // its value's fingerprint
+    std::vector<Row> rows; // by row key
+    // What a row was before each write of an open transaction level, oldest first: a rollback to
+    // a level puts back, newest first, what the level's writes changed.
+    struct Undo {
+        int level;
+        qint64 key;
+        bool existed;
+        Row was;
+    };
+    std::vector<Undo> undo;
+
+    std::vector<Row>::iterator at(qint64 key)
+    {
+        return std::lower_bound(rows.begin(), rows.end(), key, [](const Row &r, qint64 k) { return r.key < k; });
+    }
+    Row *find(qint64 key)
+    {
+        const auto it = at(key);
+        return it != rows.end() && it->key == key ? &*it : nullptr;
+    }
+
+    // `row` stands for its key from now on; a rollback of the open level puts back what was.
+    void put(const Conn &conn, const Row &row)
+    {
+        const auto it = at(row.key);
+        const bool existed = it != rows.end() && it->key == row.key;
+        if (conn.depth > 0)
+            undo.push_back({conn.depth, row.key, existed, existed ? *it : Row{}});
+        if (existed)
+            *it = row;
+        else
+            rows.insert(it, row);
+    }
+
+    // The fingerprint of a row being written (SQLite's pre-update hook), as the SQL function
+    // gives it for the row in the file.
+    quint64 printWritten(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **)) const
+    {
+        const int n = sqlite3_preupdate_count(db);
+        quint64 h = quint64(n - (keyColumn >= 0 ? 1 : 0));
+        for (int i = 0; i < n; ++i) {
+            if (i == keyColumn)
+                continue;
+            sqlite3_value *v = nullptr;
+            if (get(db, i, &v) != SQLITE_OK)
+                v = nullptr;
+            h = withValue(h, v);
+        }
+        return finished(h);
+    }
+    bool inSet(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **)) const
+    {
+        sqlite3_value *v = nullptr;
+        return get(db, setColumn, &v) == SQLITE_OK && withValue(0, v) == setValue;
+    }
+
+    // This connection is about to write a row of the table.
+    void follow(const Conn &conn, sqlite3 *db, int op, qint64 oldKey, qint64 newKey)
+    {
+        Row *held = op == SQLITE_INSERT ? nullptr : find(oldKey);
+        if (held && held->deletedHere)
+            held = nullptr; // another program's row under a key this connection freed
+        const bool inSetAfter = op != SQLITE_DELETE && inSet(db, sqlite3_preupdate_new);
+        if (!held) {
+            // A row this connection puts into the set is followed; another program's row of the
+            // set is left for unchanged() to find.
+            if (!inSetAfter || (op == SQLITE_UPDATE && inSet(db, sqlite3_preupdate_old)))
+                return;
+            put(conn, Row{newKey, printWritten(db, sqlite3_preupdate_new)});
+            return;
+        }
+        Row row = *held;
+        if (!row.foreign)
+            row.foreign = sqlite3_preupdate_count(db) != columns || printWritten(db, sqlite3_preupdate_old) != row.print;
+        if (!inSetAfter || newKey != oldKey) {
+            Row gone = row;
+            gone.deletedHere = true;
+            put(conn, gone);
+        }
+        if (!inSetAfter)
+            return;
+        // Once another program's values were met, the row stays as read: unchanged() refuses.
+        if (!row.foreign)
+            row.print = printWritten(db, sqlite3_preupdate_new);
+        row.key = newKey;
+        put(conn, row);
+    }
+
+    void levelCommitted(int level)
+    {
+        if (level <= 1) {
+            undo.clear();
+            return;
+        }
+        // The level's writes now belong to the level around it.
+        for (auto it = undo.rbegin(); it != undo.rend() && it->level >= level; ++it)
+            it->level = level - 1;
+    }
+    void levelRolledBack(int level)
+    {
+        while (!undo.empty() && undo.back().level >= level) {
+            const Undo u = undo.back();
+            undo.pop_back();
+            const auto it = at(u.key);
+            const bool exists = it != rows.end() && it->key == u.key;
+            if (u.existed && exists)
+                *it = u.was;
+            else if (u.existed)
+                rows.insert(it, u.was);
+            else if (exists)
+                rows.erase(it);
+        }
+    }
+};
+
+void setRowWrite(Conn &conn, sqlite3 *db, int op, const std::string &file, sqlite3_int64 oldKey, sqlite3_int64 newKey)
+{
+    const auto sets = conn.watchedSets.find(file);
+    if (sets == conn.watchedSets.end())
+        return;
+    for (WatchedSet *set : sets->second)
+        set->follow(conn, db, op, oldKey, newKey);
+}
+
+void setLevelCommitted(Conn &conn, int level)
+{
+    for (auto &[file, sets] : conn.watchedSets)
+        for (WatchedSet *set : sets)
+            set->levelCommitted(level);
+}
+
+void setLevelRolledBack(Conn &conn, int level)
+{
+    for (auto &[file, sets] : conn.watchedSets)
+        for (WatchedSet *set : sets)
+            set->levelRolledBack(level);
+}
+
+} // namespace detail
+
+using detail::WatchedSet;
+
+struct RowSetWatch::Impl {
+    std::shared_ptr<detail::Conn> conn;
+    QString table;         // schema-qualified and quoted
+    QString keyColumnName; // the row key column, or rowid
+    QString printed;       // the fingerprint of a row, in SQL
+    QString column;
+    QVariant value;
+    WatchedSet set;
+
+    ~Impl()
+    {
+        if (!conn)
+            return; // never watched
+        auto &byFile = conn->watchedSets;
+        const auto sets = byFile.find(set.file);
+        if (sets == byFile.end())
+            return;
+        std::erase(sets->second, &set);
+        if (sets->second.empty())
+            byFile.erase(sets);
+        detail::watchRowWrites(*conn);
+    }
+
+    // The row keys and fingerprints of the set's rows (or of the row `where` names) in key order.
+    QString selectSql(const QString &where) const
+    {
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+            .arg(detail::quoteId(keyColumnName), printed, table, detail::quoteId(where));
+    }
+
+    // The rows of the set in the file now, against the rows held, each found under its key.
+    bool sameByKey()
+    {
+        detail::Query q(*conn, selectSql(column));
+        q.bind(0, value);
+        auto held = set.rows.begin();
+        const auto end = set.rows.end();
+        while (q.next()) {
+            const qint64 key = sqlite3_column_int64(q.stmt(), 0);
+            for (; held != end && held->key < key; ++held)
+                if (!held->deletedHere)
+                    return false; // gone from the set
+            if (held == end || held->key != key || held->deletedHere)
+                return false; // added to the set
+            if (quint64(sqlite3_column_int64(q.stmt(), 1)) != held->print)
+                return false;
+            ++held;
+        }
+        for (; held != end; ++held)
+            if (!held->deletedHere)
+                return false;
+        return true;
+    }
+
+    // Some row is not what its key held: the set is still the one watched if each record not
+    // found under its key stands unchanged under another, there being the one row of the set
+    // holding it, and no row is left over.
+    bool sameMoved()
+    {
+        struct Now {
+            qint64 key;
+            quint64 print;
+            bool claimed = false;
+        };
+        std::vector<Now> now;
+        {
+            detail::Query q(*conn, selectSql(column));
+            q.bind(0, value);
+            while (q.next())
+                now.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+        }
+        std::unordered_map<quint64, std::pair<int, size_t>> byPrint; // how many rows hold it, the last
+        for (size_t i = 0; i < now.size(); ++i) {
+            auto &[count, last] = byPrint[now[i].print];
+            ++count;
+            last = i;
+        }
+        std::vector<size_t> unfound;
+        for (size_t h = 0; h < set.rows.size(); ++h) {
+            const WatchedSet::Row &held = set.rows[h];
+            if (held.deletedHere)
+                continue;
+            const auto it = std::lower_bound(now.begin(), now.end(), held.key,
+                                             [](const Now &n, qint64 k) { return n.key < k; });
+            if (it != now.end() && it->key == held.key && it->print == held.print)
+                it->claimed = true;
+            else
+                unfound.push_back(h);
+        }
+        std::vector<std::pair<size_t, qint64>> moves;
+        for (size_t h : unfound) {
+            const auto found = byPrint.find(set.rows[h].print);
+            if (found == byPrint.end() || found->second.first != 1 || now[found->second.second].claimed)
+                return false;
+            now[found->second.second].claimed = true;
+            moves.emplace_back(h, now[found->second.second].key);
+        }
+        if (std::any_of(now.begin(), now.end(), [](const Now &n) { return !n.claimed; }))
+            return false;
+        // The records found under their new keys are the watched rows from now on.
+        std::vector<WatchedSet::Row> moved;
+        for (auto [h, key] : moves) {
+            moved.push_back(set.rows[h]);
+            moved.back().key = key;
+            set.rows[h].deletedHere = true;
+        }
+        for (const WatchedSet::Row &row : moved) {
+            const auto it = set.at(row.key);
+            if (it != set.rows.end() && it->key == row.key)
+                *it = row;
+            else
+                set.rows.insert(it, row);
+        }
+        return true;
+    }
+};
+
+RowSetWatch::RowSetWatch(Database &database, const QString &tableName, const QString &column, const QVariant &value)
+    : d(std::make_unique<Impl>())
+{
+    const detail::OpenDb open = detail::openDb(database);
+    const QString real = detail::resolveTable(*open.conn, *open.state, tableName);
+    if (real.isEmpty())
+        detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(tableName));
+    d->keyColumnName = detail::tableInfo(*open.conn, *open.state, real)->keyCol;
+    d->table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(real);
+    d->column = column;
+    d->value = value;
+    open.conn->checkAlive();
+    WatchedSet &set = d->set;
+    {
+        detail::Query q(*open.conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(d->table));
+        QStringList values;
+        set.columns = q.columnCount();
+        for (int i = 0; i < set.columns; ++i) {
+            const QString name = q.columnName(i);
+            if (name.compare(d->keyColumnName, Qt::CaseInsensitive) == 0)
+                set.keyColumn = i;
+            else
+                values << detail::quoteId(name);
+            if (set.setColumn < 0 && name.compare(column, Qt::CaseInsensitive) == 0)
+                set.setColumn = i;
+        }
+        if (set.setColumn < 0)
+            detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+        d->printed = QStringLiteral("ox_row_fingerprint(%1)").arg(values.join(QLatin1Char(',')));
+    }
+    {
+        detail::Query q(*open.conn, d->selectSql(column));
+        q.bind(0, value);
+        while (q.next())
+            set.rows.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+    }
+    {
+        detail::Query q(*open.conn, QStringLiteral("SELECT ?"));
+        q.bind(0, value);
+        q.next();
+        set.setValue = detail::withValue(0, sqlite3_column_value(q.stmt(), 0));
+    }
+    d->conn = open.conn;
+    set.file = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
+    d->conn->watchedSets[set.file].push_back(&set);
+    detail::watchRowWrites(*d->conn);
+}
+
+RowSetWatch::~RowSetWatch() = default;
+
+void RowSetWatch::added(Bookmark key)
+{
+    WatchedSet &set = d->set;
+    if (const WatchedSet::Row *row = set.find(key); row && !row->deletedHere)
+        return;
+    d->conn->checkAlive();
+    detail::Query q(*d->conn, d->selectSql(d->keyColumnName));
+    q.bind(0, qlonglong(key));
+    if (!q.next())
+        detail::raise(ErrNoCurrentRecord, QStringLiteral("No current record."));
+    set.put(*d->conn, {key, quint64(sqlite3_column_int64(q.stmt(), 1))});
+}
+
+bool RowSetWatch::unchanged()
+{
+    d->conn->checkAlive();
+    for (const WatchedSet::Row &row : d->set.rows)
+        if (row.foreign && !row.deletedHere)
+            return false;
+    return d->sameByKey() || d->sameMoved();
+}
+
+} // namespace db

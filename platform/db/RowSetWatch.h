@@ -1,0 +1,39 @@
+#pragma once
+// The rows of a set (a table's rows whose column holds one value: a profile's components) as a
+// form showed them, so that an operation on the whole set acts on what the user saw. One watch
+// for the set, holding each row's key and a fingerprint of its values (a 64-bit hash): a write
+// finds the set at once, and showing a large set costs one read of its keys and fingerprints.
+// Like a RowWatch it follows this connection's own writes to the set (adds, changes, deletes, and
+// rollbacks of them), so only another program's change counts.
+#include "Database.h"
+
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+class RowSetWatch {
+public:
+    // Reads, with one statement, every row of `table` whose `column` holds `value`.
+    RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value);
+    ~RowSetWatch();
+    RowSetWatch(const RowSetWatch &) = delete;
+    RowSetWatch &operator=(const RowSetWatch &) = delete;
+
+    // A row this connection added to the set (its writes are followed already: this reads the
+    // row only where it is not known).
+    void added(Bookmark key);
+
+    // Whether the set's rows in the file now are those watched, holding what was read or what
+    // this connection wrote since: no row another program changed, deleted or added. A record
+    // standing unchanged under another row key (a file restored under this one) counts as the
+    // same. Call it inside the operation's transaction.
+    bool unchanged();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db

@@ -1,0 +1,151 @@
+// A watched set (the lines of one order) asked whether it is still what was read, after writes of
+// this connection (followed, also when rolled back) and of another program (a connection of its
+// own), which count as changes however few rows they leave.
+#include "DbFixture.h"
+
+#include "platform/db/RowSetWatch.h"
+
+using namespace dbtest;
+
+namespace {
+
+db::TableSchema linesTable()
+{
+    db::TableSchema t;
+    t.name = QStringLiteral("Lines");
+    t.columns = {col(QStringLiteral("ORDER_ID"), db::FieldType::Long), col(QStringLiteral("LINE"), db::FieldType::Long),
+                 col(QStringLiteral("ITEM"), db::FieldType::Text, 50), col(QStringLiteral("QTY"), db::FieldType::Double)};
+    return t;
+}
+
+void run(db::Database &d, const char *sql)
+{
+    for (const QString &statement : QString::fromLatin1(sql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        d.execute(statement.trimmed());
+}
+
+} // namespace
+
+// Order 1 holds the lines a, b, c and order 2 the line x; order 1 is watched. Then this
+// connection writes (`here`: committed, or inside a transaction rolled back, or in a savepoint
+// rolled back inside a committed transaction) and another program writes (`other`).
+TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
+{
+    enum class Here { Committed, RolledBack, SavepointRolledBack };
+    struct Case {
+        const char *title;
+        const char *here; // this connection's writes
+        Here how;
+        const char *other; // the other program's writes, after this connection's
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"nothing written", "", Here::Committed, "", true},
+        {"another order changed", "", Here::Committed, "UPDATE Lines SET QTY = 99 WHERE ORDER_ID = 2", true},
+        {"one value changed, the count kept", "", Here::Committed, "UPDATE Lines SET QTY = 21 WHERE ITEM = 'b'", false},
+        {"a whole number stored as a real", "", Here::Committed, "UPDATE Lines SET QTY = 20.0 WHERE ITEM = 'b'", true},
+        {"one deleted and one added, the count kept", "", Here::Committed,
+         "DELETE FROM Lines WHERE ITEM = 'b'; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 4, 'd', 40)",
+         false},
+        {"a line added", "", Here::Committed, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 4, 'd', 40)",
+         false},
+        {"a line moved in from another order", "", Here::Committed, "UPDATE Lines SET ORDER_ID = 1 WHERE ITEM = 'x'",
+         false},
+        {"a line deleted", "", Here::Committed, "DELETE FROM Lines WHERE ITEM = 'c'", false},
+        {"written here", "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'; DELETE FROM Lines WHERE ITEM = 'c'; "
+                         "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 4, 'd', 40)",
+         Here::Committed, "", true},
+        {"written here, then the same line by the other", "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'",
+         Here::Committed, "UPDATE Lines SET QTY = 12 WHERE ITEM = 'a'", false},
+        // Its write found the other program's values: the line is not what was shown.
+        {"written by the other, then here", "", Here::Committed, "", false},
+        {"written here and rolled back", "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'; DELETE FROM Lines WHERE "
+                                         "ITEM = 'c'; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 4, 'd', 40)",
+         Here::RolledBack, "", true},
+        {"written here in a savepoint rolled back",
+         "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 4, 'd', 40)",
+         Here::SavepointRolledBack, "", true},
+        {"written here and rolled back, then changed by the other", "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'",
+         Here::RolledBack, "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        run(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'c', 30);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
+        db::RowSetWatch watch(*d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
+        const auto otherProgram = [&d](const char *sql) {
+            db::Engine other;
+            run(*other.open(d->path()), sql);
+        };
+        if (QByteArray(c.title) == "written by the other, then here") {
+            engine.endReads();
+            otherProgram("UPDATE Lines SET QTY = 12 WHERE ITEM = 'a'");
+            run(*d, "UPDATE Lines SET ITEM = 'A' WHERE ITEM = 'a'");
+        }
+        switch (c.how) {
+        case Here::Committed:
+            run(*d, c.here);
+            break;
+        case Here::RolledBack: {
+            db::Transaction tx(engine);
+            run(*d, c.here);
+        } break;
+        case Here::SavepointRolledBack: {
+            db::Transaction tx(engine);
+            run(*d, "UPDATE Lines SET QTY = 25 WHERE ITEM = 'b'");
+            {
+                db::Transaction inner(engine);
+                run(*d, c.here);
+            }
+            tx.commit();
+        } break;
+        }
+        engine.endReads();
+        otherProgram(c.other);
+
+        db::Transaction tx(engine);
+        EXPECT_EQ(watch.unchanged(), c.unchanged);
+    }
+}
+
+// A record standing unchanged under another row key (a file restored under this one numbers its
+// rows its own way) is the same record.
+TEST(RowSetWatch, RecordsUnderNewRowKeysAreTheSame)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db::Engine engine;
+    db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+    run(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
+            "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
+            "INSERT INTO Lines (ORDER_ID, LINE, ITEM) VALUES (1, 3, NULL)");
+    db::RowSetWatch watch(*d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
+    engine.endReads();
+    {
+        db::Engine other;
+        run(*other.open(d->path()), "UPDATE Lines SET _rowkey = _rowkey + 100");
+    }
+    {
+        db::Transaction tx(engine);
+        EXPECT_TRUE(watch.unchanged());
+    }
+    // Still so once found there, and this connection's writes under the new keys are followed.
+    run(*d, "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'");
+    engine.endReads();
+    {
+        db::Transaction tx(engine);
+        EXPECT_TRUE(watch.unchanged());
+    }
+    {
+        db::Engine other;
+        run(*other.open(d->path()), "DELETE FROM Lines WHERE _rowkey = (SELECT MAX(_rowkey) FROM Lines)");
+    }
+    db::Transaction tx(engine);
+    EXPECT_FALSE(watch.unchanged());
+}
