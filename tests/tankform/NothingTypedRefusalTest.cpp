@@ -296,22 +296,26 @@ TEST(NothingTyped, SaveWithNothingToWriteAfterTheOtherCopyRenumberedTheMixturesI
 // This copy shows mixture M1; the other copy deletes M2, so that M3 is mixture 2, and in the
 // second case adds a mixture, numbered 3. The months on screen name M2 and M3 by numbers that
 // now belong to M3 and the new mixture: Save is refused, naming the tank in the words the save
-// uses for the user's changes or for none, and no row of either tank changes. The tank opened
-// again shows the new numbering, and Save goes through, each row keeping its months.
+// uses for the user's changes or for none, and no row of either tank changes. So too where this
+// form then deletes M1 itself: its own renumbering does not make the other copy's its own. The
+// tank opened again shows the new numbering, and Save goes through, each row keeping its months.
 TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedAnotherMixtureIsRefused)
 {
     struct Case {
         const char *otherCopy;
-        bool typed; // a description typed before the save
+        bool typed;      // a description typed before the save
+        bool deleteHere; // M1 deleted here after the other copy's change
     };
     const Case cases[] = {
-        {"numbering: delete mixture 2", false},
-        {"numbering: delete mixture 2", true},
-        {"numbering: delete mixture 2, add a mixture", false},
+        {"numbering: delete mixture 2", false, false},
+        {"numbering: delete mixture 2", true, false},
+        {"numbering: delete mixture 2, add a mixture", false, false},
+        {"numbering: delete mixture 2", false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.otherCopy);
         SCOPED_TRACE(c.typed ? "a description typed" : "nothing typed");
+        SCOPED_TRACE(c.deleteHere ? "M1 deleted here" : "nothing deleted here");
         TwoTanks t(0, threeMixtures);
         t.fx.editFromMenu(t.shown);
         tankform::frmTank *f = t.fx.form();
@@ -319,6 +323,11 @@ TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedAnotherMixtureIsRefused)
         f->tabDataEntry->setTab(3);
         ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M1"));
         otherCopy(QString::fromLatin1(c.otherCopy), t.folder(), t.shown);
+        if (c.deleteHere) {
+            UiDriver::click(f->contents->cmdDelete);
+            ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M3"));
+            ASSERT_EQ(t.fx.ui.messageTexts(), QStringList());
+        }
         const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
         const auto months = monthsByRow(t.fx, t.shown);
         if (c.typed) {
@@ -331,7 +340,8 @@ TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedAnotherMixtureIsRefused)
             UiDriver::click(f->cmdSave);
             EXPECT_EQ(toldOfOtherPrograms(reported),
                       QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"),
-                                                   c.typed ? kNotSaved : QStringLiteral("the tank was not saved"))});
+                                                   c.typed || c.deleteHere ? kNotSaved
+                                                                           : QStringLiteral("the tank was not saved"))});
             EXPECT_EQ(reported.errors.size(), 1u);
             EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
             EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
