@@ -14,6 +14,7 @@
 
 #include "session/Session.h"
 #include "platform/core/Reporting.h"
+#include "platform/db/DbError.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -56,6 +57,13 @@ std::vector<ui::BoundControl *> typedBoxes(const frmTank &f)
             typed.push_back(c);
     return typed;
 }
+
+// "Tank <identification>", as the form read the tank row.
+QString shownTankTitle(const frmTank &f)
+{
+    const QString name = db::nzText(f.datTank->shownValue(QStringLiteral("USER ID"))).trimmed();
+    return name.isEmpty() ? QStringLiteral("Tank") : QStringLiteral("Tank ") + name;
+}
 } // namespace
 
 bool frmTank::userEditsPending() const { return !typedBoxes(*this).empty() || schedule->changedSinceLoad(); }
@@ -66,7 +74,8 @@ void frmTank::checkRecordsToSave()
     // mixture is checked though no box of it waits (or only a value the program calculated,
     // which the data control would leave out of the file unsaid). The user who changed nothing
     // is not told of changes.
-    const QString notDone = userEditsPending() ? QString() : QStringLiteral("the tank was not saved");
+    const QString notDone = userEditsPending() ? QStringLiteral("your changes were not saved")
+                                               : QStringLiteral("the tank was not saved");
     for (ui::DataControl *dat : {datTank, datMixture}) {
         if (dat == datTank && !dat->hasPendingChanges())
             continue;
@@ -77,6 +86,10 @@ void frmTank::checkRecordsToSave()
                 throw;
         }
     }
+    // The months go by the numbers the Monthly tab knows: where another program numbered the
+    // tank's other mixtures anew, they would land in mixtures they were not chosen for.
+    if (!rules::numberedAsKnown(schedule->knownMixtures(), rules::tankMixtures(*session().dbClient, tankId())))
+        throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
 }
 
 void frmTank::switchToType(const QString &type)

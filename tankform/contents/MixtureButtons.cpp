@@ -241,6 +241,7 @@ void ContentsTab::renumberMonths(int deletedMixId, const std::vector<rules::Renu
                 list->setItemData(i, found->second);
         }
     }
+    schedule.renumberKnownMixtures(deletedMixId, numbers);
     schedule.fillMixtureLists(form.tankId());
 }
 

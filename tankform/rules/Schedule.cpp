@@ -1,6 +1,7 @@
 #include "Schedule.h"
 #include "platform/core/Months.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/format/NumberFormat.h"
@@ -71,6 +72,20 @@ std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months
                 .arg(monthNames()[m]);
     }
     return std::nullopt;
+}
+
+bool numberedAsKnown(const std::vector<MixtureName> &known, const std::vector<MixtureName> &now)
+{
+    const auto holds = [](const std::vector<MixtureName> &list, const MixtureName &m) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const MixtureName &x) { return x.row == m.row && x.mixId == m.mixId; });
+    };
+    const auto numberKnown = [&](int mixId) {
+        return std::any_of(known.begin(), known.end(), [&](const MixtureName &k) { return k.mixId == mixId; });
+    };
+    return std::all_of(known.begin(), known.end(), [&](const MixtureName &k) { return holds(now, k); })
+           && std::all_of(now.begin(), now.end(),
+                          [&](const MixtureName &m) { return holds(known, m) || !numberKnown(m.mixId); });
 }
 
 void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months)

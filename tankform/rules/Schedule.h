@@ -29,6 +29,11 @@ const QStringList &throughputFields();
 // names that differ in letter case are two names).
 std::optional<QString> scheduleProblem(const std::array<MonthChoice, 12> &months,
                                        const std::vector<MixtureName> &mixtures);
+// Whether the tank's mixtures (`now`, as tankMixtures reads them) are still numbered as the form
+// knows them (`known`): each known row, by its row key, under its number, and a row added since
+// under a number none of the known rows has. Names are not compared: the schedule goes into the
+// mixtures by number alone.
+bool numberedAsKnown(const std::vector<MixtureName> &known, const std::vector<MixtureName> &now);
 // Writes the month flags and throughputs into every mixture row of the tank, in one transaction:
 // a ticked month goes to its mixture, every other row gets False and 0 for it.
 void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoice, 12> &months);

@@ -12,6 +12,8 @@
 #include "platform/ui/Twips.h"
 #include "tankform/rules/Messages.h"
 
+#include <algorithm>
+
 namespace tankform {
 
 namespace {
@@ -191,9 +193,13 @@ void ScheduleTab::tickForAnnualUpdate(int m)
 int ScheduleTab::loadSchedule(long tankId)
 {
     db::Database *client = form.session().dbClient;
-    for (ui::ComboBox *c : cboMix)
+    // The lists and the rows the save checks come from one read.
+    m_known = client ? rules::tankMixtures(*client, tankId) : std::vector<rules::MixtureName>{};
+    for (ui::ComboBox *c : cboMix) {
         c->clear();
-    const int count = fillMixtureLists(tankId);
+        refill(c, m_known);
+    }
+    const int count = int(m_known.size());
     if (!client)
         return count;
     auto rs = client->openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
@@ -209,6 +215,21 @@ int ScheduleTab::loadSchedule(long tankId)
     }
     m_loaded = monthChoices();
     return count;
+}
+
+void ScheduleTab::renumberKnownMixtures(int deletedMixId, const std::vector<rules::Renumbered> &numbers)
+{
+    std::vector<rules::MixtureName> kept;
+    for (rules::MixtureName m : m_known) {
+        if (m.mixId == deletedMixId)
+            continue;
+        const auto found = std::find_if(numbers.begin(), numbers.end(),
+                                        [&](const rules::Renumbered &r) { return r.oldId == m.mixId; });
+        if (found != numbers.end())
+            m.mixId = found->newId;
+        kept.push_back(m);
+    }
+    m_known = kept;
 }
 
 std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const

@@ -2,6 +2,7 @@
 // Tab 4 "Monthly Calculations": per month a check box, a throughput box and a mixture list; the
 // annual figure and the total. A month's list entries carry the mixture's number (MIX ID), so a
 // month keeps its mixture when the mixture is renamed.
+#include "tankform/rules/Contents.h"
 #include "tankform/rules/Schedule.h"
 
 #include "platform/ui/Controls.h"
@@ -40,6 +41,12 @@ public:
     // The load: lists filled, then each month a mixture stores ticked, its list on that mixture
     // and its throughput shown. Returns the mixture count.
     int loadSchedule(long tankId);
+    // The tank's mixture rows under the numbers the month lists know them by: as the load read
+    // them, renumbered by this form's own deletes. The save checks the file against them.
+    const std::vector<rules::MixtureName> &knownMixtures() const { return m_known; }
+    // This form deleted mixture `deletedMixId` and numbered the others anew (`numbers`): the
+    // known rows follow, as the month lists do.
+    void renumberKnownMixtures(int deletedMixId, const std::vector<rules::Renumbered> &numbers);
     // What the tab says, for the save.
     std::array<rules::MonthChoice, 12> monthChoices() const;
     // Whether the save would store another schedule than the load showed: the user's change.
@@ -64,6 +71,7 @@ public:
 
 private:
     std::array<rules::MonthChoice, 12> m_loaded{}; // what loadSchedule showed
+    std::vector<rules::MixtureName> m_known;
     // "frmTank.txtThruJAN_KeyUp"
     static QString handlerName(const char *control, int month, const char *event);
 };

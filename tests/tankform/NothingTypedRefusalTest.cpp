@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -32,6 +33,46 @@ QVariant componentTemperature(Fixture &fx, long tank, int mixId)
     return fx.value(QStringLiteral("components"), tank, QStringLiteral("ALS_TEMP"),
                     QStringLiteral("AND [MIX ID] = ? AND [COMP ID] = 1"), {mixId});
 }
+
+// Each mixture row's month flags and throughputs, by its hidden key.
+std::map<qlonglong, QVariantList> monthsByRow(Fixture &fx, long tank)
+{
+    std::map<qlonglong, QVariantList> out;
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT _rowkey, * FROM mixtures WHERE ID = ?"), {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantList months;
+        for (int m = 0; m < 12; ++m)
+            months << rs->value(ox::monthNames()[m]) << rs->value(tankform::rules::throughputFields()[m]);
+        out[rs->value(0).toLongLong()] = months;
+    }
+    return out;
+}
+
+// The other copy's steps, through its windows: Delete Mixture on mixture 2 (mixture 3 becomes
+// mixture 2), and in the second step an Add after it (the new mixture is mixture 3).
+const bool kSteps = [] {
+    const auto deleteMixture2 = [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        UiDriver::click(f->contents->cmdNextMix);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M2"));
+        UiDriver::click(f->contents->cmdDelete);
+        EXPECT_EQ(f->txtMixName->text(), QStringLiteral("M1"));
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+    };
+    registerOtherCopyStep(QStringLiteral("numbering: delete mixture 2"), deleteMixture2);
+    registerOtherCopyStep(QStringLiteral("numbering: delete mixture 2, add a mixture"), [deleteMixture2](Fixture &fx, long tank) {
+        deleteMixture2(fx, tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        UiDriver::click(f->contents->cmdAdd);
+        EXPECT_EQ(f->txtMixName->text(), QString());
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -250,4 +291,74 @@ TEST(NothingTyped, SaveWithNothingToWriteAfterTheOtherCopyRenumberedTheMixturesI
     EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
     EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
     EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+}
+
+// This copy shows mixture M1; the other copy deletes M2, so that M3 is mixture 2, and in the
+// second case adds a mixture, numbered 3. The months on screen name M2 and M3 by numbers that
+// now belong to M3 and the new mixture: Save is refused, naming the tank in the words the save
+// uses for the user's changes or for none, and no row of either tank changes. So too where this
+// form then deletes M1 itself: its own renumbering does not make the other copy's its own. The
+// tank opened again shows the new numbering, and Save goes through, each row keeping its months.
+TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedAnotherMixtureIsRefused)
+{
+    struct Case {
+        const char *otherCopy;
+        bool typed;      // a description typed before the save
+        bool deleteHere; // M1 deleted here after the other copy's change
+    };
+    const Case cases[] = {
+        {"numbering: delete mixture 2", false, false},
+        {"numbering: delete mixture 2", true, false},
+        {"numbering: delete mixture 2, add a mixture", false, false},
+        {"numbering: delete mixture 2", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.otherCopy);
+        SCOPED_TRACE(c.typed ? "a description typed" : "nothing typed");
+        SCOPED_TRACE(c.deleteHere ? "M1 deleted here" : "nothing deleted here");
+        TwoTanks t(0, threeMixtures);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M1"));
+        otherCopy(QString::fromLatin1(c.otherCopy), t.folder(), t.shown);
+        if (c.deleteHere) {
+            UiDriver::click(f->contents->cmdDelete);
+            ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M3"));
+            ASSERT_EQ(t.fx.ui.messageTexts(), QStringList());
+        }
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+        const auto months = monthsByRow(t.fx, t.shown);
+        if (c.typed) {
+            f->tabDataEntry->setTab(0);
+            UiDriver::type(f->txtDesc, QStringLiteral(" typed"));
+        }
+        {
+            t.fx.ui.clearMessages();
+            oxtest::ReportRecorder reported;
+            UiDriver::click(f->cmdSave);
+            EXPECT_EQ(toldOfOtherPrograms(reported),
+                      QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"),
+                                                   c.typed || c.deleteHere ? kNotSaved
+                                                                           : QStringLiteral("the tank was not saved"))});
+            EXPECT_EQ(reported.errors.size(), 1u);
+            EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+            EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        }
+        // Opened again (the other tank shown between), the form knows the new numbers.
+        t.fx.editFromMenu(t.next);
+        t.fx.editFromMenu(t.shown);
+        f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->tankId(), t.shown);
+        t.fx.ui.clearMessages();
+        oxtest::ReportRecorder reported;
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(reported.errors.empty()) << toldOfOtherPrograms(reported).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+        EXPECT_EQ(monthsByRow(t.fx, t.shown), months);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
 }
