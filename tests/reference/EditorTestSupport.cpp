@@ -2,9 +2,11 @@
 
 #include "platform/db/Schema.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -116,5 +118,21 @@ void Session::retype(QWidget *w, const QString &text)
     if (!text.isEmpty())
         oxtest::UiDriver::type(w, text);
 }
+
+const Reshow kReshows[3] = {
+    {"the list's arrow, then Escape",
+     [](QComboBox *c) {
+         oxtest::UiDriver::clickArrow(c);
+         ASSERT_TRUE(c->view()->isVisible()) << "the list opened";
+         oxtest::UiDriver::pressEscape(c->view());
+     }},
+    {"Alt+Down, then Escape",
+     [](QComboBox *c) {
+         oxtest::UiDriver::key(Qt::Key_Down, Qt::AltModifier, c);
+         ASSERT_TRUE(c->view()->isVisible()) << "the list opened";
+         oxtest::UiDriver::pressEscape(c->view());
+     }},
+    {"a click into the name's box", [](QComboBox *c) { QTest::mouseClick(c->lineEdit(), Qt::LeftButton); }},
+};
 
 } // namespace reftest

@@ -8,6 +8,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <functional>
@@ -44,5 +45,13 @@ public:
     std::unique_ptr<session::Session> program;
     std::unique_ptr<shell::MDIForm1> window;
 };
+
+// The ways a user shows the record a picker shows again without choosing another: the list's
+// arrow then Escape, Alt+Down then Escape, a click into the name's box (in this order).
+struct Reshow {
+    const char *how;
+    std::function<void(QComboBox *)> act;
+};
+extern const Reshow kReshows[3];
 
 } // namespace reftest

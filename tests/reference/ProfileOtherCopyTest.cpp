@@ -132,17 +132,6 @@ protected:
     qlonglong omega = 0, alpha = 0, beta = 0, gamma = 0;
 };
 
-// The user opens the picker's list with a click on its arrow.
-void clickArrow(QComboBox *combo)
-{
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    opt.editable = combo->isEditable();
-    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
-    Ui::processEvents();
-}
-
 const QString kAlpha = QStringLiteral("Speciation Profile P-Alpha");
 
 } // namespace
@@ -228,7 +217,7 @@ TEST_F(ProfileOtherCopy, ShowingAProfileAnotherCopyDeletedSaysSoOnceFirst)
         otherCopyDeletes(alpha);
         told();
         s.ui.answer(MsgResult::OK);
-        clickArrow(f->dbcboProfName);
+        Ui::clickArrow(f->dbcboProfName);
         EXPECT_EQ(told(), lines({deleted(kAlpha, QStringLiteral("your changes were not saved"))}));
         QAbstractItemView *list = f->dbcboProfName->view();
         ASSERT_TRUE(list->isVisible());
@@ -494,7 +483,7 @@ TEST_F(ProfileOtherCopy, NothingTypedIsNeverToldAsChangesNotSaved)
         otherCopyDeletes(alpha);
         told();
         s.ui.answer(MsgResult::OK);
-        clickArrow(f->dbcboProfName);
+        Ui::clickArrow(f->dbcboProfName);
         EXPECT_EQ(told(), lines({deleted(kAlpha, QStringLiteral("it is no longer in the list"))}));
         QAbstractItemView *list = f->dbcboProfName->view();
         ASSERT_TRUE(list->isVisible());

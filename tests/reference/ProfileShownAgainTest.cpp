@@ -24,36 +24,6 @@ const QString kComponents = QStringLiteral("profile components");
 
 std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
 
-void clickArrow(QComboBox *combo)
-{
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    opt.editable = combo->isEditable();
-    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
-    Ui::processEvents();
-}
-
-struct Reshow {
-    const char *how;
-    std::function<void(QComboBox *)> act;
-};
-const Reshow kReshows[] = {
-    {"a click into the name's box", [](QComboBox *c) { QTest::mouseClick(c->lineEdit(), Qt::LeftButton); }},
-    {"the list's arrow, then Escape",
-     [](QComboBox *c) {
-         clickArrow(c);
-         ASSERT_TRUE(c->view()->isVisible()) << "the list opened";
-         Ui::pressEscape(c->view());
-     }},
-    {"Alt+Down, then Escape",
-     [](QComboBox *c) {
-         Ui::key(Qt::Key_Down, Qt::AltModifier, c);
-         ASSERT_TRUE(c->view()->isVisible()) << "the list opened";
-         Ui::pressEscape(c->view());
-     }},
-};
-
 // Types a weight into the shown component's liquid weight, leaving the box by Tab or not.
 void typeWeight(reference::frmProfile *f, const QString &weight, bool leave)
 {
@@ -66,7 +36,7 @@ void typeWeight(reference::frmProfile *f, const QString &weight, bool leave)
 
 TEST(ProfileShownAgain, KeepsWhatWasTypedAndTheTypeChosen)
 {
-    for (const Reshow &way : kReshows)
+    for (const reftest::Reshow &way : reftest::kReshows)
         for (const bool leave : {true, false}) {
             SCOPED_TRACE(std::string(way.how) + (leave ? "; left by Tab" : "; not left"));
             Session s;

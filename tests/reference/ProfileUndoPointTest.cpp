@@ -60,41 +60,9 @@ double share(Session &s, const char *column, const char *chemical)
         .toDouble();
 }
 
-// The user opens the picker's list with a click on its arrow.
-void clickArrow(QComboBox *combo)
-{
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    opt.editable = combo->isEditable();
-    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
-    Ui::processEvents();
-}
-
-// The ways a user shows the shown profile again without choosing another.
-struct Reshow {
-    const char *how;
-    std::function<void(QComboBox *)> act;
-};
-const Reshow kReshows[] = {
-    {"the list's arrow, then Escape",
-     [](QComboBox *c) {
-         clickArrow(c);
-         ASSERT_TRUE(c->view()->isVisible()) << "the list opened";
-         Ui::pressEscape(c->view());
-     }},
-    {"Alt+Down, then Escape",
-     [](QComboBox *c) {
-         Ui::key(Qt::Key_Down, Qt::AltModifier, c);
-         ASSERT_TRUE(c->view()->isVisible()) << "the list opened";
-         Ui::pressEscape(c->view());
-     }},
-    {"a click into the name's box", [](QComboBox *c) { QTest::mouseClick(c->lineEdit(), Qt::LeftButton); }},
-};
-
 // Shows the profile again from another component than its first, and checks that it was: the
 // first component is shown again.
-void reshow(reference::frmProfile *f, const Reshow &way)
+void reshow(reference::frmProfile *f, const reftest::Reshow &way)
 {
     ASSERT_FALSE(f->lblCompXofX->text().startsWith(QStringLiteral("Component 1 ")));
     way.act(f->dbcboProfName);
@@ -118,7 +86,7 @@ TEST(ProfileUndoPoint, NoGoesBackToTheProfileAsFirstShownWhateverShowedItAgain)
         {"Close, No", {QStringLiteral("Save Changes?")}},
         {"BB Blend chosen in the list, No", {QStringLiteral("Save changes to AA Blend?"), QStringLiteral("Save Changes?")}},
     };
-    for (const Reshow &way : kReshows)
+    for (const reftest::Reshow &way : reftest::kReshows)
         for (const Ending &ending : endings) {
             SCOPED_TRACE(std::string(way.how) + "; " + ending.how);
             Session s;
@@ -143,7 +111,7 @@ TEST(ProfileUndoPoint, NoGoesBackToTheProfileAsFirstShownWhateverShowedItAgain)
                 s.ui.clearMessages();
                 if (QLatin1String(ending.how).startsWith(QLatin1String("BB"))) {
                     s.ui.answer(MsgResult::No); // "Save changes to AA Blend?"
-                    clickArrow(f->dbcboProfName);
+                    Ui::clickArrow(f->dbcboProfName);
                     QAbstractItemView *list = f->dbcboProfName->view();
                     ASSERT_TRUE(list->isVisible());
                     list->setCurrentIndex(list->model()->index(f->dbcboProfName->findText(QStringLiteral("BB Blend")), 0));
@@ -178,7 +146,7 @@ TEST(ProfileUndoPoint, ALongSessionEndingInCloseNoLeavesTheProfileExactlyAsShown
         Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
         Session::retype(f->txtLiqWeight, QStringLiteral("45"));
         Ui::click(f->cmdNextComp);
-        reshow(f, kReshows[2]);
+        reshow(f, reftest::kReshows[2]);
         s.ui.answer(MsgResult::No); // "Save changes to AA Blend?"
         Ui::select(f->dbcboProfName, QStringLiteral("BB Blend"));
 
@@ -193,7 +161,7 @@ TEST(ProfileUndoPoint, ALongSessionEndingInCloseNoLeavesTheProfileExactlyAsShown
         ASSERT_NE(shown, atStart) << "BB Blend was saved";
         ASSERT_EQ(oxtest::storedRows(s.path, kComponents, ofAA, aa), aaAtStart) << "the first No put AA Blend back";
 
-        for (const Reshow &way : kReshows) {
+        for (const reftest::Reshow &way : reftest::kReshows) {
             SCOPED_TRACE(way.how);
             Session::retype(f->txtLiqWeight, QStringLiteral("41"));
             Ui::click(f->cmdNextComp);

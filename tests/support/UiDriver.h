@@ -78,6 +78,8 @@ public:
     static void pressShiftTab(QWidget *inWindow) { tabIn(inWindow, Qt::Key_Backtab, Qt::ShiftModifier); }
     // A mouse click on a button, check box or option button (the focus moves to it first).
     static void click(QAbstractButton *b);
+    // A mouse click on a combo box's arrow: its list opens.
+    static void clickArrow(QComboBox *combo);
     // A button pressed by its access key: Alt and the letter marked with "&" in its caption,
     // typed on the control that holds the focus of the button's window.
     static void pressAccessKey(QAbstractButton *b);
