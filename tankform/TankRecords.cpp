@@ -242,7 +242,8 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
             f->contents->setSpecOptions(info->specOptions);
         step([&] {
             const QVariant site = f->datTank->recordset()->value(QStringLiteral("MET CTYST"));
-            f->showSite(db::isNull(site) ? QStringLiteral("no") : db::toText(site));
+            // The station's values the load fills in are the program's, not the user's change.
+            f->datTank->putProgramValues([&] { f->showSite(db::isNull(site) ? QStringLiteral("no") : db::toText(site)); });
         });
         // The copy dialog sets the flag when it copied the tank's own data alone.
         if (!session.gbTankDataOnly) {

@@ -183,14 +183,17 @@ bool frmTank::UpdateTank()
 void frmTank::FormatLarge()
 {
     try {
-        for (ui::TextBox *box : schedule->txtThru)
-            formatBox(box);
-        formatBox(schedule->txtTotalMonths);
-        ui::TextBox *thru = formatTypeQuantities();
-        if (!thru)
-            return;
-        schedule->txtThruSpec->setText(thru->text());
-        thru->setDataChanged(false);
+        // Formatting for show is the program's: a box only reformatted holds no change of the user's.
+        datTank->putProgramValues([this] {
+            for (ui::TextBox *box : schedule->txtThru)
+                formatBox(box);
+            formatBox(schedule->txtTotalMonths);
+            ui::TextBox *thru = formatTypeQuantities();
+            if (!thru)
+                return;
+            schedule->txtThruSpec->setText(thru->text());
+            thru->setDataChanged(false);
+        });
     } catch (const std::exception &e) {
         ox::ReportError(QStringLiteral("frmTank.FormatLarge"), e);
     }

@@ -362,3 +362,23 @@ TEST(NothingTyped, SaveAfterTheOtherCopyRenumberedAnotherMixtureIsRefused)
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }
 }
+
+// Save pressed right after the tank opened, nothing typed, after the other copy saved the tank:
+// the values the load formats for showing (volume, turnovers, throughput) and the station's
+// values it fills in are the program's, not the user's: the box says the tank was not saved.
+TEST(NothingTyped, SaveRightAfterOpeningIsNotToldAsTheUsersChanges)
+{
+    TwoTanks t(0);
+    t.fx.editFromMenu(t.shown);
+    tankform::frmTank *f = t.fx.form();
+    ASSERT_NE(f, nullptr);
+    otherCopy(QStringLiteral("save"), t.folder(), t.shown);
+    const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+    t.fx.ui.clearMessages();
+    oxtest::ReportRecorder reported;
+    UiDriver::click(f->cmdSave);
+    EXPECT_EQ(toldOfOtherPrograms(reported),
+              QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), QStringLiteral("the tank was not saved"))});
+    EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+}
