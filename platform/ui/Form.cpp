@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -53,7 +54,10 @@ void Form::placeOnScreen()
     // one placed control by control keeps its size (shrunk, it would hide controls).
     if (layout()) {
         const QSize margins = frame.size() - size();
-        const QSize fitted = size().boundedTo(area.size() - margins).expandedTo(minimumSizeHint());
+        QSize fitted = size().boundedTo(area.size() - margins).expandedTo(minimumSizeHint());
+        // Text that wraps to fit needs the height it takes at the width given.
+        if (layout()->hasHeightForWidth())
+            fitted.setHeight(qMax(fitted.height(), layout()->totalHeightForWidth(fitted.width())));
         if (fitted != size()) {
             resize(fitted);
             frame = frameGeometry();
