@@ -34,7 +34,7 @@ TEST(DeckSeamEditor, ASheetWidthTypedThenSavedStoresItsDerivedFactor)
                 auto *f = dynamic_cast<reference::frmDeckSeam *>(d);
                 ASSERT_NE(f, nullptr);
                 Ui::select(f->dbcboName, QStringLiteral("Sheet: 6.45 ft Wide"));
-                Session::retype(f->txtSheetWidth, QStringLiteral("9"));
+                oxtest::UiDriver::retype(f->txtSheetWidth, QStringLiteral("9"));
                 Ui::press(c.of(f), way);
                 EXPECT_EQ(s.ui.messageTexts(), QStringList());
                 if (c.leftOnANewRow) {

@@ -37,7 +37,7 @@ TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
             otherProgram.open(s.path)->execute(QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
         }
         const QString before = s.dump(table);
-        Session::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
+        oxtest::UiDriver::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
         auto told = [&s] {
             QStringList out = s.ui.messageTexts();
             for (const ox::ReportedError &e : s.rec.errors)

@@ -110,13 +110,13 @@ QVariant Session::add(const QString &table, const QVariantMap &values)
     return rs->value(0);
 }
 
-void Session::retype(QWidget *w, const QString &text)
+void writeAsAnotherProgram(Session &s, const QStringList &files, const QString &sql, const QVariantList &params)
 {
-    oxtest::UiDriver::focus(w);
-    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier, w);
-    oxtest::UiDriver::key(Qt::Key_Delete, Qt::NoModifier, w);
-    if (!text.isEmpty())
-        oxtest::UiDriver::type(w, text);
+    s.engine.endReads();
+    for (const QString &file : files) {
+        db::Engine other;
+        other.open(file)->execute(sql, params);
+    }
 }
 
 const Reshow kReshows[3] = {

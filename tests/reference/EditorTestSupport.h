@@ -33,9 +33,6 @@ public:
     QVariant value(const QString &table, const QString &column, const QString &where, const QVariantList &params);
     QVariant add(const QString &table, const QVariantMap &values);
 
-    // Replaces a box's or an editable combo's text as a user does: select all, type.
-    static void retype(QWidget *w, const QString &text);
-
     QTemporaryDir dir;
     db::Engine engine;
     QString path;
@@ -45,6 +42,10 @@ public:
     std::unique_ptr<session::Session> program;
     std::unique_ptr<shell::MDIForm1> window;
 };
+
+// A write of another program (a second copy on the same folder) to each of `files`, the live
+// file and any the test compares it with at the end, while this program waits for its user.
+void writeAsAnotherProgram(Session &s, const QStringList &files, const QString &sql, const QVariantList &params = {});
 
 // The ways a user shows the record a picker shows again without choosing another: the list's
 // arrow then Escape, Alt+Down then Escape, a click into the name's box (in this order).

@@ -146,7 +146,7 @@ void addEditAndRefuse(Session &s, const Script &k, const QString &existingKey, c
 void typeNumbers(QWidget *form, const QStringList &boxes, const QString &text)
 {
     for (const QString &b : boxes)
-        Session::retype(form->findChild<QWidget *>(b), text);
+        oxtest::UiDriver::retype(form->findChild<QWidget *>(b), text);
 }
 
 // -- the six scripts
@@ -157,8 +157,8 @@ Script chemicalScript()
              kChemicalDuplicate);
     k.fill = [](QWidget *d, const QString &key, bool complete) {
         auto *f = as<frmchemical>(d);
-        Session::retype(f->dbcboChemName, key);
-        Session::retype(f->dbcboCAS, QStringLiteral("999-99-9"));
+        oxtest::UiDriver::retype(f->dbcboChemName, key);
+        oxtest::UiDriver::retype(f->dbcboCAS, QStringLiteral("999-99-9"));
         Ui::select(f->cboCategory, QStringLiteral("Organic Liquids"));
         typeNumbers(d, {"txtLMW", "txtVMW"}, QStringLiteral("86.2"));
         typeNumbers(d, {"txtLDens"}, QStringLiteral("5.5"));
@@ -182,8 +182,8 @@ Script metScript()
     k.fill = [](QWidget *d, const QString &key, bool complete) {
         auto *f = as<frmMet>(d);
         const CityState cs = splitStationKey(key);
-        Session::retype(f->txtCity, cs.city);
-        Session::retype(f->dbcboState, cs.state);
+        oxtest::UiDriver::retype(f->txtCity, cs.city);
+        oxtest::UiDriver::retype(f->dbcboState, cs.state);
         typeNumbers(d, {"txtTAA"}, QStringLiteral("60.5"));
         typeNumbers(d, {"txtPA"}, QStringLiteral("14.3"));
         for (const QString &m : metMonthSuffixes().mid(0, 12))
@@ -209,8 +209,8 @@ Script fittingScript()
              QStringLiteral("Duplicate fitting type/status combination."));
     k.fill = [](QWidget *d, const QString &key, bool complete) {
         auto *f = as<frmFitting>(d);
-        Session::retype(f->dbcboFitType, complete ? key : QString());
-        Session::retype(f->cboStatus, QStringLiteral("Bolted Cover, Gasketed"));
+        oxtest::UiDriver::retype(f->dbcboFitType, complete ? key : QString());
+        oxtest::UiDriver::retype(f->cboStatus, QStringLiteral("Bolted Cover, Gasketed"));
         typeNumbers(d, {"txtKFA"}, QStringLiteral("1.6"));
         typeNumbers(d, {"txtKFB"}, QStringLiteral("0.5"));
         typeNumbers(d, {"txtM"}, QStringLiteral("1.1"));
@@ -235,7 +235,7 @@ Script deckSeamScript()
         auto *f = as<frmDeckSeam>(d);
         Ui::select(f->cboConstruct, QStringLiteral("Sheet"));
         const QString width = key.section(QLatin1Char(' '), 1, 1); // "Sheet: 7 ft Wide" -> "7"
-        Session::retype(f->txtSheetWidth, complete ? width : QStringLiteral("0"));
+        oxtest::UiDriver::retype(f->txtSheetWidth, complete ? width : QStringLiteral("0"));
         Ui::pressTab(d);
         typeNumbers(d, {"txtKD"}, QStringLiteral("0.14"));
     };
@@ -255,8 +255,8 @@ Script rimSealScript()
              kRimSealIncomplete, kRimSealDuplicate);
     k.fill = [](QWidget *d, const QString &key, bool complete) {
         auto *f = as<frmRimSeal>(d);
-        Session::retype(f->dbcboPrimSeal, complete ? key : QString());
-        Session::retype(f->cboSecSeal, QString()); // stored as "None"
+        oxtest::UiDriver::retype(f->dbcboPrimSeal, complete ? key : QString());
+        oxtest::UiDriver::retype(f->cboSecSeal, QString()); // stored as "None"
         // The construction is picked with the mouse from the list Add New prepared.
         Ui::select(f->cboConstruct, QStringLiteral("Welded"));
         typeNumbers(d, {"txtKRA"}, QStringLiteral("1.5"));
@@ -280,7 +280,7 @@ Script profileScript()
              kProfileHeader, kProfileDuplicate, QStringLiteral("Add Another Profile?"));
     k.fill = [](QWidget *d, const QString &key, bool complete) {
         auto *f = as<frmProfile>(d);
-        Session::retype(f->dbcboProfName, complete ? key : QString());
+        oxtest::UiDriver::retype(f->dbcboProfName, complete ? key : QString());
         Ui::select(f->cboProfType, QStringLiteral("Partial"));
         Ui::select(f->dbcboChemName, 0);
         typeNumbers(d, {"txtLiqWeight"}, QStringLiteral("40"));
@@ -524,17 +524,17 @@ TEST(ProfileEditor, RelativeWeightsAreSavedAndAnUnsavedTypeChangeIsUndone)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = as<frmProfile>(d);
         Ui::click(f->cmdAddNew);
-        Session::retype(f->dbcboProfName, QStringLiteral("Rel"));
+        oxtest::UiDriver::retype(f->dbcboProfName, QStringLiteral("Rel"));
         Ui::select(f->cboProfType, QStringLiteral("Full"));
         ASSERT_TRUE(f->cmdRelLiq->isVisible());
         Ui::click(f->cmdRelLiq);
         EXPECT_FALSE(f->txtLiqWeight->isEnabled());
         Ui::select(f->dbcboChemName, 0);
-        Session::retype(f->txtRelWeight, QStringLiteral("3"));
+        oxtest::UiDriver::retype(f->txtRelWeight, QStringLiteral("3"));
         Ui::click(f->cmdAdd);
         EXPECT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 2 of 2"));
         Ui::select(f->dbcboChemName, 1);
-        Session::retype(f->txtRelWeight, QStringLiteral("2"));
+        oxtest::UiDriver::retype(f->txtRelWeight, QStringLiteral("2"));
         s.ui.answer(MsgResult::No); // "Add Another Profile?"
         Ui::click(f->cmdSave);
         EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Add Another Profile?"));
@@ -561,14 +561,14 @@ TEST(ProfileEditor, TheSaveCountsTheShownComponentWhateverItsPlace)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = as<frmProfile>(d);
         Ui::click(f->cmdAddNew);
-        Session::retype(f->dbcboProfName, QStringLiteral("Three"));
+        oxtest::UiDriver::retype(f->dbcboProfName, QStringLiteral("Three"));
         Ui::select(f->cboProfType, QStringLiteral("Full"));
         const char *shares[] = {"20", "30", "50"};
         for (int i = 0; i < 3; ++i) {
             if (i > 0)
                 Ui::click(f->cmdAdd);
             Ui::select(f->dbcboChemName, i);
-            Session::retype(f->txtLiqWeight, QString::fromLatin1(shares[i]));
+            oxtest::UiDriver::retype(f->txtLiqWeight, QString::fromLatin1(shares[i]));
         }
         ASSERT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
         // The new profile is named only when it is saved: its components are found by its key.
@@ -576,7 +576,7 @@ TEST(ProfileEditor, TheSaveCountsTheShownComponentWhateverItsPlace)
                                       {f->txtSpecID->text().toLongLong()}),
                   1);
         // 30 stored and 70 on the screen make the Full profile's 100.
-        Session::retype(f->txtLiqWeight, QStringLiteral("70"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("70"));
         s.ui.answer(MsgResult::No); // "Add Another Profile?"
         Ui::click(f->cmdSave);
         EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Add Another Profile?"));
@@ -597,10 +597,10 @@ TEST(MetEditor, AKeyTypedIntoThePickerSplitsAtItsFirstComma)
     s.open("mnuEditMet", [&](QWidget *d) {
         auto *f = as<frmMet>(d);
         ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
-        Session::retype(f->dbcboMetCTYST, QStringLiteral("Tulsa,OK"));
+        oxtest::UiDriver::retype(f->dbcboMetCTYST, QStringLiteral("Tulsa,OK"));
         EXPECT_EQ(f->txtCity->text(), QStringLiteral("Tulsa"));
         EXPECT_EQ(f->dbcboState->text(), QStringLiteral("OK"));
-        Session::retype(f->dbcboMetCTYST, QStringLiteral("Enid"));
+        oxtest::UiDriver::retype(f->dbcboMetCTYST, QStringLiteral("Enid"));
         EXPECT_EQ(f->txtCity->text(), QStringLiteral("Enid"));
         EXPECT_EQ(f->dbcboState->text(), QString());
         s.ui.answer(MsgResult::No); // "Save Changes?"

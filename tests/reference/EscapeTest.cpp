@@ -105,7 +105,7 @@ Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QS
         e.pick(d);
         QWidget *box = d->findChild<QWidget *>(boxName);
         ASSERT_NE(box, nullptr);
-        Session::retype(box, typed);
+        oxtest::UiDriver::retype(box, typed);
         bool leaving = false; // the editor left open is closed without saving
         const ui::MessageHandler driver = ui::setMessageHandler([&](const ui::ShownMessage &m) {
             if (leaving)
@@ -185,7 +185,7 @@ TEST(EditorEscape, TheDeckSeamStoredByEscHoldsTheFactorOfItsNewWidth)
         auto *f = dynamic_cast<frmDeckSeam *>(d);
         ASSERT_NE(f, nullptr);
         Ui::select(f->dbcboName, QStringLiteral("Sheet: 9 ft Wide"));
-        Session::retype(f->txtSheetWidth, QStringLiteral("4"));
+        oxtest::UiDriver::retype(f->txtSheetWidth, QStringLiteral("4"));
         s.ui.answer(MsgResult::Yes); // "Save Changes?"
         Ui::pressEscape(f->txtSheetWidth);
         EXPECT_FALSE(f->isVisible());

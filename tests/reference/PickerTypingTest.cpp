@@ -129,7 +129,7 @@ TEST(ReferencePickers, TypingAnotherKeyThenTabStoresNothingAndStaysOnTheRecord)
                 ASSERT_NE(picker, nullptr);
                 ASSERT_TRUE(picker->findText(c.text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) << "an entry of the list";
 
-                Session::retype(picker, typed);
+                oxtest::UiDriver::retype(picker, typed);
                 Ui::key(Qt::Key_Tab, Qt::NoModifier, picker);
                 EXPECT_NE(Ui::focused(), picker) << "Tab left the picker";
                 EXPECT_EQ(picker->currentText(), typed) << "the typed text stays as typed";
@@ -174,7 +174,7 @@ TEST(ReferencePickers, APickFromTheListSavesTheChangedRecordFirstAndMoves)
             auto *f = as<EditorFrame>(d);
             c.editor->reachUserRecord(d);
             ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
-            Session::retype(d->findChild<QWidget *>(QString::fromLatin1(c.edited)), QStringLiteral("0.75"));
+            oxtest::UiDriver::retype(d->findChild<QWidget *>(QString::fromLatin1(c.edited)), QStringLiteral("0.75"));
             auto *picker = d->findChild<QComboBox *>(QString::fromLatin1(c.picker));
             ASSERT_NE(picker, nullptr);
             Ui::select(picker, c.picked);

@@ -141,13 +141,13 @@ TEST(ProfileDelete, DeletesTheProfileAfterThisProgramsOwnWritesToIt)
         auto *f = dynamic_cast<reference::frmProfile *>(d);
         ASSERT_NE(f, nullptr);
         Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("35"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("35"));
         Ui::click(f->cmdNextComp);
         s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
         Ui::click(f->cmdDeleteComp);
         Ui::click(f->cmdAdd);
         Ui::select(f->dbcboChemName, 0);
-        Session::retype(f->txtLiqWeight, QStringLiteral("5"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("5"));
         Ui::click(f->cmdPrevComp);
         Ui::select(f->cboProfType, QStringLiteral("Vapor"));
         ASSERT_EQ(s.count(kComponents, QStringLiteral("[spec id] = ? AND WT_FRACT = 0"), {aa}), 3) << "written";

@@ -62,36 +62,32 @@ protected:
     };
     qlonglong addProfile(const QString &name, const QString &type, std::initializer_list<Share> components)
     {
-        const QVariant spec = s.add(kNames, {{QStringLiteral("Profile Name"), name},
+        const QVariant profile = s.add(kNames, {{QStringLiteral("Profile Name"), name},
                                              {QStringLiteral("Type"), type},
                                              {QStringLiteral("User"), -1}});
         for (const Share &c : components)
-            s.add(kComponents, {{QStringLiteral("spec id"), spec},
+            s.add(kComponents, {{QStringLiteral("spec id"), profile},
                                 {QStringLiteral("NAME"), QString::fromLatin1(c.chemical)},
                                 {QStringLiteral("WT_FRACT"), c.liquid},
                                 {QStringLiteral("VP_FRACT"), c.vapour}});
-        return spec.toLongLong();
+        return profile.toLongLong();
     }
 
     // A write of the other copy, in the live file and in the file as it should end.
     void otherCopy(const QString &sql, const QVariantList &params = {})
     {
-        s.engine.endReads(); // the program waits for its user
-        for (const QString &file : {s.path, expected}) {
-            db::Engine other;
-            other.open(file)->execute(sql, params);
-        }
+        reftest::writeAsAnotherProgram(s, {s.path, expected}, sql, params);
     }
-    void otherCopyDeletes(qlonglong spec)
+    void otherCopyDeletes(qlonglong profile)
     {
-        otherCopy(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {spec});
-        otherCopy(QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?"), {spec});
+        otherCopy(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"), {profile});
+        otherCopy(QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?"), {profile});
     }
 
-    double liquid(qlonglong spec, const char *chemical)
+    double liquid(qlonglong profile, const char *chemical)
     {
         return s.value(kComponents, QStringLiteral("WT_FRACT"), QStringLiteral("[spec id] = ? AND NAME = ?"),
-                       {spec, QString::fromLatin1(chemical)})
+                       {profile, QString::fromLatin1(chemical)})
             .toDouble();
     }
 
@@ -143,7 +139,7 @@ TEST_F(ProfileOtherCopy, AddOnAProfileAnotherCopyDeletedWritesNothingAndSaysSo)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = editor(d);
         show(f, QStringLiteral("P-Alpha"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         Ui::click(f->cmdNextComp);
         ASSERT_EQ(liquid(alpha, "Benzene"), 11.0) << "written on moving on";
         otherCopyDeletes(alpha);
@@ -171,7 +167,7 @@ TEST_F(ProfileOtherCopy, SaveAndCloseTellWhenTheShownComponentOrProfileIsGone)
         ASSERT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
         otherCopy(QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'"), {alpha});
         told();
-        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         Ui::click(f->cmdSave);
         const QString gone = deleted(QStringLiteral("Component Benzene"), QStringLiteral("your changes were not saved"));
         EXPECT_EQ(told(), lines({gone}));
@@ -190,11 +186,11 @@ TEST_F(ProfileOtherCopy, SaveAndCloseTellWhenTheShownComponentOrProfileIsGone)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = editor(d);
         show(f, QStringLiteral("P-Beta"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("12"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("12"));
         Ui::click(f->cmdNextComp);
         otherCopyDeletes(beta);
         told();
-        Session::retype(f->txtLiqWeight, QStringLiteral("13"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("13"));
         s.ui.answer(MsgResult::No); // "Save Changes?"
         s.ui.answer(MsgResult::OK);
         Ui::click(f->cmdClose);
@@ -212,7 +208,7 @@ TEST_F(ProfileOtherCopy, ShowingAProfileAnotherCopyDeletedSaysSoOnceFirst)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = editor(d);
         show(f, QStringLiteral("P-Alpha"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         Ui::click(f->cmdNextComp);
         otherCopyDeletes(alpha);
         told();
@@ -269,22 +265,19 @@ TEST_F(ProfileOtherCopy, NoNamesOnlyRowsThisCopyWrote)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = editor(d);
         show(f, QStringLiteral("P-Alpha"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         Ui::click(f->cmdNextComp);
         Ui::click(f->cmdAdd);
         Ui::select(f->dbcboChemName, QStringLiteral("Styrene"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("3"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("3"));
         Ui::click(f->cmdPrevComp);
         ASSERT_EQ(liquid(alpha, "Styrene"), 3.0) << "written on moving on";
         s.engine.endReads();
         const QByteArray ofAlpha = " AND [spec id] = " + QByteArray::number(alpha);
         const QString styreneRow = oxtest::queriedValue(
             s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Styrene'" + ofAlpha);
-        {
-            db::Engine other;
-            other.open(s.path)->execute(
-                QStringLiteral("DELETE FROM [profile components] WHERE NAME = 'Styrene' AND [spec id] = ?"), {alpha});
-        }
+        reftest::writeAsAnotherProgram(
+            s, {s.path}, QStringLiteral("DELETE FROM [profile components] WHERE NAME = 'Styrene' AND [spec id] = ?"), {alpha});
         otherCopy(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
                   {alpha});
         s.engine.endReads();
@@ -309,7 +302,7 @@ TEST_F(ProfileOtherCopy, TheProfilePickedAgainIsFoundByItsRowKey)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = editor(d);
         show(f, QStringLiteral("P-Alpha"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         Ui::click(f->cmdNextComp);
         otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha' WHERE [Spec ID] = ?"), {omega});
         told();
@@ -318,7 +311,7 @@ TEST_F(ProfileOtherCopy, TheProfilePickedAgainIsFoundByItsRowKey)
         EXPECT_EQ(f->txtCounter->text(), QString::number(alpha));
         EXPECT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
         EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("11"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("12"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("12"));
         Ui::click(f->cmdNextComp);
         EXPECT_EQ(liquid(alpha, "Benzene"), 12.0);
         s.ui.answer(MsgResult::No); // "Save Changes?"
@@ -347,7 +340,7 @@ TEST_F(ProfileOtherCopy, OpenedAgainAfterAnotherCopysChangeTheWritesGoThrough)
         EXPECT_EQ(f->dbcboProfName->text(), QStringLiteral("P-Alpha 2")) << "shown as stored";
         Ui::click(f->cmdNextComp);
         EXPECT_EQ(f->txtLiqWeight->text(), QStringLiteral("16"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("17"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("17"));
         Ui::click(f->cmdNextComp);
         EXPECT_EQ(told(), "");
         EXPECT_EQ(liquid(alpha, "Toluene"), 17.0);
@@ -370,7 +363,7 @@ TEST_F(ProfileOtherCopy, AddNewProfileChecksTheProfileShownFirst)
         auto *f = editor(d);
         show(f, QStringLiteral("P-Alpha"));
         otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha 2' WHERE [Spec ID] = ?"), {alpha});
-        Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         told();
         s.ui.answer(MsgResult::Yes); // "Save changes to P-Alpha?"
         Ui::click(f->cmdAddNew);
@@ -387,7 +380,7 @@ TEST_F(ProfileOtherCopy, AddNewProfileChecksTheProfileShownFirst)
     s.open("mnuEditSpec", [&](QWidget *d) {
         auto *f = editor(d);
         show(f, QStringLiteral("P-Beta"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("12"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("12"));
         otherCopyDeletes(beta);
         told();
         s.ui.answer(MsgResult::OK);
@@ -426,7 +419,7 @@ TEST_P(ProfileWriteAfterAnotherCopy, IsRefusedNamingTheProfile)
         else
             otherCopy(QStringLiteral("UPDATE [profile names] SET [Profile Name] = 'P-Alpha 2' WHERE [Spec ID] = ?"), {alpha});
         if (typed)
-            Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+            oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
         told();
         const QLatin1String what(w.what);
         if (what == QLatin1String("Next")) {

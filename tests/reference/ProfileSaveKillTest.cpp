@@ -47,8 +47,8 @@ TEST(ProfileSaveKill, DISABLED_Saves)
         auto *f = dynamic_cast<reference::frmProfile *>(d);
         ASSERT_NE(f, nullptr);
         for (int n = 0; n <= saves; ++n) {
-            reftest::Session::retype(f->dbcboProfName, savedName(n));
-            reftest::Session::retype(f->txtLiqWeight, savedShare(n));
+            oxtest::UiDriver::retype(f->dbcboProfName, savedName(n));
+            oxtest::UiDriver::retype(f->txtLiqWeight, savedShare(n));
             std::optional<oxtest::StopAtRow> stop;
             if (n == saves)
                 stop.emplace(s.engine, qEnvironmentVariableIntValue(kStopVar));

@@ -27,7 +27,7 @@ std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n'
 // Types a weight into the shown component's liquid weight, leaving the box by Tab or not.
 void typeWeight(reference::frmProfile *f, const QString &weight, bool leave)
 {
-    Session::retype(f->txtLiqWeight, weight);
+    oxtest::UiDriver::retype(f->txtLiqWeight, weight);
     if (leave)
         Ui::pressTab(f);
 }

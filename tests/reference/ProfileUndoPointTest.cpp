@@ -98,13 +98,13 @@ TEST(ProfileUndoPoint, NoGoesBackToTheProfileAsFirstShownWhateverShowedItAgain)
                 Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
                 Ui::click(f->cmdNextComp);
                 ASSERT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
-                Session::retype(f->txtLiqWeight, QStringLiteral("11"));
+                oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("11"));
                 Ui::click(f->cmdNextComp);
                 ASSERT_EQ(share(s, "WT_FRACT", "Benzene"), 11.0) << "written on moving on";
                 reshow(f, way);
                 Ui::select(f->cboProfType, QStringLiteral("Vapor"));
                 ASSERT_EQ(share(s, "WT_FRACT", "Toluene"), 0.0) << "the change of type zeroed the liquid weights";
-                Session::retype(f->txtVapWeight, QStringLiteral("5"));
+                oxtest::UiDriver::retype(f->txtVapWeight, QStringLiteral("5"));
                 Ui::click(f->cmdNextComp);
                 ASSERT_EQ(share(s, "VP_FRACT", "Toluene"), 5.0) << "written on moving on";
                 reshow(f, way);
@@ -144,13 +144,13 @@ TEST(ProfileUndoPoint, ALongSessionEndingInCloseNoLeavesTheProfileExactlyAsShown
         auto *f = dynamic_cast<reference::frmProfile *>(d);
         ASSERT_NE(f, nullptr);
         Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("45"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("45"));
         Ui::click(f->cmdNextComp);
         reshow(f, reftest::kReshows[2]);
         s.ui.answer(MsgResult::No); // "Save changes to AA Blend?"
         Ui::select(f->dbcboProfName, QStringLiteral("BB Blend"));
 
-        Session::retype(f->txtLiqWeight, QStringLiteral("55"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("55"));
         Ui::click(f->cmdNextComp);
         s.ui.clearMessages();
         Ui::click(f->cmdSave);
@@ -163,7 +163,7 @@ TEST(ProfileUndoPoint, ALongSessionEndingInCloseNoLeavesTheProfileExactlyAsShown
 
         for (const reftest::Reshow &way : reftest::kReshows) {
             SCOPED_TRACE(way.how);
-            Session::retype(f->txtLiqWeight, QStringLiteral("41"));
+            oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("41"));
             Ui::click(f->cmdNextComp);
             reshow(f, way);
         }
@@ -173,10 +173,10 @@ TEST(ProfileUndoPoint, ALongSessionEndingInCloseNoLeavesTheProfileExactlyAsShown
         ASSERT_EQ(f->lblCompXofX->text(), QStringLiteral("Component 1 of 2"));
         Ui::click(f->cmdAdd);
         Ui::select(f->dbcboChemName, 0);
-        Session::retype(f->txtLiqWeight, QStringLiteral("5"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("5"));
         Ui::click(f->cmdPrevComp);
         Ui::select(f->cboProfType, QStringLiteral("Full"));
-        Session::retype(f->txtLiqWeight, QStringLiteral("60"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("60"));
         Ui::click(f->cmdNextComp);
         Ui::key(Qt::Key_Down, Qt::AltModifier, f->dbcboProfName);
         Ui::pressEscape(f->dbcboProfName->view());

@@ -50,11 +50,7 @@ protected:
     // A save of the other program, in the live file and in the file as it should end.
     void otherProgram(const QString &sql, const QVariantList &params = {})
     {
-        s.engine.endReads(); // the program waits for its user
-        for (const QString &file : {s.path, expected}) {
-            db::Engine other;
-            other.open(file)->execute(sql, params);
-        }
+        reftest::writeAsAnotherProgram(s, {s.path, expected}, sql, params);
     }
 
     // A component's liquid weight in AA Blend.
@@ -79,7 +75,7 @@ protected:
         Ui::select(f->dbcboProfName, profile);
         ASSERT_EQ(f->txtProfName->text(), profile);
         for (const QString &w : weights) {
-            Session::retype(f->txtLiqWeight, w);
+            oxtest::UiDriver::retype(f->txtLiqWeight, w);
             Ui::click(f->cmdNextComp);
         }
     }
@@ -153,7 +149,7 @@ TEST_F(ProfileUndo, WithOneProgramTheProfileComesBackExactlyAsShown)
         ASSERT_EQ(s.count(kComponents, QStringLiteral("[spec id] = ? AND NAME = 'Benzene'"), {aa}), 0);
         Ui::click(f->cmdAdd);
         Ui::select(f->dbcboChemName, 0);
-        Session::retype(f->txtLiqWeight, QStringLiteral("5"));
+        oxtest::UiDriver::retype(f->txtLiqWeight, QStringLiteral("5"));
         Ui::select(f->cboProfType, QStringLiteral("Vapor"));
         ASSERT_EQ(share("Xylene"), 0.0) << "the change of type zeroed the liquid weights";
         s.ui.clearMessages();

@@ -49,7 +49,7 @@ TEST(RimSealEditor, APickSavesTheEditedRowUnderItsOwnKeyBeforeMoving)
         ASSERT_EQ(f->txtKRA->text().toDouble(), 1.0);
 
         // An edit, then another secondary seal picked.
-        Session::retype(f->txtKRA, QStringLiteral("9.5"));
+        oxtest::UiDriver::retype(f->txtKRA, QStringLiteral("9.5"));
         Ui::select(f->cboSecSeal, QStringLiteral("Rim-mounted"));
         EXPECT_TRUE(s.ui.messages().empty()) << s.ui.messageTexts().join('|').toStdString();
         EXPECT_EQ(f->cboSecSeal->text(), QStringLiteral("Rim-mounted"));
@@ -60,7 +60,7 @@ TEST(RimSealEditor, APickSavesTheEditedRowUnderItsOwnKeyBeforeMoving)
         Ui::select(f->cboSecSeal, QStringLiteral("None"));
         Ui::select(f->cboConstruct, QStringLiteral("Welded"));
         ASSERT_EQ(f->txtKRA->text().toDouble(), 9.5);
-        Session::retype(f->txtKRA, QStringLiteral("7.25"));
+        oxtest::UiDriver::retype(f->txtKRA, QStringLiteral("7.25"));
         Ui::select(f->cboConstruct, QStringLiteral("Riveted"));
         EXPECT_TRUE(s.ui.messages().empty()) << s.ui.messageTexts().join('|').toStdString();
         EXPECT_EQ(f->cboConstruct->text(), QStringLiteral("Riveted"));
@@ -106,7 +106,7 @@ TEST(RimSealEditor, ATypedSecondarySealIsOnlySavedOrRefusedBySave)
             ASSERT_EQ(f->cboConstruct->text(), QStringLiteral("Welded"));
             const QString counter = f->txtCounter->text();
 
-            Session::retype(f->cboSecSeal, QStringLiteral("Rim-mounted"));
+            oxtest::UiDriver::retype(f->cboSecSeal, QStringLiteral("Rim-mounted"));
             Ui::key(Qt::Key_Tab, Qt::NoModifier, f->cboSecSeal);
             EXPECT_TRUE(s.ui.messages().empty()) << s.ui.messageTexts().join('|').toStdString();
             EXPECT_EQ(f->txtCounter->text(), counter);
@@ -144,9 +144,9 @@ TEST(RimSealEditor, ARefusedSaveLeavesTheKeyBoxesAsTheyWere)
         Ui::click(f->cmdAddNew); // stores the new row empty
         ASSERT_TRUE(f->mbNewRecord);
         const QString afterAddNew = s.dump(QStringLiteral("rimseal"));
-        Session::retype(f->dbcboPrimSeal, QStringLiteral("Foam"));
+        oxtest::UiDriver::retype(f->dbcboPrimSeal, QStringLiteral("Foam"));
         Ui::select(f->cboConstruct, QStringLiteral("Welded"));
-        Session::retype(f->txtKRA, QStringLiteral("4.5"));
+        oxtest::UiDriver::retype(f->txtKRA, QStringLiteral("4.5"));
         const QString boxes = keyBoxes(f);
         EXPECT_EQ(f->txtSecSeal->text(), QString());
 
@@ -157,7 +157,7 @@ TEST(RimSealEditor, ARefusedSaveLeavesTheKeyBoxesAsTheyWere)
         EXPECT_EQ(s.dump(QStringLiteral("rimseal")), afterAddNew);
         EXPECT_TRUE(f->mbNewRecord);
 
-        Session::retype(f->cboSecSeal, QStringLiteral("Weather shield"));
+        oxtest::UiDriver::retype(f->cboSecSeal, QStringLiteral("Weather shield"));
         s.ui.answer(MsgResult::No); // "Add Another Record?"
         Ui::click(f->cmdSave);
         EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Add Another Record?"));

@@ -148,6 +148,15 @@ void UiDriver::type(QWidget *w, const QString &text)
     processEvents();
 }
 
+void UiDriver::retype(QWidget *w, const QString &text)
+{
+    focus(w);
+    key(Qt::Key_A, Qt::ControlModifier, w);
+    key(Qt::Key_Delete, Qt::NoModifier, w);
+    if (!text.isEmpty())
+        type(w, text);
+}
+
 void UiDriver::clickArrow(QComboBox *combo)
 {
     QStyleOptionComboBox opt;

@@ -65,6 +65,9 @@ public:
     static void focus(QWidget *w);
     // Focuses the control (as a click would) and types the text into it key by key.
     static void type(QWidget *w, const QString &text);
+    // Replaces a box's or an editable combo's text as a user does (all of it selected and deleted,
+    // then the new text typed), and stays in it.
+    static void retype(QWidget *w, const QString &text);
     // A key on the named control, or on the control holding the focus of the named window.
     // Keys never go to "whatever has the focus": a modal window opened a moment ago may not have
     // taken the focus yet, and the key would land on the window beneath it.

@@ -23,15 +23,6 @@ namespace {
 using Way = UiDriver::Press;
 const Way kWays[] = {Way::Mouse, Way::AccessKey, Way::Accessibility};
 
-// Replaces a box's or an editable combo's text as a user does, and stays in it.
-void retype(QWidget *w, const QString &text)
-{
-    UiDriver::focus(w);
-    UiDriver::key(Qt::Key_A, Qt::ControlModifier, w);
-    UiDriver::key(Qt::Key_Delete, Qt::NoModifier, w);
-    UiDriver::type(w, text);
-}
-
 // The shown tank's mixtures 1 A1 (Full Speciation), 2 A2PART (Partial Speciation), 3 A3 (Full
 // Speciation, other components than A1's).
 void threeLayouts(TwoTanks &t)
@@ -134,7 +125,7 @@ TEST(ButtonPressWays, MixtureStepsKeepEachTypedNameInItsOwnMixture)
             }
             for (int i = 1; i < step.from; ++i)
                 UiDriver::click(c.cmdNextMix);
-            retype(shownNameBox(c), QString::fromLatin1(step.typed));
+            oxtest::UiDriver::retype(shownNameBox(c), QString::fromLatin1(step.typed));
             ASSERT_EQ(shownNameBox(c)->text(), QString::fromLatin1(step.typed));
             UiDriver::press(button(c, step.button), way);
             EXPECT_EQ(c.lblMixtureXofX->text(), QString::fromLatin1(step.position));
@@ -187,7 +178,7 @@ TEST(ButtonPressWays, AThroughputThatIsNoNumberIsRefusedBeforeTheSave)
         ASSERT_NE(f, nullptr);
         f->tabDataEntry->setTab(4);
         ui::TextBox *jan = f->schedule->txtThru[0];
-        retype(jan, QStringLiteral("abc"));
+        oxtest::UiDriver::retype(jan, QStringLiteral("abc"));
         t.fx.ui.answer(MsgResult::OK);
         UiDriver::press(f->cmdSave, way);
         EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{QStringLiteral("Please enter a number.")});
@@ -212,7 +203,7 @@ TEST(ButtonPressWays, ADiameterThatIsNoNumberSavesAsWithTheMouse)
         frmTank *f = t.fx.form();
         ASSERT_NE(f, nullptr);
         f->tabDataEntry->setTab(1);
-        retype(f->physical->box(QStringLiteral("txtShellDiamVT")), QStringLiteral("abc"));
+        oxtest::UiDriver::retype(f->physical->box(QStringLiteral("txtShellDiamVT")), QStringLiteral("abc"));
         UiDriver::press(f->cmdSave, way);
         EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
         for (const ox::ReportedError &e : t.fx.rec.errors)
@@ -238,7 +229,7 @@ TEST(ButtonPressWays, EditorsKeepATypedValueInItsOwnRow)
             auto *e = dynamic_cast<tankform::Frmcomponent *>(w);
             ASSERT_NE(e, nullptr);
             UiDriver::show(e);
-            retype(e->txtPercent, QStringLiteral("40"));
+            oxtest::UiDriver::retype(e->txtPercent, QStringLiteral("40"));
             UiDriver::press(e->cmdNext, way);
             EXPECT_EQ(e->lblCompXofX->text(), QStringLiteral("Component 2 of 4"));
             EXPECT_EQ(e->txtPercent->text(), QStringLiteral("25"));
@@ -261,7 +252,7 @@ TEST(ButtonPressWays, EditorsKeepATypedValueInItsOwnRow)
         const QStringList before = t.fx.fits(t.shown);
         ASSERT_EQ(before.size(), 3);
         t.fx.editFittings(t.shown, [&](tankform::frmrecfit &e) {
-            retype(e.txtQuantity, QStringLiteral("4"));
+            oxtest::UiDriver::retype(e.txtQuantity, QStringLiteral("4"));
             UiDriver::press(e.cmdNext, way);
             EXPECT_EQ(e.lblRecord->text(), QStringLiteral("Record 2 of 3"));
             EXPECT_EQ(e.txtQuantity->text(), QStringLiteral("1"));

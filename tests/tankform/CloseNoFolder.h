@@ -17,14 +17,6 @@
 
 namespace tanktest {
 
-// Replaces a box's text as a user does: all of it selected, then the new text typed.
-inline void retype(QWidget *box, const QString &text)
-{
-    oxtest::UiDriver::focus(box);
-    oxtest::UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
-    oxtest::UiDriver::type(box, text);
-}
-
 // "View/Add Fittings" of the external floating roof tank shown; `action` drives the editor.
 inline void editFittings(Fixture &fx, const std::function<void(tankform::frmrecfit &)> &action)
 {
@@ -93,7 +85,7 @@ struct SharedFolder {
     void renameFirstMixtureHere(tankform::frmTank *f)
     {
         ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
-        retype(f->txtMixName, QStringLiteral("Renamed here"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed here"));
         oxtest::UiDriver::click(f->contents->cmdNextMix);
         oxtest::UiDriver::click(f->contents->cmdPrevMix);
         ASSERT_EQ(names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")).value(0),

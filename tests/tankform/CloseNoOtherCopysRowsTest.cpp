@@ -20,7 +20,7 @@ namespace {
 void addMixture(tankform::frmTank *f, const QString &name)
 {
     UiDriver::click(f->contents->cmdAdd);
-    retype(f->txtMixName, name);
+    oxtest::UiDriver::retype(f->txtMixName, name);
     UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
     UiDriver::click(f->contents->cmdPrevMix);
 }
@@ -33,7 +33,7 @@ const bool kSteps = [] {
         showMixture(f, QStringLiteral("NEW-1"));
         UiDriver::click(f->contents->cmdDelete);
         UiDriver::click(f->contents->cmdAdd);
-        retype(f->txtMixName, QStringLiteral("B-OWN"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("B-OWN"));
         UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
         UiDriver::click(f->cmdSave);
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
@@ -59,7 +59,7 @@ const bool kSteps = [] {
         tankform::frmTank *f = fx.form();
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
-        retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
         UiDriver::click(f->cmdSave);
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
     });
@@ -73,7 +73,7 @@ const bool kSteps = [] {
             UiDriver::click(e.cmdAdd);
             ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
             UiDriver::select(e.dbcboChemName, QStringLiteral("toluene"));
-            retype(e.txtPercent, QStringLiteral("10"));
+            oxtest::UiDriver::retype(e.txtPercent, QStringLiteral("10"));
             UiDriver::click(e.cmdClose);
         });
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
@@ -84,7 +84,7 @@ const bool kSteps = [] {
         editFittings(fx, [](tankform::frmrecfit &e) {
             UiDriver::click(e.cmdNext);
             ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Gauge-Float Well"));
-            retype(e.txtQuantity, QStringLiteral("7"));
+            oxtest::UiDriver::retype(e.txtQuantity, QStringLiteral("7"));
             UiDriver::click(e.cmdClose);
         });
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());

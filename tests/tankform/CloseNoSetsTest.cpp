@@ -89,7 +89,7 @@ void addMixture(Fixture &fx, const QString &name)
 {
     tankform::frmTank *f = fx.form();
     UiDriver::click(f->contents->cmdAdd);
-    retype(f->txtMixName, name);
+    oxtest::UiDriver::retype(f->txtMixName, name);
     UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
     UiDriver::click(f->contents->cmdPrevMix);
 }
@@ -100,7 +100,7 @@ void addFitting(Fixture &fx, const QString &type, const QString &status)
         UiDriver::click(e.cmdAdd);
         UiDriver::select(e.dbcboFitType, type);
         UiDriver::select(e.cboStatus, status);
-        retype(e.txtQuantity, QStringLiteral("2"));
+        oxtest::UiDriver::retype(e.txtQuantity, QStringLiteral("2"));
         UiDriver::click(e.cmdClose);
     });
 }
@@ -116,7 +116,7 @@ void addComponentToBlendC(Fixture &fx, const QString &chemical)
         UiDriver::click(e.cmdAdd);
         ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 3 of 3"));
         UiDriver::select(e.dbcboChemName, chemical);
-        retype(e.txtPercent, QStringLiteral("10"));
+        oxtest::UiDriver::retype(e.txtPercent, QStringLiteral("10"));
         UiDriver::click(e.cmdClose);
     });
 }
@@ -131,7 +131,7 @@ const bool kSteps = [] {
         ASSERT_NE(f, nullptr);
         UiDriver::click(f->contents->cmdNextMix);
         ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend C"));
-        retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
         UiDriver::click(f->cmdSave);
         expectNoBox(fx);
     });
@@ -140,7 +140,7 @@ const bool kSteps = [] {
         tankform::frmTank *f = fx.form();
         ASSERT_NE(f, nullptr);
         UiDriver::click(f->contents->cmdAdd);
-        retype(f->txtMixName, QStringLiteral("Added elsewhere"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Added elsewhere"));
         UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
         UiDriver::click(f->cmdSave);
         expectNoBox(fx);
@@ -183,7 +183,7 @@ const bool kSteps = [] {
         ASSERT_NE(fx.form(), nullptr);
         editFittings(fx, [](tankform::frmrecfit &e) {
             ASSERT_EQ(e.lblRecord->text(), QStringLiteral("Record 1 of 3"));
-            retype(e.txtQuantity, QStringLiteral("7"));
+            oxtest::UiDriver::retype(e.txtQuantity, QStringLiteral("7"));
             UiDriver::click(e.cmdClose);
         });
         expectNoBox(fx);
@@ -381,7 +381,7 @@ TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsTheSetBackWho
                  UiDriver::click(e.cmdAdd);
                  UiDriver::select(e.dbcboFitType, QStringLiteral("Roof Leg (EFR Type)"));
                  UiDriver::select(e.cboStatus, QStringLiteral("Adjustable, Pontoon Area, Gasketed"));
-                 retype(e.txtQuantity, QStringLiteral("2"));
+                 oxtest::UiDriver::retype(e.txtQuantity, QStringLiteral("2"));
                  for (int i = 0; i < 3; ++i)
                      UiDriver::click(e.cmdPrevious);
                  ASSERT_EQ(e.dbcboFitType->text(), QStringLiteral("Access Hatch"));

@@ -27,9 +27,9 @@ const bool kSteps = [] {
         ASSERT_NE(f, nullptr);
         UiDriver::click(f->contents->cmdNextMix);
         ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend B"));
-        retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
         UiDriver::click(f->contents->cmdAdd); // writes the rename first
-        retype(f->txtMixName, QStringLiteral("Added elsewhere"));
+        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Added elsewhere"));
         UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
         UiDriver::click(f->contents->cmdPrevMix); // writes the new mixture's name
         editFittings(fx, [](tankform::frmrecfit &e) {

@@ -17,15 +17,6 @@ using ui::MsgResult;
 
 namespace {
 
-// Replaces a box's text as a user does, and stays in it.
-void retype(QWidget *w, const QString &text)
-{
-    UiDriver::focus(w);
-    UiDriver::key(Qt::Key_A, Qt::ControlModifier, w);
-    UiDriver::key(Qt::Key_Delete, Qt::NoModifier, w);
-    UiDriver::type(w, text);
-}
-
 QStringList reported(EditorFixture &fx)
 {
     QStringList out;
@@ -60,7 +51,7 @@ TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
     ASSERT_NE(f, nullptr);
     f->tabDataEntry->setTab(4);
     ui::TextBox *jan = f->schedule->txtThru[0];
-    retype(jan, QStringLiteral("abc"));
+    oxtest::UiDriver::retype(jan, QStringLiteral("abc"));
     t.fx.ui.answer(MsgResult::OK);
     UiDriver::pressEscape(jan);
     EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{QStringLiteral("Please enter a number.")});
@@ -88,7 +79,7 @@ TEST(EscapeAsAClick, ADiameterThatIsNoNumberClosesAsWithTheMouse)
         ASSERT_NE(f, nullptr);
         f->tabDataEntry->setTab(1);
         ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
-        retype(diameter, QStringLiteral("abc"));
+        oxtest::UiDriver::retype(diameter, QStringLiteral("abc"));
         t.fx.ui.answer(MsgResult::Yes);
         pressClose(f, diameter, way);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -112,7 +103,7 @@ TEST(AltKeys, AnAccessKeyThatPressesNothingTypesNothing)
         ASSERT_NE(f, nullptr);
         f->tabDataEntry->setTab(1);
         ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
-        retype(diameter, QStringLiteral("65"));
+        oxtest::UiDriver::retype(diameter, QStringLiteral("65"));
         for (Qt::Key k : {Qt::Key_D, Qt::Key_T, Qt::Key_E})
             UiDriver::key(k, Qt::AltModifier, diameter);
         EXPECT_EQ(diameter->text(), QStringLiteral("65"));

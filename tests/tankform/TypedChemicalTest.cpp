@@ -244,7 +244,7 @@ TEST(TypedChemical, APartialMixtureRenamedThroughAChemicalKeepsTheValuesTyped)
             {c->txtLMWPartial, "95.5"}, {c->txtVMWPartial, "70.25"}, {c->txtLDensPartial, "7.1"}};
         for (const auto &[box, text] : typed) {
             ASSERT_TRUE(box->isEnabled()) << box->objectName().toStdString();
-            retype(box, QString::fromLatin1(text));
+            oxtest::UiDriver::retype(box, QString::fromLatin1(text));
         }
 
         switch (t.way) {
