@@ -237,7 +237,7 @@ void frmProfile::showProfile()
     }
     setEntryMode(txtProfType->text(), relative);
     positionRefresh();
-    m_components = hasRow() ? ShownComponents(*datTable->database(), k) : ShownComponents{};
+    m_components = hasRow() ? ShownComponents(*datTable->database(), datProfComps->recordset(), k) : ShownComponents{};
     if (!hasRow())
         m_writes = ProfileWrites{};
     else if (m_writes.specId != k)
@@ -443,7 +443,7 @@ void frmProfile::cmdAddNew_Click()
         setEntryMode(QStringLiteral("Partial"), false);
         positionRefresh();
         m_writes = ProfileWrites{}; // a new profile has nothing to go back to
-        m_components = ShownComponents(tankData, key);
+        m_components = ShownComponents(tankData, datProfComps->recordset(), key);
     } catch (const std::exception &e) {
         handle(e);
     }

@@ -253,6 +253,7 @@ public:
 
 protected:
     friend class Database;
+    friend class RowSetWatch; // takes a set's rows as the recordset read them
     explicit Recordset(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

@@ -431,6 +431,13 @@ struct Recordset::Impl {
     virtual void afterEdit(qint64 key) = 0;
     virtual void afterDelete() = 0;
     virtual void requery() = 0;
+    // The rows the cursor's query read, each row's key and its values in field order, while they
+    // are still those rows as read: nothing written or re-read since. False where it keeps none.
+    struct RowsAsRead {
+        const std::vector<qint64> *keys = nullptr;
+        std::shared_ptr<const std::vector<QVariantList>> rows; // the cursor's next change won't touch them
+    };
+    virtual bool rowsAsRead(RowsAsRead &) { return false; }
 };
 
 namespace detail {

@@ -37,7 +37,7 @@ public:
 
     void moveLast() override
     {
-        if (!step(int(m_rows.size()), -1))
+        if (!step(int(m_rows->size()), -1))
             setOff(true, true);
     }
 
@@ -45,14 +45,14 @@ public:
     {
         const int from = pos == Pos::Off ? -1 : m_cur;
         if (!step(from, +1)) {
-            m_cur = int(m_rows.size());
+            m_cur = int(m_rows->size());
             setOff(false, true);
         }
     }
 
     void movePrevious() override
     {
-        const int from = pos == Pos::Off ? int(m_rows.size()) : m_cur;
+        const int from = pos == Pos::Off ? int(m_rows->size()) : m_cur;
         if (!step(from, -1)) {
             m_cur = -1;
             setOff(true, false);
@@ -77,7 +77,7 @@ public:
 
     void gotoKey(qint64 key) override
     {
-        for (int i = 0; i < int(m_rows.size()); ++i) {
+        for (int i = 0; i < int(m_rows->size()); ++i) {
             if (!m_deleted[i] && rowKey(i) == key && visit(i))
                 return;
         }
@@ -86,7 +86,7 @@ public:
 
     bool reload() override
     {
-        if (!m_keyed || m_cur < 0 || m_cur >= int(m_rows.size()) || m_deleted[m_cur]) {
+        if (!m_keyed || m_cur < 0 || m_cur >= int(m_rows->size()) || m_deleted[m_cur]) {
             curStamp = conn->stamp();
             return pos == Pos::Row;
         }
@@ -96,10 +96,11 @@ public:
             m_deleted[m_cur] = 1;
             return false;
         }
+        QVariantList &row = rowsToWrite()[size_t(m_cur)];
         for (int i = 0; i < int(fields.size()); ++i)
             if (fields[i].baseCol >= 0)
-                m_rows[m_cur][i] = fresh[i];
-        curValues = m_rows[m_cur];
+                row[i] = fresh[i];
+        curValues = row;
         curStamp = conn->stamp();
         return true;
     }
@@ -110,7 +111,7 @@ public:
         bool found = false;
         QVariantList values = readBaseRow(key, &found);
         m_keys.push_back(key);
-        m_rows.push_back(values);
+        rowsToWrite().push_back(values);
         m_deleted.push_back(found ? 0 : 1);
     }
 
@@ -132,23 +133,42 @@ public:
         moveFirst();
     }
 
+    bool rowsAsRead(RowsAsRead &read) override
+    {
+        // A write of this connection, a rollback or a noticed commit of another program moves the
+        // stamp; a row is re-read, added or marked deleted only after such a move.
+        if (!m_keyed || !(m_loaded == conn->stamp()))
+            return false;
+        read.keys = &m_keys;
+        read.rows = m_rows;
+        return true;
+    }
+
 private:
     QString m_jet;
     TranslatedSql m_sql;
     QVariantList m_params;
     bool m_keyed = false;
     std::vector<qint64> m_keys;
-    std::vector<QVariantList> m_rows;
+    // Shared with a reader of the rows as read (rowsAsRead); a change goes to a copy of its own.
+    using Rows = std::vector<QVariantList>;
+    std::shared_ptr<Rows> m_rows = std::make_shared<Rows>();
     std::vector<char> m_deleted;
     int m_cur = -1;
     Stamp m_loaded;
 
     qint64 rowKey(int i) const { return m_keyed ? m_keys[i] : qint64(i); }
+    Rows &rowsToWrite()
+    {
+        if (m_rows.use_count() > 1)
+            m_rows = std::make_shared<Rows>(*m_rows);
+        return *m_rows;
+    }
 
     void load()
     {
         m_keys.clear();
-        m_rows.clear();
+        m_rows = std::make_shared<Rows>();
         m_deleted.clear();
         m_cur = -1;
         m_sql = translateFor(*conn, *st, m_jet, true); // again on requery: the schema alias may have changed
@@ -211,7 +231,7 @@ private:
             }
             if (m_keyed)
                 m_keys.push_back(sqlite3_column_int64(q.stmt(), 0));
-            m_rows.push_back(std::move(row));
+            m_rows->push_back(std::move(row));
             m_deleted.push_back(0);
         }
         m_loaded = conn->stamp();
@@ -221,7 +241,7 @@ private:
     {
         m_cur = i;
         curKey = rowKey(i);
-        curValues = m_rows[i];
+        curValues = (*m_rows)[size_t(i)];
         setOn();
         curStamp = m_loaded; // re-read a keyed row changed since the dynaset was read
         if (m_keyed && !(curStamp == conn->stamp()))
@@ -233,7 +253,7 @@ private:
     // Moves from row `from` in direction `dir` to the next row that still exists.
     bool step(int from, int dir)
     {
-        for (int i = from + dir; i >= 0 && i < int(m_rows.size()); i += dir) {
+        for (int i = from + dir; i >= 0 && i < int(m_rows->size()); i += dir) {
             if (!m_deleted[i] && visit(i))
                 return true;
         }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace db {
@@ -52,6 +53,14 @@ static quint64 withBytes(quint64 h, quint64 tag, const void *data, int size)
     return h;
 }
 
+static bool isAscii(const char *text, int size)
+{
+    unsigned char all = 0;
+    for (int i = 0; i < size; ++i)
+        all |= static_cast<unsigned char>(text[i]);
+    return all < 0x80;
+}
+
 static quint64 withValue(quint64 h, sqlite3_value *v)
 {
     if (!v)
@@ -71,8 +80,13 @@ static quint64 withValue(quint64 h, sqlite3_value *v)
         return mixed(mixed(h, 'F'), bits);
     }
     case SQLITE_TEXT: {
-        const unsigned char *text = sqlite3_value_text(v);
-        return withBytes(h, 'T', text, sqlite3_value_bytes(v));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int size = sqlite3_value_bytes(v);
+        if (isAscii(text, size))
+            return withBytes(h, 'T', text, size);
+        // As the program reads it: malformed UTF-8 as the text it decodes to.
+        const QByteArray read = QString::fromUtf8(text, size).toUtf8();
+        return withBytes(h, 'T', read.constData(), int(read.size()));
     }
     case SQLITE_BLOB: {
         const void *blob = sqlite3_value_blob(v);
@@ -81,6 +95,50 @@ static quint64 withValue(quint64 h, sqlite3_value *v)
     default:
         return mixed(h, 'N');
     }
+}
+
+// The fingerprint withValue gives a value a query handed over (see columnValue): the stored
+// classes only. (A date read converted has no stored form here: see RowSetWatch::Impl::rowsFrom.)
+static quint64 withRead(quint64 h, const QVariant &v)
+{
+    const QMetaType type = v.metaType();
+    if (!type.isValid())
+        return mixed(h, 'N');
+    if (type == QMetaType::fromType<qlonglong>())
+        return mixed(mixed(h, 'I'), quint64(*static_cast<const qlonglong *>(v.constData())));
+    if (type == QMetaType::fromType<double>()) {
+        const double r = *static_cast<const double *>(v.constData());
+        if (std::isnan(r))
+            return mixed(h, 'n');
+        if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
+            return mixed(mixed(h, 'I'), quint64(qint64(r)));
+        quint64 bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        return mixed(mixed(h, 'F'), bits);
+    }
+    if (type == QMetaType::fromType<QString>()) {
+        const QString &text = *static_cast<const QString *>(v.constData());
+        // Plain ASCII, the usual case, is its own UTF-8.
+        char ascii[256];
+        const qsizetype n = text.size();
+        if (n <= qsizetype(sizeof ascii)) {
+            const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+            char16_t all = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                all |= u[i];
+                ascii[i] = char(u[i]);
+            }
+            if (all < 0x80)
+                return withBytes(h, 'T', ascii, int(n));
+        }
+        const QByteArray utf8 = text.toUtf8();
+        return withBytes(h, 'T', utf8.constData(), int(utf8.size()));
+    }
+    if (type == QMetaType::fromType<QByteArray>()) {
+        const QByteArray &blob = *static_cast<const QByteArray *>(v.constData());
+        return withBytes(h, 'B', blob.constData(), int(blob.size()));
+    }
+    return mixed(h, '?'); // no stored value reads so: never the same
 }
 
 // The SQL function: the fingerprint of its arguments, a row's values in the table's order.
@@ -120,6 +178,38 @@ struct WatchedSet {
         Row was;
     };
     std::vector<Undo> undo;
+
+    // Rows as a form's recordset read them, not fingerprinted yet: that is done at the first need
+    // (settle), so that showing a large set costs no pass over its rows. The recordset's next change
+    // goes to a copy of its own, so these stay as read.
+    struct AsRead {
+        std::vector<qint64> keys;
+        std::shared_ptr<const std::vector<QVariantList>> rows;
+        std::vector<int> fieldOf; // the recordset's field holding each value column, in the table's order
+        int setField = -1;
+    };
+    std::optional<AsRead> asRead;
+
+    void settle()
+    {
+        if (!asRead)
+            return;
+        const AsRead read = std::move(*asRead);
+        asRead.reset();
+        rows.reserve(read.keys.size());
+        for (size_t i = 0; i < read.keys.size(); ++i) {
+            const QVariantList &values = (*read.rows)[i];
+            if (withRead(0, values[read.setField]) != setValue)
+                continue; // not a row of the set
+            quint64 h = quint64(read.fieldOf.size());
+            for (int f : read.fieldOf)
+                h = withRead(h, values[f]);
+            rows.push_back({read.keys[i], finished(h)});
+        }
+        const auto byKey = [](const Row &a, const Row &b) { return a.key < b.key; };
+        if (!std::is_sorted(rows.begin(), rows.end(), byKey))
+            std::sort(rows.begin(), rows.end(), byKey);
+    }
 
     std::vector<Row>::iterator at(qint64 key)
     {
@@ -169,6 +259,7 @@ struct WatchedSet {
     // This connection is about to write a row of the table.
     void follow(const Conn &conn, sqlite3 *db, int op, qint64 oldKey, qint64 newKey)
     {
+        settle();
         Row *held = op == SQLITE_INSERT ? nullptr : find(oldKey);
         if (held && held->deletedHere)
             held = nullptr; // another program's row under a key this connection freed
@@ -253,17 +344,25 @@ void setLevelRolledBack(Conn &conn, int level)
 using detail::WatchedSet;
 
 struct RowSetWatch::Impl {
-    std::shared_ptr<detail::Conn> conn;
-    QString table;         // schema-qualified and quoted
-    QString keyColumnName; // the row key column, or rowid
-    QString printed;       // the fingerprint of a row, in SQL
+    std::shared_ptr<detail::Conn> conn; // set once the set is taken
+    std::shared_ptr<detail::DbState> state;
+    QString realTable;
+    QString table;            // schema-qualified and quoted
+    QString keyColumnName;    // the row key column, or rowid
+    QStringList valueColumns; // the others, in the table's order
+    QString printed;          // the fingerprint of a row, in SQL
     QString column;
     QVariant value;
     WatchedSet set;
 
+    void start(Database &database, const QString &tableName, const QString &setColumn, const QVariant &setValue);
+    void readRows();
+    bool rowsFrom(Recordset::Impl &shown);
+    void watch();
+
     ~Impl()
     {
-        if (!conn)
+        if (set.file.empty())
             return; // never watched
         auto &byFile = conn->watchedSets;
         const auto sets = byFile.find(set.file);
@@ -369,41 +468,38 @@ struct RowSetWatch::Impl {
     }
 };
 
-RowSetWatch::RowSetWatch(Database &database, const QString &tableName, const QString &column, const QVariant &value)
-    : d(std::make_unique<Impl>())
+// What both ways of taking the set need: the table's columns and the set's value.
+void RowSetWatch::Impl::start(Database &database, const QString &tableName, const QString &setColumn,
+                              const QVariant &setValue)
 {
     const detail::OpenDb open = detail::openDb(database);
-    const QString real = detail::resolveTable(*open.conn, *open.state, tableName);
-    if (real.isEmpty())
+    state = open.state;
+    realTable = detail::resolveTable(*open.conn, *open.state, tableName);
+    if (realTable.isEmpty())
         detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(tableName));
-    d->keyColumnName = detail::tableInfo(*open.conn, *open.state, real)->keyCol;
-    d->table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(real);
-    d->column = column;
-    d->value = value;
+    keyColumnName = detail::tableInfo(*open.conn, *open.state, realTable)->keyCol;
+    table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(realTable);
+    column = setColumn;
+    value = setValue;
     open.conn->checkAlive();
-    WatchedSet &set = d->set;
     {
-        detail::Query q(*open.conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(d->table));
-        QStringList values;
+        detail::Query q(*open.conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+        QStringList quoted;
         set.columns = q.columnCount();
         for (int i = 0; i < set.columns; ++i) {
             const QString name = q.columnName(i);
-            if (name.compare(d->keyColumnName, Qt::CaseInsensitive) == 0)
+            if (name.compare(keyColumnName, Qt::CaseInsensitive) == 0) {
                 set.keyColumn = i;
-            else
-                values << detail::quoteId(name);
+            } else {
+                valueColumns << name;
+                quoted << detail::quoteId(name);
+            }
             if (set.setColumn < 0 && name.compare(column, Qt::CaseInsensitive) == 0)
                 set.setColumn = i;
         }
         if (set.setColumn < 0)
             detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
-        d->printed = QStringLiteral("ox_row_fingerprint(%1)").arg(values.join(QLatin1Char(',')));
-    }
-    {
-        detail::Query q(*open.conn, d->selectSql(column));
-        q.bind(0, value);
-        while (q.next())
-            set.rows.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+        printed = QStringLiteral("ox_row_fingerprint(%1)").arg(quoted.join(QLatin1Char(',')));
     }
     {
         detail::Query q(*open.conn, QStringLiteral("SELECT ?"));
@@ -411,10 +507,67 @@ RowSetWatch::RowSetWatch(Database &database, const QString &tableName, const QSt
         q.next();
         set.setValue = detail::withValue(0, sqlite3_column_value(q.stmt(), 0));
     }
-    d->conn = open.conn;
-    set.file = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
-    d->conn->watchedSets[set.file].push_back(&set);
-    detail::watchRowWrites(*d->conn);
+    conn = open.conn;
+}
+
+// Reads the set's rows, with one statement: no other program's commit between them.
+void RowSetWatch::Impl::readRows()
+{
+    detail::Query q(*conn, selectSql(column));
+    q.bind(0, value);
+    while (q.next())
+        set.rows.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+}
+
+// Takes the set's rows from what `shown` read, where it read every column of the table and its
+// rows are still as read: false otherwise, nothing taken.
+bool RowSetWatch::Impl::rowsFrom(Recordset::Impl &shown)
+{
+    Recordset::Impl::RowsAsRead read;
+    if (shown.st != state || !shown.base || shown.base->name.compare(realTable, Qt::CaseInsensitive) != 0 ||
+        set.setColumn == set.keyColumn || !shown.rowsAsRead(read))
+        return false;
+    WatchedSet::AsRead asRead;
+    // Where each of the table's columns stands among the recordset's fields, in the table's order.
+    for (const QString &name : valueColumns) {
+        const auto field = std::find_if(shown.fields.begin(), shown.fields.end(), [&](const Recordset::Impl::Field &f) {
+            return f.baseCol >= 0 && shown.base->cols[size_t(f.baseCol)].name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        // A date is handed over converted: its stored form can't be told.
+        if (field == shown.fields.end() || field->type == FieldType::DateTime)
+            return false;
+        asRead.fieldOf.push_back(int(field - shown.fields.begin()));
+    }
+    asRead.setField = asRead.fieldOf[size_t(set.setColumn - (set.keyColumn >= 0 && set.keyColumn < set.setColumn ? 1 : 0))];
+    asRead.keys = *read.keys;
+    asRead.rows = std::move(read.rows);
+    set.asRead = std::move(asRead);
+    return true;
+}
+
+void RowSetWatch::Impl::watch()
+{
+    set.file = detail::watchedFile(state->alias.toUtf8().constData(), realTable.toUtf8().constData());
+    conn->watchedSets[set.file].push_back(&set);
+    detail::watchRowWrites(*conn);
+}
+
+RowSetWatch::RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value)
+    : d(std::make_unique<Impl>())
+{
+    d->start(database, table, column, value);
+    d->readRows();
+    d->watch();
+}
+
+RowSetWatch::RowSetWatch(Database &database, Recordset &shown, const QString &table, const QString &column,
+                         const QVariant &value)
+    : d(std::make_unique<Impl>())
+{
+    d->start(database, table, column, value);
+    if (!d->rowsFrom(*shown.d))
+        d->readRows();
+    d->watch();
 }
 
 RowSetWatch::~RowSetWatch() = default;
@@ -422,6 +575,7 @@ RowSetWatch::~RowSetWatch() = default;
 void RowSetWatch::added(Bookmark key)
 {
     WatchedSet &set = d->set;
+    set.settle();
     if (const WatchedSet::Row *row = set.find(key); row && !row->deletedHere)
         return;
     d->conn->checkAlive();
@@ -435,6 +589,7 @@ void RowSetWatch::added(Bookmark key)
 bool RowSetWatch::unchanged()
 {
     d->conn->checkAlive();
+    d->set.settle();
     for (const WatchedSet::Row &row : d->set.rows)
         if (row.foreign && !row.deletedHere)
             return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The rows of a set (a table's rows whose column holds one value: a profile's components) as a
 // form showed them, so that an operation on the whole set acts on what the user saw. One watch
-// for the set, holding each row's key and a fingerprint of its values (a 64-bit hash): a write
-// finds the set at once, and showing a large set costs one read of its keys and fingerprints.
+// for the set, holding each row's key and a fingerprint of its values (a 64-bit hash, of the values
+// as the program reads them): a write finds the set at once. Taken from the recordset the form
+// shows, the set costs no second read, and its fingerprints are taken at the first need.
 // Like a RowWatch it follows this connection's own writes to the set (adds, changes, deletes, and
 // rollbacks of them), so only another program's change counts.
 #include "Database.h"
@@ -16,6 +17,11 @@ class RowSetWatch {
 public:
     // Reads, with one statement, every row of `table` whose `column` holds `value`.
     RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value);
+    // The same set as `shown` read it, without reading it again: its query must read every row of
+    // the set and no other, and the rows must be those it read. Where it did not read every column
+    // of the table, or this connection wrote since, the set is read as above.
+    RowSetWatch(Database &database, Recordset &shown, const QString &table, const QString &column,
+                const QVariant &value);
     ~RowSetWatch();
     RowSetWatch(const RowSetWatch &) = delete;
     RowSetWatch &operator=(const RowSetWatch &) = delete;

@@ -2,10 +2,16 @@
 
 namespace reference {
 
-ShownComponents::ShownComponents(db::Database &tankData, long specId)
-    // One statement reads the set: no other program's commit between its rows.
-    : m_rows(std::make_unique<db::RowSetWatch>(tankData, QStringLiteral("profile components"),
-                                               QStringLiteral("spec id"), qlonglong(specId)))
+namespace {
+const QString kTable = QStringLiteral("profile components");
+const QString kProfileColumn = QStringLiteral("spec id");
+}
+
+ShownComponents::ShownComponents(db::Database &tankData, db::Recordset *shown, long specId)
+    // The rows as the editor's component view read them, in one statement: no other program's
+    // commit between them, and no second read of a large profile.
+    : m_rows(shown ? std::make_unique<db::RowSetWatch>(tankData, *shown, kTable, kProfileColumn, qlonglong(specId))
+                   : std::make_unique<db::RowSetWatch>(tankData, kTable, kProfileColumn, qlonglong(specId)))
 {
 }
 

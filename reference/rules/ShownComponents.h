@@ -13,8 +13,9 @@ namespace reference {
 class ShownComponents {
 public:
     ShownComponents() = default;
-    // Watches the component rows the profile has in the file now, as one set.
-    ShownComponents(db::Database &tankData, long specId);
+    // Watches the profile's component rows, as one set, as `shown` read them (every component of
+    // the profile): read anew where it shows none or this program wrote since.
+    ShownComponents(db::Database &tankData, db::Recordset *shown, long specId);
     // A row this program added to the profile after it was shown.
     void added(db::Bookmark row);
 

@@ -33,10 +33,12 @@ TEST(EditorGeometryChild, DISABLED_OpensEveryEditor)
         s.open(menu, [](QWidget *d) {
             oxtest::expectWhollyOnScreen(d);
             // A heading that wraps to fit shows every line of it.
-            for (const QLabel *label : d->findChildren<QLabel *>())
-                if (label->isVisible() && label->wordWrap())
+            for (const QLabel *label : d->findChildren<QLabel *>()) {
+                if (label->isVisible() && label->wordWrap()) {
                     EXPECT_GE(label->height(), label->heightForWidth(label->width()))
                         << label->objectName().toStdString() << ": " << label->text().toStdString();
+                }
+            }
             if (auto *f = dynamic_cast<ui::Form *>(d))
                 f->unload();
         });

@@ -225,11 +225,6 @@ TEST(TypedChemical, APartialMixtureRenamedThroughAChemicalKeepsTheValuesTyped)
         {"the chemical picked, then \" blend\"", Picked, "Toluene", "Toluene blend", 92.13842},
         {"\"Benzene 2\" typed whole", TypedThrough, "Benzene", "Benzene 2", 78.11184},
     };
-    const auto retype = [](ui::TextBox *box, const QString &text) {
-        UiDriver::focus(box);
-        UiDriver::key(Qt::Key_A, Qt::ControlModifier, box);
-        UiDriver::type(box, text);
-    };
     for (const Case &t : cases) {
         SCOPED_TRACE(t.name);
         ShippedData s(2); // an internal floating-roof tank

@@ -26,8 +26,8 @@ void run(db::Database &d, const char *sql)
 
 } // namespace
 
-// Order 1 holds the lines a, b, c and order 2 the line x; order 1 is watched. Then this
-// connection writes (`here`: committed, or inside a transaction rolled back, or in a savepoint
+// Order 1 holds the lines a, b, c and order 2 the line x; order 1 is watched, read by the watch
+// or taken from a form's recordset of the order's lines. Then this connection writes (`here`: committed, or inside a transaction rolled back, or in a savepoint
 // rolled back inside a committed transaction) and another program writes (`other`).
 TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
 {
@@ -68,8 +68,10 @@ TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
         {"written here and rolled back, then changed by the other", "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'",
          Here::RolledBack, "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'", false},
     };
+    for (const bool fromRecordset : {false, true})
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
+        SCOPED_TRACE(fromRecordset ? "taken from a recordset" : "read by the watch");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         db::Engine engine;
@@ -78,7 +80,11 @@ TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
                 "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
                 "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'c', 30);"
                 "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
-        db::RowSetWatch watch(*d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
+        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
+        const auto watched = fromRecordset
+            ? std::make_unique<db::RowSetWatch>(*d, *shown, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1))
+            : std::make_unique<db::RowSetWatch>(*d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
+        db::RowSetWatch &watch = *watched;
         const auto otherProgram = [&d](const char *sql) {
             db::Engine other;
             run(*other.open(d->path()), sql);
@@ -148,4 +154,99 @@ TEST(RowSetWatch, RecordsUnderNewRowKeysAreTheSame)
     }
     db::Transaction tx(engine);
     EXPECT_FALSE(watch.unchanged());
+}
+
+// Taken from a recordset, the set is the rows as the recordset read them, whatever another
+// program did after: the user saw those. Stored values of every kind read back as the same.
+TEST(RowSetWatch, TakenFromARecordsetIsTheSetAsItWasRead)
+{
+    const auto fill = [](db::Database &d) {
+        run(d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'Äthylbenzol', 10.5);"
+               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, CAST(X'41FF42' AS TEXT), 20.0);"
+               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, X'0001', NULL);"
+               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 9007199254740993, '', -0.0);"
+               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
+    };
+    const auto otherProgram = [](db::Database &d, const char *sql) {
+        db::Engine other;
+        run(*other.open(d.path()), sql);
+    };
+    const auto lines = QStringLiteral("Lines");
+    const auto order = QStringLiteral("ORDER_ID");
+    {
+        SCOPED_TRACE("nothing written: malformed UTF-8, non-ASCII text, a blob, NULL, -0.0, a large integer");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        fill(*d);
+        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
+        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
+        {
+            db::Transaction tx(engine);
+            EXPECT_TRUE(watch.unchanged());
+        }
+        // The recordset's own edit is this connection's write; the rows taken stay as read.
+        shown->moveFirst();
+        shown->edit();
+        shown->setValue(QStringLiteral("QTY"), 11.0);
+        shown->update();
+        engine.endReads();
+        {
+            db::Transaction tx(engine);
+            EXPECT_TRUE(watch.unchanged());
+        }
+        otherProgram(*d, "UPDATE Lines SET QTY = 3 WHERE LINE = 3");
+        db::Transaction tx(engine);
+        EXPECT_FALSE(watch.unchanged());
+    }
+    {
+        SCOPED_TRACE("another program's change after the read, before the watch was made");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        fill(*d);
+        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
+        engine.endReads();
+        otherProgram(*d, "UPDATE Lines SET QTY = 12 WHERE LINE = 1");
+        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
+        db::Transaction tx(engine);
+        EXPECT_FALSE(watch.unchanged());
+    }
+    {
+        SCOPED_TRACE("the recordset shows another program's change before the watch is asked");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        fill(*d);
+        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
+        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
+        engine.endReads();
+        otherProgram(*d, "UPDATE Lines SET QTY = 12 WHERE LINE = 1");
+        shown->moveLast();
+        shown->moveFirst();
+        ASSERT_EQ(shown->value(QStringLiteral("QTY")).toDouble(), 12.0);
+        db::Transaction tx(engine);
+        EXPECT_FALSE(watch.unchanged());
+    }
+    {
+        SCOPED_TRACE("a recordset without every column: the set is read, an unread column watched");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        fill(*d);
+        auto shown = d->openDynaset(QStringLiteral("SELECT ORDER_ID, ITEM FROM Lines WHERE ORDER_ID = 1"));
+        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
+        {
+            db::Transaction tx(engine);
+            EXPECT_TRUE(watch.unchanged());
+        }
+        engine.endReads();
+        otherProgram(*d, "UPDATE Lines SET QTY = 12 WHERE LINE = 1");
+        db::Transaction tx(engine);
+        EXPECT_FALSE(watch.unchanged());
+    }
 }
