@@ -95,7 +95,13 @@ db::Database *DataControl::database() const
     if (m_databaseName.isEmpty())
         return nullptr;
     db::Engine &engine = m_engine ? *m_engine : db::Engine::instance();
-    for (db::Database *d : engine.openDatabases())
+    const std::vector<db::Database *> open = engine.openDatabases();
+    // The path as the database was opened by, first: telling two spellings of one file apart asks
+    // the file system, and a form asks for its database at every operation.
+    for (db::Database *d : open)
+        if (d->path() == m_databaseName)
+            return d;
+    for (db::Database *d : open)
         if (samePath(d->path(), m_databaseName))
             return d;
     return nullptr;
