@@ -61,6 +61,18 @@ static bool isAscii(const char *text, int size)
     return all < 0x80;
 }
 
+static quint64 withReal(quint64 h, double r)
+{
+    if (std::isnan(r))
+        return mixed(h, 'n');
+    // A whole number as the integer it equals (also -0.0 as 0).
+    if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
+        return mixed(mixed(h, 'I'), quint64(qint64(r)));
+    quint64 bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    return mixed(mixed(h, 'F'), bits);
+}
+
 static quint64 withValue(quint64 h, sqlite3_value *v)
 {
     if (!v)
@@ -68,17 +80,8 @@ static quint64 withValue(quint64 h, sqlite3_value *v)
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return mixed(mixed(h, 'I'), quint64(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: {
-        const double r = sqlite3_value_double(v);
-        if (std::isnan(r))
-            return mixed(h, 'n');
-        // A whole number as the integer it equals (also -0.0 as 0).
-        if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
-            return mixed(mixed(h, 'I'), quint64(qint64(r)));
-        quint64 bits;
-        std::memcpy(&bits, &r, sizeof bits);
-        return mixed(mixed(h, 'F'), bits);
-    }
+    case SQLITE_FLOAT:
+        return withReal(h, sqlite3_value_double(v));
     case SQLITE_TEXT: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
         const int size = sqlite3_value_bytes(v);
@@ -106,16 +109,8 @@ static quint64 withRead(quint64 h, const QVariant &v)
         return mixed(h, 'N');
     if (type == QMetaType::fromType<qlonglong>())
         return mixed(mixed(h, 'I'), quint64(*static_cast<const qlonglong *>(v.constData())));
-    if (type == QMetaType::fromType<double>()) {
-        const double r = *static_cast<const double *>(v.constData());
-        if (std::isnan(r))
-            return mixed(h, 'n');
-        if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
-            return mixed(mixed(h, 'I'), quint64(qint64(r)));
-        quint64 bits;
-        std::memcpy(&bits, &r, sizeof bits);
-        return mixed(mixed(h, 'F'), bits);
-    }
+    if (type == QMetaType::fromType<double>())
+        return withReal(h, *static_cast<const double *>(v.constData()));
     if (type == QMetaType::fromType<QString>()) {
         const QString &text = *static_cast<const QString *>(v.constData());
         // Plain ASCII, the usual case, is its own UTF-8.

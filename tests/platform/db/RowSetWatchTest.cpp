@@ -156,97 +156,82 @@ TEST(RowSetWatch, RecordsUnderNewRowKeysAreTheSame)
     EXPECT_FALSE(watch.unchanged());
 }
 
+// Order 1 of lines holding stored values of every kind, shown by a form's recordset of `columns`.
+struct OrderShown {
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *d = nullptr;
+    std::unique_ptr<db::Recordset> shown;
+
+    explicit OrderShown(const char *columns = "*")
+    {
+        d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        run(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'Äthylbenzol', 10.5);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, CAST(X'41FF42' AS TEXT), 20.0);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, X'0001', NULL);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 9007199254740993, '', -0.0);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
+        shown = d->openDynaset(QStringLiteral("SELECT %1 FROM Lines WHERE ORDER_ID = 1").arg(QLatin1String(columns)));
+    }
+    std::unique_ptr<db::RowSetWatch> watch()
+    {
+        return std::make_unique<db::RowSetWatch>(*d, *shown, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"),
+                                                 qlonglong(1));
+    }
+    void otherProgram(const char *sql)
+    {
+        engine.endReads();
+        db::Engine other;
+        run(*other.open(d->path()), sql);
+    }
+    bool unchanged(db::RowSetWatch &watch)
+    {
+        engine.endReads();
+        db::Transaction tx(engine);
+        return watch.unchanged();
+    }
+};
+
 // Taken from a recordset, the set is the rows as the recordset read them, whatever another
 // program did after: the user saw those. Stored values of every kind read back as the same.
 TEST(RowSetWatch, TakenFromARecordsetIsTheSetAsItWasRead)
 {
-    const auto fill = [](db::Database &d) {
-        run(d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'Äthylbenzol', 10.5);"
-               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, CAST(X'41FF42' AS TEXT), 20.0);"
-               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, X'0001', NULL);"
-               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 9007199254740993, '', -0.0);"
-               "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
-    };
-    const auto otherProgram = [](db::Database &d, const char *sql) {
-        db::Engine other;
-        run(*other.open(d.path()), sql);
-    };
-    const auto lines = QStringLiteral("Lines");
-    const auto order = QStringLiteral("ORDER_ID");
     {
         SCOPED_TRACE("nothing written: malformed UTF-8, non-ASCII text, a blob, NULL, -0.0, a large integer");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        db::Engine engine;
-        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-        fill(*d);
-        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
-        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
-        {
-            db::Transaction tx(engine);
-            EXPECT_TRUE(watch.unchanged());
-        }
+        OrderShown o;
+        const auto watch = o.watch();
+        EXPECT_TRUE(o.unchanged(*watch));
         // The recordset's own edit is this connection's write; the rows taken stay as read.
-        shown->moveFirst();
-        shown->edit();
-        shown->setValue(QStringLiteral("QTY"), 11.0);
-        shown->update();
-        engine.endReads();
-        {
-            db::Transaction tx(engine);
-            EXPECT_TRUE(watch.unchanged());
-        }
-        otherProgram(*d, "UPDATE Lines SET QTY = 3 WHERE LINE = 3");
-        db::Transaction tx(engine);
-        EXPECT_FALSE(watch.unchanged());
+        o.shown->moveFirst();
+        o.shown->edit();
+        o.shown->setValue(QStringLiteral("QTY"), 11.0);
+        o.shown->update();
+        EXPECT_TRUE(o.unchanged(*watch));
+        o.otherProgram("UPDATE Lines SET QTY = 3 WHERE LINE = 3");
+        EXPECT_FALSE(o.unchanged(*watch));
     }
     {
         SCOPED_TRACE("another program's change after the read, before the watch was made");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        db::Engine engine;
-        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-        fill(*d);
-        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
-        engine.endReads();
-        otherProgram(*d, "UPDATE Lines SET QTY = 12 WHERE LINE = 1");
-        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
-        db::Transaction tx(engine);
-        EXPECT_FALSE(watch.unchanged());
+        OrderShown o;
+        o.otherProgram("UPDATE Lines SET QTY = 12 WHERE LINE = 1");
+        EXPECT_FALSE(o.unchanged(*o.watch()));
     }
     {
         SCOPED_TRACE("the recordset shows another program's change before the watch is asked");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        db::Engine engine;
-        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-        fill(*d);
-        auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
-        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
-        engine.endReads();
-        otherProgram(*d, "UPDATE Lines SET QTY = 12 WHERE LINE = 1");
-        shown->moveLast();
-        shown->moveFirst();
-        ASSERT_EQ(shown->value(QStringLiteral("QTY")).toDouble(), 12.0);
-        db::Transaction tx(engine);
-        EXPECT_FALSE(watch.unchanged());
+        OrderShown o;
+        const auto watch = o.watch();
+        o.otherProgram("UPDATE Lines SET QTY = 12 WHERE LINE = 1");
+        o.shown->moveLast();
+        o.shown->moveFirst();
+        ASSERT_EQ(o.shown->value(QStringLiteral("QTY")).toDouble(), 12.0);
+        EXPECT_FALSE(o.unchanged(*watch));
     }
     {
         SCOPED_TRACE("a recordset without every column: the set is read, an unread column watched");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        db::Engine engine;
-        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-        fill(*d);
-        auto shown = d->openDynaset(QStringLiteral("SELECT ORDER_ID, ITEM FROM Lines WHERE ORDER_ID = 1"));
-        db::RowSetWatch watch(*d, *shown, lines, order, qlonglong(1));
-        {
-            db::Transaction tx(engine);
-            EXPECT_TRUE(watch.unchanged());
-        }
-        engine.endReads();
-        otherProgram(*d, "UPDATE Lines SET QTY = 12 WHERE LINE = 1");
-        db::Transaction tx(engine);
-        EXPECT_FALSE(watch.unchanged());
+        OrderShown o("ORDER_ID, ITEM");
+        const auto watch = o.watch();
+        EXPECT_TRUE(o.unchanged(*watch));
+        o.otherProgram("UPDATE Lines SET QTY = 12 WHERE LINE = 1");
+        EXPECT_FALSE(o.unchanged(*watch));
     }
 }
