@@ -1,5 +1,6 @@
 #include "FrmProfile.h"
 
+#include "rules/ChemicalRules.h"
 #include "rules/EditorRules.h"
 
 #include "platform/db/DbError.h"
@@ -85,7 +86,9 @@ frmProfile::frmProfile(QWidget *parent, const RefDb &refDb)
     auto *chem = new QGridLayout(picChem);
     fieldGrid()->addWidget(picChem, 1, 0, 1, 2);
     auto pickerIn = [&](const QString &name, const QString &caption, ui::DataControl *list, const QString &field, int row) {
+        // A chemical by its name or CAS number, picked or typed whole; never a text no chemical has.
         auto *p = new ui::DataCombo(picChem, name);
+        p->setLookUp(true);
         p->setRowSource(list);
         p->setListField(field);
         p->setBoundColumn(field);
@@ -127,8 +130,19 @@ frmProfile::frmProfile(QWidget *parent, const RefDb &refDb)
     copyTyping(dbcboProfName, txtProfName);
     cboProfType->Click = [this] { cboProfType_Click(); };
     dbcboProfName->Click = [this](int) { dbcboProfName_Click(); };
+    // The pickers click for a pick, at the key that completes a name or number typed, and on
+    // leaving with one moved to by the arrow keys; a text no chemical has is put back, and keeps
+    // the user in the box so that the press that left it stops.
     dbcboChemName->Click = [this](int) { pickChemical(false); };
     dbcboCAS->Click = [this](int) { pickChemical(true); };
+    dbcboChemName->NotInList = [this](const QString &typed) {
+        ui::msgOk(untakenNameMessage(typed));
+        dbcboChemName->setFocus(Qt::OtherFocusReason);
+    };
+    dbcboCAS->NotInList = [this](const QString &typed) {
+        ui::msgOk(untakenCasMessage(typed));
+        dbcboCAS->setFocus(Qt::OtherFocusReason);
+    };
     cmdPrevComp->Click = [this] { cmdPrevComp_Click(); };
     cmdNextComp->Click = [this] { cmdNextComp_Click(); };
     cmdAdd->Click = [this] { cmdAdd_Click(); };

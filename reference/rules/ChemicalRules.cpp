@@ -11,6 +11,20 @@ const std::array<QString, 3> &chemicalCategories()
     return c;
 }
 
+QString untakenNameMessage(const QString &typed)
+{
+    return QStringLiteral("\"") + typed +
+           QStringLiteral("\" is not a chemical of the list.  Type a chemical's whole name or pick it from the list, or "
+                          "add it to the chemical database first.");
+}
+
+QString untakenCasMessage(const QString &typed)
+{
+    return QStringLiteral("\"") + typed +
+           QStringLiteral("\" is not the CAS number of a chemical of the list.  Type the whole number or pick it from "
+                          "the list.");
+}
+
 bool chemicalComplete(const ChemicalBoxes &c)
 {
     const bool crude = c.category == QStringLiteral("Crude Oils");

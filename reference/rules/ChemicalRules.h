@@ -25,4 +25,10 @@ struct ChemicalBoxes {
 const std::array<QString, 3> &chemicalCategories();
 bool chemicalComplete(const ChemicalBoxes &c);
 
+// A chemical name box shows, or was left with, a text the look-up never took (no chemical of the
+// list has it): it is not stored, so the row keeps its earlier chemical or none.
+QString untakenNameMessage(const QString &typed);
+// The same for a CAS number box.
+QString untakenCasMessage(const QString &typed);
+
 } // namespace reference

@@ -70,20 +70,6 @@ std::vector<ComponentRow> mixtureComponents(db::Database &client, long tankId, l
     return rows;
 }
 
-QString untakenNameMessage(const QString &typed)
-{
-    return QStringLiteral("\"") + typed +
-           QStringLiteral("\" is not a chemical of the list.  Type a chemical's whole name or pick it from the list, or "
-                          "add it to the chemical database first.");
-}
-
-QString untakenCasMessage(const QString &typed)
-{
-    return QStringLiteral("\"") + typed +
-           QStringLiteral("\" is not the CAS number of a chemical of the list.  Type the whole number or pick it from "
-                          "the list.");
-}
-
 QString untakenProfileMessage(const QString &typed)
 {
     return QStringLiteral("\"") + typed +

@@ -6,6 +6,7 @@
 #include "PlainNumber.h"
 
 #include "platform/db/Database.h"
+#include "reference/rules/ChemicalRules.h"
 
 #include <QString>
 #include <functional>
@@ -40,11 +41,10 @@ std::vector<ComponentRow> mixtureComponents(db::Database &client, long tankId, l
 
 // A component must have a name and an amount above 0 (a text that is no number fails too).
 bool entryAccepted(const QString &amountText, const QString &name);
-// A chemical name box shows, or was left with, a text the look-up never took (no chemical of the
-// list has it): it is not stored, so the row keeps its earlier chemical or none.
-QString untakenNameMessage(const QString &typed);
-// The same for a CAS number box, and for the profile box of Specify Profile.
-QString untakenCasMessage(const QString &typed);
+// A chemical's look-up boxes say what the profile editor's say (reference/rules/ChemicalRules.h).
+using reference::untakenCasMessage;
+using reference::untakenNameMessage;
+// The same for the profile box of Specify Profile.
 QString untakenProfileMessage(const QString &typed);
 // Another component of the mixture carries this name (letters compared exactly).
 bool duplicateName(const std::vector<ComponentRow> &rows, const QString &name, long currentCompId);

@@ -1,6 +1,7 @@
 // Typing into an editor's picker and leaving it with Tab only types: nothing is stored, the
 // editor stays on its record, and Close > No leaves every row as it was, also when the typed
-// text is another record's key (in its own or in other letter case). A pick from the list still
+// text is another record's key (in its own or in other letter case; a chemical's look-up box
+// shows the chemical's own letters). A pick from the list still
 // saves the user's changed record first and moves to the record picked.
 #include "EditorTestSupport.h"
 
@@ -132,7 +133,10 @@ TEST(ReferencePickers, TypingAnotherKeyThenTabStoresNothingAndStaysOnTheRecord)
                 oxtest::UiDriver::retype(picker, typed);
                 Ui::key(Qt::Key_Tab, Qt::NoModifier, picker);
                 EXPECT_NE(Ui::focused(), picker) << "Tab left the picker";
-                EXPECT_EQ(picker->currentText(), typed) << "the typed text stays as typed";
+                // A chemical's look-up box takes the name typed whole and shows the chemical's letters.
+                const auto *lookUp = dynamic_cast<ui::DataCombo *>(picker);
+                EXPECT_EQ(picker->currentText(), lookUp && lookUp->lookUp() ? c.text : typed)
+                    << "the typed text stays as typed";
                 EXPECT_TRUE(s.ui.messages().empty()) << s.ui.messageTexts().join('|').toStdString();
                 EXPECT_EQ(f->txtCounter->text(), counter) << "still on the user's record";
                 EXPECT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
