@@ -59,8 +59,11 @@ EditorFrame::EditorFrame(QWidget *parent, const RefDb &refDb, const EditorTable 
     // The close box closes as the Close button does (it may save, or refuse to close).
     QueryUnload = [this](int &cancel, int mode) {
         if (mode == FormControlMenu && !m_closing) {
-            cancel = 1;
+            m_closeBoxAsks = true;
+            m_closeBoxCloses = false;
             cmdClose_Click();
+            m_closeBoxAsks = false;
+            cancel = m_closeBoxCloses ? 0 : 1;
         }
     };
 }
@@ -402,6 +405,10 @@ void EditorFrame::cmdClose_Click()
 
 void EditorFrame::closeNow()
 {
+    if (m_closeBoxAsks) {
+        m_closeBoxCloses = true;
+        return;
+    }
     m_closing = true;
     unload();
     m_closing = false;

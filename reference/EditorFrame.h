@@ -140,6 +140,10 @@ private:
     void addNewRow();
     bool m_storing = false;
     bool m_closing = false;
+    // The close box runs Close inside its own close, which Close's unload can't nest in: Close
+    // decides, and the close box's close goes on or stops by that.
+    bool m_closeBoxAsks = false;
+    bool m_closeBoxCloses = false;
 };
 
 } // namespace reference

@@ -78,6 +78,12 @@ public:
         m_settled.remove(window);
     }
 
+    void returnAfterLeave(QWidget *w)
+    {
+        m_settled.insert(w->window(), w);
+        w->setFocus(Qt::OtherFocusReason);
+    }
+
     void leaveForMove(const QWidget *window, bool runLeave)
     {
         const QPointer<QWidget> w = m_active.value(window);
@@ -400,6 +406,12 @@ void detail::leaveFocusedControlForMove(const QWidget *window, bool runLeave)
 {
     if (window)
         EventRouter::instance()->leaveForMove(window, runLeave);
+}
+
+void detail::returnFocusAfterLeave(QWidget *control)
+{
+    if (control)
+        EventRouter::instance()->returnAfterLeave(control);
 }
 
 namespace {

@@ -36,6 +36,11 @@ void forgetActiveControl(const QWidget *window);
 // of the row shown before reaches the row shown next.
 void leaveFocusedControlForMove(const QWidget *window, bool runLeave);
 
+// The focus goes back to a control that was left and whose leave ran (a close that stopped):
+// it holds the focus again without GotFocus, and raises no LostFocus until the user works in it
+// again, as after a move.
+void returnFocusAfterLeave(QWidget *control);
+
 // The user events running now, so that a move can tell the control whose own event made it.
 class UserEventScope {
 public:

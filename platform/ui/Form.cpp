@@ -132,6 +132,16 @@ bool Form::unload()
 
 void Form::closeEvent(QCloseEvent *e)
 {
+    // The close box (or Alt+F4) is a way out as Close is: the box being left runs its leave
+    // first, and a value refused there (the box takes the focus back) stops the close.
+    const QPointer<QWidget> left = m_closingFromCode ? nullptr : focusWidget();
+    if (left && dynamic_cast<Control *>(left.data())) {
+        left->clearFocus();
+        if (left && focusWidget() == left) {
+            e->ignore();
+            return;
+        }
+    }
     int cancel = 0;
     if (QueryUnload)
         detail::userEvent(this, "QueryUnload", [&] { QueryUnload(cancel, m_closingFromCode ? FormCode : FormControlMenu); });
@@ -139,6 +149,9 @@ void Form::closeEvent(QCloseEvent *e)
         detail::userEvent(this, "Unload", [&] { Unload(cancel); });
     if (cancel) {
         e->ignore();
+        // Still open: the user goes on where they were.
+        if (left && left->isVisible() && left->isEnabled() && !focusWidget())
+            detail::returnFocusAfterLeave(left);
         return;
     }
     for (QObject *child : findChildren<QObject *>())

@@ -1,5 +1,6 @@
-// Esc in a reference editor presses Close as the mouse does: the box being left runs its leave
-// (its checks, the values it derives) first, and the editor then asks and saves as after a click.
+// Esc in a reference editor presses Close as the mouse does, and its close box closes as Close
+// does: the box being left runs its leave (its checks, the values it derives) first, and the
+// editor then asks and saves as after a click.
 // What counts is read from the file, with the mouse as the model.
 #include "EditorTestSupport.h"
 
@@ -92,8 +93,11 @@ struct Outcome {
     bool closed = false;
 };
 
+enum class Way { Mouse, Esc, CloseBox };
+const char *nameOf(Way w) { return w == Way::Mouse ? "Close by the mouse" : w == Way::Esc ? "Esc" : "the close box"; }
+
 // "Save Changes?" answered Yes, any other box OK.
-Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QString &typed, bool byEsc)
+Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QString &typed, Way way)
 {
     Session s;
     e.prepare(s);
@@ -113,10 +117,17 @@ Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QS
             out.messages << m.text;
             return m.text == QLatin1String("Save Changes?") ? MsgResult::Yes : MsgResult::OK;
         });
-        if (byEsc)
-            Ui::pressEscape(box);
-        else
+        switch (way) {
+        case Way::Mouse:
             Ui::click(f->cmdClose);
+            break;
+        case Way::Esc:
+            Ui::pressEscape(box);
+            break;
+        case Way::CloseBox:
+            Ui::pressCloseBox(f);
+            break;
+        }
         out.closed = !f->isVisible();
         leaving = true;
         if (!out.closed)
@@ -134,15 +145,16 @@ std::string joined(const QStringList &l) { return l.join(QStringLiteral(" | ")).
 
 } // namespace
 
-// A number, or a new key, typed into a user's row and not left, then Esc and Yes: the same boxes,
-// the same row stored and the same close as Close by the mouse.
+// A number, or a new key, typed into a user's row and not left, then Esc (or the close box) and
+// Yes: the same boxes, the same row stored and the same close as Close by the mouse.
 TEST(EditorEscape, EscClosesAsTheMouseDoes)
 {
     for (const Editor &e : editors()) {
-        for (const auto &[box, typed] : {std::pair{e.box, QStringLiteral("7")}, std::pair{e.keyBox, e.newKey}}) {
-            SCOPED_TRACE(std::string(e.menu) + ": " + typed.toStdString() + " in " + box.toStdString());
-            const Outcome mouse = closeWithAValuePending(e, box, typed, false);
-            const Outcome esc = closeWithAValuePending(e, box, typed, true);
+        for (const auto &[box, typed] : {std::pair{e.box, QStringLiteral("7")}, std::pair{e.keyBox, e.newKey}})
+        for (const Way way : {Way::Esc, Way::CloseBox}) {
+            SCOPED_TRACE(std::string(e.menu) + ": " + typed.toStdString() + " in " + box.toStdString() + ", " + nameOf(way));
+            const Outcome mouse = closeWithAValuePending(e, box, typed, Way::Mouse);
+            const Outcome esc = closeWithAValuePending(e, box, typed, way);
             EXPECT_EQ(joined(esc.errors), "");
             EXPECT_EQ(joined(mouse.errors), "");
             EXPECT_EQ(joined(esc.messages), joined(mouse.messages));
@@ -155,16 +167,17 @@ TEST(EditorEscape, EscClosesAsTheMouseDoes)
     }
 }
 
-// A text that is no number typed into a user's row, then Esc: the box's own check refuses it
-// with the sentence the mouse's click shows first, and the close stops there: nothing written,
-// never an internal error box. (A mouse click's release goes to that box; the test's boxes
-// answer at once and let it click, so the mouse is the model only for the sentence.)
+// A text that is no number typed into a user's row, then Esc or the close box: the box's own
+// check refuses it with the sentence the mouse's click shows first, and the close stops there:
+// nothing written, never an internal error box. (A mouse click's release goes to that box; the
+// test's boxes answer at once and let it click, so the mouse is the model only for the sentence.)
 TEST(EditorEscape, ATextThatIsNoNumberIsRefusedBeforeTheClose)
 {
-    for (const Editor &e : editors()) {
-        SCOPED_TRACE(e.menu);
-        const Outcome mouse = closeWithAValuePending(e, e.box, QStringLiteral("abc"), false);
-        const Outcome esc = closeWithAValuePending(e, e.box, QStringLiteral("abc"), true);
+    for (const Editor &e : editors())
+    for (const Way way : {Way::Esc, Way::CloseBox}) {
+        SCOPED_TRACE(std::string(e.menu) + ", " + nameOf(way));
+        const Outcome mouse = closeWithAValuePending(e, e.box, QStringLiteral("abc"), Way::Mouse);
+        const Outcome esc = closeWithAValuePending(e, e.box, QStringLiteral("abc"), way);
         EXPECT_EQ(joined(esc.errors), "");
         ASSERT_FALSE(mouse.messages.isEmpty());
         EXPECT_EQ(joined(esc.messages), joined({mouse.messages.first()}));

@@ -18,6 +18,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +124,13 @@ void UiDriver::show(QWidget *window)
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window, 1000))
         ADD_FAILURE() << "Window " << window->objectName().toStdString() << " did not become active";
+    processEvents();
+}
+
+void UiDriver::pressCloseBox(QWidget *window)
+{
+    // QWindow::close goes through the platform window, as the close box does: a spontaneous close.
+    window->window()->windowHandle()->close();
     processEvents();
 }
 

@@ -74,6 +74,8 @@ public:
     static void key(Qt::Key k, Qt::KeyboardModifiers mods, QWidget *target);
     static void pressEnter(QWidget *target) { key(Qt::Key_Return, Qt::NoModifier, target); }
     static void pressEscape(QWidget *target) { key(Qt::Key_Escape, Qt::NoModifier, target); }
+    // The window's close box (or Alt+F4): the window system asks the window to close.
+    static void pressCloseBox(QWidget *window);
     static void pressF1(QWidget *target) { key(Qt::Key_F1, Qt::NoModifier, target); }
     // Tab and Shift+Tab move the focus on from wherever it is in the window of `inWindow` (made
     // the active window first, as a click into it would).

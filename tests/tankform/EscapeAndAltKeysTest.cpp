@@ -1,5 +1,5 @@
 // The ways out of a box that are not a button's click, with the mouse as the model: Esc presses
-// Close as a click does (the box's leave first), a key held with Alt types nothing, and a screen
+// Close as a click does and the close box closes as Close does (the box's leave first), a key held with Alt types nothing, and a screen
 // reader's press is answered before the action's box. What counts is read from the file.
 #include "TwoTanks.h"
 
@@ -26,24 +26,36 @@ QStringList reported(EditorFixture &fx)
     return out;
 }
 
-enum class Way { Mouse, Esc };
-const char *nameOf(Way w) { return w == Way::Mouse ? "Close by the mouse" : "Esc"; }
+enum class Way { Mouse, Esc, CloseBox };
+const char *nameOf(Way w)
+{
+    return w == Way::Mouse ? "Close by the mouse" : w == Way::Esc ? "Esc" : "the close box";
+}
 
 void pressClose(frmTank *f, QWidget *typedIn, Way way)
 {
-    if (way == Way::Mouse)
+    switch (way) {
+    case Way::Mouse:
         UiDriver::click(f->cmdClose);
-    else
+        break;
+    case Way::Esc:
         UiDriver::pressEscape(typedIn);
+        break;
+    case Way::CloseBox:
+        UiDriver::pressCloseBox(f);
+        break;
+    }
 }
 
 } // namespace
 
-// "abc" in January's throughput, then Esc: the box's own check refuses it ("Please enter a
-// number.", the box reads 0 and keeps the focus), "Save Changes?" is not asked and nothing is
-// written: no mixture's January throughput becomes 0.
+// "abc" in January's throughput, then Esc or the close box: the box's own check refuses it
+// ("Please enter a number.", the box reads 0 and keeps the focus), "Save Changes?" is not asked
+// and nothing is written: no mixture's January throughput becomes 0.
 TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
 {
+    for (Way way : {Way::Esc, Way::CloseBox}) {
+    SCOPED_TRACE(nameOf(way));
     TwoTanks t(0);
     const auto mixturesBefore = t.fx.rows(QStringLiteral("mixtures"), t.shown);
     t.fx.editFromMenu(t.shown);
@@ -53,7 +65,7 @@ TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
     ui::TextBox *jan = f->schedule->txtThru[0];
     oxtest::UiDriver::retype(jan, QStringLiteral("abc"));
     t.fx.ui.answer(MsgResult::OK);
-    UiDriver::pressEscape(jan);
+    pressClose(f, jan, way);
     EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{QStringLiteral("Please enter a number.")});
     EXPECT_EQ(reported(t.fx), QStringList());
     ASSERT_EQ(t.fx.form(), f);
@@ -64,14 +76,15 @@ TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
     t.fx.closeWith(MsgResult::No);
     EXPECT_EQ(t.fx.rows(QStringLiteral("mixtures"), t.shown), mixturesBefore);
     EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
 }
 
-// "abc" in the shell diameter, then Close and Yes to "Save Changes?": by Esc as by the mouse, the
+// "abc" in the shell diameter, then Close and Yes to "Save Changes?": by Esc and the close box as by the mouse, the
 // box's leave turns it into 0 without a word and the tank is saved and closed; never the data
 // layer's "Type mismatch".
 TEST(EscapeAsAClick, ADiameterThatIsNoNumberClosesAsWithTheMouse)
 {
-    for (Way way : {Way::Mouse, Way::Esc}) {
+    for (Way way : {Way::Mouse, Way::Esc, Way::CloseBox}) {
         SCOPED_TRACE(nameOf(way));
         TwoTanks t(0);
         t.fx.editFromMenu(t.shown);
@@ -89,6 +102,29 @@ TEST(EscapeAsAClick, ADiameterThatIsNoNumberClosesAsWithTheMouse)
         EXPECT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("DIAMETER")), QVariant(0.0));
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }
+}
+
+// Diameter 65 typed, then the close box and Cancel to "Save Changes?": the form stays, nothing is
+// written, and the user goes on in the box they left.
+TEST(EscapeAsAClick, TheCloseBoxCancelledLeavesTheUserInTheBox)
+{
+    TwoTanks t(0);
+    t.fx.editFromMenu(t.shown);
+    frmTank *f = t.fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(1);
+    ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
+    oxtest::UiDriver::retype(diameter, QStringLiteral("65"));
+    t.fx.ui.answer(MsgResult::Cancel);
+    UiDriver::pressCloseBox(f);
+    EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
+    ASSERT_EQ(t.fx.form(), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(UiDriver::focused(), diameter);
+    EXPECT_EQ(diameter->text(), QStringLiteral("65"));
+    EXPECT_NE(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("DIAMETER")), QVariant(65.0));
+    t.fx.closeWith(MsgResult::No);
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
 }
 
 // Diameter 65, then Alt+D (the access key of buttons on another tab) and Alt+T, Alt+E: nothing
