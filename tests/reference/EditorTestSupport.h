@@ -55,4 +55,11 @@ struct Reshow {
 };
 extern const Reshow kReshows[3];
 
+// The speciation profile tables.
+inline const QString kProfileNames = QStringLiteral("profile names");
+inline const QString kProfileComponents = QStringLiteral("profile components");
+
+// Message texts one per line, for a comparison that prints them readably.
+inline std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
+
 } // namespace reftest

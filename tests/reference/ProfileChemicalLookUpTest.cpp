@@ -15,10 +15,9 @@ using Ui = oxtest::UiDriver;
 
 namespace {
 
-const QString kNames = QStringLiteral("profile names");
-const QString kComponents = QStringLiteral("profile components");
-
-std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
+const QString &kNames = reftest::kProfileNames;
+const QString &kComponents = reftest::kProfileComponents;
+using reftest::lines;
 
 } // namespace
 

@@ -39,7 +39,7 @@ QString changed(const QString &record, const QString &notDone)
            QStringLiteral(". Open it again to see what is stored.");
 }
 
-std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
+using reftest::lines;
 
 class ProfileOtherCopy : public ::testing::Test {
 protected:

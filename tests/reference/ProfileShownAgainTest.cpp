@@ -19,10 +19,9 @@ using Ui = oxtest::UiDriver;
 
 namespace {
 
-const QString kNames = QStringLiteral("profile names");
-const QString kComponents = QStringLiteral("profile components");
-
-std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }
+const QString &kNames = reftest::kProfileNames;
+const QString &kComponents = reftest::kProfileComponents;
+using reftest::lines;
 
 // Types a weight into the shown component's liquid weight, leaving the box by Tab or not.
 void typeWeight(reference::frmProfile *f, const QString &weight, bool leave)

@@ -47,6 +47,18 @@ void pressClose(frmTank *f, QWidget *typedIn, Way way)
     }
 }
 
+// The shown tank opened from the menu, `typed` into its shell diameter on the Physical tab.
+frmTank *openWithDiameter(TwoTanks &t, const QString &typed)
+{
+    t.fx.editFromMenu(t.shown);
+    frmTank *f = t.fx.form();
+    if (!f)
+        return nullptr;
+    f->tabDataEntry->setTab(1);
+    oxtest::UiDriver::retype(f->physical->box(QStringLiteral("txtShellDiamVT")), typed);
+    return f;
+}
+
 } // namespace
 
 // "abc" in January's throughput, then Esc or the close box: the box's own check refuses it
@@ -79,20 +91,17 @@ TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
     }
 }
 
-// "abc" in the shell diameter, then Close and Yes to "Save Changes?": by Esc and the close box as by the mouse, the
-// box's leave turns it into 0 without a word and the tank is saved and closed; never the data
-// layer's "Type mismatch".
+// "abc" in the shell diameter, then Close and Yes to "Save Changes?": by Esc and by the close box
+// as by the mouse, the box's leave turns it into 0 without a word and the tank is saved and
+// closed; never the data layer's "Type mismatch".
 TEST(EscapeAsAClick, ADiameterThatIsNoNumberClosesAsWithTheMouse)
 {
     for (Way way : {Way::Mouse, Way::Esc, Way::CloseBox}) {
         SCOPED_TRACE(nameOf(way));
         TwoTanks t(0);
-        t.fx.editFromMenu(t.shown);
-        frmTank *f = t.fx.form();
+        frmTank *f = openWithDiameter(t, QStringLiteral("abc"));
         ASSERT_NE(f, nullptr);
-        f->tabDataEntry->setTab(1);
         ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
-        oxtest::UiDriver::retype(diameter, QStringLiteral("abc"));
         t.fx.ui.answer(MsgResult::Yes);
         pressClose(f, diameter, way);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -109,12 +118,9 @@ TEST(EscapeAsAClick, ADiameterThatIsNoNumberClosesAsWithTheMouse)
 TEST(EscapeAsAClick, TheCloseBoxCancelledLeavesTheUserInTheBox)
 {
     TwoTanks t(0);
-    t.fx.editFromMenu(t.shown);
-    frmTank *f = t.fx.form();
+    frmTank *f = openWithDiameter(t, QStringLiteral("65"));
     ASSERT_NE(f, nullptr);
-    f->tabDataEntry->setTab(1);
     ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
-    oxtest::UiDriver::retype(diameter, QStringLiteral("65"));
     t.fx.ui.answer(MsgResult::Cancel);
     UiDriver::pressCloseBox(f);
     EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
@@ -134,12 +140,9 @@ TEST(AltKeys, AnAccessKeyThatPressesNothingTypesNothing)
     for (UiDriver::Press way : {UiDriver::Press::Mouse, UiDriver::Press::AccessKey}) {
         SCOPED_TRACE(std::string("Save by ") + UiDriver::nameOf(way));
         TwoTanks t(0);
-        t.fx.editFromMenu(t.shown);
-        frmTank *f = t.fx.form();
+        frmTank *f = openWithDiameter(t, QStringLiteral("65"));
         ASSERT_NE(f, nullptr);
-        f->tabDataEntry->setTab(1);
         ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
-        oxtest::UiDriver::retype(diameter, QStringLiteral("65"));
         for (Qt::Key k : {Qt::Key_D, Qt::Key_T, Qt::Key_E})
             UiDriver::key(k, Qt::AltModifier, diameter);
         EXPECT_EQ(diameter->text(), QStringLiteral("65"));
