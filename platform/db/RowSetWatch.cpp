@@ -376,21 +376,33 @@ struct RowSetWatch::Impl {
             .arg(detail::quoteId(keyColumnName), printed, table, detail::quoteId(where));
     }
 
-    // The rows of the set in the file now, against the rows held, each found under its key.
-    bool sameByKey()
+    // The set's rows in the file now, by row key: one read for both comparisons below.
+    struct Now {
+        qint64 key;
+        quint64 print;
+    };
+    std::vector<Now> readNow()
     {
+        std::vector<Now> now;
         detail::Query q(*conn, selectSql(column));
         q.bind(0, value);
+        while (q.next())
+            now.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+        return now;
+    }
+
+    // The rows of the set in the file now, against the rows held, each found under its key.
+    bool sameByKey(const std::vector<Now> &now) const
+    {
         auto held = set.rows.begin();
         const auto end = set.rows.end();
-        while (q.next()) {
-            const qint64 key = sqlite3_column_int64(q.stmt(), 0);
-            for (; held != end && held->key < key; ++held)
+        for (const Now &row : now) {
+            for (; held != end && held->key < row.key; ++held)
                 if (!held->deletedHere)
                     return false; // gone from the set
-            if (held == end || held->key != key || held->deletedHere)
+            if (held == end || held->key != row.key || held->deletedHere)
                 return false; // added to the set
-            if (quint64(sqlite3_column_int64(q.stmt(), 1)) != held->print)
+            if (row.print != held->print)
                 return false;
             ++held;
         }
@@ -403,20 +415,9 @@ struct RowSetWatch::Impl {
     // Some row is not what its key held: the set is still the one watched if each record not
     // found under its key stands unchanged under another, there being the one row of the set
     // holding it, and no row is left over.
-    bool sameMoved()
+    bool sameMoved(const std::vector<Now> &now)
     {
-        struct Now {
-            qint64 key;
-            quint64 print;
-            bool claimed = false;
-        };
-        std::vector<Now> now;
-        {
-            detail::Query q(*conn, selectSql(column));
-            q.bind(0, value);
-            while (q.next())
-                now.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
-        }
+        std::vector<char> claimed(now.size(), 0);
         std::unordered_map<quint64, std::pair<int, size_t>> byPrint; // how many rows hold it, the last
         for (size_t i = 0; i < now.size(); ++i) {
             auto &[count, last] = byPrint[now[i].print];
@@ -431,19 +432,19 @@ struct RowSetWatch::Impl {
             const auto it = std::lower_bound(now.begin(), now.end(), held.key,
                                              [](const Now &n, qint64 k) { return n.key < k; });
             if (it != now.end() && it->key == held.key && it->print == held.print)
-                it->claimed = true;
+                claimed[size_t(it - now.begin())] = 1;
             else
                 unfound.push_back(h);
         }
         std::vector<std::pair<size_t, qint64>> moves;
         for (size_t h : unfound) {
             const auto found = byPrint.find(set.rows[h].print);
-            if (found == byPrint.end() || found->second.first != 1 || now[found->second.second].claimed)
+            if (found == byPrint.end() || found->second.first != 1 || claimed[found->second.second])
                 return false;
-            now[found->second.second].claimed = true;
+            claimed[found->second.second] = 1;
             moves.emplace_back(h, now[found->second.second].key);
         }
-        if (std::any_of(now.begin(), now.end(), [](const Now &n) { return !n.claimed; }))
+        if (std::find(claimed.begin(), claimed.end(), 0) != claimed.end())
             return false;
         // The records found under their new keys are the watched rows from now on.
         std::vector<WatchedSet::Row> moved;
@@ -508,10 +509,8 @@ void RowSetWatch::Impl::start(Database &database, const QString &tableName, cons
 // Reads the set's rows, with one statement: no other program's commit between them.
 void RowSetWatch::Impl::readRows()
 {
-    detail::Query q(*conn, selectSql(column));
-    q.bind(0, value);
-    while (q.next())
-        set.rows.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+    for (const Now &row : readNow())
+        set.rows.push_back({row.key, row.print});
 }
 
 // Takes the set's rows from what `shown` read, where it read every column of the table and its
@@ -588,7 +587,8 @@ bool RowSetWatch::unchanged()
     for (const WatchedSet::Row &row : d->set.rows)
         if (row.foreign && !row.deletedHere)
             return false;
-    return d->sameByKey() || d->sameMoved();
+    const std::vector<Impl::Now> now = d->readNow();
+    return d->sameByKey(now) || d->sameMoved(now);
 }
 
 } // namespace db

@@ -3,6 +3,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <algorithm>
+
 namespace tankform::rules {
 
 LookupSources chemicalLookupSources(const QString &category)
@@ -98,6 +100,22 @@ std::vector<Renumbered> deleteMixture(db::Database &client, long tankId, int mix
     }
     tx.commit();
     return out;
+}
+
+std::vector<MixtureName> afterDelete(const std::vector<MixtureName> &known, int deletedMixId,
+                                     const std::vector<Renumbered> &numbers)
+{
+    std::vector<MixtureName> kept;
+    for (MixtureName m : known) {
+        if (m.mixId == deletedMixId)
+            continue;
+        const auto found = std::find_if(numbers.begin(), numbers.end(),
+                                        [&](const Renumbered &r) { return r.oldId == m.mixId; });
+        if (found != numbers.end())
+            m.mixId = found->newId;
+        kept.push_back(m);
+    }
+    return kept;
 }
 
 } // namespace tankform::rules

@@ -1,6 +1,7 @@
 #pragma once
 // The Tank Contents tab's rules: the chemical look-up lists of a category, the look-up of one
 // chemical, and the mixture rows a tank's mixture buttons add, delete and renumber.
+#include "MixtureNames.h"
 #include "PlainNumber.h"
 
 #include "platform/db/Database.h"
@@ -50,5 +51,9 @@ struct Renumbered {
     int newId = 0;
 };
 std::vector<Renumbered> deleteMixture(db::Database &client, long tankId, int mixId);
+// The tank's mixtures as a form knew them, after its delete of `deletedMixId`: that one gone, the
+// others under the numbers deleteMixture gave them.
+std::vector<MixtureName> afterDelete(const std::vector<MixtureName> &known, int deletedMixId,
+                                     const std::vector<Renumbered> &numbers);
 
 } // namespace tankform::rules

@@ -12,8 +12,6 @@
 #include "platform/ui/Twips.h"
 #include "tankform/rules/Messages.h"
 
-#include <algorithm>
-
 namespace tankform {
 
 namespace {
@@ -219,17 +217,7 @@ int ScheduleTab::loadSchedule(long tankId)
 
 void ScheduleTab::renumberKnownMixtures(int deletedMixId, const std::vector<rules::Renumbered> &numbers)
 {
-    std::vector<rules::MixtureName> kept;
-    for (rules::MixtureName m : m_known) {
-        if (m.mixId == deletedMixId)
-            continue;
-        const auto found = std::find_if(numbers.begin(), numbers.end(),
-                                        [&](const rules::Renumbered &r) { return r.oldId == m.mixId; });
-        if (found != numbers.end())
-            m.mixId = found->newId;
-        kept.push_back(m);
-    }
-    m_known = kept;
+    m_known = rules::afterDelete(m_known, deletedMixId, numbers);
 }
 
 std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const
