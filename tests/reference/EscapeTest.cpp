@@ -93,8 +93,7 @@ struct Outcome {
     bool closed = false;
 };
 
-enum class Way { Mouse, Esc, CloseBox };
-const char *nameOf(Way w) { return w == Way::Mouse ? "Close by the mouse" : w == Way::Esc ? "Esc" : "the close box"; }
+using Way = Ui::CloseWay;
 
 // "Save Changes?" answered Yes, any other box OK.
 Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QString &typed, Way way)
@@ -117,17 +116,7 @@ Outcome closeWithAValuePending(const Editor &e, const QString &boxName, const QS
             out.messages << m.text;
             return m.text == QLatin1String("Save Changes?") ? MsgResult::Yes : MsgResult::OK;
         });
-        switch (way) {
-        case Way::Mouse:
-            Ui::click(f->cmdClose);
-            break;
-        case Way::Esc:
-            Ui::pressEscape(box);
-            break;
-        case Way::CloseBox:
-            Ui::pressCloseBox(f);
-            break;
-        }
+        Ui::close(f->cmdClose, box, way);
         out.closed = !f->isVisible();
         leaving = true;
         if (!out.closed)
@@ -152,7 +141,7 @@ TEST(EditorEscape, EscClosesAsTheMouseDoes)
     for (const Editor &e : editors()) {
         for (const auto &[box, typed] : {std::pair{e.box, QStringLiteral("7")}, std::pair{e.keyBox, e.newKey}})
         for (const Way way : {Way::Esc, Way::CloseBox}) {
-            SCOPED_TRACE(std::string(e.menu) + ": " + typed.toStdString() + " in " + box.toStdString() + ", " + nameOf(way));
+            SCOPED_TRACE(std::string(e.menu) + ": " + typed.toStdString() + " in " + box.toStdString() + ", " + Ui::nameOf(way));
             const Outcome mouse = closeWithAValuePending(e, box, typed, Way::Mouse);
             const Outcome esc = closeWithAValuePending(e, box, typed, way);
             EXPECT_EQ(joined(esc.errors), "");
@@ -175,7 +164,7 @@ TEST(EditorEscape, ATextThatIsNoNumberIsRefusedBeforeTheClose)
 {
     for (const Editor &e : editors())
     for (const Way way : {Way::Esc, Way::CloseBox}) {
-        SCOPED_TRACE(std::string(e.menu) + ", " + nameOf(way));
+        SCOPED_TRACE(std::string(e.menu) + ", " + Ui::nameOf(way));
         const Outcome mouse = closeWithAValuePending(e, e.box, QStringLiteral("abc"), Way::Mouse);
         const Outcome esc = closeWithAValuePending(e, e.box, QStringLiteral("abc"), way);
         EXPECT_EQ(joined(esc.errors), "");

@@ -1,8 +1,8 @@
 // The profile editor's chemical pickers are look-up boxes as the tank form's are: a chemical's
 // whole name or CAS number typed (in any letter case) is taken as a pick, so the component stores
 // the chemical shown with its CAS number and molecular weights; a text no chemical has is put
-// back with a box, and the press that left the box does nothing. The shipped chemicals; the file
-// is read after.
+// back with a box, and whatever left the box (Tab, Save by the mouse, Alt+S or a screen reader,
+// Esc, the close box) goes no further. The shipped chemicals; the file is read after.
 #include "EditorTestSupport.h"
 
 #include "reference/FrmProfile.h"
@@ -23,7 +23,7 @@ using reftest::lines;
 
 TEST(ProfileChemicalLookUp, ATypedChemicalIsTakenAsAPickAndATextNoChemicalHasIsPutBack)
 {
-    enum class Leave { Tab, SaveClicked, SaveByAccessKey };
+    enum class Leave { Tab, SaveClicked, SaveByAccessKey, SaveByScreenReader, Esc, CloseBox };
     struct Case {
         const char *title;
         bool byCas;
@@ -41,6 +41,14 @@ TEST(ProfileChemicalLookUp, ATypedChemicalIsTakenAsAPickAndATextNoChemicalHasIsP
         {"a name no chemical has, then Save clicked", false, "Benzen", Leave::SaveClicked, "Toluene", "108-88-3",
          92.13842, true},
         {"a CAS number no chemical has, then Alt+S", true, "71-43", Leave::SaveByAccessKey, "Toluene", "108-88-3",
+         92.13842, true},
+        {"a whole name, then Save pressed by a screen reader", false, "Styrene", Leave::SaveByScreenReader, "Styrene",
+         "100-42-5", 104.14912, false},
+        {"a name no chemical has, then Save pressed by a screen reader", false, "Benzen", Leave::SaveByScreenReader,
+         "Toluene", "108-88-3", 92.13842, true},
+        // The ways out stop at the refusal too: the editor stays open.
+        {"a name no chemical has, then Esc", false, "Benzen", Leave::Esc, "Toluene", "108-88-3", 92.13842, true},
+        {"a CAS number no chemical has, then the close box", true, "71-43", Leave::CloseBox, "Toluene", "108-88-3",
          92.13842, true},
     };
     for (const Case &c : cases) {
@@ -71,10 +79,19 @@ TEST(ProfileChemicalLookUp, ATypedChemicalIsTakenAsAPickAndATextNoChemicalHasIsP
                 Ui::pressTab(f);
                 break;
             case Leave::SaveClicked:
-                Ui::click(f->cmdSave);
+                Ui::press(f->cmdSave, Ui::Press::Mouse);
                 break;
             case Leave::SaveByAccessKey:
-                Ui::pressAccessKey(f->cmdSave);
+                Ui::press(f->cmdSave, Ui::Press::AccessKey);
+                break;
+            case Leave::SaveByScreenReader:
+                Ui::press(f->cmdSave, Ui::Press::Accessibility);
+                break;
+            case Leave::Esc:
+                Ui::close(f->cmdClose, picker, Ui::CloseWay::Esc);
+                break;
+            case Leave::CloseBox:
+                Ui::close(f->cmdClose, picker, Ui::CloseWay::CloseBox);
                 break;
             }
             const QString refusal = c.byCas ? reference::untakenCasMessage(QString::fromLatin1(c.typed))
@@ -82,8 +99,10 @@ TEST(ProfileChemicalLookUp, ATypedChemicalIsTakenAsAPickAndATextNoChemicalHasIsP
             EXPECT_EQ(lines(s.ui.messageTexts()), c.refused ? refusal.toStdString() : "");
             EXPECT_EQ(f->dbcboChemName->text(), QString::fromLatin1(c.name));
             EXPECT_EQ(f->dbcboCAS->text(), QString::fromLatin1(c.cas));
-            if (c.refused)
+            if (c.refused) {
                 EXPECT_EQ(Ui::focused(), picker) << "the user stays in the box";
+                EXPECT_TRUE(f->isVisible());
+            }
             s.ui.clearMessages();
             Ui::click(f->cmdSave);
             EXPECT_EQ(lines(s.ui.messageTexts()), "");

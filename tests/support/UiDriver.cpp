@@ -264,6 +264,25 @@ const char *UiDriver::nameOf(Press way)
     return "";
 }
 
+void UiDriver::close(QAbstractButton *closeButton, QWidget *typedIn, CloseWay way)
+{
+    switch (way) {
+    case CloseWay::Mouse: click(closeButton); return;
+    case CloseWay::Esc: pressEscape(typedIn); return;
+    case CloseWay::CloseBox: pressCloseBox(closeButton->window()); return;
+    }
+}
+
+const char *UiDriver::nameOf(CloseWay way)
+{
+    switch (way) {
+    case CloseWay::Mouse: return "Close by the mouse";
+    case CloseWay::Esc: return "Esc";
+    case CloseWay::CloseBox: return "the close box";
+    }
+    return "";
+}
+
 void UiDriver::select(QComboBox *combo, int index)
 {
     focus(combo);

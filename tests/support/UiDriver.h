@@ -96,6 +96,11 @@ public:
     enum class Press { Mouse, AccessKey, Accessibility };
     static void press(QAbstractButton *b, Press way);
     static const char *nameOf(Press way);
+    // The ways a user leaves a form with a box typed in and not left: its Close button by the
+    // mouse, Esc in that box, the window's close box.
+    enum class CloseWay { Mouse, Esc, CloseBox };
+    static void close(QAbstractButton *closeButton, QWidget *typedIn, CloseWay way);
+    static const char *nameOf(CloseWay way);
     // The user picks an entry from a combo's list.
     static void select(QComboBox *combo, int index);
     static void select(QComboBox *combo, const QString &text);

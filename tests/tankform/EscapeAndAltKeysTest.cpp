@@ -26,26 +26,7 @@ QStringList reported(EditorFixture &fx)
     return out;
 }
 
-enum class Way { Mouse, Esc, CloseBox };
-const char *nameOf(Way w)
-{
-    return w == Way::Mouse ? "Close by the mouse" : w == Way::Esc ? "Esc" : "the close box";
-}
-
-void pressClose(frmTank *f, QWidget *typedIn, Way way)
-{
-    switch (way) {
-    case Way::Mouse:
-        UiDriver::click(f->cmdClose);
-        break;
-    case Way::Esc:
-        UiDriver::pressEscape(typedIn);
-        break;
-    case Way::CloseBox:
-        UiDriver::pressCloseBox(f);
-        break;
-    }
-}
+using Way = UiDriver::CloseWay;
 
 // The shown tank opened from the menu, `typed` into its shell diameter on the Physical tab.
 frmTank *openWithDiameter(TwoTanks &t, const QString &typed)
@@ -67,27 +48,27 @@ frmTank *openWithDiameter(TwoTanks &t, const QString &typed)
 TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
 {
     for (Way way : {Way::Esc, Way::CloseBox}) {
-    SCOPED_TRACE(nameOf(way));
-    TwoTanks t(0);
-    const auto mixturesBefore = t.fx.rows(QStringLiteral("mixtures"), t.shown);
-    t.fx.editFromMenu(t.shown);
-    frmTank *f = t.fx.form();
-    ASSERT_NE(f, nullptr);
-    f->tabDataEntry->setTab(4);
-    ui::TextBox *jan = f->schedule->txtThru[0];
-    oxtest::UiDriver::retype(jan, QStringLiteral("abc"));
-    t.fx.ui.answer(MsgResult::OK);
-    pressClose(f, jan, way);
-    EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{QStringLiteral("Please enter a number.")});
-    EXPECT_EQ(reported(t.fx), QStringList());
-    ASSERT_EQ(t.fx.form(), f);
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(jan->text(), QStringLiteral("0"));
-    EXPECT_EQ(UiDriver::focused(), jan);
-    EXPECT_EQ(t.fx.rows(QStringLiteral("mixtures"), t.shown), mixturesBefore);
-    t.fx.closeWith(MsgResult::No);
-    EXPECT_EQ(t.fx.rows(QStringLiteral("mixtures"), t.shown), mixturesBefore);
-    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        SCOPED_TRACE(UiDriver::nameOf(way));
+        TwoTanks t(0);
+        const auto mixturesBefore = t.fx.rows(QStringLiteral("mixtures"), t.shown);
+        t.fx.editFromMenu(t.shown);
+        frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(4);
+        ui::TextBox *jan = f->schedule->txtThru[0];
+        oxtest::UiDriver::retype(jan, QStringLiteral("abc"));
+        t.fx.ui.answer(MsgResult::OK);
+        UiDriver::close(f->cmdClose, jan, way);
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{QStringLiteral("Please enter a number.")});
+        EXPECT_EQ(reported(t.fx), QStringList());
+        ASSERT_EQ(t.fx.form(), f);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(jan->text(), QStringLiteral("0"));
+        EXPECT_EQ(UiDriver::focused(), jan);
+        EXPECT_EQ(t.fx.rows(QStringLiteral("mixtures"), t.shown), mixturesBefore);
+        t.fx.closeWith(MsgResult::No);
+        EXPECT_EQ(t.fx.rows(QStringLiteral("mixtures"), t.shown), mixturesBefore);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }
 }
 
@@ -97,13 +78,13 @@ TEST(EscapeAsAClick, AThroughputThatIsNoNumberStopsTheClose)
 TEST(EscapeAsAClick, ADiameterThatIsNoNumberClosesAsWithTheMouse)
 {
     for (Way way : {Way::Mouse, Way::Esc, Way::CloseBox}) {
-        SCOPED_TRACE(nameOf(way));
+        SCOPED_TRACE(UiDriver::nameOf(way));
         TwoTanks t(0);
         frmTank *f = openWithDiameter(t, QStringLiteral("abc"));
         ASSERT_NE(f, nullptr);
         ui::TextBox *diameter = f->physical->box(QStringLiteral("txtShellDiamVT"));
         t.fx.ui.answer(MsgResult::Yes);
-        pressClose(f, diameter, way);
+        UiDriver::close(f->cmdClose, diameter, way);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
         EXPECT_EQ(reported(t.fx), QStringList());

@@ -50,6 +50,25 @@ inline db::TableSchema ordersTable()
     return t;
 }
 
+// The lines of orders, a numbered set (LINE 1..n within each ORDER_ID) with what they hold:
+// index "line" on ORDER_ID, LINE.
+inline db::TableSchema orderLinesTable(db::FieldType quantity = db::FieldType::Long)
+{
+    db::TableSchema t;
+    t.name = QStringLiteral("Lines");
+    t.columns = {col(QStringLiteral("ORDER_ID"), db::FieldType::Long), col(QStringLiteral("LINE"), db::FieldType::Long),
+                 col(QStringLiteral("ITEM"), db::FieldType::Text, 50), col(QStringLiteral("QTY"), quantity)};
+    t.indexes = {{QStringLiteral("line"), {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")}, false, false}};
+    return t;
+}
+
+// Runs the statements of `sql`, separated by ";".
+inline void runStatements(db::Database &d, const char *sql)
+{
+    for (const QString &statement : QString::fromLatin1(sql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        d.execute(statement.trimmed());
+}
+
 struct Person {
     qlonglong id;
     QString name;

@@ -9,20 +9,25 @@ using namespace dbtest;
 
 namespace {
 
-db::TableSchema linesTable()
-{
-    db::TableSchema t;
-    t.name = QStringLiteral("Lines");
-    t.columns = {col(QStringLiteral("ORDER_ID"), db::FieldType::Long), col(QStringLiteral("LINE"), db::FieldType::Long),
-                 col(QStringLiteral("ITEM"), db::FieldType::Text, 50), col(QStringLiteral("QTY"), db::FieldType::Double)};
-    return t;
-}
+// A file of order lines (quantities real) holding the rows `inserts` adds, and the other program
+// that writes it beside this one.
+struct LinesFile {
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::Database *d = nullptr;
 
-void run(db::Database &d, const char *sql)
-{
-    for (const QString &statement : QString::fromLatin1(sql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        d.execute(statement.trimmed());
-}
+    explicit LinesFile(const char *inserts)
+    {
+        d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {orderLinesTable(db::FieldType::Double)});
+        runStatements(*d, inserts);
+    }
+    void otherProgram(const char *sql)
+    {
+        engine.endReads(); // as the program does whenever it waits for its user
+        db::Engine other;
+        runStatements(*other.open(d->path()), sql);
+    }
+};
 
 } // namespace
 
@@ -72,48 +77,40 @@ TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         SCOPED_TRACE(fromRecordset ? "taken from a recordset" : "read by the watch");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        db::Engine engine;
-        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-        run(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'c', 30);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
+        LinesFile f("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'c', 30);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
+        db::Engine &engine = f.engine;
+        db::Database *d = f.d;
         auto shown = d->openDynaset(QStringLiteral("SELECT * FROM Lines WHERE ORDER_ID = 1"));
         const auto watched = fromRecordset
             ? std::make_unique<db::RowSetWatch>(*d, *shown, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1))
             : std::make_unique<db::RowSetWatch>(*d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
         db::RowSetWatch &watch = *watched;
-        const auto otherProgram = [&d](const char *sql) {
-            db::Engine other;
-            run(*other.open(d->path()), sql);
-        };
         if (QByteArray(c.title) == "written by the other, then here") {
-            engine.endReads();
-            otherProgram("UPDATE Lines SET QTY = 12 WHERE ITEM = 'a'");
-            run(*d, "UPDATE Lines SET ITEM = 'A' WHERE ITEM = 'a'");
+            f.otherProgram("UPDATE Lines SET QTY = 12 WHERE ITEM = 'a'");
+            runStatements(*d, "UPDATE Lines SET ITEM = 'A' WHERE ITEM = 'a'");
         }
         switch (c.how) {
         case Here::Committed:
-            run(*d, c.here);
+            runStatements(*d, c.here);
             break;
         case Here::RolledBack: {
             db::Transaction tx(engine);
-            run(*d, c.here);
+            runStatements(*d, c.here);
         } break;
         case Here::SavepointRolledBack: {
             db::Transaction tx(engine);
-            run(*d, "UPDATE Lines SET QTY = 25 WHERE ITEM = 'b'");
+            runStatements(*d, "UPDATE Lines SET QTY = 25 WHERE ITEM = 'b'");
             {
                 db::Transaction inner(engine);
-                run(*d, c.here);
+                runStatements(*d, c.here);
             }
             tx.commit();
         } break;
         }
-        engine.endReads();
-        otherProgram(c.other);
+        f.otherProgram(c.other);
 
         db::Transaction tx(engine);
         EXPECT_EQ(watch.unchanged(), c.unchanged);
@@ -124,65 +121,45 @@ TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
 // rows its own way) is the same record.
 TEST(RowSetWatch, RecordsUnderNewRowKeysAreTheSame)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    db::Engine engine;
-    db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-    run(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
-            "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
-            "INSERT INTO Lines (ORDER_ID, LINE, ITEM) VALUES (1, 3, NULL)");
-    db::RowSetWatch watch(*d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
-    engine.endReads();
-    {
-        db::Engine other;
-        run(*other.open(d->path()), "UPDATE Lines SET _rowkey = _rowkey + 100");
-    }
+    LinesFile f("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
+                "INSERT INTO Lines (ORDER_ID, LINE, ITEM) VALUES (1, 3, NULL)");
+    db::Engine &engine = f.engine;
+    db::RowSetWatch watch(*f.d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
+    f.otherProgram("UPDATE Lines SET _rowkey = _rowkey + 100");
     {
         db::Transaction tx(engine);
         EXPECT_TRUE(watch.unchanged());
     }
     // Still so once found there, and this connection's writes under the new keys are followed.
-    run(*d, "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'");
+    runStatements(*f.d, "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'");
     engine.endReads();
     {
         db::Transaction tx(engine);
         EXPECT_TRUE(watch.unchanged());
     }
-    {
-        db::Engine other;
-        run(*other.open(d->path()), "DELETE FROM Lines WHERE _rowkey = (SELECT MAX(_rowkey) FROM Lines)");
-    }
+    f.otherProgram("DELETE FROM Lines WHERE _rowkey = (SELECT MAX(_rowkey) FROM Lines)");
     db::Transaction tx(engine);
     EXPECT_FALSE(watch.unchanged());
 }
 
 // Order 1 of lines holding stored values of every kind, shown by a form's recordset of `columns`.
-struct OrderShown {
-    QTemporaryDir dir;
-    db::Engine engine;
-    db::Database *d = nullptr;
+struct OrderShown : LinesFile {
     std::unique_ptr<db::Recordset> shown;
 
     explicit OrderShown(const char *columns = "*")
+        : LinesFile("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'Äthylbenzol', 10.5);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, CAST(X'41FF42' AS TEXT), 20.0);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, X'0001', NULL);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 9007199254740993, '', -0.0);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)")
     {
-        d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
-        run(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'Äthylbenzol', 10.5);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, CAST(X'41FF42' AS TEXT), 20.0);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, X'0001', NULL);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 9007199254740993, '', -0.0);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'x', 5)");
         shown = d->openDynaset(QStringLiteral("SELECT %1 FROM Lines WHERE ORDER_ID = 1").arg(QLatin1String(columns)));
     }
     std::unique_ptr<db::RowSetWatch> watch()
     {
         return std::make_unique<db::RowSetWatch>(*d, *shown, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"),
                                                  qlonglong(1));
-    }
-    void otherProgram(const char *sql)
-    {
-        engine.endReads();
-        db::Engine other;
-        run(*other.open(d->path()), sql);
     }
     bool unchanged(db::RowSetWatch &watch)
     {

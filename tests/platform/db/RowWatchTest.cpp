@@ -6,21 +6,6 @@
 
 using namespace dbtest;
 
-namespace {
-
-// A numbered set: the lines of an order, 1..n, with what they hold.
-db::TableSchema linesTable()
-{
-    db::TableSchema t;
-    t.name = QStringLiteral("Lines");
-    t.columns = {col(QStringLiteral("ORDER_ID"), db::FieldType::Long), col(QStringLiteral("LINE"), db::FieldType::Long),
-                 col(QStringLiteral("ITEM"), db::FieldType::Text, 50), col(QStringLiteral("QTY"), db::FieldType::Long)};
-    t.indexes = {{QStringLiteral("line"), {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")}, false, false}};
-    return t;
-}
-
-} // namespace
-
 // Order 1 holds the lines a, b, c; line 3 (c, the last row of the file) is watched. Another
 // program then writes; what locate() says of it.
 TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
@@ -60,7 +45,7 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         db::Engine engine;
-        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {linesTable()});
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {orderLinesTable()});
         d->execute(QStringLiteral("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10)"));
         d->execute(QStringLiteral("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20)"));
         d->execute(QStringLiteral("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'c', 30)"));
@@ -74,9 +59,7 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
         engine.endReads(); // as the program does whenever it waits for its user
         {
             db::Engine otherProgram;
-            db::Database *other = otherProgram.open(d->path());
-            for (const QString &statement : QString::fromLatin1(c.sql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                other->execute(statement.trimmed());
+            runStatements(*otherProgram.open(d->path()), c.sql);
         }
         if (QByteArray(c.title).contains("row key taken")) {
             ASSERT_EQ(keyOf(QStringLiteral("ORDER_ID = 2")), key) << "the new row took the freed key";
