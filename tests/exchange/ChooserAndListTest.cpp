@@ -7,9 +7,9 @@
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
 #include "exchange/rules/ChooserRules.h"
+#include "tests/support/HeadlessChromium.h"
 #include "tests/support/UiDriver.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace exchange;
@@ -72,20 +72,11 @@ void chooseAndPrint(oxtest::UiDriver &ui, const QStringList &lines, bool all = f
 
 QString renderedPage(const QString &page)
 {
-    const QString chromium = QStringLiteral("/usr/bin/chromium");
-    if (!QFile::exists(chromium)) {
+    if (!QFile::exists(oxtest::kChromium)) {
         ADD_FAILURE() << "headless Chromium (/usr/bin/chromium) is not installed";
         return QString();
     }
-    QProcess p;
-    QTemporaryDir profile;
-    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                       QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                       QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-                       QStringLiteral("file://") + page});
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return oxtest::chromiumDom(page);
 }
 
 } // namespace

@@ -6,12 +6,11 @@
 #include "report/ReportFormat.h"
 #include "report/ReportInternal.h"
 #include "report/ReportWriters.h"
+#include "tests/support/HeadlessChromium.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -269,22 +268,12 @@ TEST_F(ReportWriters, FailedSaveKeepsTheEarlierFileAndOpensNoPage)
 
 TEST_F(ReportWriters, PageRenderedByHeadlessChromiumShowsTanksAndTotal)
 {
-    const QString chromium = QStringLiteral("/usr/bin/chromium");
-    if (!QFile::exists(chromium)) {
+    if (!QFile::exists(oxtest::kChromium)) {
         OX_SKIP_OUTSIDE_CI("headless Chromium (/usr/bin/chromium) is not installed");
     }
     request = choose(QStringLiteral("Summary"), QStringLiteral("Annual"), allKeys(), allIds());
     ASSERT_TRUE(DetailReport(request, env));
-    QProcess p;
-    // No network here: keep Chromium from reaching out, and give it a profile of its own.
-    QTemporaryDir profile;
-    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                       QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                       QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-                       QStringLiteral("file://") + summaryPagePath()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const QString dom = oxtest::chromiumDom(summaryPagePath());
     EXPECT_TRUE(dom.contains(QStringLiteral("V-1 &lt;\u00C4&amp;\"B\"&gt;")));
     EXPECT_TRUE(dom.contains(QStringLiteral("E-4   -   External Floating Roof Tank")));
     EXPECT_TRUE(dom.contains(QStringLiteral("Total Emissions for all Tanks")));
@@ -407,8 +396,7 @@ TEST_F(ReportWriters, DetailPageShowsTheReportsMonthsAndTheRunInformation)
 // margins: 965 CSS pixels), measured by headless Chromium, at twelve months.
 TEST_F(ReportWriters, DetailPageFitsALandscapePageInChromium)
 {
-    const QString chromium = QStringLiteral("/usr/bin/chromium");
-    if (!QFile::exists(chromium)) {
+    if (!QFile::exists(oxtest::kChromium)) {
         OX_SKIP_OUTSIDE_CI("headless Chromium (/usr/bin/chromium) is not installed");
     }
     std::array<bool, 12> all;
@@ -425,15 +413,7 @@ TEST_F(ReportWriters, DetailPageFitsALandscapePageInChromium)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(page);
     out.close();
-    QProcess p;
-    QTemporaryDir profile;
-    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                       QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                       QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=965,800"),
-                       QStringLiteral("--dump-dom"), QStringLiteral("file://") + measured});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const QString dom = oxtest::chromiumDom(measured, {QStringLiteral("--window-size=965,800")});
     const qsizetype at = dom.indexOf(QStringLiteral("<title>width "));
     ASSERT_GE(at, 0) << dom.left(300).toStdString();
     const int width = dom.mid(at + 13, dom.indexOf(QLatin1Char('<'), at + 13) - at - 13).toInt();
