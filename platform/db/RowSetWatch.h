@@ -8,6 +8,7 @@
 // rollbacks of them), so only another program's change counts.
 #include "Database.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -22,6 +23,10 @@ public:
     // of the table, or this connection wrote since, the set is read as above.
     RowSetWatch(Database &database, Recordset &shown, const QString &table, const QString &column,
                 const QVariant &value);
+    // The set read as the first form reads it, watched only as far as `columns` go (names of the
+    // table's columns): another program's change to its rows' other columns is no change here.
+    RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value,
+                const QStringList &columns);
     ~RowSetWatch();
     RowSetWatch(const RowSetWatch &) = delete;
     RowSetWatch &operator=(const RowSetWatch &) = delete;
