@@ -62,16 +62,17 @@ void fourMixtures(TwoTanks &t)
 }
 
 // Each mixture's month flags (-1 or 0) and throughputs, in mixture order, as stored.
-std::vector<QVariantList> storedMonths(Fixture &fx, long tank)
+std::vector<std::vector<double>> storedMonths(Fixture &fx, long tank)
 {
-    std::vector<QVariantList> out;
+    std::vector<std::vector<double>> out;
     auto rs = fx.client->openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
                                      {qlonglong(tank)});
     for (; !rs->eof(); rs->moveNext()) {
-        QVariantList months;
-        for (int m = 0; m < 12; ++m)
-            months << db::nzDouble(rs->value(ox::monthNames()[m]))
-                   << db::nzDouble(rs->value(tankform::rules::throughputFields()[m]));
+        std::vector<double> months;
+        for (int m = 0; m < 12; ++m) {
+            months.push_back(db::nzDouble(rs->value(ox::monthNames()[m])));
+            months.push_back(db::nzDouble(rs->value(tankform::rules::throughputFields()[m])));
+        }
         out.push_back(months);
     }
     return out;
@@ -79,13 +80,14 @@ std::vector<QVariantList> storedMonths(Fixture &fx, long tank)
 
 // The months of fourMixtures with July on mixture `julyOn` (3: as stored; 4: as the other copy,
 // or this one, moved it), its throughput going with it; `january`, January's throughput.
-std::vector<QVariantList> months(int julyOn, double january = throughput(JAN))
+std::vector<std::vector<double>> months(int julyOn, double january = throughput(JAN))
 {
-    std::vector<QVariantList> out(4);
+    std::vector<std::vector<double>> out(4);
     for (int mix = 1; mix <= 4; ++mix)
         for (int m = 0; m < 12; ++m) {
             const bool here = (m == JUL ? julyOn : m / 3 + 1) == mix;
-            out[size_t(mix - 1)] << (here ? -1.0 : 0.0) << (here ? (m == JAN ? january : throughput(m)) : 0.0);
+            out[size_t(mix - 1)].push_back(here ? -1.0 : 0.0);
+            out[size_t(mix - 1)].push_back(here ? (m == JAN ? january : throughput(m)) : 0.0);
         }
     return out;
 }
