@@ -23,8 +23,9 @@ public:
     // of the table, or this connection wrote since, the set is read as above.
     RowSetWatch(Database &database, Recordset &shown, const QString &table, const QString &column,
                 const QVariant &value);
-    // The set read as the first form reads it, watched only as far as `columns` go (names of the
-    // table's columns): another program's change to its rows' other columns is no change here.
+    // Reads the set as the first constructor does, watching only `columns` of its rows (names of
+    // the table's columns; ErrItemNotFound for one it lacks): another program's change to their
+    // other columns is no change here, its rows added to or deleted from the set still are.
     RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value,
                 const QStringList &columns);
     ~RowSetWatch();
