@@ -154,6 +154,7 @@ void newTank(session::Session &session, QWidget *mainWindow, const QString &tank
         f->mbLoading = false;
         f->datMixture->setIndex(QStringLiteral("idmix"));
         f->datMixture->seek(QStringLiteral("="), {qlonglong(id), 1});
+        f->scheduleLoaded(id);
         for (const QString &list : info->presetNo)
             f->physical->combo(list)->setListIndex(1);
         f->contents->setSpecOptions(info->specOptions);
@@ -249,7 +250,13 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
         if (!session.gbTankDataOnly) {
             int count = 0;
             int first = 1;
-            step([&] { count = f->schedule->loadSchedule(id); });
+            step([&] {
+                // The tab and the months the save checks come from the files as one read found them.
+                db::Transaction oneRead(client(session).engine());
+                count = f->schedule->loadSchedule(id);
+                f->scheduleLoaded(id);
+                oneRead.commit();
+            });
             step([&] {
                 first = f->contents->seekFirstMixture(id);
                 f->contents->showCurrentMixture();

@@ -90,6 +90,14 @@ void frmTank::checkRecordsToSave()
     // tank's other mixtures anew, they would land in mixtures they were not chosen for.
     if (!rules::numberedAsKnown(schedule->knownMixtures(), rules::tankMixtures(*session().dbClient, tankId())))
         throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
+    // The save writes every mixture's months: none may be another program's since the load.
+    if (!m_loadedSchedule.unchanged())
+        throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
+}
+
+void frmTank::scheduleLoaded(long id)
+{
+    m_loadedSchedule = session().dbClient ? rules::LoadedSchedule(*session().dbClient, id) : rules::LoadedSchedule{};
 }
 
 void frmTank::switchToType(const QString &type)

@@ -6,6 +6,8 @@
 // the tab's controls and handlers and reaches the rest of the form through `form`. The form
 // itself holds the shell: tabs, button bar, data controls, the identification and site tabs,
 // the hidden bound boxes and the form-level flags. See README.md.
+#include "rules/LoadedSchedule.h"
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Form.h"
@@ -112,6 +114,9 @@ public:
     bool isNewRecord() const { return cmdAbandon->isEnabled(); }
     // Forgets the bound boxes' edits, so that nothing of the form is written to the rows.
     void dropEdits();
+    // The Monthly tab was loaded (or a new record's rows made): the months every mixture row of
+    // the tank holds now are those the save finds in the file, or refuses.
+    void scheduleLoaded(long tankId);
     // Shows the type's frame and caption; another text changes nothing.
     void switchToType(const QString &type);
     // Fills the site boxes from a station; false when the key names none.
@@ -130,6 +135,7 @@ public:
 private:
     session::Session &m_session;
     QWidget *m_mainWindow;
+    rules::LoadedSchedule m_loadedSchedule;
     void buildIdentificationTab(QWidget *page);
     void buildSiteTab(QWidget *page);
     void buildHiddenBoxes();
@@ -146,7 +152,8 @@ private:
     // (not a value the program put in), or the schedule.
     bool userEditsPending() const;
     // Inside the save's transaction: raises what DataControl::checkShownRecord raises when another
-    // program changed or deleted the shown mixture, or the tank while a box of it waits.
+    // program changed or deleted the shown mixture, or the tank while a box of it waits; and
+    // names the tank when another program numbered its mixtures anew or changed their months.
     void checkRecordsToSave();
 };
 

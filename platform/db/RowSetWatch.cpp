@@ -161,6 +161,7 @@ struct WatchedSet {
     std::string file;      // see Conn::watchedSets
     int columns = 0;       // the table's
     int keyColumn = -1;    // the row key among them, -1 when it is the hidden rowid
+    std::vector<int> printedColumns; // those a fingerprint holds, in the table's order
     int setColumn = -1;    // the column whose value makes the set
     quint64 setValue = 0;  // its value's fingerprint
     std::vector<Row> rows; // by row key
@@ -233,11 +234,8 @@ struct WatchedSet {
     // gives it for the row in the file.
     quint64 printWritten(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **)) const
     {
-        const int n = sqlite3_preupdate_count(db);
-        quint64 h = quint64(n - (keyColumn >= 0 ? 1 : 0));
-        for (int i = 0; i < n; ++i) {
-            if (i == keyColumn)
-                continue;
+        quint64 h = quint64(printedColumns.size());
+        for (int i : printedColumns) {
             sqlite3_value *v = nullptr;
             if (get(db, i, &v) != SQLITE_OK)
                 v = nullptr;
@@ -354,6 +352,7 @@ struct RowSetWatch::Impl {
     void readRows();
     bool rowsFrom(Recordset::Impl &shown);
     void watch();
+    void onlyColumns(const QStringList &columns);
 
     ~Impl()
     {
@@ -488,6 +487,7 @@ void RowSetWatch::Impl::start(Database &database, const QString &tableName, cons
                 set.keyColumn = i;
             } else {
                 valueColumns << name;
+                set.printedColumns.push_back(i);
                 quoted << detail::quoteId(name);
             }
             if (set.setColumn < 0 && name.compare(column, Qt::CaseInsensitive) == 0)
@@ -539,6 +539,27 @@ bool RowSetWatch::Impl::rowsFrom(Recordset::Impl &shown)
     return true;
 }
 
+// Narrows the fingerprints to `columns` of the table, before the rows are read (never taken from
+// a recordset: rowsFrom goes by every column).
+void RowSetWatch::Impl::onlyColumns(const QStringList &columns)
+{
+    QStringList kept;
+    std::vector<int> keptColumns;
+    QStringList quoted;
+    for (qsizetype i = 0; i < valueColumns.size(); ++i) {
+        if (!columns.contains(valueColumns[i], Qt::CaseInsensitive))
+            continue;
+        kept << valueColumns[i];
+        keptColumns.push_back(set.printedColumns[size_t(i)]);
+        quoted << detail::quoteId(valueColumns[i]);
+    }
+    if (kept.size() != columns.size())
+        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    valueColumns = kept;
+    set.printedColumns = keptColumns;
+    printed = QStringLiteral("ox_row_fingerprint(%1)").arg(quoted.join(QLatin1Char(',')));
+}
+
 void RowSetWatch::Impl::watch()
 {
     set.file = detail::watchedFile(state->alias.toUtf8().constData(), realTable.toUtf8().constData());
@@ -561,6 +582,16 @@ RowSetWatch::RowSetWatch(Database &database, Recordset &shown, const QString &ta
     d->start(database, table, column, value);
     if (!d->rowsFrom(*shown.d))
         d->readRows();
+    d->watch();
+}
+
+RowSetWatch::RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value,
+                         const QStringList &columns)
+    : d(std::make_unique<Impl>())
+{
+    d->start(database, table, column, value);
+    d->onlyColumns(columns);
+    d->readRows();
     d->watch();
 }
 

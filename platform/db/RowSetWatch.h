@@ -8,6 +8,7 @@
 // rollbacks of them), so only another program's change counts.
 #include "Database.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -22,6 +23,11 @@ public:
     // of the table, or this connection wrote since, the set is read as above.
     RowSetWatch(Database &database, Recordset &shown, const QString &table, const QString &column,
                 const QVariant &value);
+    // Reads the set as the first constructor does, watching only `columns` of its rows (names of
+    // the table's columns; ErrItemNotFound for one it lacks): another program's change to their
+    // other columns is no change here, its rows added to or deleted from the set still are.
+    RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value,
+                const QStringList &columns);
     ~RowSetWatch();
     RowSetWatch(const RowSetWatch &) = delete;
     RowSetWatch &operator=(const RowSetWatch &) = delete;

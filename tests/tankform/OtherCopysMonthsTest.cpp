@@ -1,0 +1,277 @@
+// Two copies of the program on one folder, and the months of a tank's mixtures. The save writes
+// the month flags and throughputs of every mixture of the tank, shown or not: where the other copy
+// moved a month since this copy loaded the Monthly tab, the save (and Close > Yes, Run Report and
+// the tank chosen again, which save) is refused whole with one box naming the tank, and the other
+// copy's months stay. Alone, or after the other copy changed only other columns, the save stores
+// the months as the tab shows them and says nothing.
+#include "OtherCopy.h"
+#include "TwoTanks.h"
+
+#include "report/forms/ReportForms.h"
+#include "tankform/rules/Messages.h"
+#include "tankform/schedule/ScheduleTab.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using oxtest::UiDriver;
+using ui::MsgResult;
+
+namespace {
+
+enum { JAN, JUL = 6 };
+
+// Month m's throughput as the tank stores it, on whichever mixture holds it.
+double throughput(int m) { return 1000.0 * (m + 1); }
+
+// The shown tank is T-A (the other one T-B), of mixtures A1..A4 holding January to March, April
+// to June, July to September and October to December, each mixture with components of its own.
+void fourMixtures(TwoTanks &t)
+{
+    db::Database &c = *t.fx.client;
+    const qlonglong id = t.shown;
+    c.execute(QStringLiteral("UPDATE tank SET [USER ID] = 'T-A' WHERE ID = ?"), {id});
+    c.execute(QStringLiteral("UPDATE tank SET [USER ID] = 'T-B' WHERE ID = ?"), {qlonglong(t.next)});
+    for (int from : {1, 2}) {
+        auto source = c.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? AND [MIX ID] = ?"), {id, from});
+        auto to = c.openTable(QStringLiteral("mixtures"));
+        to->addNew();
+        for (int i = 0; i < source->fieldCount(); ++i)
+            if (source->fieldName(i) != QLatin1String("_rowkey"))
+                to->setValue(source->fieldName(i), source->value(i));
+        to->setValue(QStringLiteral("MIX ID"), from + 2);
+        to->update();
+        c.execute(QStringLiteral("INSERT INTO components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) "
+                                 "SELECT ID, ?, [COMP ID], NAME, WEIGHT, WT_FRACT FROM components "
+                                 "WHERE ID = ? AND [MIX ID] = ?"),
+                  {from + 2, id, from});
+    }
+    for (int mix = 1; mix <= 4; ++mix) {
+        c.execute(QStringLiteral("UPDATE mixtures SET [MIX NAME] = ? WHERE ID = ? AND [MIX ID] = ?"),
+                  {QStringLiteral("A%1").arg(mix), id, mix});
+        for (int m = 0; m < 12; ++m) {
+            const bool here = m / 3 + 1 == mix;
+            c.execute(QStringLiteral("UPDATE mixtures SET [%1] = ?, [%2] = ? WHERE ID = ? AND [MIX ID] = ?")
+                          .arg(ox::monthNames()[m], tankform::rules::throughputFields()[m]),
+                      {db::yesNo(here), here ? throughput(m) : 0.0, id, mix});
+        }
+    }
+}
+
+// Each mixture's month flags (-1 or 0) and throughputs, in mixture order, as stored.
+std::vector<std::vector<double>> storedMonths(Fixture &fx, long tank)
+{
+    std::vector<std::vector<double>> out;
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
+                                     {qlonglong(tank)});
+    for (; !rs->eof(); rs->moveNext()) {
+        std::vector<double> months;
+        for (int m = 0; m < 12; ++m) {
+            months.push_back(db::nzDouble(rs->value(ox::monthNames()[m])));
+            months.push_back(db::nzDouble(rs->value(tankform::rules::throughputFields()[m])));
+        }
+        out.push_back(months);
+    }
+    return out;
+}
+
+// The months of fourMixtures with July on mixture `julyOn` (3: as stored; 4: as the other copy,
+// or this one, moved it), its throughput going with it; `january`, January's throughput.
+std::vector<std::vector<double>> months(int julyOn, double january = throughput(JAN))
+{
+    std::vector<std::vector<double>> out(4);
+    for (int mix = 1; mix <= 4; ++mix)
+        for (int m = 0; m < 12; ++m) {
+            const bool here = (m == JUL ? julyOn : m / 3 + 1) == mix;
+            out[size_t(mix - 1)].push_back(here ? -1.0 : 0.0);
+            out[size_t(mix - 1)].push_back(here ? (m == JAN ? january : throughput(m)) : 0.0);
+        }
+    return out;
+}
+
+// Picks A4 in July's list of the Monthly tab.
+void julyToA4(tankform::frmTank *f)
+{
+    f->tabDataEntry->setTab(4);
+    UiDriver::select(f->schedule->cboMix[JUL], QStringLiteral("A4"));
+}
+
+// The other copy's steps, through its windows: July's mixture set to A4, Save, Close; mixture A2
+// renamed on the Contents tab, Save, Close.
+const bool kSteps = [] {
+    const auto saveAndClose = [](Fixture &fx, tankform::frmTank *f) {
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        fx.closeWith(MsgResult::No);
+        EXPECT_EQ(fx.form(), nullptr);
+    };
+    registerOtherCopyStep(QStringLiteral("months: July to A4"), [saveAndClose](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        julyToA4(f);
+        saveAndClose(fx, f);
+    });
+    registerOtherCopyStep(QStringLiteral("months: rename A2"), [saveAndClose](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        UiDriver::click(f->contents->cmdNextMix);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("A2"));
+        typeAtPace(f->contents->dbcboMixNameFull, QStringLiteral("A2 renamed"), 0);
+        UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->contents->dbcboMixNameFull);
+        saveAndClose(fx, f);
+    });
+    return true;
+}();
+
+enum class Press { Save, CloseYes, RunReport, ChosenAgain };
+
+// Presses `press` on the form; Close > Yes and the tank chosen again answer the question Yes.
+void pressOn(Fixture &fx, tankform::frmTank *f, Press press)
+{
+    switch (press) {
+    case Press::Save:
+        UiDriver::click(f->cmdSave);
+        break;
+    case Press::CloseYes:
+        fx.ui.answer(MsgResult::Yes);
+        UiDriver::click(f->cmdClose);
+        break;
+    case Press::RunReport:
+        UiDriver::click(f->cmdRunReport);
+        break;
+    case Press::ChosenAgain:
+        fx.ui.answer(MsgResult::Yes);
+        fx.editFromMenu(f->tankId());
+        break;
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// Copy A shows T-A; copy B moves July from A3 to A4 and saves. Copy A's Save, Close > Yes, Run
+// Report and T-A chosen again > Yes, with nothing typed, a description typed or a month's
+// throughput typed, are each refused with one box naming T-A, in the words for nothing typed or
+// for the user's changes, which stay on the form; no row of either tank changes, and July stays
+// on A4.
+TEST(OtherCopysMonths, TheSaveNeverPutsBackAMonthTheOtherCopyMoved)
+{
+    enum class Typed { Nothing, Description, Month };
+    struct Case {
+        const char *title;
+        Typed typed;
+        Press press;
+    };
+    const Case cases[] = {
+        {"nothing typed, Save", Typed::Nothing, Press::Save},
+        {"a description typed, Save", Typed::Description, Press::Save},
+        {"a month typed, Save", Typed::Month, Press::Save},
+        {"nothing typed, Close > Yes", Typed::Nothing, Press::CloseYes},
+        {"a description typed, Close > Yes", Typed::Description, Press::CloseYes},
+        {"nothing typed, Run Report", Typed::Nothing, Press::RunReport},
+        {"a month typed, Run Report", Typed::Month, Press::RunReport},
+        {"nothing typed, T-A chosen again > Yes", Typed::Nothing, Press::ChosenAgain},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TwoTanks t(2, fourMixtures);
+        ASSERT_EQ(storedMonths(t.fx, t.shown), months(3));
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("A1"));
+        otherCopy(QStringLiteral("months: July to A4"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+        ASSERT_EQ(storedMonths(t.fx, t.shown), months(4));
+        switch (c.typed) {
+        case Typed::Nothing:
+            break;
+        case Typed::Description:
+            f->tabDataEntry->setTab(0);
+            UiDriver::type(f->txtDesc, QStringLiteral(" typed"));
+            break;
+        case Typed::Month:
+            f->tabDataEntry->setTab(4);
+            UiDriver::retype(f->schedule->txtThru[JAN], QStringLiteral("1500"));
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->schedule->txtThru[JAN]);
+            break;
+        }
+        const QString desc = f->txtDesc->text();
+        const QString january = f->schedule->txtThru[JAN]->text();
+        t.fx.ui.clearMessages();
+        oxtest::ReportRecorder reported;
+        pressOn(t.fx, f, c.press);
+        ASSERT_EQ(t.fx.form(), f); // the form stays; no report runs
+        const bool asked = c.press == Press::CloseYes || c.press == Press::ChosenAgain;
+        EXPECT_EQ(t.fx.ui.messageTexts(), asked ? QStringList{tankform::msg::kSaveChanges} : QStringList());
+        EXPECT_EQ(toldOfOtherPrograms(reported),
+                  QStringList{changedElsewhere(QStringLiteral("Tank T-A"), c.typed == Typed::Nothing
+                                                                               ? QStringLiteral("the tank was not saved")
+                                                                               : QStringLiteral("your changes were not saved"))});
+        EXPECT_EQ(reported.errors.size(), 1u);
+        EXPECT_EQ(f->txtDesc->text(), desc);
+        EXPECT_EQ(f->schedule->txtThru[JAN]->text(), january);
+        EXPECT_EQ(f->schedule->cboMix[JUL]->text(), QStringLiteral("A3"));
+        EXPECT_EQ(storedMonths(t.fx, t.shown), months(4));
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+        EXPECT_EQ(t.fx.count(QStringLiteral("emission"), t.shown), 0);
+    }
+}
+
+// One copy alone moves July to A4 (or types January's throughput as well) and saves, by Save or by
+// Run Report (whose property calculation writes the mixtures first); or the other copy renamed A2
+// in the meantime, which leaves every month as it was. No box, and the months are stored as the
+// tab shows them: July on A4 with its throughput, A3 without July; A2 keeps the other copy's name.
+TEST(OtherCopysMonths, AloneTheSaveStoresTheMonthsAsTheTabShowsThem)
+{
+    struct Case {
+        const char *title;
+        const char *otherCopy; // none: no other copy
+        bool januaryTyped;
+        Press press;
+    };
+    const Case cases[] = {
+        {"alone, Save", nullptr, false, Press::Save},
+        {"alone, January typed, Run Report", nullptr, true, Press::RunReport},
+        {"the other copy renamed A2, Save", "months: rename A2", false, Press::Save},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TwoTanks t(2, fourMixtures);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        if (c.otherCopy)
+            otherCopy(QString::fromLatin1(c.otherCopy), t.folder(), t.shown);
+        julyToA4(f);
+        if (c.januaryTyped) {
+            UiDriver::retype(f->schedule->txtThru[JAN], QStringLiteral("1500"));
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->schedule->txtThru[JAN]);
+        }
+        bool reportShown = false;
+        if (c.press == Press::RunReport)
+            t.fx.ui.whenModal([&](QWidget *w) {
+                reportShown = dynamic_cast<report::Frmreptyp *>(w) != nullptr;
+                closeIfOpen(w);
+            });
+        t.fx.ui.clearMessages();
+        oxtest::ReportRecorder reported;
+        pressOn(t.fx, f, c.press);
+        EXPECT_TRUE(reported.errors.empty()) << toldOfOtherPrograms(reported).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+        EXPECT_EQ(reportShown, c.press == Press::RunReport);
+        EXPECT_EQ(storedMonths(t.fx, t.shown), months(4, c.januaryTyped ? 1500.0 : throughput(JAN)));
+        EXPECT_EQ(t.fx.value(QStringLiteral("mixtures"), t.shown, QStringLiteral("MIX NAME"),
+                             QStringLiteral("AND [MIX ID] = 2"))
+                      .toString(),
+                  c.otherCopy ? QStringLiteral("A2 renamed") : QStringLiteral("A2"));
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
