@@ -97,7 +97,8 @@ void updateStoredRow(Database &db, const QString &table, const QStringList &colu
 
 // Adds every row of `sourceTable` in `source` to `targetTable` in `target` (a database of the same
 // connection), with the values of the columns both have, under the rows' own keys: a copy
-// numbers its rows as the original does.
+// numbers its rows as the original does, and goes on above the highest key the original's table
+// ever gave (where both give each key once only), so that it never gives a key of a row gone.
 void copyRows(Database &source, const QString &sourceTable, Database &target, const QString &targetTable);
 
 // Deletes every row of `table`.
