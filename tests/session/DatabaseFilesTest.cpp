@@ -331,7 +331,8 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
 }
 
 // Each table's highest key goes with its rows into a backup and back with a restore: a row added
-// after the restore never takes the key of a row deleted before the backup.
+// after the restore never takes the key of a row deleted before the backup, nor of a row the
+// database held before the restore.
 TEST(Backup, ARestoreNeverGivesAKeyThatARowOfTheBackedUpFileHeld)
 {
     Session s;
@@ -352,14 +353,15 @@ TEST(Backup, ARestoreNeverGivesAKeyThatARowOfTheBackedUpFileHeld)
               QStringList{QStringLiteral("1")});
 
     st.dbClient->execute(QStringLiteral("DELETE FROM error"));
+    st.dbClient->execute(QStringLiteral("INSERT INTO tank (TANK_TYPE) VALUES ('Horizontal Tank')"));
     EXPECT_EQ(session::restoreDatabase(st, db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
-    EXPECT_EQ(oxtest::keyMarks(st.strClientPath), marks);
+    EXPECT_EQ(oxtest::keyMarks(st.strClientPath), (QStringList{"error=5", "tank=4"}));
     st.dbClient->execute(QStringLiteral("INSERT INTO error (ID) VALUES (6)"));
     st.dbClient->execute(QStringLiteral("INSERT INTO tank (TANK_TYPE) VALUES ('Horizontal Tank')"));
     EXPECT_EQ(oxtest::queriedRows(st.strClientPath, "SELECT _rowkey, ID FROM error ORDER BY _rowkey"),
               (QStringList{"1|1", "2|2", "3|3", "4|4", "6|6"}));
     EXPECT_EQ(oxtest::queriedRows(st.strClientPath, "SELECT _rowkey FROM tank ORDER BY _rowkey"),
-              (QStringList{"1", "2", "4"}));
+              (QStringList{"1", "2", "5"}));
 }
 
 // A backup an earlier build wrote (plain row keys) restores with every row under its key, and the
