@@ -72,9 +72,6 @@ void upgrade(Conn &conn, const QString &alias)
             q.bindAll({t.name});
             q.run();
         }
-        // The update hook reports no row of the catalogue: a kill test stops here instead.
-        if (conn.afterRowWritten)
-            conn.afterRowWritten();
     }
     // The new version makes every connection, this one too, read the definitions again.
     conn.exec(QStringLiteral("PRAGMA %1.schema_version = %2").arg(s).arg(version + 1));

@@ -61,6 +61,7 @@ TEST(Compact, CompactsTheFileInPlace)
         engine.open(path)->execute(QStringLiteral("DELETE FROM error WHERE ID > 300"));
     }
     const QStringList rows = everyRow(path);
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"error=3000", "tank=5"}));
     const qint64 size = QFileInfo(path).size();
     const ino_t inode = inodeOf(path);
     QString arg = path;
@@ -72,6 +73,7 @@ TEST(Compact, CompactsTheFileInPlace)
     EXPECT_EQ(inodeOf(path), inode);
     EXPECT_LT(QFileInfo(path).size(), size);
     EXPECT_EQ(everyRow(path), rows);
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"error=3000", "tank=5"})); // above the deleted rows' keys
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("tank")), 5);
     ASSERT_GE(rec.statuses.size(), 2u);

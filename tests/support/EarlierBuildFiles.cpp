@@ -103,7 +103,7 @@ QStringList everyStoredRow(const QString &path)
 QStringList keyMarks(const QString &path)
 {
     QStringList out;
-    for (const QString &row : queriedRows(path, "SELECT name || '=' || seq FROM sqlite_sequence ORDER BY name"))
+    for (const QString &row : queriedRows(path, "SELECT name || '=' || seq FROM sqlite_sequence WHERE seq > 0 ORDER BY name"))
         out << row;
     return out;
 }

@@ -19,7 +19,8 @@ QStringList tablesWithPlainRowKeys(const QString &path);
 // layer's registry too), each under its key.
 QStringList everyStoredRow(const QString &path);
 
-// Each table's highest key ever given, "table=seq", as SQLite keeps it (sorted).
+// Each table's highest key ever given, "table=seq", as SQLite keeps it (sorted; tables that gave
+// none left out).
 QStringList keyMarks(const QString &path);
 
 } // namespace oxtest

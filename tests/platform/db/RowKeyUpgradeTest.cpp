@@ -166,7 +166,8 @@ TEST(DbRowKeys, AnotherProgramOnTheFileDuringTheUpgrade)
 }
 
 // Runs only as a child of the test below: opens the file with the program's engine, stopping
-// after the k-th table the upgrade changes (0: once the open is done) to be killed there.
+// after the k-th row the upgrade writes (a table's definition, then its key mark: 7 for the three
+// tables with rows and Lines; 0: once the open is done) to be killed there.
 TEST(DbRowKeysChild, DISABLED_UpgradesAndStops)
 {
     const QString path = qEnvironmentVariable(kChildFile);
@@ -188,8 +189,10 @@ TEST(DbRowKeysChild, DISABLED_UpgradesAndStops)
 // back); killed after it, as upgraded. Either way it opens and is upgraded whole.
 TEST(DbRowKeys, AKillDuringTheUpgradeLeavesTheFileAsBeforeOrAsAfter)
 {
-    for (const long k : {1L, 3L, 4L, 0L}) {
-        SCOPED_TRACE(k == 0 ? std::string("after the open") : "after table " + std::to_string(k));
+    // The upgrade writes 7 rows: past them (8) the child stops only once the open is done.
+    for (const long k : {1L, 2L, 4L, 7L, 8L, 0L}) {
+        SCOPED_TRACE(k == 0 ? std::string("after the open") : "after row " + std::to_string(k));
+        const bool upgraded = k == 0 || k == 8;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("client1.mdb"));
         makeEarlierFile(path);
@@ -204,7 +207,7 @@ TEST(DbRowKeys, AKillDuringTheUpgradeLeavesTheFileAsBeforeOrAsAfter)
         ASSERT_TRUE(oxtest::killWhenStopped(child, &said)) << said.toStdString();
         EXPECT_EQ(oxtest::everyStoredRow(path), rows); // rolls a hot journal back first
         EXPECT_EQ(oxtest::storedValue(path, "PRAGMA integrity_check"), "ok");
-        if (k > 0) {
+        if (!upgraded) {
             EXPECT_EQ(fileBytes(path), before);
             EXPECT_EQ(oxtest::tablesWithPlainRowKeys(path), (QStringList{"Lines", "Log", "Orders", "People"}));
         } else {
