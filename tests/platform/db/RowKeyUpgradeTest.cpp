@@ -66,7 +66,8 @@ TEST(DbRowKeys, ATableTheProgramMakesNeverGivesAKeyTwice)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("client1.mdb"));
     db::Engine engine;
-    db::Database *d = engine.create(path, {peopleTable(), logTable()});
+    db::Database *d = engine.create(path, {logTable()});
+    d->createTable(peopleTable()); // on the open file, as a copy of a table or the import log makes one
     EXPECT_EQ(oxtest::tablesWithPlainRowKeys(path), QStringList());
     EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (1)"), 1);
     EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (2)"), 2);
