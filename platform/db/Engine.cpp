@@ -219,6 +219,11 @@ void configureSqliteOnce()
 {
     static const bool once = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); // refused, harmlessly, once SQLite is in use
+        // A statement's own journal (what it changed, to undo it alone) stays in memory up to this
+        // size before it goes to a temporary file, which then takes every later statement's pages
+        // until the transaction ends. A row added to a table that keeps its highest key writes
+        // that mark too: with a counter and its indexes one such row may pass SQLite's 64 KiB.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
         return true;
     }();
     (void)once;
