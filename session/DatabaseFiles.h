@@ -95,7 +95,9 @@ enum class RestoreResult { Restored, SamePath, BadStructure, Cancelled, InUse, F
 // content is first copied beside the database and prepared there (the chosen file is never
 // changed); then it is written into the database's own file through SQLite, under the file's
 // exclusive lock (db::Engine::copyDatabase), so that another copy of the program that has the
-// file open works on the restored rows after it, and its later saves land there. `mayReplace`,
+// file open works on the restored rows after it, and its later saves land there. Each table goes
+// on above the highest key both the backup and the database ever gave, so that a row added
+// afterwards never takes the key of a row either held. `mayReplace`,
 // when given, runs once the copy is ready, just before the database is closed: false leaves
 // everything as it was (Cancelled). While another program uses the file the restore waits up to
 // the busy timeout, then leaves the file as it was and reopens it (InUse). A failure is reported

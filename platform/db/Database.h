@@ -101,7 +101,8 @@ public:
     enum class OpenAs {
         // As the program works on it: a file in write-ahead-log mode is put back in the rollback
         // journal mode (or refused, as in use, while another program has it open), and a file
-        // made by an earlier build gets its counter triggers.
+        // made by an earlier build gets its counter triggers and row keys that are never given
+        // twice (refused, as in use and unchanged, while another program holds it past the wait).
         Program,
         // As it is found, for a check made before the program takes the file (an engine of its
         // own): nothing in it is changed, a write-ahead log beside it is left as it was. A hot

@@ -307,6 +307,15 @@ std::shared_ptr<TableInfo> tableInfo(Conn &conn, DbState &st, const QString &rea
 void loadTables(Conn &conn, DbState &st);
 // Gives a file made by an earlier build the counter triggers that never give a key twice.
 void upgradeCounters(Conn &conn, const QString &alias);
+// Gives the tables of a file made by an earlier build keys that are never given twice (their
+// "_rowkey" AUTOINCREMENT, above the highest key each holds), whole or not at all. False when
+// there was nothing to do, or the file is read-only (nothing can give a key through it). Raises
+// the layer's error, the file unchanged, when it cannot be done (another program's lock held past
+// the busy timeout: ErrFileInUse).
+bool upgradeRowKeys(Conn &conn, const QString &alias);
+// Whether `table` gives each key once only (AUTOINCREMENT: SQLite keeps its highest key in
+// sqlite_sequence).
+bool keysNeverGivenTwice(Conn &conn, const QString &alias, const QString &table);
 
 // Converts a value for a field of `type` the way the program's engine did (13 when it can't).
 QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName);

@@ -195,6 +195,21 @@ void attach(detail::Conn &conn, const QString &path, const QString &alias, bool 
     }
 }
 
+// A file of an earlier build is brought to keys never given twice before the program works on
+// it: a copy that cannot do so now refuses the file rather than give a freed key to another row.
+void upgradeRowKeys(detail::Conn &conn, const QString &alias, const QString &path)
+{
+    try {
+        detail::upgradeRowKeys(conn, alias);
+    } catch (const DbError &e) {
+        const QString file = QDir::toNativeSeparators(path);
+        if (e.number() == ErrFileInUse)
+            raise(ErrFileInUse, inUseText(file) + QStringLiteral(" It was made by an earlier version and could not be "
+                                                                 "brought up to date; nothing in it was changed."));
+        raise(e.number(), QStringLiteral("'%1' could not be brought up to date: %2").arg(file, e.description()));
+    }
+}
+
 } // namespace
 
 namespace {
@@ -204,6 +219,11 @@ void configureSqliteOnce()
 {
     static const bool once = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); // refused, harmlessly, once SQLite is in use
+        // A statement's own journal (what it changed, to undo it alone) stays in memory up to this
+        // size before it goes to a temporary file, which then takes every later statement's pages
+        // until the transaction ends. A row added to a table that keeps its highest key writes
+        // that mark too: with a counter and its indexes one such row may pass SQLite's 64 KiB.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
         return true;
     }();
     (void)once;
@@ -267,6 +287,19 @@ Database *Engine::open(const QString &path, OpenAs as)
         if (!program)
             keepLogAsFound(d->conn->db, path);
         attach(*d->conn, path, alias, program);
+    }
+    if (program) {
+        try {
+            upgradeRowKeys(*d->conn, alias, path);
+        } catch (...) {
+            if (alias == QLatin1String("main")) {
+                d->conn->close();
+            } else {
+                d->conn->finalizeAll();
+                d->conn->exec(QStringLiteral("DETACH DATABASE %1").arg(quoteId(alias)));
+            }
+            throw;
+        }
     }
     Impl::Entry e;
     e.db.reset(new Database(this, alias, path));

@@ -156,6 +156,30 @@ void insertWith(detail::Conn &conn, detail::StmtSlot &slot, const StoredRows &ro
         binding.last = *last;
 }
 
+// The highest key the original's table ever gave goes with its rows, so that the copy never
+// gives a key that a row of the original held, though that row is gone.
+void copyKeyMark(detail::Conn &conn, const Target &from, const Target &to)
+{
+    if (!detail::keysNeverGivenTwice(conn, to.alias, to.name) || !detail::keysNeverGivenTwice(conn, from.alias, from.name))
+        return;
+    qint64 mark = 0;
+    {
+        Query q(conn, QStringLiteral("SELECT MAX(seq) FROM %1.sqlite_sequence WHERE name = ?").arg(quoteId(from.alias)));
+        q.bind(0, from.name);
+        if (!q.next() || q.value(0).isNull())
+            return;
+        mark = q.value(0).toLongLong();
+    }
+    const QString seq = quoteId(to.alias) + QStringLiteral(".sqlite_sequence");
+    Query up(conn, QStringLiteral("UPDATE %1 SET seq = MAX(seq, ?) WHERE name = ?").arg(seq));
+    up.bindAll({mark, to.name});
+    if (up.run() > 0)
+        return;
+    Query add(conn, QStringLiteral("INSERT INTO %1 (name, seq) VALUES (?, ?)").arg(seq));
+    add.bindAll({to.name, mark});
+    add.run();
+}
+
 } // namespace
 
 namespace detail {
@@ -315,6 +339,19 @@ void copyRows(Database &source, const QString &sourceTable, Database &target, co
     Query q(*from.conn, QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %3 FROM %5 ORDER BY %4")
                             .arg(to.table, quoteId(toKey), list, quoteId(fromKey), from.table));
     q.run();
+    copyKeyMark(*from.conn, from, to);
+}
+
+void keepKeyMarks(Database &from, Database &into)
+{
+    if (&from.engine() != &into.engine())
+        raise(ErrGeneral, QStringLiteral("Key marks are kept only between databases of one connection."));
+    for (const QString &table : into.tableNames()) {
+        if (!from.hasTable(table))
+            continue;
+        const Target source = targetOf(from, table);
+        copyKeyMark(*source.conn, source, targetOf(into, table));
+    }
 }
 
 void clearTable(Database &db, const QString &table)

@@ -6,6 +6,8 @@
 #include "session/Session.h"
 #include "session/DatabaseFiles.h"
 #include "tests/support/BusyTimeoutFor.h"
+#include "tests/support/EarlierBuildFiles.h"
+#include "tests/support/FileRows.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
@@ -59,6 +61,7 @@ TEST(Compact, CompactsTheFileInPlace)
         engine.open(path)->execute(QStringLiteral("DELETE FROM error WHERE ID > 300"));
     }
     const QStringList rows = everyRow(path);
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"error=3000", "tank=5"}));
     const qint64 size = QFileInfo(path).size();
     const ino_t inode = inodeOf(path);
     QString arg = path;
@@ -70,6 +73,7 @@ TEST(Compact, CompactsTheFileInPlace)
     EXPECT_EQ(inodeOf(path), inode);
     EXPECT_LT(QFileInfo(path).size(), size);
     EXPECT_EQ(everyRow(path), rows);
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"error=3000", "tank=5"})); // above the deleted rows' keys
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("tank")), 5);
     ASSERT_GE(rec.statuses.size(), 2u);
@@ -326,6 +330,60 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
         EXPECT_EQ(rec.errors[0].where, QStringLiteral("MDIForm1."));
         EXPECT_EQ(fileBytes(apptest::state().strTankDataPath), tankBytes);
     }
+}
+
+// Each table's highest key goes with its rows into a backup and back with a restore: a row added
+// after the restore never takes the key of a row deleted before the backup, nor of a row the
+// database held before the restore.
+TEST(Backup, ARestoreNeverGivesAKeyThatARowOfTheBackedUpFileHeld)
+{
+    Session s;
+    openProgramDatabases(s, 3, 5);
+    session::Session &st = apptest::state();
+    st.dbClient->execute(QStringLiteral("DELETE FROM error WHERE _rowkey = 5"));
+    st.dbClient->execute(QStringLiteral("DELETE FROM tank WHERE _rowkey = 3"));
+    const QStringList marks = oxtest::keyMarks(st.strClientPath);
+    ASSERT_EQ(marks, (QStringList{"error=5", "tank=3"}));
+    const QString backup = s.path(QStringLiteral("backup.mdb"));
+    {
+        oxtest::ReportRecorder rec;
+        ASSERT_TRUE(session::writeBackup(st, *st.dbClient, backup, QStringLiteral("MDIForm1.")));
+    }
+    EXPECT_EQ(oxtest::keyMarks(backup), marks);
+    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(backup), QStringList());
+    EXPECT_EQ(oxtest::queriedRows(backup, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"),
+              QStringList{QStringLiteral("1")});
+
+    st.dbClient->execute(QStringLiteral("DELETE FROM error"));
+    st.dbClient->execute(QStringLiteral("INSERT INTO tank (TANK_TYPE) VALUES ('Horizontal Tank')"));
+    EXPECT_EQ(session::restoreDatabase(st, db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
+    EXPECT_EQ(oxtest::keyMarks(st.strClientPath), (QStringList{"error=5", "tank=4"}));
+    st.dbClient->execute(QStringLiteral("INSERT INTO error (ID) VALUES (6)"));
+    st.dbClient->execute(QStringLiteral("INSERT INTO tank (TANK_TYPE) VALUES ('Horizontal Tank')"));
+    EXPECT_EQ(oxtest::queriedRows(st.strClientPath, "SELECT _rowkey, ID FROM error ORDER BY _rowkey"),
+              (QStringList{"1|1", "2|2", "3|3", "4|4", "6|6"}));
+    EXPECT_EQ(oxtest::queriedRows(st.strClientPath, "SELECT _rowkey FROM tank ORDER BY _rowkey"),
+              (QStringList{"1", "2", "5"}));
+}
+
+// A backup an earlier build wrote (plain row keys) restores with every row under its key, and the
+// restored file's tables give each key once; the backup itself is left as it was.
+TEST(Restore, ABackupOfAnEarlierBuildIsBroughtUpToDateInTheDatabaseOnly)
+{
+    Session s;
+    openProgramDatabases(s, 3);
+    const QString backup = s.path(QStringLiteral("week1.mdb"));
+    makeClientDb(backup, 4, 6);
+    oxtest::writeAsEarlierBuild(backup);
+    oxtest::queriedRows(backup, "DELETE FROM error WHERE _rowkey IN (2, 6)");
+    const QByteArray bytes = fileBytes(backup);
+    const QStringList rows = oxtest::everyStoredRow(backup);
+    EXPECT_EQ(session::restoreDatabase(apptest::state(), db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
+    EXPECT_EQ(fileBytes(backup), bytes);
+    const QString current = apptest::state().strClientPath;
+    EXPECT_EQ(oxtest::everyStoredRow(current), rows);
+    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(current), QStringList());
+    EXPECT_EQ(oxtest::keyMarks(current), (QStringList{"error=5", "tank=4"}));
 }
 
 TEST(Restore, ReplacesTheFileAndReopensIt)

@@ -30,6 +30,7 @@
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
 #include "tests/platform/db/CompactionDisks.h"
+#include "tests/support/EarlierBuildFiles.h"
 #include "tests/support/FileRows.h"
 #include "tests/support/Office.h"
 #include "tests/support/OrdinaryUser.h"
@@ -979,6 +980,7 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
     EXPECT_EQ(apptest::state().dbClient->path(), made);
     EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
     EXPECT_NO_THROW(session::checkTables(*apptest::state().dbClient, db::DatabaseKind::Client));
+    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(made), QStringList());
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 4);
 }

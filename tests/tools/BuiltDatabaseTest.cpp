@@ -2,6 +2,7 @@
 // rows; the program folder's two databases are such databases.
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "tests/support/EarlierBuildFiles.h"
 #include "tests/support/TestEnv.h"
 #include "tools/MkDb.h"
 
@@ -227,6 +228,8 @@ TEST(BuiltDatabase, ProgramFolderDatabasesMatchTheSchema)
         const QString copy = dir.filePath(file);
         ASSERT_TRUE(QFile::copy(program.filePath(file), copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        // Every table gives each key once, as built: no upgrade is left to the first opening.
+        EXPECT_EQ(oxtest::tablesWithPlainRowKeys(copy), QStringList());
         db::Engine engine;
         db::Database *database = engine.open(copy);
         expectSchema(database, kind);
