@@ -307,7 +307,7 @@ void Database::createTable(const TableSchema &table)
         table.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         raise(3125, QStringLiteral("'%1' is not a valid table name.").arg(table.name));
     QSet<QString> names;
-    QStringList defs{QStringLiteral("\"_rowkey\" INTEGER PRIMARY KEY")};
+    QStringList defs{QStringLiteral("\"_rowkey\" INTEGER PRIMARY KEY AUTOINCREMENT")};
     for (const ColumnSchema &col : table.columns) {
         if (col.name.trimmed().isEmpty() || col.name.compare(QLatin1String("_rowkey"), Qt::CaseInsensitive) == 0 ||
             names.contains(col.name.toLower()))
