@@ -278,13 +278,17 @@ TEST_F(ProfileOtherCopy, NoNamesOnlyRowsThisCopyWrote)
             s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Styrene'" + ofAlpha);
         reftest::writeAsAnotherProgram(
             s, {s.path}, QStringLiteral("DELETE FROM [profile components] WHERE NAME = 'Styrene' AND [spec id] = ?"), {alpha});
-        otherCopy(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
-                  {alpha});
+        reftest::writeAsAnotherProgram(
+            s, {s.path}, QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
+            {alpha});
         s.engine.endReads();
-        EXPECT_GT(oxtest::queriedValue(s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Octane (-n)'" + ofAlpha)
-                      .toLongLong(),
-                  styreneRow.toLongLong())
-            << "Octane took the key of the row added here";
+        const QString octaneRow =
+            oxtest::queriedValue(s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Octane (-n)'" + ofAlpha);
+        EXPECT_GT(octaneRow.toLongLong(), styreneRow.toLongLong()) << "Octane took the key of the row added here";
+        reftest::writeAsAnotherProgram(s, {expected},
+                                       QStringLiteral("INSERT INTO [profile components] (_rowkey, [spec id], NAME, WT_FRACT) "
+                                                      "VALUES (?, ?, 'Octane (-n)', 4)"),
+                                       {octaneRow.toLongLong(), alpha});
         told();
         s.ui.answer(MsgResult::No); // "Save Changes?"
         s.ui.answer(MsgResult::OK);
