@@ -60,25 +60,10 @@ void renameMixtureShown(tankform::frmTank *f, const QString &name)
 
 const bool kSteps = [] {
     registerOtherCopyStep(QStringLiteral("keys: delete the last mixture, add one and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        showMixture(f, QStringLiteral("Solvent blend C"));
-        UiDriver::click(f->contents->cmdDelete);
-        UiDriver::click(f->contents->cmdAdd);
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Added elsewhere"));
-        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        replaceMixtureAndSave(fx, tank, QStringLiteral("Solvent blend C"), QStringLiteral("Added elsewhere"));
     });
     registerOtherCopyStep(QStringLiteral("keys: rename Solvent blend B and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend B"));
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        renameMixtureAndSave(fx, tank, QStringLiteral("Solvent blend B"), QStringLiteral("Renamed elsewhere"));
     });
     return true;
 }();
@@ -159,12 +144,7 @@ TEST(CloseNoKeys, RowsDeletedHereComeBackWhateverTheOtherCopyAddedSince)
 
         EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
         EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
-        EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
-                  text(c.mixtures));
-        EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
-                  text(c.components));
-        EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
-                  text(c.fittings));
+        expectSetNames(s, c.mixtures, c.components, c.fittings);
         if (c.otherTank) { // both tanks exactly: this one as it opened, the other as the other copy left it
             EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(opened));
             EXPECT_EQ(text(storedRowsOf(s.fx, s.other)), text(afterOther));

@@ -28,25 +28,10 @@ void addMixture(tankform::frmTank *f, const QString &name)
 
 const bool kSteps = [] {
     registerOtherCopyStep(QStringLiteral("rows: delete NEW-1, add B-OWN and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        showMixture(f, QStringLiteral("NEW-1"));
-        UiDriver::click(f->contents->cmdDelete);
-        UiDriver::click(f->contents->cmdAdd);
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("B-OWN"));
-        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        replaceMixtureAndSave(fx, tank, QStringLiteral("NEW-1"), QStringLiteral("B-OWN"));
     });
     registerOtherCopyStep(QStringLiteral("rows: rename NEW-1 and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        showMixture(f, QStringLiteral("NEW-1"));
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("NEW-1 renamed elsewhere"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        renameMixtureAndSave(fx, tank, QStringLiteral("NEW-1"), QStringLiteral("NEW-1 renamed elsewhere"));
     });
     registerOtherCopyStep(QStringLiteral("rows: delete the second mixture"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);
@@ -65,13 +50,7 @@ const bool kSteps = [] {
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
     });
     registerOtherCopyStep(QStringLiteral("rows: rename the first mixture and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        renameMixtureAndSave(fx, tank, QStringLiteral("Solvent blend A"), QStringLiteral("Renamed elsewhere"));
     });
     registerOtherCopyStep(QStringLiteral("rows: add toluene to Solvent blend C"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);

@@ -254,12 +254,7 @@ void closeNoAfterADeleteHere(const AfterDeleteCase &c)
     }
 
     EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
-    EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
-              text(c.mixtures));
-    EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
-              text(c.components));
-    EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
-              text(c.fittings));
+    expectSetNames(s, c.mixtures, c.components, c.fittings);
     if (told) { // nothing of the set is written
         EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(leftByTheOtherCopy));
     } else { // every row as opened with the other copy's writes, numbered as the names above say
