@@ -369,10 +369,10 @@ void frmProfile::undoWrites()
     dropEdits();
     const ProfileUndo undo = undoProfileWrites(m_writes, specId);
     m_writes = ProfileWrites{}; // put back: showing it again starts a new record
-    if (undo.gone)
+    if (undo.profileGone)
         ui::msgOk(db::deletedElsewhereText(title, QStringLiteral("nothing was put back")));
-    else if (!undo.left.isEmpty())
-        ui::msgOk(db::notUndoneMessage(undo.left));
+    else if (const QString told = undo.message(); !told.isEmpty())
+        ui::msgOk(told);
 }
 
 void frmProfile::dbcboProfName_Click()

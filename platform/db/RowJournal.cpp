@@ -42,13 +42,6 @@ struct JournalState {
     std::vector<RowImage> start;        // per table: the record's rows when recording began (sets only)
     bool paused = false;                // its own undo writes: accounted for when it commits
 
-    // A row this connection wrote that another program deleted, the key then taken by a row of
-    // this connection's: as it was before this connection's first write and after its last, and
-    // what it wrote there itself (see Entry).
-    struct Lost {
-        std::vector<StoredValue> before;
-        Values after, written;
-    };
     struct Entry {
         Values before, after;
         bool foreign = false;       // a write of ours met values another program had written
@@ -58,7 +51,6 @@ struct JournalState {
         // wrote the values it held.
         Values written;
         Values gone; // the row as this connection deleted it, where it did
-        std::vector<Lost> lost;
     };
     using RowId = std::pair<int, qint64>; // table, row key
     std::map<RowId, Entry> entries;
@@ -115,19 +107,6 @@ struct JournalState {
             return;
         }
         Entry &e = found->second;
-        if (!old && e.after) {
-            // An add under a key whose row this connection knew: another program deleted that row
-            // and the key was freed. What this connection wrote to it is gone with it; the row
-            // added now is another one.
-            if (e.before)
-                e.lost.push_back({std::move(*e.before), std::move(e.after), std::move(e.written)});
-            e.before.reset();
-            e.gone.reset();
-            e.after = now;
-            e.written = std::move(now);
-            e.foreign = e.foreignValues = false;
-            return;
-        }
         if (!sameValues(e.after, old)) {
             e.foreign = true;
             if (!e.after || !old || !onlyNumbersDiffer(row.first, *e.after, *old))
@@ -752,18 +731,6 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
                 left.now = namedValues(t.columns, *standing);
             plan.outcome.left.push_back(std::move(left));
         };
-        // A row of a set this connection deleted (or added) that is not put back (or taken away).
-        const auto notPutBack = [&](const RowValues &values, Moment moment, NotPutBack::What what) {
-            NotPutBack r;
-            static_cast<Row &>(r) = named(table, row.second, values, parentOf(table, values, moment, parents, now), now);
-            r.what = what;
-            plan.outcome.notPutBack.push_back(std::move(r));
-        };
-        for (const JournalState::Lost &l : e.lost) {
-            mark();
-            if (l.written && changedHere(t, l.before, l.written))
-                leave(*l.written, Here, Values());
-        }
         const auto found = now[size_t(table)].find(row.second);
         const Values current = found != now[size_t(table)].end() ? Values(found->second) : read(table, row.second);
         // A row another program added, changed or renumbered before this connection first wrote it.
@@ -775,8 +742,15 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
         }
         if (metOthers || e.foreign)
             mark();
-        if (detail::sameValues(e.before, e.after) || detail::sameValues(current, e.before))
-            continue; // written with the values it held, or as it was already
+        if (detail::sameValues(e.before, e.after))
+            continue; // written with the values it held
+        if (!e.before && !current) { // added here, deleted there
+            mark();
+            plan.outcome.gone.push_back(named(table, row.second, *e.written, parentOf(table, *e.written, Here, parents, now), now));
+            continue;
+        }
+        if (detail::sameValues(current, e.before))
+            continue; // as it was already
         // The user's own change: an add, a delete, or values changed in more than their numbers.
         const bool mine = !e.before || !e.after || (e.written && changedHere(t, e.before, e.written));
         const bool renumberedElsewhere = current && e.after && !detail::sameValues(current, e.after)
@@ -805,41 +779,27 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             plan.steps.push_back(std::move(s));
             continue;
         }
-        // Another program wrote the row after this connection: its values stay. Where this
-        // connection only renumbered it or wrote what it held, that is no change to name.
+        // Another program wrote the row after this connection: it stays as that program left it.
+        // Where this connection only renumbered it or wrote what it held, that is no change to name.
         mark();
         if (!mine)
             continue;
-        const bool inSet = t.set >= 0;
-        if (!current) {
-            // Deleted there: a row added here is simply gone; a change made here is lost with it.
-            if (!e.before)
-                continue;
-            if (e.after) {
-                leave(*e.written, Here, current);
-            } else if (inSet && e.gone) {
-                // Deleted here after another program changed it: it goes back as this connection
-                // deleted it, the other program's values in it, numbered with the set.
-                Step s{Insert, table, row.second, *e.gone, current, parentOf(table, *e.gone, Here, parents, now)};
-                s.mine = true;
-                plan.steps.push_back(std::move(s));
-            } else {
-                leave(*e.before, AtStart, current);
-            }
+        if (!e.after && !current && t.set >= 0 && e.gone) {
+            // Deleted here after another program changed it: it goes back as this connection
+            // deleted it, the other program's values in it, numbered with the set.
+            Step s{Insert, table, row.second, *e.gone, current, parentOf(table, *e.gone, Here, parents, now)};
+            s.mine = true;
+            plan.steps.push_back(std::move(s));
             continue;
         }
-        if (e.after && e.before && onlyNumbersDiffer(t, *current, *e.before))
-            continue; // its values as before this connection wrote them, under the other program's numbers
-        if (!e.after) { // deleted here; another row stands under its key
-            if (inSet)
-                notPutBack(*e.before, metOthers ? FirstMet : AtStart, NotPutBack::Deleted);
-            else
-                leave(*e.before, AtStart, Values());
-        } else if (!e.before && inSet) { // added here; another program's row stands under its key
-            notPutBack(*e.written, Here, NotPutBack::Replaced);
-        } else {
+        if (current && e.before && onlyNumbersDiffer(t, *current, *e.before))
+            continue; // as before this connection wrote it, under the other program's numbers
+        // Changed or added here, or deleted here, and written there since: named by what this
+        // connection wrote, or as it was before it deleted it.
+        if (e.after)
             leave(*e.written, Here, current);
-        }
+        else
+            leave(*e.before, metOthers ? FirstMet : AtStart, current);
     }
     dropAddsStandingElsewhere(plan.steps, now);
     for (int set = 0; set < int(state.sets.size()); ++set) {
@@ -1027,6 +987,11 @@ QString notUndoneMessage(const QStringList &records)
     return QStringLiteral("Your changes to these records were not undone: another program changed them after they "
                           "were written here, and they are left as it saved them: ")
            + records.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+QString addedAndGoneMessage(const QString &record)
+{
+    return QStringLiteral("%1 was added here and is gone: another program deleted it.").arg(record);
 }
 
 } // namespace db

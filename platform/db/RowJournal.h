@@ -54,21 +54,19 @@ public:
         // alone where the row has no such value.
         QString named(const QString &noun, const QString &nameColumn) const;
     };
-    // A row this connection changed that the undo left as another program saved it: `values` are
-    // what this connection wrote there last in more than the row's numbers (what the user wrote),
-    // `now` the row as it stands (empty where another program deleted it). Rows this connection
-    // only renumbered, or wrote with the values they held, are not listed, whatever another
-    // program did to them since; nor is a row it added that another program deleted (it is simply
-    // gone). Outside the numbered sets, also a row it deleted that another program changed
-    // before (`values`: as it was before).
+    // A row this connection changed, added or deleted that another program wrote after it, which
+    // the undo left as that program saved it: `values` are what this connection wrote there last
+    // in more than the row's numbers (what the user wrote), or the row as it was before this
+    // connection deleted it; `now` the row as it stands (empty where another program deleted it).
+    // Rows this connection only renumbered, or wrote with the values they held, are not listed,
+    // whatever another program did to them since.
     struct LeftRow : Row {
         QVariantMap now;
     };
-    // A row of a set this connection deleted, added or changed that the undo did not put back:
-    // the set could not be put back whole; or (Deleted) another program's row stands under its
-    // key; or (Replaced) this connection added it and another program's row stands under its key.
+    // A row of a set this connection deleted, added or changed that the undo did not put back,
+    // the set not being put back whole.
     struct NotPutBack : Row {
-        enum What { Deleted, Added, Changed, Replaced }; // what this connection did to it
+        enum What { Deleted, Added, Changed }; // what this connection did to it
         What what = Changed;
         // Its values: as it was before this connection deleted it, or as this connection wrote it.
     };
@@ -76,18 +74,20 @@ public:
         std::vector<LeftRow> left;
         // Rows only renumbered by this connection are not listed.
         std::vector<NotPutBack> notPutBack;
+        // Rows this connection added that another program deleted, by what this connection wrote.
+        std::vector<Row> gone;
     };
     // In one transaction, puts back every row this connection wrote that still holds what it
     // wrote last: its values before the first write, a row it added deleted, a row it deleted
     // added again under its own key. A row another program wrote after this connection is left
     // as it is and returned. Rows this connection never wrote are not touched. A row this
-    // connection added that another program deleted is simply gone, and a row added here later
-    // under its freed key is another row of this connection's.
+    // connection added that another program deleted is gone.
     //
-    // In a numbered set a row is the same row by its row key, and a child's parent is the parent
-    // row, not its number. This connection's renumbering of another program's row is its own
-    // write, taken back with the rest; a row it deleted after another program changed it goes
-    // back as it deleted it, the other program's values in it. Where another program changed a set, the set is numbered
+    // A row is the same row by its row key, which the file never gives another row (the tables
+    // number their keys without reuse), and a child's parent is the parent row, not its number.
+    // This connection's renumbering of another program's row is its own write, taken back with
+    // the rest; a row it deleted after another program changed it goes back as it deleted it,
+    // the other program's values in it. Where another program changed a set, the set is numbered
     // whole after the undo: the rows this connection puts back as they were at their numbers,
     // every other row (another program's, with its values) in the order it stands on the numbers
     // left, each child under the parent it belongs to; where no such numbering exists, nothing of
@@ -112,5 +112,7 @@ private:
 
 // What the user is told of the rows an undo left, named for the user ("Mixture M2").
 QString notUndoneMessage(const QStringList &records);
+// What the user is told of a row added here that another program deleted ("Mixture M2").
+QString addedAndGoneMessage(const QString &record);
 
 } // namespace db

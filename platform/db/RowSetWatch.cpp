@@ -255,7 +255,7 @@ struct WatchedSet {
         settle();
         Row *held = op == SQLITE_INSERT ? nullptr : find(oldKey);
         if (held && held->deletedHere)
-            held = nullptr; // another program's row under a key this connection freed
+            held = nullptr; // a row this connection deleted, put back by another program
         const bool inSetAfter = op != SQLITE_DELETE && inSet(db, sqlite3_preupdate_new);
         if (!held) {
             // A row this connection puts into the set is followed; another program's row of the

@@ -325,36 +325,6 @@ struct RowWatch::Impl {
         detail::watchRowWrites(*conn);
     }
 
-    // The column that names the record's owner: the first key column, or the first column.
-    int ownerColumn() const
-    {
-        for (int i = 0; i < names.size(); ++i)
-            if (i != row.keyColumn &&
-                (keyColumns.isEmpty() || names[i].compare(keyColumns.front(), Qt::CaseInsensitive) == 0))
-                return i;
-        return -1;
-    }
-
-    // `now` is the watched record under new numbers: it differs from `was` only in key columns
-    // holding numbers, and its owner is the same (a set is numbered anew within its owner). A row
-    // another program put under the freed key differs elsewhere, or belongs to another owner.
-    bool renumbered(const std::vector<StoredValue> &now, const std::vector<StoredValue> &was) const
-    {
-        if (now.size() != was.size())
-            return false;
-        if (const int owner = ownerColumn(); owner >= 0 && !detail::sameValue(now[size_t(owner)], was[size_t(owner)]))
-            return false;
-        const auto isNumber = [](const StoredValue &v) { return v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT; };
-        for (size_t i = 0; i < now.size(); ++i) {
-            if (int(i) == row.keyColumn || detail::sameValue(now[i], was[i]))
-                continue;
-            const bool keyColumn = keyColumns.isEmpty() || keyColumns.contains(names[int(i)], Qt::CaseInsensitive);
-            if (!keyColumn || !isNumber(now[i]) || !isNumber(was[i]))
-                return false;
-        }
-        return true;
-    }
-
     // The values of the row with `key` as the file holds them now; false when there is none.
     bool read(qint64 key, std::vector<StoredValue> &values)
     {
@@ -422,10 +392,9 @@ RowWatch::Found RowWatch::locate()
                                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
     for (size_t k = 0; k < bound.size(); ++k)
         detail::bindStored(*d->conn, q.stmt(), int(k) + 1, st.values[size_t(bound[k])]);
-    int candidates = 0, same = 0;
+    int same = 0;
     qint64 sameKey = 0;
     while (q.next()) {
-        ++candidates;
         if (sameRecord(rowValues(q.stmt(), 1), st.values, w.keyColumn)) {
             ++same;
             sameKey = sqlite3_column_int64(q.stmt(), 0);
@@ -438,11 +407,9 @@ RowWatch::Found RowWatch::locate()
         refile(*d->conn, w);
         return Found::Moved;
     }
-    if (candidates > 0)
-        return Found::Changed;
-    // No row holds its numbers, but its own row may: another program renumbered it (a delete
-    // before it in a numbered set), which is no deletion.
-    return keyHoldsARow && d->renumbered(here, st.values) ? Found::Changed : Found::Gone;
+    // The file gives no key to another row: its row key holds it still, changed or numbered anew
+    // (a delete before it in a numbered set), or nothing, and it is gone.
+    return keyHoldsARow ? Found::Changed : Found::Gone;
 }
 
 } // namespace db

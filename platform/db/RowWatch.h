@@ -15,8 +15,9 @@ namespace db {
 class RowWatch {
 public:
     // Reads, as the file holds it now, the row of `table` whose key is `key`. `keyColumns` are
-    // what identifies the record for the user, its owner first (a tank's ID, a mixture's tank and
-    // number); empty: the table's primary key, or every column.
+    // what identifies the record for the user (a tank's ID, a mixture's tank and number), which
+    // finds it after a restore numbered the rows anew; empty: the table's primary key, or every
+    // column.
     RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns);
     ~RowWatch();
     RowWatch(const RowWatch &) = delete;
@@ -26,8 +27,7 @@ public:
         Here,        // the row still holds what was read (or what this connection wrote since)
         Moved,       // the record stands unchanged under another row key (key() tells which)
         // Another program changed the record; also where it numbered the record anew (a delete
-        // before it in its set): the row key holds it with other numbers in key columns, its
-        // owner's (the first key column) the same.
+        // before it in its set): the row key holds it with other values.
         Changed,
         Gone,        // another program deleted it
         DeletedHere, // this connection deleted it

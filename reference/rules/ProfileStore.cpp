@@ -21,9 +21,8 @@ bool profileStored(db::Database &tankData, long specId)
     return !(header->bof() && header->eof());
 }
 
-// "Component Benzene": the kind of record and the name this program wrote there (another
-// program's row under the same key is not this program's to name).
-QString recordName(const db::RowJournal::LeftRow &row)
+// "Component Benzene": the kind of record and the name this program wrote there.
+QString recordName(const db::RowJournal::Row &row)
 {
     return row.table == kNames ? row.named(QStringLiteral("Profile"), QStringLiteral("Profile Name"))
                                : row.named(QStringLiteral("Component"), QStringLiteral("Name"));
@@ -67,13 +66,25 @@ ProfileUndo undoProfileWrites(const ProfileWrites &writes, long specId)
         return outcome;
     const auto undone = writes.journal->undo();
     if (!undone) {
-        outcome.gone = true; // a profile deleted meanwhile gets no orphan rows
+        outcome.profileGone = true; // a profile deleted meanwhile gets no orphan rows
         return outcome;
     }
     for (const db::RowJournal::LeftRow &row : undone->left)
         outcome.left << recordName(row);
+    for (const db::RowJournal::Row &row : undone->gone)
+        outcome.gone << recordName(row);
     outcome.undone = true;
     return outcome;
+}
+
+QString ProfileUndo::message() const
+{
+    QStringList lines;
+    for (const QString &record : gone)
+        lines << db::addedAndGoneMessage(record);
+    if (!left.isEmpty())
+        lines << db::notUndoneMessage(left);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void deleteProfile(db::Database &tankData, long specId)

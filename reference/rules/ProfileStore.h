@@ -24,10 +24,14 @@ ProfileWrites recordProfileWrites(db::Database &tankData, long specId);
 
 struct ProfileUndo {
     bool undone = false; // false: nothing was put back (the writes are of another profile or none, or the profile is gone)
-    bool gone = false;   // another program deleted the profile: nothing was put back
+    bool profileGone = false; // another program deleted the profile: nothing was put back
     // The records another program changed after this program wrote them, left as it saved them,
     // named by what this program wrote there ("Component Benzene").
     QStringList left;
+    // The records this program added that another program deleted, named the same way.
+    QStringList gone;
+    // The above as one box tells it; empty when there is nothing to tell.
+    QString message() const;
 };
 // In one transaction, puts back every row of the profile this program wrote since `writes` was
 // taken, as it was before: what nobody else changed since. Rows another program added, changed or

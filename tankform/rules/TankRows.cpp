@@ -60,10 +60,6 @@ QStringList notPutBackSentences(const std::vector<db::RowJournal::NotPutBack> &r
             ++beyond[set];
             continue;
         }
-        if (row.what == db::RowJournal::NotPutBack::Replaced) {
-            out << QStringLiteral("%1 was added here and is gone: another program replaced it.").arg(recordName(row));
-            continue;
-        }
         const QString done = row.what == db::RowJournal::NotPutBack::Deleted ? QStringLiteral("was deleted here and is not put back")
                              : row.what == db::RowJournal::NotPutBack::Added ? QStringLiteral("was added here and is not taken away")
                                                                              : QStringLiteral("was changed here and is not put back");
@@ -163,6 +159,8 @@ UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId)
     for (const db::RowJournal::LeftRow &row : undone->left)
         outcome.left << recordName(row);
     outcome.notPutBack = notPutBackSentences(undone->notPutBack);
+    for (const db::RowJournal::Row &row : undone->gone)
+        outcome.notPutBack << db::addedAndGoneMessage(recordName(row));
     outcome.undone = true;
     return outcome;
 }

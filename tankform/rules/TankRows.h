@@ -33,7 +33,7 @@ struct UndoOutcome {
     // What this program did to the tank's mixtures (with their components) or fittings that is
     // not put back because another program changed that set or that row meanwhile, one sentence
     // each, one form for each kind of change ("Fitting 2 (Access Hatch) was deleted here and is not
-    // put back: ..."; a row added here that another program replaced: "... is gone: ...").
+    // put back: ..."; a row added here that another program deleted: "... is gone: ...").
     QStringList notPutBack;
     // All of the above, as one box tells it; empty when there is nothing to tell.
     QString message() const;

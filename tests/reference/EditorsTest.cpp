@@ -645,10 +645,10 @@ TEST(ReferenceEditors, ASaveOverAnotherProgramsChangeTellsTheUserAndWritesNothin
     EXPECT_DOUBLE_EQ(k.stored(s, a), aBefore);
 }
 
-// The editor shows the user's chemical AA-TWO; another program deletes it and adds AA-THREE, which
-// takes the freed row key (SQLite gives a new row the highest key plus one). Delete, OK: nothing
-// is deleted, the user is told AA-TWO is gone, and AA-THREE and AA-ONE stay.
-TEST(ReferenceEditors, ADeleteAfterAnotherProgramPutANewRowUnderTheKeyShownDeletesNothing)
+// The editor shows the user's chemical AA-TWO, the newest row; another program deletes it and adds
+// AA-THREE, which takes a row key of its own, never AA-TWO's. Delete, OK: nothing is deleted, the
+// user is told AA-TWO is gone, and AA-THREE and AA-ONE stay.
+TEST(ReferenceEditors, ADeleteAfterAnotherProgramReplacedTheRowShownDeletesNothing)
 {
     Session s;
     const Script k = chemicalScript();
@@ -670,8 +670,9 @@ TEST(ReferenceEditors, ADeleteAfterAnotherProgramPutANewRowUnderTheKeyShownDelet
                                           "VALUES (?, 'Organic Liquids', 72.1, 72.1, -1)"),
                            {three});
         }
-        ASSERT_EQ(s.value(QStringLiteral("chemical"), QStringLiteral("_rowkey"), byName, {three}), twoKey)
-            << "the new row took the freed key";
+        ASSERT_GT(s.value(QStringLiteral("chemical"), QStringLiteral("_rowkey"), byName, {three}).toLongLong(),
+                  twoKey.toLongLong())
+            << "the new row took the deleted one's key";
         const QString before = s.dump(QStringLiteral("chemical"));
         s.rec.errors.clear();
         s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"

@@ -37,7 +37,7 @@ TEST(ProfileEditor, AnAbandonedNewProfileIsRemoved)
 }
 
 // The editor shows the second component of the user's profile; another program deletes it and
-// adds a component to the profile, which takes the freed row key. Delete on the component shown,
+// adds a component to the profile, which takes a row key of its own. Delete on the component shown,
 // OK: nothing is deleted, the user is told the component is gone, and the new one stays.
 TEST(ProfileEditor, DeletingAComponentAnotherProgramReplacedDeletesNothing)
 {
@@ -69,10 +69,11 @@ TEST(ProfileEditor, DeletingAComponentAnotherProgramReplacedDeletesNothing)
                                           "VALUES (?, 'Xylene', 50)"),
                            {spec});
         }
-        ASSERT_EQ(s.value(QStringLiteral("profile components"), QStringLiteral("_rowkey"), ofTheProfile,
-                          {spec, QStringLiteral("Xylene")}),
-                  benzeneKey)
-            << "the new row took the freed key";
+        ASSERT_GT(s.value(QStringLiteral("profile components"), QStringLiteral("_rowkey"), ofTheProfile,
+                          {spec, QStringLiteral("Xylene")})
+                      .toLongLong(),
+                  benzeneKey.toLongLong())
+            << "the new row took the deleted one's key";
         const QString before = s.dump(QStringLiteral("profile components"));
         s.rec.errors.clear();
         s.ui.answer(ui::MsgResult::OK); // "Are you sure you want to delete this record?"

@@ -1,7 +1,7 @@
 // Delete Profile deletes the profile the editor shows, its header and its components, as the file
 // holds them in the delete's transaction. Another program (a second copy on the same file, played
-// by a connection of its own) may have changed it or one of its components, deleted it, or put
-// another profile under its key since it was shown: the delete then refuses naming the profile
+// by a connection of its own) may have changed it or one of its components, deleted it, or
+// deleted it and added another since it was shown: the delete then refuses naming the profile
 // and deletes nothing. This program's own writes since are no reason to refuse.
 //
 // Each of the other program's writes goes to the live file and to a copy taken before the editor
@@ -51,7 +51,7 @@ TEST(ProfileDelete, RefusesAProfileAnotherProgramChangedDeletedOrReplacedAfterIt
         {"a component deleted",
          {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'")},
          changed("changed") + QStringLiteral(" Open it again to see what is stored.")},
-        // The new component takes the freed row key of the deleted one (the last row).
+        // The new component takes a row key of its own, never the deleted one's (the last row).
         {"a component replaced",
          {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ? AND NAME = 'Benzene'"),
           QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Benzene', 13)")},
@@ -60,7 +60,7 @@ TEST(ProfileDelete, RefusesAProfileAnotherProgramChangedDeletedOrReplacedAfterIt
          {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"),
           QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?")},
          changed("deleted")},
-        // The new profile takes the freed row key (the profile shown is the last row).
+        // The new profile takes a row key of its own (the profile shown is the last row).
         {"replaced",
          {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"),
           QStringLiteral("DELETE FROM [profile names] WHERE [Spec ID] = ?"),

@@ -258,8 +258,8 @@ TEST_F(ProfileOtherCopy, TypeChangeAndWeightModeRefuseAfterAnotherCopysSave)
     expectFileAsExpected();
 }
 
-// This copy adds Styrene; the other copy deletes it and adds Octane under the freed row key. No
-// leaves the rows right and names no row this copy never wrote.
+// This copy adds Styrene; the other copy deletes it and adds Octane, which takes a row key of its
+// own. No leaves the rows right, says Styrene is gone, and names no row this copy never wrote.
 TEST_F(ProfileOtherCopy, NoNamesOnlyRowsThisCopyWrote)
 {
     s.open("mnuEditSpec", [&](QWidget *d) {
@@ -278,20 +278,52 @@ TEST_F(ProfileOtherCopy, NoNamesOnlyRowsThisCopyWrote)
             s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Styrene'" + ofAlpha);
         reftest::writeAsAnotherProgram(
             s, {s.path}, QStringLiteral("DELETE FROM [profile components] WHERE NAME = 'Styrene' AND [spec id] = ?"), {alpha});
-        otherCopy(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
-                  {alpha});
+        reftest::writeAsAnotherProgram(
+            s, {s.path}, QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
+            {alpha});
         s.engine.endReads();
-        ASSERT_EQ(oxtest::queriedValue(s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Octane (-n)'" + ofAlpha),
-                  styreneRow)
-            << "under the freed key";
+        const QString octaneRow =
+            oxtest::queriedValue(s.path, "SELECT rowid FROM [profile components] WHERE NAME = 'Octane (-n)'" + ofAlpha);
+        EXPECT_GT(octaneRow.toLongLong(), styreneRow.toLongLong()) << "Octane took the key of the row added here";
+        reftest::writeAsAnotherProgram(s, {expected},
+                                       QStringLiteral("INSERT INTO [profile components] (_rowkey, [spec id], NAME, WT_FRACT) "
+                                                      "VALUES (?, ?, 'Octane (-n)', 4)"),
+                                       {octaneRow.toLongLong(), alpha});
         told();
         s.ui.answer(MsgResult::No); // "Save Changes?"
         s.ui.answer(MsgResult::OK);
         Ui::click(f->cmdClose);
         const std::string boxes = told();
         EXPECT_EQ(boxes.rfind("Save Changes?", 0), 0u) << boxes;
-        EXPECT_EQ(boxes.find("Octane"), std::string::npos) << boxes;
+        EXPECT_EQ(QString::fromStdString(boxes).split(QLatin1Char('\n')).mid(1),
+                  QStringList{QStringLiteral("Component Styrene was added here and is gone: another program deleted it.")})
+            << boxes;
     });
+    expectFileAsExpected();
+}
+
+// This copy deletes P-Gamma's Toluene, the newest component row of the file; the other copy adds
+// a component to P-Beta. No puts Toluene back under its own key, P-Gamma sums to 100% again, and
+// nothing but the question is asked.
+TEST_F(ProfileOtherCopy, NoPutsBackAComponentWhateverTheOtherCopyAddedToAnotherProfile)
+{
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Gamma"));
+        Ui::click(f->cmdNextComp);
+        ASSERT_EQ(f->dbcboChemName->text(), QStringLiteral("Toluene"));
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
+        Ui::click(f->cmdDeleteComp);
+        ASSERT_EQ(liquid(gamma, "Toluene"), 0.0) << "deleted";
+        otherCopy(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Octane (-n)', 4)"),
+                  {beta});
+        told();
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        const std::string boxes = told();
+        EXPECT_EQ(QString::fromStdString(boxes).split(QLatin1Char('\n')).size(), 1) << boxes;
+    });
+    EXPECT_EQ(liquid(gamma, "Benzene") + liquid(gamma, "Toluene"), 100.0);
     expectFileAsExpected();
 }
 

@@ -78,7 +78,7 @@ const bool kSteps = [] {
                   (QStringList{QStringLiteral("ethylbenzene"), QStringLiteral("hexane"), QStringLiteral("heptane")}));
         EXPECT_TRUE(fx.ui.messages().empty()) << fx.ui.messageTexts().join(QLatin1Char('\n')).toStdString();
     });
-    // The fittings editor's Delete on the last fitting, then Add: the new row takes the freed key.
+    // The fittings editor's Delete on the last fitting, then Add: the new row takes its number.
     registerOtherCopyStep(QStringLiteral("replaced: last fitting"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);
         tankform::frmTank *f = fx.form();
@@ -211,8 +211,8 @@ TEST(AnotherCopy, AfterItRenumberedTheComponentsDeleteRemovesNoOtherComponent)
 }
 
 // This copy's fittings editor shows the tank's last fitting (Vacuum Breaker); the other copy
-// deletes it and adds a Ladder Well, which takes its freed row key. Delete here refuses, naming
-// the Vacuum Breaker, and the Ladder Well stays.
+// deletes it and adds a Ladder Well, which takes its number but a row key of its own. Delete here
+// refuses, saying the Vacuum Breaker was deleted, and the Ladder Well stays.
 TEST(AnotherCopy, AfterItReplacedTheFittingShownDeleteRemovesNotItsNewRow)
 {
     TwoTanks t(2);
@@ -234,14 +234,15 @@ TEST(AnotherCopy, AfterItReplacedTheFittingShownDeleteRemovesNotItsNewRow)
         ASSERT_EQ(e->dbcboFitType->text(), QStringLiteral("Vacuum Breaker"));
 
         otherCopy(QStringLiteral("replaced: last fitting"), t.folder(), t.shown);
-        ASSERT_EQ(rowKey(t.fx, QStringLiteral("fittings"), lastFitting, {qlonglong(t.shown)}), shownKey)
-            << "the new row took the freed key";
+        ASSERT_GT(rowKey(t.fx, QStringLiteral("fittings"), lastFitting, {qlonglong(t.shown)}), shownKey)
+            << "the new row took the deleted one's key";
         const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
 
         oxtest::ReportRecorder reported;
         UiDriver::click(e->cmdDelete);
         EXPECT_EQ(toldOfOtherPrograms(reported),
-                  QStringList{changedElsewhere(QStringLiteral("Fitting Vacuum Breaker"), QStringLiteral("it was not deleted"))});
+                  QStringList{QStringLiteral("Fitting Vacuum Breaker was deleted by another program after it was opened "
+                                             "here: it was not deleted.")});
         EXPECT_EQ(reported.errors.size(), 1u);
         EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
         EXPECT_EQ(fittingTypes(t.fx, t.shown),

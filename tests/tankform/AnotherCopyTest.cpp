@@ -132,7 +132,7 @@ struct TwoCopies {
 // edited: the Save lands in the tank shown, and nowhere else. The backup is the other copy's own
 // (Backup Client Database), or a colleague's copy of the file whose rows another program numbered
 // its own way, so that the shown tank's old row key holds the next tank: the record shown is
-// found by its key columns.
+// found by its key columns, and a second Save there is no other program's change.
 TEST(AnotherCopy, SavingAfterItRestoredTheFileWritesIntoTheTankShownOnly)
 {
     for (const bool numberedElsewhere : {false, true}) {
@@ -158,6 +158,13 @@ TEST(AnotherCopy, SavingAfterItRestoredTheFileWritesIntoTheTankShownOnly)
         UiDriver::click(f->cmdSave);
         EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
         EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank B1"));
+        // Found under its new row key, the tank is this copy's there: its next Save is its own.
+        UiDriver::focus(f->txtDesc);
+        UiDriver::key(Qt::Key_End, Qt::NoModifier, f->txtDesc);
+        QTest::keyClicks(f->txtDesc, QStringLiteral(" B2"));
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
+        EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank B1 B2"));
         EXPECT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("VOLUME")).toDouble(), 101523.55);
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }

@@ -238,6 +238,44 @@ inline void showMixture(tankform::frmTank *f, const QString &name)
     ASSERT_EQ(f->txtMixName->text(), name);
 }
 
+// The other copy's writes to the tank's mixtures through its tank form, then its Save: the mixture
+// `shown` (reached with Next) renamed, or deleted and a mixture `added` after the delete.
+inline void renameMixtureAndSave(Fixture &fx, long tank, const QString &shown, const QString &name)
+{
+    fx.editFromMenu(tank);
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    showMixture(f, shown);
+    oxtest::UiDriver::retype(f->txtMixName, name);
+    oxtest::UiDriver::click(f->cmdSave);
+    EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+}
+inline void replaceMixtureAndSave(Fixture &fx, long tank, const QString &deleted, const QString &added)
+{
+    fx.editFromMenu(tank);
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    showMixture(f, deleted);
+    oxtest::UiDriver::click(f->contents->cmdDelete);
+    oxtest::UiDriver::click(f->contents->cmdAdd);
+    oxtest::UiDriver::retype(f->txtMixName, added);
+    oxtest::UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+    oxtest::UiDriver::click(f->cmdSave);
+    EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+}
+
+// The shown tank's mixtures, components and fittings as stored, by name in number order.
+inline void expectSetNames(SharedFolder &s, const QStringList &mixtures, const QStringList &components,
+                           const QStringList &fittings)
+{
+    EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
+              text(mixtures));
+    EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
+              text(components));
+    EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
+              text(fittings));
+}
+
 // "View/Add Components" of the mixture the tank form shows; `action` drives the editor.
 inline void editComponents(Fixture &fx, const std::function<void(tankform::Frmcomponent &)> &action)
 {

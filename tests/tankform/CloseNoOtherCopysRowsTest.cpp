@@ -6,6 +6,7 @@
 #include "CloseNoFolder.h"
 #include "OtherCopy.h"
 
+#include "platform/db/RowJournal.h"
 #include "tankform/rules/Messages.h"
 
 #include <QApplication>
@@ -27,16 +28,10 @@ void addMixture(tankform::frmTank *f, const QString &name)
 
 const bool kSteps = [] {
     registerOtherCopyStep(QStringLiteral("rows: delete NEW-1, add B-OWN and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        showMixture(f, QStringLiteral("NEW-1"));
-        UiDriver::click(f->contents->cmdDelete);
-        UiDriver::click(f->contents->cmdAdd);
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("B-OWN"));
-        UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        replaceMixtureAndSave(fx, tank, QStringLiteral("NEW-1"), QStringLiteral("B-OWN"));
+    });
+    registerOtherCopyStep(QStringLiteral("rows: rename NEW-1 and save"), [](Fixture &fx, long tank) {
+        renameMixtureAndSave(fx, tank, QStringLiteral("NEW-1"), QStringLiteral("NEW-1 renamed elsewhere"));
     });
     registerOtherCopyStep(QStringLiteral("rows: delete the second mixture"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);
@@ -55,13 +50,7 @@ const bool kSteps = [] {
         EXPECT_EQ(fx.ui.messageTexts(), QStringList());
     });
     registerOtherCopyStep(QStringLiteral("rows: rename the first mixture and save"), [](Fixture &fx, long tank) {
-        fx.editFromMenu(tank);
-        tankform::frmTank *f = fx.form();
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
-        oxtest::UiDriver::retype(f->txtMixName, QStringLiteral("Renamed elsewhere"));
-        UiDriver::click(f->cmdSave);
-        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        renameMixtureAndSave(fx, tank, QStringLiteral("Solvent blend A"), QStringLiteral("Renamed elsewhere"));
     });
     registerOtherCopyStep(QStringLiteral("rows: add toluene to Solvent blend C"), [](Fixture &fx, long tank) {
         fx.editFromMenu(tank);
@@ -252,9 +241,10 @@ TEST(CloseNoOtherCopysRows, PutsAComponentBackUnderItsOwnMixtureThoughAnEqualOne
 }
 
 // The box names only what the user changed here, by what the user wrote: never a row written
-// with the values it held, a row the other copy put under a key this copy used, a row this copy
-// only renumbered, or a component the other copy deleted. The rows afterwards are as the other
-// copy left them, with this copy's own changes put back.
+// with the values it held, a row this copy only renumbered, or a component the other copy
+// deleted; a row added here is told gone where the other copy deleted it, and left as it saved
+// it where it renamed it. The rows afterwards are as the other copy left them, with this copy's
+// own changes put back.
 TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyWhatTheUserChangedHere)
 {
     struct Case {
@@ -275,15 +265,25 @@ TEST(CloseNoOtherCopysRows, TheBoxNamesOnlyWhatTheUserChangedHere)
          {},
          {"Solvent blend A", "Solvent blend B", "Solvent blend C"},
          true},
-        {"a mixture added here; the other copy deletes it and adds its own under the freed key",
+        {"a mixture added here; the other copy deletes it and adds its own",
          [](SharedFolder &, tankform::frmTank *f) {
              f->tabDataEntry->setTab(3);
              addMixture(f, QStringLiteral("NEW-1"));
          },
          "rows: delete NEW-1, add B-OWN and save",
          {},
-         {QStringLiteral("Mixture NEW-1 was added here and is gone: another program replaced it.")},
+         {QStringLiteral("Mixture NEW-1 was added here and is gone: another program deleted it.")},
          {"Solvent blend A", "Solvent blend B", "Solvent blend C", "B-OWN"},
+         true},
+        {"a mixture added here; the other copy renames it: it stands, as the other copy saved it",
+         [](SharedFolder &, tankform::frmTank *f) {
+             f->tabDataEntry->setTab(3);
+             addMixture(f, QStringLiteral("NEW-1"));
+         },
+         "rows: rename NEW-1 and save",
+         {},
+         {db::notUndoneMessage({QStringLiteral("Mixture NEW-1")})},
+         {"Solvent blend A", "Solvent blend B", "Solvent blend C", "NEW-1 renamed elsewhere"},
          true},
         {"Solvent blend B deleted here (C renumbered); the other copy deletes C: B comes back",
          [](SharedFolder &, tankform::frmTank *f) {
@@ -379,6 +379,7 @@ TEST(CloseNoOtherCopysRows, ADeletedMixtureComesBackOnlyWhereTheMixturesStayNumb
         QString deleted;
         const char *otherStep;
         QStringList boxes, mixtures, components;
+        QString renamedB = {}; // Solvent blend B's new name, typed here first
     } cases[] = {
         {"Solvent blend B deleted here; the other copy renames Solvent blend A: B comes back",
          QStringLiteral("Solvent blend B"),
@@ -395,6 +396,19 @@ TEST(CloseNoOtherCopysRows, ADeletedMixtureComesBackOnlyWhereTheMixturesStayNumb
               .join(QLatin1Char('\n'))},
          {"Solvent blend B"},
          {"heptane", "hexane", "toluene", "ethylbenzene"}},
+        // The rename stays with the rest of the set, named as changed here by the name typed.
+        {"Solvent blend B renamed B-HERE and Solvent blend C deleted here; the other copy deletes Solvent blend A",
+         QStringLiteral("Solvent blend C"),
+         "rows: delete the first mixture",
+         {QStringList{QStringLiteral("Mixture B-HERE was changed here and is not put back: another program changed the "
+                                     "tank's mixtures."),
+                      line.arg(QStringLiteral("Mixture Solvent blend C")),
+                      line.arg(QStringLiteral("Component hexane of Mixture Solvent blend C")),
+                      line.arg(QStringLiteral("Component heptane of Mixture Solvent blend C"))}
+              .join(QLatin1Char('\n'))},
+         {"B-HERE"},
+         {"heptane", "hexane", "toluene", "ethylbenzene"},
+         QStringLiteral("B-HERE")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,6 +416,12 @@ TEST(CloseNoOtherCopysRows, ADeletedMixtureComesBackOnlyWhereTheMixturesStayNumb
         const QStringList otherOpened = storedRowsOf(s.fx, s.other);
         tankform::frmTank *f = s.open();
         ASSERT_NE(f, nullptr);
+        if (!c.renamedB.isEmpty()) {
+            f->tabDataEntry->setTab(3);
+            showMixture(f, QStringLiteral("Solvent blend B"));
+            oxtest::UiDriver::retype(f->txtMixName, c.renamedB);
+            UiDriver::click(f->contents->cmdPrevMix);
+        }
         deleteMixture(f, c.deleted);
         otherCopy(QString::fromLatin1(c.otherStep), s.folder(), s.shown);
         const QStringList byTheOtherCopy = storedRowsOf(s.fx, s.shown);

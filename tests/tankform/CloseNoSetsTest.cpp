@@ -3,12 +3,13 @@
 // forms) changed that set meanwhile, the set comes back whole, the other copy's rows numbered on
 // the numbers left; where no numbering keeps the rows deleted here at theirs, nothing of that set
 // is put back, and one box says what.
-// A row this copy added that the other copy deleted is simply gone, and a row this copy added
-// again under the freed row key is taken back like any of its own. With one copy the tank comes
-// back exactly as it opened.
+// A row this copy added that the other copy deleted is gone, and the box says so; a row this copy
+// adds after it takes a row key of its own and is taken back like any other. With one copy the
+// tank comes back exactly as it opened.
 #include "CloseNoFolder.h"
 #include "OtherCopy.h"
 
+#include "platform/db/RowJournal.h"
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/rules/Messages.h"
 #include "tests/support/FileRows.h"
@@ -253,12 +254,7 @@ void closeNoAfterADeleteHere(const AfterDeleteCase &c)
     }
 
     EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
-    EXPECT_EQ(text(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]"))),
-              text(c.mixtures));
-    EXPECT_EQ(text(s.names(QStringLiteral("components"), QStringLiteral("NAME"), QStringLiteral("[MIX ID], [COMP ID]"))),
-              text(c.components));
-    EXPECT_EQ(text(s.names(QStringLiteral("fittings"), QStringLiteral("FIT_TYPE"), QStringLiteral("[FIT ID]"))),
-              text(c.fittings));
+    expectSetNames(s, c.mixtures, c.components, c.fittings);
     if (told) { // nothing of the set is written
         EXPECT_EQ(text(storedRowsOf(s.fx, s.shown)), text(leftByTheOtherCopy));
     } else { // every row as opened with the other copy's writes, numbered as the names above say
@@ -277,9 +273,10 @@ struct AddedTwiceCase {
     std::function<void(Fixture &)> first;
     const char *otherStep;
     std::function<void(Fixture &)> second;
+    QString gone; // the first row, as the box names it
 };
 
-void closeNoAfterAnAddUnderAFreedKey(const AddedTwiceCase &c)
+void closeNoAfterASecondAdd(const AddedTwiceCase &c)
 {
     SharedFolder s;
     const QStringList otherOpened = storedRowsOf(s.fx, s.other);
@@ -296,9 +293,9 @@ void closeNoAfterAnAddUnderAFreedKey(const AddedTwiceCase &c)
     const QStringList afterOther = storedRowsOf(s.fx, s.shown);
     ASSERT_EQ(lastRowKey(s.fx, table, s.shown), lastKey);
     c.second(s.fx);
-    ASSERT_EQ(lastRowKey(s.fx, table, s.shown), addedKey); // the freed key
-    s.closeWithNo(f);
-    EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges}));
+    EXPECT_GT(lastRowKey(s.fx, table, s.shown), addedKey) << "the second row took the key of the first";
+    s.closeWithNo(f, true);
+    EXPECT_EQ(text(s.fx.ui.messageTexts()), text({tankform::msg::kSaveChanges, db::addedAndGoneMessage(c.gone)}));
     EXPECT_EQ(s.fx.form(), nullptr);
     // Exactly as it opened, but for what the other copy wrote itself (the component case: its
     // delete recalculates the mixture's properties).
@@ -432,13 +429,13 @@ TEST(CloseNoSets, AfterADeleteHereAndAnotherCopysChangeOfTheSetPutsTheSetBackWho
 }
 
 // This copy adds a row and writes it; the other copy deletes that row; this copy adds another,
-// which SQLite stores under the freed row key. Close > No takes this copy's second row back too,
-// names neither, and the tank is exactly as it opened.
-TEST(CloseNoSets, TakesBackARowAddedHereUnderTheKeyOfOneTheOtherCopyDeleted)
+// which takes a row key of its own, never the first one's. Close > No takes this copy's second
+// row back, the box says the first is gone, and the tank is exactly as it opened.
+TEST(CloseNoSets, TakesBackARowAddedHereAfterTheOtherCopyDeletedItsFirst)
 {
     const AddedTwiceCase cases[] = {
         {"a mixture", "mixtures", [](Fixture &fx) { addMixture(fx, QStringLiteral("NEW-HERE")); }, "sets: delete mixture 4",
-         [](Fixture &fx) { addMixture(fx, QStringLiteral("NEW-HERE-2")); }},
+         [](Fixture &fx) { addMixture(fx, QStringLiteral("NEW-HERE-2")); }, QStringLiteral("Mixture NEW-HERE")},
         {"a fitting", "fittings",
          [](Fixture &fx) {
              addFitting(fx, QStringLiteral("Ladder Well (36-in. Diam.)"), QStringLiteral("Sliding cover, gasketed"));
@@ -446,14 +443,16 @@ TEST(CloseNoSets, TakesBackARowAddedHereUnderTheKeyOfOneTheOtherCopyDeleted)
          "sets: delete fitting 4",
          [](Fixture &fx) {
              addFitting(fx, QStringLiteral("Roof Leg (EFR Type)"), QStringLiteral("Adjustable, Pontoon Area, Gasketed"));
-         }},
+         },
+         QStringLiteral("Fitting 4 (Ladder Well (36-in. Diam.))")},
         {"a component", "components", [](Fixture &fx) { addComponentToBlendC(fx, QStringLiteral("toluene")); },
          "sets: delete component 3 of Solvent blend C",
-         [](Fixture &fx) { addComponentToBlendC(fx, QStringLiteral("ethylbenzene")); }},
+         [](Fixture &fx) { addComponentToBlendC(fx, QStringLiteral("ethylbenzene")); },
+         QStringLiteral("Component toluene of Mixture Solvent blend C")},
     };
     for (const AddedTwiceCase &c : cases) {
         SCOPED_TRACE(c.what);
-        closeNoAfterAnAddUnderAFreedKey(c);
+        closeNoAfterASecondAdd(c);
     }
 }
 

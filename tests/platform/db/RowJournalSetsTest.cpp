@@ -44,7 +44,7 @@ struct Case {
     Write write;
     // The rows of record 1 afterwards, "table:numbers:name:qty" in number order.
     QStringList rows;
-    QStringList notPutBack; // "table what name", and " of <mix>" for a comp
+    QStringList notPutBack; // "table what name", and " of <mix>" for a comp; what: Gone for one added here deleted elsewhere
     QStringList left;       // "table name", and " of <mix>" for a comp
     std::function<void(db::Database &)> prepare = {}; // record 1's rows before the journal starts
 };
@@ -151,9 +151,11 @@ protected:
                 return out;
             };
             QStringList notPutBack, left;
-            const char *what[] = {"Deleted", "Added", "Changed", "Replaced"};
+            const char *what[] = {"Deleted", "Added", "Changed"};
             for (const auto &r : undone->notPutBack)
                 notPutBack << r.table + QLatin1Char(' ') + QLatin1String(what[r.what]) + QLatin1Char(' ') + named(r);
+            for (const auto &r : undone->gone)
+                notPutBack << r.table + QStringLiteral(" Gone ") + named(r);
             for (const auto &r : undone->left)
                 left << r.table + QLatin1Char(' ') + named(r);
             EXPECT_EQ(text(notPutBack), text(c.notPutBack));
@@ -393,7 +395,8 @@ TEST_F(RowJournalSetsTest, ThisConnectionsRenumberingOfAnotherProgramsRowIsTaken
 
 // The rows named are those this connection changed, each by what it wrote there: a write of the
 // values a row held is no change, a row only renumbered here is not named, a comp is named with
-// its mix, and a row another program put under a key this connection used is not named.
+// its mix, and a row added here is named gone where another program deleted it, left where it
+// changed it.
 TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrote)
 {
     run({
@@ -407,15 +410,23 @@ TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrot
          QStringList{"T:theirs:", "M:1:a theirs:"} + kOpened.mid(2),
          {},
          {}},
-        {"a mix added here, deleted elsewhere, and another added there under its freed key",
+        {"a mix added here, deleted elsewhere, and another added there",
          [](db::Database &here, const auto &other) {
              here.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'new')"));
              other(QStringLiteral("DELETE FROM Mixes WHERE NAME = 'new'"));
              other(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'b-own')"));
          },
          kOpened.mid(0, 4) + QStringList{"M:4:b-own:"} + kOpened.mid(4),
-         {"Mixes Replaced new"},
+         {"Mixes Gone new"},
          {}},
+        {"a mix added here, renamed elsewhere: it stands as renamed",
+         [](db::Database &here, const auto &other) {
+             here.execute(QStringLiteral("INSERT INTO Mixes (ID, MIX, NAME) VALUES (1, 4, 'new')"));
+             other(QStringLiteral("UPDATE Mixes SET NAME = 'theirs' WHERE NAME = 'new'"));
+         },
+         kOpened.mid(0, 4) + QStringList{"M:4:theirs:"} + kOpened.mid(4),
+         {},
+         {"Mixes new"}},
         {"mix 1 deleted here, the mix renumbered into its place deleted elsewhere",
          [](db::Database &here, const auto &other) {
              db::Transaction tx(here.engine());
@@ -433,7 +444,7 @@ TEST_F(RowJournalSetsTest, TheRowsNamedAreThoseThisConnectionChangedByWhatItWrot
                      "F:2:f2:", "F:3:f3:"},
          {},
          {}},
-        {"a mix changed here, deleted elsewhere, and one added here under its freed key",
+        {"a mix changed here, deleted elsewhere, and one added here after",
          [](db::Database &here, const auto &other) {
              here.execute(QStringLiteral("UPDATE Mixes SET NAME = 'd here' WHERE ID = 1 AND MIX = 4"));
              other(QStringLiteral("DELETE FROM Mixes WHERE ID = 1 AND MIX = 4"));
@@ -524,9 +535,9 @@ TEST_F(RowJournalSetsTest, ASetTheCheckAfterWritingRefusesIsTakenBackAloneTheRes
     });
 }
 
-// A row added here that the other program deleted is gone; the row added here later under its
-// freed key is this connection's own: the undo takes it back and names nothing.
-TEST_F(RowJournalSetsTest, ARowAddedHereUnderAKeyAnotherProgramFreedIsThisConnectionsOwn)
+// A row added here that the other program deleted is gone, and named so; the row added here
+// later takes a key of its own: the undo takes it back and names nothing else.
+TEST_F(RowJournalSetsTest, ARowAddedHereAfterAnotherProgramDeletedTheFirstIsTakenBack)
 {
     for (const char *t : {"Mixes", "Fits", "Comps"}) {
         SCOPED_TRACE(t);
@@ -538,11 +549,13 @@ TEST_F(RowJournalSetsTest, ARowAddedHereUnderAKeyAnotherProgramFreedIsThisConnec
                                    : QStringLiteral("INSERT INTO Fits (ID, FIT, NAME) VALUES (1, 4, '%1')");
         db->execute(insert.arg(QStringLiteral("NEW-HERE")));
         elsewhere(QStringLiteral("DELETE FROM %1 WHERE NAME = 'NEW-HERE'").arg(QLatin1String(t)));
-        db->execute(insert.arg(QStringLiteral("NEW-HERE-2"))); // under the freed key
+        db->execute(insert.arg(QStringLiteral("NEW-HERE-2")));
         const auto undone = journal->undo();
         ASSERT_TRUE(undone);
         EXPECT_TRUE(undone->left.empty());
         EXPECT_TRUE(undone->notPutBack.empty());
+        ASSERT_EQ(undone->gone.size(), 1u);
+        EXPECT_EQ(undone->gone.front().values.value("NAME").toString(), QStringLiteral("NEW-HERE"));
         EXPECT_EQ(stored(1), opened1);
         EXPECT_EQ(stored(2), opened2);
     }

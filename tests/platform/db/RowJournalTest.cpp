@@ -178,20 +178,21 @@ TEST_F(RowJournalTest, RowsAnotherProgramChangedAfterThisConnectionAreLeftAndNam
     expectFileAsExpected(); // b put back; a as it was
 }
 
-// A row of the record deleted here whose key another program gave to a row of its own is not
-// put back over that row; nor added a second time where it stands under another key already.
+// A row of the record deleted here whose key another program wrote a row of its own under (by
+// naming the key) is not put back over that row; nor added a second time where it stands under
+// another key already.
 TEST_F(RowJournalTest, ADeletedRowComesBackUnderItsOwnKeyOnly)
 {
     db->execute(QStringLiteral("DELETE FROM Orders WHERE ITEM IN ('b', 'e')")); // e is record 2's
     db->execute(QStringLiteral("DELETE FROM Orders WHERE ITEM = 'd'"));
     elsewhere(QStringLiteral("INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0)"));
-    elsewhere(QStringLiteral("INSERT INTO Orders (ID, ITEM, QTY) VALUES (1, 'b', 2)")); // b as it was, row key 5
+    elsewhere(QStringLiteral("INSERT INTO Orders (ID, ITEM, QTY) VALUES (1, 'b', 2)")); // b as it was, row key 6
     const auto left = journal->undo();
     EXPECT_EQ(names(left), QStringList({"Orders d"}));
     ASSERT_TRUE(left);
     ASSERT_EQ(left->left.size(), 1u);
     EXPECT_EQ(left->left.front().key, 4);
     expect("DELETE FROM Orders WHERE ITEM IN ('b', 'd', 'e'); "
-           "INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0), (5, 1, 'b', 2)");
+           "INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0), (6, 1, 'b', 2)");
     expectFileAsExpected();
 }

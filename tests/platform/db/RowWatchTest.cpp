@@ -19,9 +19,7 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
         {"nothing written", "", db::RowWatch::Found::Here},
         {"another line changed", "UPDATE Lines SET QTY = 99 WHERE LINE = 1", db::RowWatch::Found::Here},
         {"its quantity changed", "UPDATE Lines SET QTY = 99 WHERE LINE = 3", db::RowWatch::Found::Changed},
-        // Line 1 deleted and the others numbered anew: c is line 2, and no line is 3. (Line 3
-        // deleted, line 1 deleted and b numbered 1, then c added as line 2 under the freed row key
-        // leave the same file: told apart by nothing stored.)
+        // Line 1 deleted and the others numbered anew: c is line 2, and no line is 3.
         {"renumbered", "DELETE FROM Lines WHERE LINE = 1; UPDATE Lines SET LINE = LINE - 1",
          db::RowWatch::Found::Changed},
         // The same, then a new line 3: another record holds its number.
@@ -30,13 +28,12 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
          "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 3, 'd', 40)",
          db::RowWatch::Found::Changed},
         {"deleted", "DELETE FROM Lines WHERE LINE = 3", db::RowWatch::Found::Gone},
-        // A row added after the delete takes the freed row key: it is another record.
-        {"deleted, its row key taken",
+        // A row added after the delete takes a row key of its own: c is gone.
+        {"deleted, a row added after",
          "DELETE FROM Lines WHERE LINE = 3; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 1, 'z', 5)",
          db::RowWatch::Found::Gone},
-        // The same with a line of another order that differs from c only in numbers: a set is
-        // numbered anew within its order, never into another.
-        {"deleted, its row key taken by the same item of another order",
+        // The same with a line of another order that differs from c only in numbers.
+        {"deleted, the same item added to another order after",
          "DELETE FROM Lines WHERE LINE = 3; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (2, 3, 'c', 30)",
          db::RowWatch::Found::Gone},
     };
@@ -61,12 +58,52 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
             db::Engine otherProgram;
             runStatements(*otherProgram.open(d->path()), c.sql);
         }
-        if (QByteArray(c.title).contains("row key taken")) {
-            ASSERT_EQ(keyOf(QStringLiteral("ORDER_ID = 2")), key) << "the new row took the freed key";
+        if (QByteArray(c.title).contains("added after")) {
+            ASSERT_GT(keyOf(QStringLiteral("ORDER_ID = 2")), key) << "the new row took the freed key";
         }
         db::Transaction tx(engine);
         EXPECT_EQ(watch.locate(), c.found);
         EXPECT_EQ(watch.key(), key);
         EXPECT_EQ(watch.value(QStringLiteral("ITEM")).toString(), QStringLiteral("c"));
     }
+}
+
+// Another program puts a file in place whose rows are numbered its own way (a restore): the
+// watched line stands unchanged under another row key, and is found there. From then on it is
+// watched under that key: this connection's own write to it is no change of another program's.
+TEST(RowWatch, ARecordFoundUnderANewRowKeyIsWatchedThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db::Engine engine;
+    db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {orderLinesTable()});
+    runStatements(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10); "
+                      "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20)");
+    const auto keyOf = [&d](const char *item) {
+        return d->openDynaset(QStringLiteral("SELECT _rowkey FROM Lines WHERE ITEM = ?"), {QString::fromLatin1(item)})
+            ->value(0)
+            .toLongLong();
+    };
+    const qlonglong b = keyOf("b");
+    ASSERT_EQ(keyOf("a"), b - 1);
+    db::RowWatch watch(*d, QStringLiteral("Lines"), b, {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")});
+    engine.endReads();
+    {
+        db::Engine otherProgram;
+        // b's key now holds a, and b stands under a key of its own.
+        runStatements(*otherProgram.open(d->path()),
+                      "UPDATE Lines SET _rowkey = _rowkey + 100; UPDATE Lines SET _rowkey = _rowkey - 99");
+    }
+    {
+        db::Transaction tx(engine);
+        ASSERT_EQ(watch.locate(), db::RowWatch::Found::Moved);
+        ASSERT_EQ(watch.key(), b + 1);
+        ASSERT_EQ(keyOf("a"), b);
+        d->execute(QStringLiteral("UPDATE Lines SET QTY = 21 WHERE _rowkey = ?"), {watch.key()});
+        tx.commit();
+    }
+    engine.endReads();
+    db::Transaction tx(engine);
+    EXPECT_EQ(watch.locate(), db::RowWatch::Found::Here);
+    EXPECT_EQ(watch.value(QStringLiteral("QTY")).toInt(), 21);
 }
