@@ -88,7 +88,6 @@ void EditorFrame::attach(ui::DataControl *dc)
 ui::TextBox *EditorFrame::hiddenBox(const QString &name, const QString &column, ui::DataControl *source)
 {
     auto *box = new ui::TextBox(this, name);
-    box->setAccessibleName(name);
     box->setDataSource(source ? source : datTable, column);
     box->hide();
     return box;
@@ -106,7 +105,6 @@ ui::TextBox *EditorFrame::fieldBox(const QString &name, const QString &column, c
 {
     auto *box = new ui::TextBox(picFields, name);
     box->setDataSource(source ? source : datTable, column);
-    box->setAccessibleName(caption.isEmpty() ? name : caption.trimmed());
     if (numeric)
         box->setNumericEntry(ui::TextBox::Numeric::Checked);
     else

@@ -1,6 +1,7 @@
 // A reference editor whose shown record another program (a second copy on the same file, played
 // by a connection of its own) deleted: Close > Yes says why it cannot save and stays open; Close >
-// No ends. Nothing is written, and nothing is done without a word.
+// No ends; Save and Delete name the record and say what was not done. Nothing is written, and
+// nothing is done without a word.
 #include "EditorTestSupport.h"
 
 #include "reference/FrmChemical.h"
@@ -10,6 +11,45 @@
 using reftest::Session;
 using ui::MsgResult;
 using Ui = oxtest::UiDriver;
+
+namespace {
+
+const QString kChemical = QStringLiteral("chemical");
+
+void addChemicals(Session &s)
+{
+    for (const char *name : {"AA-ONE", "AA-TWO"})
+        s.add(kChemical, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
+                          {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
+                          {QStringLiteral("MOLWT"), 72.1},
+                          {QStringLiteral("VP_MOLWT"), 72.1},
+                          {QStringLiteral("L_DENS"), 5.5},
+                          {QStringLiteral("VP_COEF_A"), 7.0},
+                          {QStringLiteral("VP_COEF_B"), 7.0},
+                          {QStringLiteral("VP_COEF_C"), 224.0},
+                          {QStringLiteral("USER_DEF"), -1}});
+    s.engine.endReads();
+}
+
+// Every box and error box since the last call, one per line.
+std::string told(Session &s)
+{
+    QStringList out = s.ui.messageTexts();
+    for (const ox::ReportedError &e : s.rec.errors)
+        out << ox::errorBoxText(e);
+    s.ui.clearMessages();
+    s.rec.errors.clear();
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+void deleteAsAnotherProgram(Session &s, const QString &sql)
+{
+    s.engine.endReads(); // the program waits for its user
+    db::Engine otherProgram;
+    otherProgram.open(s.path)->execute(sql);
+}
+
+} // namespace
 
 TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
 {
@@ -60,4 +100,48 @@ TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
     });
     EXPECT_EQ(s.count(table, QStringLiteral("NAME = 'AA-TWO'")), 0);
     EXPECT_EQ(s.count(table, QStringLiteral("NAME = 'AA-ONE'")), 1);
+}
+
+TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
+{
+    struct Case {
+        const char *action;
+        bool typed;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"Save", true,
+         "Chemical AA-TWO was deleted by another program after it was opened here: your changes were not saved."},
+        {"Save", false, "Chemical AA-TWO was deleted by another program after it was opened here: the record was not saved."},
+        {"Delete", false,
+         "Are you sure you want to delete this record?\nChemical AA-TWO was deleted by another program after it was "
+         "opened here: it was not deleted."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.typed ? ", a value typed" : ", nothing typed"));
+        Session s;
+        addChemicals(s);
+        s.open("mnuEditChem", [&](QWidget *d) {
+            auto *f = dynamic_cast<reference::frmchemical *>(d);
+            ASSERT_NE(f, nullptr);
+            Ui::select(f->dbcboChemName, QStringLiteral("AA-TWO"));
+            deleteAsAnotherProgram(s, QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
+            const QString before = s.dump(kChemical);
+            if (c.typed)
+                Ui::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
+            told(s);
+            if (QLatin1String(c.action) == QLatin1String("Save")) {
+                Ui::click(f->cmdSave);
+            } else {
+                s.ui.answer(MsgResult::OK); // "Are you sure ...?"
+                Ui::click(f->cmdDelete);
+            }
+            EXPECT_EQ(told(s), c.told);
+            EXPECT_EQ(s.dump(kChemical), before);
+            s.ui.answer(MsgResult::No); // "Save Changes?"
+            Ui::click(f->cmdClose);
+            f->hide();
+        });
+        EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-ONE'")), 1);
+    }
 }
