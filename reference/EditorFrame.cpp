@@ -208,6 +208,17 @@ int EditorFrame::countOthers(const std::function<bool(db::Recordset &)> &matches
     return countOtherRows(*datTable->database(), m_table.table, m_table.counterColumn, except, matches);
 }
 
+void EditorFrame::checkNotGone(const QString &notDone)
+{
+    db::Transaction t(*m_db.engine);
+    try {
+        datTable->checkShownRecord(notDone);
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrRecordChanged) // changed, it is still there to show
+            throw;
+    }
+}
+
 void EditorFrame::store(ui::DataControl *dc)
 {
     m_storing = true;
@@ -246,6 +257,8 @@ bool EditorFrame::refuseSave(const QString &message)
 
 bool EditorFrame::finishSave(long counter)
 {
+    if (!datTable->hasPendingChanges())
+        checkNotGone(QStringLiteral("it was not saved"));
     store(datTable);
     if (mbNewRecord && mbSaveClicked) {
         if (ui::msgBox(QStringLiteral("Add Another Record?"), ui::MsgButtons::YesNo, ui::MsgIcon::None,

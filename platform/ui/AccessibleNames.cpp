@@ -1,4 +1,5 @@
 #include "AccessibleNames.h"
+#include "ComboBoxAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -33,12 +34,20 @@ bool insideCombo(const QWidget *w)
     return false;
 }
 
-bool hasBuddyLabel(const QWidget *form, const QWidget *box)
+const QLabel *buddyLabel(const QWidget *form, const QWidget *box)
 {
     for (const QLabel *label : form->findChildren<QLabel *>())
         if (label->buddy() == box && !spoken(label->text()).isEmpty())
-            return true;
-    return false;
+            return label;
+    return nullptr;
+}
+
+// Qt reads the caption of a buddy label beside a text or combo box itself, as the label reads
+// at the time (a caption that changes with the box's use); of a list it reads only a name given.
+bool readsBuddyItself(const QWidget *box, const QLabel *label)
+{
+    return label->parentWidget() == box->parentWidget() &&
+           (qobject_cast<const QLineEdit *>(box) || qobject_cast<const QComboBox *>(box));
 }
 
 // The frame around the box, else the form: the caption a user reads over a box that has none.
@@ -82,6 +91,8 @@ void nameBoxes(QWidget *form)
     for (QWidget *w : form->findChildren<QWidget *>()) {
         if (!isBox(w))
             continue;
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            useComboBoxAccessible(combo);
         const QVariant given = w->property(kCaptions);
         if (given.isValid()) {
             QStringList parts;
@@ -94,8 +105,10 @@ void nameBoxes(QWidget *form)
         const QString name = w->accessibleName();
         if (!name.isEmpty() && name != w->objectName())
             continue;
-        // Qt reads a buddy label itself, as it reads at the time.
-        w->setAccessibleName(hasBuddyLabel(form, w) ? QString() : enclosingTitle(w));
+        if (const QLabel *label = buddyLabel(form, w))
+            w->setAccessibleName(readsBuddyItself(w, label) ? QString() : spoken(label->text()));
+        else
+            w->setAccessibleName(enclosingTitle(w));
     }
 }
 

@@ -112,7 +112,7 @@ TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
     const Case cases[] = {
         {"Save", true,
          "Chemical AA-TWO was deleted by another program after it was opened here: your changes were not saved."},
-        {"Save", false, "Chemical AA-TWO was deleted by another program after it was opened here: the record was not saved."},
+        {"Save", false, "Chemical AA-TWO was deleted by another program after it was opened here: it was not saved."},
         {"Delete", false,
          "Are you sure you want to delete this record?\nChemical AA-TWO was deleted by another program after it was "
          "opened here: it was not deleted."},

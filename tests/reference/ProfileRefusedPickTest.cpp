@@ -36,10 +36,12 @@ QVariant addProfile(Session &s, const QString &name, std::initializer_list<std::
     return key;
 }
 
-// The user picks `name` in the profile list and answers Yes to saving the shown profile.
+// The user picks `name` in the profile list, answers Yes to saving the shown profile and OK to
+// the refusal.
 void pickAndSave(Session &s, reference::frmProfile *f, const QString &name)
 {
     s.ui.answer(MsgResult::Yes);
+    s.ui.answer(MsgResult::OK);
     Ui::select(f->dbcboProfName, name);
 }
 

@@ -94,6 +94,9 @@ struct Walk {
 TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
 {
     tanktest::Fixture fx;
+    // A full profile, so that the full frame's copy opens its profile picker.
+    fx.tankData->execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type, [User]) VALUES (?, ?, ?)"),
+                         {QStringLiteral("Full blend"), QStringLiteral("Full"), -1});
     Walk walk;
     const QStringList &types = reporttest::gen::typeNames();
     for (int type = 0; type < types.size(); ++type) {
