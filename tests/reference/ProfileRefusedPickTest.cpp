@@ -1,4 +1,4 @@
-// A pick in the profile list whose save is refused leaves the shown profile shown by its own name,
+// A pick in the profile list (or Add New Profile, or Close) whose save is refused leaves the shown profile shown by its own name,
 // the picker included: a later Save stores it under that name and renames nothing, also where the
 // name picked became free meanwhile (another copy deleted that profile). The tables are read
 // afterwards against a copy of the file taken before the editor opened, which gets the other
@@ -71,14 +71,27 @@ TEST(ProfileRefusedPick, TheShownProfileKeepsItsNameAndSavesUnderIt)
 
             pickAndSave(s, f, QStringLiteral("P-A"));
             EXPECT_EQ(lines(s.ui.messageTexts()), lines({kSaveToPC, kOver100}));
-            EXPECT_EQ(f->dbcboProfName->text(), QStringLiteral("P-C"));
-            EXPECT_EQ(f->txtProfName->text(), QStringLiteral("P-C"));
-            EXPECT_EQ(f->txtChemName->text(), QStringLiteral("Toluene"));
+            EXPECT_EQ(f->dbcboProfName->text().toStdString(), "P-C");
+            EXPECT_EQ(f->txtProfName->text().toStdString(), "P-C");
+            EXPECT_EQ(f->txtChemName->text().toStdString(), "Toluene");
 
             s.ui.clearMessages();
             pickAndSave(s, f, QStringLiteral("P-D"));
             EXPECT_EQ(lines(s.ui.messageTexts()), lines({kSaveToPC, kOver100}));
-            EXPECT_EQ(f->dbcboProfName->text(), QStringLiteral("P-C"));
+            EXPECT_EQ(f->dbcboProfName->text().toStdString(), "P-C");
+
+            // Add New Profile and Close, refused as well, leave the name as it is.
+            s.ui.clearMessages();
+            s.ui.answer(MsgResult::Yes);
+            s.ui.answer(MsgResult::OK);
+            Ui::click(f->cmdAddNew);
+            s.ui.answer(MsgResult::Yes);
+            s.ui.answer(MsgResult::OK);
+            Ui::click(f->cmdClose);
+            EXPECT_EQ(lines(s.ui.messageTexts()), lines({kSaveToPC, kOver100, QStringLiteral("Save Changes?"), kOver100}));
+            ASSERT_TRUE(f->isVisible());
+            EXPECT_EQ(f->dbcboProfName->text().toStdString(), "P-C");
+            EXPECT_EQ(f->txtProfName->text().toStdString(), "P-C");
 
             if (pickedFreed) {
                 const QString sql[] = {QStringLiteral("DELETE FROM [profile components] WHERE [spec id] = ?"),
@@ -89,16 +102,16 @@ TEST(ProfileRefusedPick, TheShownProfileKeepsItsNameAndSavesUnderIt)
             s.ui.clearMessages();
             Ui::click(f->cmdPrevComp);
             ASSERT_EQ(f->txtChemName->text(), QStringLiteral("Benzene"));
-            EXPECT_EQ(f->txtProfName->text(), QStringLiteral("P-C"));
+            EXPECT_EQ(f->txtProfName->text().toStdString(), "P-C");
             Ui::retype(f->txtLiqWeight, QStringLiteral("50"));
             Ui::click(f->cmdSave);
             EXPECT_EQ(lines(s.ui.messageTexts()), "");
-            EXPECT_EQ(f->dbcboProfName->text(), QStringLiteral("P-C"));
+            EXPECT_EQ(f->dbcboProfName->text().toStdString(), "P-C");
             s.ui.answer(MsgResult::No);
             Ui::click(f->cmdClose);
         });
-        EXPECT_EQ(s.value(kNames, QStringLiteral("Profile Name"), QStringLiteral("[Spec ID] = ?"), {pc}).toString(),
-                  QStringLiteral("P-C"));
+        EXPECT_EQ(s.value(kNames, QStringLiteral("Profile Name"), QStringLiteral("[Spec ID] = ?"), {pc}).toString().toStdString(),
+                  "P-C");
         s.engine.endReads();
         for (const QString &table : {kNames, kComponents})
             EXPECT_EQ(lines(oxtest::storedRows(s.path, table)), lines(oxtest::storedRows(expected, table))) << table.toStdString();

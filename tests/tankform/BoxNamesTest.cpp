@@ -123,7 +123,8 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
         Ui::processEvents();
     }
     for (const char *menu : {"mnuEditTank", "mnuDeleteTank", "mnuEditChem", "mnuEditMet", "mnuEditFit", "mnuEditRim",
-                             "mnuEditDeck", "mnuEditSpec", "mnuExportChem"}) {
+                             "mnuEditDeck", "mnuEditSpec", "mnuExportChem", "mnuAnnBrief", "mnuMonBrief",
+                             "mnuChangeDBLOc", "mnuAbout"}) {
         SCOPED_TRACE(menu);
         walk.readNextModal(fx);
         fx.menu(QString::fromLatin1(menu));
@@ -134,7 +135,7 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
     std::printf("boxes read: %s\n", qPrintable(read.join(QStringLiteral(", "))));
     for (const char *form : {"frmTank", "Frmcomponent", "Frmspecpro", "frmrecfit", "frmeditrec", "frmrecdelete",
                              "frmchemical", "frmMet", "frmFitting", "frmRimSeal", "frmDeckSeam", "frmProfile",
-                             "frmrepselect"})
+                             "frmrepselect", "Frmtankrep", "FrmChange"})
         EXPECT_GT(walk.boxesOf[QString::fromLatin1(form)], 0) << form << " was read";
 }
 
