@@ -62,17 +62,7 @@ QString enclosingTitle(const QWidget *box)
     return {};
 }
 
-} // namespace
-
-void setCaptions(QWidget *box, const QList<QLabel *> &captions)
-{
-    // The labels are parts of the box's form, which they outlive as the box does.
-    QVariantList kept;
-    for (QLabel *l : captions)
-        kept << QVariant::fromValue(static_cast<QObject *>(l));
-    box->setProperty(kCaptions, kept);
-}
-
+// What takes a value (see the header); a combo box's own parts are not boxes of their own.
 bool isBox(const QWidget *w)
 {
     if (insideCombo(w))
@@ -84,6 +74,17 @@ bool isBox(const QWidget *w)
     // A check box or option button with its caption beside it rather than on it.
     const auto *button = qobject_cast<const QAbstractButton *>(w);
     return button && button->isCheckable() && spoken(button->text()).isEmpty();
+}
+
+} // namespace
+
+void setCaptions(QWidget *box, const QList<QLabel *> &captions)
+{
+    // The labels are parts of the box's form, which they outlive as the box does.
+    QVariantList kept;
+    for (QLabel *l : captions)
+        kept << QVariant::fromValue(static_cast<QObject *>(l));
+    box->setProperty(kCaptions, kept);
 }
 
 void nameBoxes(QWidget *form)

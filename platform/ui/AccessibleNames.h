@@ -22,9 +22,6 @@ namespace ui {
 // is shown.
 void setCaptions(QWidget *box, const QList<QLabel *> &captions);
 
-// Whether `w` is a box that is named (see above); a combo box's own parts are not.
-bool isBox(const QWidget *w);
-
 // Names every box on `form` (see above).
 void nameBoxes(QWidget *form);
 

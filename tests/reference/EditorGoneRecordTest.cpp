@@ -31,17 +31,6 @@ void addChemicals(Session &s)
     s.engine.endReads();
 }
 
-// Every box and error box since the last call, one per line.
-std::string told(Session &s)
-{
-    QStringList out = s.ui.messageTexts();
-    for (const ox::ReportedError &e : s.rec.errors)
-        out << ox::errorBoxText(e);
-    s.ui.clearMessages();
-    s.rec.errors.clear();
-    return out.join(QLatin1Char('\n')).toStdString();
-}
-
 void deleteAsAnotherProgram(Session &s, const QString &sql)
 {
     s.engine.endReads(); // the program waits for its user
@@ -54,52 +43,29 @@ void deleteAsAnotherProgram(Session &s, const QString &sql)
 TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
 {
     Session s;
-    const QString table = QStringLiteral("chemical");
-    for (const char *name : {"AA-ONE", "AA-TWO"})
-        s.add(table, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
-                      {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
-                      {QStringLiteral("MOLWT"), 72.1},
-                      {QStringLiteral("VP_MOLWT"), 72.1},
-                      {QStringLiteral("L_DENS"), 5.5},
-                      {QStringLiteral("VP_COEF_A"), 7.0},
-                      {QStringLiteral("VP_COEF_B"), 7.0},
-                      {QStringLiteral("VP_COEF_C"), 224.0},
-                      {QStringLiteral("USER_DEF"), -1}});
-    s.engine.endReads();
+    addChemicals(s);
     s.open("mnuEditChem", [&](QWidget *d) {
         auto *f = dynamic_cast<reference::frmchemical *>(d);
         ASSERT_NE(f, nullptr);
         Ui::select(f->dbcboChemName, QStringLiteral("AA-TWO"));
         ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
-        s.engine.endReads(); // the program waits for its user
-        {
-            db::Engine otherProgram;
-            otherProgram.open(s.path)->execute(QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
-        }
-        const QString before = s.dump(table);
+        deleteAsAnotherProgram(s, QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
+        const QString before = s.dump(kChemical);
         oxtest::UiDriver::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
-        auto told = [&s] {
-            QStringList out = s.ui.messageTexts();
-            for (const ox::ReportedError &e : s.rec.errors)
-                out << ox::errorBoxText(e);
-            s.ui.clearMessages();
-            s.rec.errors.clear();
-            return out.join(QLatin1Char('\n')).toStdString();
-        };
-        told();
+        s.told();
         s.ui.answer(MsgResult::Yes); // "Save Changes?"
         Ui::click(f->cmdClose);
-        EXPECT_EQ(told(), "Save Changes?\nChemical AA-TWO was deleted by another program after it was opened here: your "
-                          "changes were not saved.");
+        EXPECT_EQ(s.told(), "Save Changes?\nChemical AA-TWO was deleted by another program after it was opened here: "
+                            "your changes were not saved.");
         ASSERT_TRUE(f->isVisible()) << "not saved: not closed";
         s.ui.answer(MsgResult::No); // "Save Changes?"
         Ui::click(f->cmdClose);
-        EXPECT_EQ(told(), "Save Changes?");
+        EXPECT_EQ(s.told(), "Save Changes?");
         EXPECT_FALSE(f->isVisible()) << "closed";
-        EXPECT_EQ(s.dump(table), before);
+        EXPECT_EQ(s.dump(kChemical), before);
     });
-    EXPECT_EQ(s.count(table, QStringLiteral("NAME = 'AA-TWO'")), 0);
-    EXPECT_EQ(s.count(table, QStringLiteral("NAME = 'AA-ONE'")), 1);
+    EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-TWO'")), 0);
+    EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-ONE'")), 1);
 }
 
 TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
@@ -129,14 +95,14 @@ TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
             const QString before = s.dump(kChemical);
             if (c.typed)
                 Ui::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
-            told(s);
+            s.told();
             if (QLatin1String(c.action) == QLatin1String("Save")) {
                 Ui::click(f->cmdSave);
             } else {
                 s.ui.answer(MsgResult::OK); // "Are you sure ...?"
                 Ui::click(f->cmdDelete);
             }
-            EXPECT_EQ(told(s), c.told);
+            EXPECT_EQ(s.told(), c.told);
             EXPECT_EQ(s.dump(kChemical), before);
             s.ui.answer(MsgResult::No); // "Save Changes?"
             Ui::click(f->cmdClose);

@@ -24,18 +24,6 @@ using reftest::lines;
 const QString kSaveToPC = QStringLiteral("Save changes to P-C?");
 const QString kOver100 = QStringLiteral("Sum of component percent is over 100%.");
 
-QVariant addProfile(Session &s, const QString &name, std::initializer_list<std::pair<const char *, double>> components)
-{
-    const QVariant key = s.add(kNames, {{QStringLiteral("Profile Name"), name},
-                                        {QStringLiteral("Type"), QStringLiteral("Partial")},
-                                        {QStringLiteral("User"), -1}});
-    for (const auto &[chemical, share] : components)
-        s.add(kComponents, {{QStringLiteral("spec id"), key},
-                            {QStringLiteral("NAME"), QString::fromLatin1(chemical)},
-                            {QStringLiteral("WT_FRACT"), share}});
-    return key;
-}
-
 // The user picks `name` in the profile list, answers Yes to saving the shown profile and OK to
 // the refusal.
 void pickAndSave(Session &s, reference::frmProfile *f, const QString &name)
@@ -52,9 +40,9 @@ TEST(ProfileRefusedPick, TheShownProfileKeepsItsNameAndSavesUnderIt)
     for (const bool pickedFreed : {false, true}) {
         SCOPED_TRACE(pickedFreed ? "P-D deleted by another copy before the Save" : "one copy");
         Session s;
-        addProfile(s, QStringLiteral("P-A"), {{"Benzene", 60.0}});
-        const QVariant pc = addProfile(s, QStringLiteral("P-C"), {{"Benzene", 50.0}, {"Toluene", 40.0}});
-        const QVariant pd = addProfile(s, QStringLiteral("P-D"), {{"Toluene", 70.0}});
+        reftest::addUserProfile(s, QStringLiteral("P-A"), {{"Benzene", 60.0}});
+        const QVariant pc = reftest::addUserProfile(s, QStringLiteral("P-C"), {{"Benzene", 50.0}, {"Toluene", 40.0}});
+        const QVariant pd = reftest::addUserProfile(s, QStringLiteral("P-D"), {{"Toluene", 70.0}});
         s.engine.endReads();
         const QString expected = s.dir.filePath(QStringLiteral("expected.mdb"));
         ASSERT_TRUE(QFile::copy(s.path, expected));
