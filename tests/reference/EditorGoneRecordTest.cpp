@@ -6,6 +6,7 @@
 
 #include "reference/FrmChemical.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using reftest::Session;
@@ -16,7 +17,9 @@ namespace {
 
 const QString kChemical = QStringLiteral("chemical");
 
-void addChemicals(Session &s)
+// Opens the chemical editor on AA-TWO, a user's chemical, which another program then deletes,
+// and lets `user` go on.
+void onChemicalDeletedElsewhere(Session &s, const std::function<void(reference::frmchemical *)> &user)
 {
     for (const char *name : {"AA-ONE", "AA-TWO"})
         s.add(kChemical, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
@@ -29,13 +32,18 @@ void addChemicals(Session &s)
                           {QStringLiteral("VP_COEF_C"), 224.0},
                           {QStringLiteral("USER_DEF"), -1}});
     s.engine.endReads();
-}
-
-void deleteAsAnotherProgram(Session &s, const QString &sql)
-{
-    s.engine.endReads(); // the program waits for its user
-    db::Engine otherProgram;
-    otherProgram.open(s.path)->execute(sql);
+    s.open("mnuEditChem", [&](QWidget *d) {
+        auto *f = dynamic_cast<reference::frmchemical *>(d);
+        ASSERT_NE(f, nullptr);
+        Ui::select(f->dbcboChemName, QStringLiteral("AA-TWO"));
+        ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
+        s.engine.endReads(); // the program waits for its user
+        {
+            db::Engine otherProgram;
+            otherProgram.open(s.path)->execute(QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
+        }
+        user(f);
+    });
 }
 
 } // namespace
@@ -43,13 +51,7 @@ void deleteAsAnotherProgram(Session &s, const QString &sql)
 TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
 {
     Session s;
-    addChemicals(s);
-    s.open("mnuEditChem", [&](QWidget *d) {
-        auto *f = dynamic_cast<reference::frmchemical *>(d);
-        ASSERT_NE(f, nullptr);
-        Ui::select(f->dbcboChemName, QStringLiteral("AA-TWO"));
-        ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
-        deleteAsAnotherProgram(s, QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
+    onChemicalDeletedElsewhere(s, [&](reference::frmchemical *f) {
         const QString before = s.dump(kChemical);
         oxtest::UiDriver::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
         s.told();
@@ -86,12 +88,7 @@ TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.typed ? ", a value typed" : ", nothing typed"));
         Session s;
-        addChemicals(s);
-        s.open("mnuEditChem", [&](QWidget *d) {
-            auto *f = dynamic_cast<reference::frmchemical *>(d);
-            ASSERT_NE(f, nullptr);
-            Ui::select(f->dbcboChemName, QStringLiteral("AA-TWO"));
-            deleteAsAnotherProgram(s, QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
+        onChemicalDeletedElsewhere(s, [&](reference::frmchemical *f) {
             const QString before = s.dump(kChemical);
             if (c.typed)
                 Ui::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
