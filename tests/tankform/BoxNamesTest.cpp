@@ -9,6 +9,9 @@
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/physical/PhysicalTab.h"
 #include "tankform/schedule/ScheduleTab.h"
+#include "exchange/ExportDialogs.h"
+#include "exchange/frmprintrep.h"
+#include "exchange/frmrepselect.h"
 #include "reference/FrmMet.h"
 #include "platform/ui/Form.h"
 #include "tests/report/TankGenerator.h"
@@ -89,6 +92,53 @@ struct Walk {
     }
 };
 
+// Reads the forms of an export of a chemical to a database file: the record chooser, the output
+// dialog, the format, file and table dialogs (the table cancelled).
+void readExport(tanktest::Fixture &fx, Walk &walk)
+{
+    const QString file = fx.dir.filePath(QStringLiteral("export.mdb"));
+    fx.ui.whenModal([&](QWidget *w) {
+        auto *chooser = dynamic_cast<exchange::frmrepselect *>(w);
+        ASSERT_NE(chooser, nullptr);
+        walk.read(chooser);
+        Ui::select(chooser->lstItems, 0);
+        Ui::click(chooser->cmdSelect);
+        fx.ui.whenModal([&](QWidget *d) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(d);
+            ASSERT_NE(out, nullptr);
+            walk.read(out);
+            fx.ui.whenModal([&](QWidget *f) {
+                walk.read(f);
+                auto *format = dynamic_cast<exchange::Frmexformat *>(f);
+                ASSERT_NE(format, nullptr);
+                Ui::select(format->lstFormats, 0);
+                Ui::click(format->cmdOK);
+            });
+            fx.ui.whenModal([&](QWidget *n) {
+                walk.read(n);
+                auto *name = dynamic_cast<exchange::frmexname *>(n);
+                ASSERT_NE(name, nullptr);
+                Ui::type(name->txtExportFileName, file);
+                Ui::click(name->cmdOK);
+            });
+            fx.ui.whenModal([&](QWidget *t) {
+                walk.read(t);
+                auto *table = dynamic_cast<exchange::frmexptbl *>(t);
+                ASSERT_NE(table, nullptr);
+                Ui::click(table->cmdCancel);
+            });
+            out->optFile->setValue(true);
+            Ui::click(out->cmdOK);
+            if (out->isVisible())
+                Ui::click(out->cmdClose);
+        });
+        Ui::click(chooser->cmdPrint);
+        if (chooser->isVisible())
+            Ui::click(chooser->cmdClose);
+    });
+    fx.menu(QStringLiteral("mnuExportChem"));
+}
+
 } // namespace
 
 TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
@@ -101,6 +151,7 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
     const QStringList &types = reporttest::gen::typeNames();
     for (int type = 0; type < types.size(); ++type) {
         SCOPED_TRACE(types[type].toStdString());
+        fx.addTank(type); // another of its type, to copy from
         fx.open(fx.addTank(type));
         tankform::frmTank *f = fx.form();
         ASSERT_NE(f, nullptr);
@@ -112,6 +163,10 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
                 walk.readNextModal(fx);
                 Ui::click(b);
             }
+        if (f->cmdCopy->isEnabled()) {
+            walk.readNextModal(fx);
+            Ui::click(f->cmdCopy);
+        }
         f->tabDataEntry->setTab(1);
         for (const char *fittings : {"cmdSpecFitIT", "cmdSpecFitET"})
             if (QAbstractButton *b = f->physical->button(QString::fromLatin1(fittings)); b && b->isVisible() && b->isEnabled()) {
@@ -123,20 +178,23 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
         Ui::processEvents();
     }
     for (const char *menu : {"mnuEditTank", "mnuDeleteTank", "mnuEditChem", "mnuEditMet", "mnuEditFit", "mnuEditRim",
-                             "mnuEditDeck", "mnuEditSpec", "mnuExportChem", "mnuAnnBrief", "mnuMonBrief",
+                             "mnuEditDeck", "mnuEditSpec", "mnuAnnBrief", "mnuMonBrief",
                              "mnuChangeDBLOc", "mnuAbout"}) {
         SCOPED_TRACE(menu);
         walk.readNextModal(fx);
         fx.menu(QString::fromLatin1(menu));
     }
+    readExport(fx, walk);
     QStringList read;
     for (const auto &[form, boxes] : walk.boxesOf)
         read << form + QLatin1Char(' ') + QString::number(boxes);
     std::printf("boxes read: %s\n", qPrintable(read.join(QStringLiteral(", "))));
     for (const char *form : {"frmTank", "Frmcomponent", "Frmspecpro", "frmrecfit", "frmeditrec", "frmrecdelete",
                              "frmchemical", "frmMet", "frmFitting", "frmRimSeal", "frmDeckSeam", "frmProfile",
-                             "frmrepselect", "Frmtankrep", "FrmChange"})
-        EXPECT_GT(walk.boxesOf[QString::fromLatin1(form)], 0) << form << " was read";
+                             "frmrepselect", "frmprintrep", "Frmexformat", "frmexname", "frmexptbl", "Frmtankrep",
+                             "FrmChange", "FrmCopyData", "Frmmonth", "frmoverview"})
+        EXPECT_EQ(walk.boxesOf.count(QString::fromLatin1(form)), 1u) << form << " was read";
+    EXPECT_GT(walk.boxesOf[QStringLiteral("frmTank")], 300) << "every tab of every tank type";
 }
 
 // The boxes a user reads in a grid: a month's throughput and mixture, each month's weather, and
