@@ -156,7 +156,6 @@ frmexptbl::frmexptbl(QWidget *parent) : ui::Form(parent, QStringLiteral("frmexpt
     lblExportIn = new ui::Label(this, QStringLiteral("lblExportIn"));
     txtTable = new ui::TextBox(this, QStringLiteral("txtTable"));
     lblExportTo->setBuddy(txtTable);
-    txtTable->setAccessibleName(QStringLiteral("txtTable"));
     top->addWidget(lblExportTo);
     top->addWidget(lblExportIn);
     top->addWidget(txtTable);

@@ -88,7 +88,6 @@ void EditorFrame::attach(ui::DataControl *dc)
 ui::TextBox *EditorFrame::hiddenBox(const QString &name, const QString &column, ui::DataControl *source)
 {
     auto *box = new ui::TextBox(this, name);
-    box->setAccessibleName(name);
     box->setDataSource(source ? source : datTable, column);
     box->hide();
     return box;
@@ -106,7 +105,6 @@ ui::TextBox *EditorFrame::fieldBox(const QString &name, const QString &column, c
 {
     auto *box = new ui::TextBox(picFields, name);
     box->setDataSource(source ? source : datTable, column);
-    box->setAccessibleName(caption.isEmpty() ? name : caption.trimmed());
     if (numeric)
         box->setNumericEntry(ui::TextBox::Numeric::Checked);
     else
@@ -210,6 +208,17 @@ int EditorFrame::countOthers(const std::function<bool(db::Recordset &)> &matches
     return countOtherRows(*datTable->database(), m_table.table, m_table.counterColumn, except, matches);
 }
 
+void EditorFrame::checkNotGone(const QString &notDone)
+{
+    db::Transaction t(*m_db.engine);
+    try {
+        datTable->checkShownRecord(notDone);
+    } catch (const db::DbError &e) {
+        if (e.number() != db::ErrRecordChanged) // changed, it is still there to show
+            throw;
+    }
+}
+
 void EditorFrame::store(ui::DataControl *dc)
 {
     m_storing = true;
@@ -248,6 +257,8 @@ bool EditorFrame::refuseSave(const QString &message)
 
 bool EditorFrame::finishSave(long counter)
 {
+    if (!datTable->hasPendingChanges())
+        checkNotGone(QStringLiteral("it was not saved"));
     store(datTable);
     if (mbNewRecord && mbSaveClicked) {
         if (ui::msgBox(QStringLiteral("Add Another Record?"), ui::MsgButtons::YesNo, ui::MsgIcon::None,

@@ -108,6 +108,9 @@ protected:
     void dropEdits(ui::DataControl *dc);
     // Rows other than the shown one for which `matches` holds.
     int countOthers(const std::function<bool(db::Recordset &)> &matches);
+    // Raises naming the shown record, with `notDone`, where another program deleted it: a save
+    // with nothing to write still never ends as if it had saved a record that is gone.
+    void checkNotGone(const QString &notDone);
     // Writes the given data control's bound boxes into its row, in one transaction.
     void store(ui::DataControl *dc);
     // Finds a row again by its counter (index "Counter").

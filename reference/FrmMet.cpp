@@ -3,6 +3,7 @@
 #include "rules/EditorRules.h"
 #include "rules/MetRules.h"
 
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/LineSelection.h"
 #include "platform/ui/MessageBox.h"
 
@@ -53,18 +54,20 @@ frmMet::frmMet(QWidget *parent, const RefDb &refDb)
     txtPA = fieldBox(QStringLiteral("txtPA"), QStringLiteral("ATMOS_PRS"), QStringLiteral("Atmospheric Pressure (psia): "), 1, 1);
 
     fieldLabel(QStringLiteral("lblMonth"), QStringLiteral("Month"), kGridTop - 1, 0, 1);
-    const char *headings[] = {"lblMaxTAA", "lblMinTAA", "lblSolar", "lblAvgWind"};
+    const char *headingNames[] = {"lblMaxTAA", "lblMinTAA", "lblSolar", "lblAvgWind"};
+    ui::Label *headings[4];
     for (int c = 0; c < 4; ++c) {
-        auto *heading = new ui::Label(picFields, QString::fromLatin1(headings[c]), QString::fromLatin1(kColumns[c].heading));
-        heading->setWordWrap(true); // on a narrow screen the editor narrows by wrapping its headings
-        fieldGrid()->addWidget(heading, kGridTop - 1, c * 2 + 1);
+        headings[c] = new ui::Label(picFields, QString::fromLatin1(headingNames[c]), QString::fromLatin1(kColumns[c].heading));
+        headings[c]->setWordWrap(true); // on a narrow screen the editor narrows by wrapping its headings
+        fieldGrid()->addWidget(headings[c], kGridTop - 1, c * 2 + 1);
     }
     const QStringList &months = metMonthSuffixes();
     for (int m = 0; m < months.size(); ++m) {
-        fieldLabel(QStringLiteral("lbl") + months[m], months[m], kGridTop + m, 0, 1);
+        ui::Label *month = fieldLabel(QStringLiteral("lbl") + months[m], months[m], kGridTop + m, 0, 1);
         for (int c = 0; c < 4; ++c) {
             const QString name = QString::fromLatin1(kColumns[c].box) + months[m];
             monthly[name] = fieldBox(name, QString::fromLatin1(kColumns[c].column) + months[m], QString(), kGridTop + m, c);
+            ui::setCaptions(monthly[name], {headings[c], month}); // a cell: its column, then its month
         }
     }
 

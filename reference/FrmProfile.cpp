@@ -537,6 +537,17 @@ void frmProfile::cmdClose_Click()
 
 bool frmProfile::SaveProfile()
 {
+    if (runProfileSave())
+        return true;
+    // Refused: the picker may hold a name picked from its list (the pick that asked for this
+    // save); leaving it would copy that name into the shown profile's. It shows the shown
+    // profile's own name, as typed by the user or as stored.
+    setPickerText(dbcboProfName, txtProfName->text());
+    return false;
+}
+
+bool frmProfile::runProfileSave()
+{
     return runSave([&] {
         const QString name = txtProfName->text();
         const QString type = cboProfType->text();

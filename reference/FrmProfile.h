@@ -38,6 +38,8 @@ protected:
     void cmdClose_Click() override;
 
 private:
+    // The save's checks and writes; false when refused.
+    bool runProfileSave();
     // Shows the profile now current. A profile shown anew gets a new undo point; the profile
     // shown again (a click into the picker, its list opened and closed) keeps the one it has.
     void showProfile();

@@ -40,6 +40,8 @@ FrmChange::FrmChange(QWidget *parent, Session &session, std::function<void(bool 
                                    QStringLiteral("Default is ") + QDir::toNativeSeparators(m_session.programFile(QStringLiteral("client1.mdb"))));
     txtClientData = new ui::TextBox(this, QStringLiteral("txtClientData"));
     cmdBrowseClient = new ui::CommandButton(this, QStringLiteral("cmdBrowseClient"), QStringLiteral("Browse..."));
+    lblTankData->setBuddy(txtTankData); // each box's name for a screen reader
+    lblClientData->setBuddy(txtClientData);
     auto *picNav = new QFrame(this);
     picNav->setObjectName(QStringLiteral("picNav"));
     cmdOK = new ui::CommandButton(picNav, QStringLiteral("cmdOK"), QStringLiteral("&OK"));

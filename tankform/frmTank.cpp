@@ -69,11 +69,6 @@ frmTank::frmTank(QWidget *parent, session::Session &session, QWidget *mainWindow
     buildButtonBar();
     top->addWidget(picNav);
     tabDataEntry->setTab(1);
-    // A control without a caption is known by its program name.
-    for (QWidget *w : findChildren<QWidget *>())
-        if (dynamic_cast<ui::Control *>(w) && !dynamic_cast<QAbstractButton *>(w) && !dynamic_cast<QLabel *>(w)
-            && w->accessibleName().isEmpty())
-            w->setAccessibleName(w->objectName());
 
     tabDataEntry->Click = [this](int previous) { tabDataEntry_Click(previous); };
     KeyDown = [this](int &keyCode, int shift) { Form_KeyDown(keyCode, shift); };

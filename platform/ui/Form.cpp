@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "AccessibleNames.h"
 #include "Controls.h"
 #include "EventGuard.h"
 #include "Help.h"
@@ -82,8 +83,10 @@ void Form::placeOnScreen()
 void Form::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        nameBoxes(this);
         placeOnScreen();
+    }
 }
 
 void Form::setDefaultButton(QPushButton *b)

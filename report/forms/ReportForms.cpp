@@ -199,7 +199,9 @@ Frmtankrep::Frmtankrep(QWidget *parent, const ReportRequest &request, const Repo
         // The details only show the clicked tank; typing here must never change a tank.
         t->setLocked(true);
         t->setFocusPolicy(Qt::ClickFocus);
-        info->addWidget(new QLabel(QString::fromLatin1(caption), fraTankInfo), r, 0);
+        auto *label = new QLabel(QString::fromLatin1(caption), fraTankInfo);
+        label->setBuddy(t); // the box's name for a screen reader
+        info->addWidget(label, r, 0);
         info->addWidget(t, r, 1);
     };
     box(txtID, "txtID", "ID:", 0);

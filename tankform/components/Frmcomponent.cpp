@@ -68,9 +68,7 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
         auto *b = new ui::TextBox(this, QString::fromLatin1(name));
         b->setAlignment(Qt::AlignRight);
         ui::place(b, left, top, width, 315);
-        if (caption)
-            caption->setBuddy(b);
-        b->setAccessibleName(caption ? caption->text().remove(QLatin1Char('&')) : b->objectName());
+        caption->setBuddy(b); // its name for a screen reader, also as the caption changes
         return b;
     };
     auto combo = [this](const char *name, ui::Label *caption, ui::DataControl *source, const char *field, int top) {
@@ -90,8 +88,7 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     lblCAS = label("lblCAS", "CAS Number:", 120, 540, 2200);
     dbcboCAS = combo("dbcboCAS", lblCAS, datCAS, "CAS", 510);
     lblWeight = label("lblWeight", "Percent of Total Vapor Weight:", 120, 930, 4000);
-    txtPercent = box("txtPercent", nullptr, 4200, 900, 1200);
-    txtPercent->setAccessibleName(QStringLiteral("txtPercent")); // its caption changes with the mode
+    txtPercent = box("txtPercent", lblWeight, 4200, 900, 1200);
     txtPercent->setMaxLength(10);
     txtPercent->setNumericEntry(ui::TextBox::Numeric::Checked);
     lblLMW = label("lblLMW", "Liquid Molecular Weight:", 120, 1320, 4000);

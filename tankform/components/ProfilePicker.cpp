@@ -24,7 +24,6 @@ Frmspecpro::Frmspecpro(frmTank &form, const QStringList &profiles)
     // A profile by its name, picked or typed whole; never a profile the text only starts.
     cboProfile = new ui::ComboBox(this, QStringLiteral("cboProfile"), ui::ComboBox::DropDownCombo);
     cboProfile->setLookUp(true);
-    cboProfile->setAccessibleName(QStringLiteral("cboProfile"));
     ui::place(cboProfile, 240, 480, 3855, 330);
     Picture1 = new ui::Panel(this, QStringLiteral("Picture1"));
     ui::place(Picture1, 0, 960, 4455, 450);

@@ -28,7 +28,6 @@ FrmCopyData::FrmCopyData(frmTank &form, const std::vector<rules::TankEntry> &sou
 {
     setCaption(QStringLiteral("Copy Data"));
     cboTankName = new ui::ComboBox(this, QStringLiteral("cboTankName"));
-    cboTankName->setAccessibleName(QStringLiteral("cboTankName"));
     cboTankName->setSorted(true);
     fraTankInfo = new TankDetails(this);
     txtTankID = new ui::TextBox(this, QStringLiteral("txtTankID"));

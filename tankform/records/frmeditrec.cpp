@@ -20,7 +20,6 @@ frmeditrec::frmeditrec(QWidget *mainWindow, session::Session &session)
 {
     setCaption(QStringLiteral("Edit Tank Record"));
     dbcboID = new ui::ComboBox(this, QStringLiteral("dbcboID"));
-    dbcboID->setAccessibleName(QStringLiteral("dbcboID"));
     fraTankInfo = new TankDetails(this);
     txtTankID = new ui::TextBox(this, QStringLiteral("txtTankID"));
     txtTankID->hide();

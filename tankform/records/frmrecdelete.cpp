@@ -27,7 +27,6 @@ frmrecdelete::frmrecdelete(QWidget *mainWindow, session::Session &session)
     lstTanks = new ui::ListBox(this, QStringLiteral("lstTanks"));
     lstDelTanks = new ui::ListBox(this, QStringLiteral("lstDelTanks"));
     for (ui::ListBox *l : {lstTanks, lstDelTanks}) {
-        l->setAccessibleName(l->objectName());
         l->setSorted(true);
         l->setMultiSelect(ui::ListBox::MultiExtended);
     }

@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "platform/core/Reporting.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Twips.h"
@@ -49,8 +50,8 @@ ScheduleTab::ScheduleTab(frmTank &f, QWidget *page) : form(f)
         auto *caption = new ui::Label(fraMonthlyCalc, QStringLiteral("lbl") + sfx, sfx + QLatin1Char(':'));
         caption->setBuddy(chk[m]);
         chk[m]->setAccessibleName(sfx + QLatin1Char(':'));
-        txtThru[m]->setAccessibleName(txtThru[m]->objectName());
-        cboMix[m]->setAccessibleName(cboMix[m]->objectName());
+        ui::setCaptions(txtThru[m], {colThru, caption});
+        ui::setCaptions(cboMix[m], {colMix, caption});
         ui::place(caption, 120, top, 600, 300);
         ui::place(chk[m], 780, top, 300, 300);
         ui::place(txtThru[m], 1300, top, 2000, 300);

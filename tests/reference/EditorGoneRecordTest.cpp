@@ -1,30 +1,36 @@
 // A reference editor whose shown record another program (a second copy on the same file, played
 // by a connection of its own) deleted: Close > Yes says why it cannot save and stays open; Close >
-// No ends. Nothing is written, and nothing is done without a word.
+// No ends; Save and Delete name the record and say what was not done. Nothing is written, and
+// nothing is done without a word.
 #include "EditorTestSupport.h"
 
 #include "reference/FrmChemical.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using reftest::Session;
 using ui::MsgResult;
 using Ui = oxtest::UiDriver;
 
-TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
+namespace {
+
+const QString kChemical = QStringLiteral("chemical");
+
+// Opens the chemical editor on AA-TWO, a user's chemical, which another program then deletes,
+// and lets `user` go on.
+void onChemicalDeletedElsewhere(Session &s, const std::function<void(reference::frmchemical *)> &user)
 {
-    Session s;
-    const QString table = QStringLiteral("chemical");
     for (const char *name : {"AA-ONE", "AA-TWO"})
-        s.add(table, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
-                      {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
-                      {QStringLiteral("MOLWT"), 72.1},
-                      {QStringLiteral("VP_MOLWT"), 72.1},
-                      {QStringLiteral("L_DENS"), 5.5},
-                      {QStringLiteral("VP_COEF_A"), 7.0},
-                      {QStringLiteral("VP_COEF_B"), 7.0},
-                      {QStringLiteral("VP_COEF_C"), 224.0},
-                      {QStringLiteral("USER_DEF"), -1}});
+        s.add(kChemical, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
+                          {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
+                          {QStringLiteral("MOLWT"), 72.1},
+                          {QStringLiteral("VP_MOLWT"), 72.1},
+                          {QStringLiteral("L_DENS"), 5.5},
+                          {QStringLiteral("VP_COEF_A"), 7.0},
+                          {QStringLiteral("VP_COEF_B"), 7.0},
+                          {QStringLiteral("VP_COEF_C"), 224.0},
+                          {QStringLiteral("USER_DEF"), -1}});
     s.engine.endReads();
     s.open("mnuEditChem", [&](QWidget *d) {
         auto *f = dynamic_cast<reference::frmchemical *>(d);
@@ -36,28 +42,69 @@ TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
             db::Engine otherProgram;
             otherProgram.open(s.path)->execute(QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
         }
-        const QString before = s.dump(table);
+        user(f);
+    });
+}
+
+} // namespace
+
+TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
+{
+    Session s;
+    onChemicalDeletedElsewhere(s, [&](reference::frmchemical *f) {
+        const QString before = s.dump(kChemical);
         oxtest::UiDriver::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
-        auto told = [&s] {
-            QStringList out = s.ui.messageTexts();
-            for (const ox::ReportedError &e : s.rec.errors)
-                out << ox::errorBoxText(e);
-            s.ui.clearMessages();
-            s.rec.errors.clear();
-            return out.join(QLatin1Char('\n')).toStdString();
-        };
-        told();
+        s.told();
         s.ui.answer(MsgResult::Yes); // "Save Changes?"
         Ui::click(f->cmdClose);
-        EXPECT_EQ(told(), "Save Changes?\nChemical AA-TWO was deleted by another program after it was opened here: your "
-                          "changes were not saved.");
+        EXPECT_EQ(s.told(), "Save Changes?\nChemical AA-TWO was deleted by another program after it was opened here: "
+                            "your changes were not saved.");
         ASSERT_TRUE(f->isVisible()) << "not saved: not closed";
         s.ui.answer(MsgResult::No); // "Save Changes?"
         Ui::click(f->cmdClose);
-        EXPECT_EQ(told(), "Save Changes?");
+        EXPECT_EQ(s.told(), "Save Changes?");
         EXPECT_FALSE(f->isVisible()) << "closed";
-        EXPECT_EQ(s.dump(table), before);
+        EXPECT_EQ(s.dump(kChemical), before);
     });
-    EXPECT_EQ(s.count(table, QStringLiteral("NAME = 'AA-TWO'")), 0);
-    EXPECT_EQ(s.count(table, QStringLiteral("NAME = 'AA-ONE'")), 1);
+    EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-TWO'")), 0);
+    EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-ONE'")), 1);
+}
+
+TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
+{
+    struct Case {
+        const char *action;
+        bool typed;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"Save", true,
+         "Chemical AA-TWO was deleted by another program after it was opened here: your changes were not saved."},
+        {"Save", false, "Chemical AA-TWO was deleted by another program after it was opened here: it was not saved."},
+        {"Delete", false,
+         "Are you sure you want to delete this record?\nChemical AA-TWO was deleted by another program after it was "
+         "opened here: it was not deleted."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.typed ? ", a value typed" : ", nothing typed"));
+        Session s;
+        onChemicalDeletedElsewhere(s, [&](reference::frmchemical *f) {
+            const QString before = s.dump(kChemical);
+            if (c.typed)
+                Ui::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
+            s.told();
+            if (QLatin1String(c.action) == QLatin1String("Save")) {
+                Ui::click(f->cmdSave);
+            } else {
+                s.ui.answer(MsgResult::OK); // "Are you sure ...?"
+                Ui::click(f->cmdDelete);
+            }
+            EXPECT_EQ(s.told(), c.told);
+            EXPECT_EQ(s.dump(kChemical), before);
+            s.ui.answer(MsgResult::No); // "Save Changes?"
+            Ui::click(f->cmdClose);
+            f->hide();
+        });
+        EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-ONE'")), 1);
+    }
 }

@@ -110,6 +110,29 @@ QVariant Session::add(const QString &table, const QVariantMap &values)
     return rs->value(0);
 }
 
+std::string Session::told()
+{
+    QStringList out = ui.messageTexts();
+    for (const ox::ReportedError &e : rec.errors)
+        out << ox::errorBoxText(e);
+    ui.clearMessages();
+    rec.errors.clear();
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+QVariant addUserProfile(Session &s, const QString &name,
+                        std::initializer_list<std::pair<const char *, double>> liquidWeights)
+{
+    const QVariant spec = s.add(kProfileNames, {{QStringLiteral("Profile Name"), name},
+                                                {QStringLiteral("Type"), QStringLiteral("Partial")},
+                                                {QStringLiteral("User"), -1}});
+    for (const auto &[chemical, share] : liquidWeights)
+        s.add(kProfileComponents, {{QStringLiteral("spec id"), spec},
+                                   {QStringLiteral("NAME"), QString::fromLatin1(chemical)},
+                                   {QStringLiteral("WT_FRACT"), share}});
+    return spec;
+}
+
 void writeAsAnotherProgram(Session &s, const QStringList &files, const QString &sql, const QVariantList &params)
 {
     s.engine.endReads();

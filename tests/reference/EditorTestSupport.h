@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <memory>
 
 namespace reftest {
@@ -32,6 +35,8 @@ public:
     QString dump(const QString &table);
     QVariant value(const QString &table, const QString &column, const QString &where, const QVariantList &params);
     QVariant add(const QString &table, const QVariantMap &values);
+    // Every message box and error box shown since the last call, one per line; forgets them.
+    std::string told();
 
     QTemporaryDir dir;
     db::Engine engine;
@@ -58,6 +63,10 @@ extern const Reshow kReshows[3];
 // The speciation profile tables.
 inline const QString kProfileNames = QStringLiteral("profile names");
 inline const QString kProfileComponents = QStringLiteral("profile components");
+
+// A user's partial profile with its components' liquid weights; returns its Spec ID.
+QVariant addUserProfile(Session &s, const QString &name,
+                        std::initializer_list<std::pair<const char *, double>> liquidWeights);
 
 // Message texts one per line, for a comparison that prints them readably.
 inline std::string lines(const QStringList &texts) { return texts.join(QLatin1Char('\n')).toStdString(); }

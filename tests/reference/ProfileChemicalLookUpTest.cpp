@@ -3,6 +3,7 @@
 // the chemical shown with its CAS number and molecular weights; a text no chemical has is put
 // back with a box, and whatever left the box (Tab, Save by the mouse, Alt+S or a screen reader,
 // Esc, the close box) goes no further. The shipped chemicals; the file is read after.
+#include "tests/support/LookUpRefusals.h"
 #include "EditorTestSupport.h"
 
 #include "reference/FrmProfile.h"
@@ -94,8 +95,8 @@ TEST(ProfileChemicalLookUp, ATypedChemicalIsTakenAsAPickAndATextNoChemicalHasIsP
                 Ui::close(f->cmdClose, picker, Ui::CloseWay::CloseBox);
                 break;
             }
-            const QString refusal = c.byCas ? reference::untakenCasMessage(QString::fromLatin1(c.typed))
-                                            : reference::untakenNameMessage(QString::fromLatin1(c.typed));
+            const QString refusal = c.byCas ? oxtest::notAChemicalCas(QString::fromLatin1(c.typed))
+                                            : oxtest::notAChemicalName(QString::fromLatin1(c.typed));
             EXPECT_EQ(lines(s.ui.messageTexts()), c.refused ? refusal.toStdString() : "");
             EXPECT_EQ(f->dbcboChemName->text(), QString::fromLatin1(c.name));
             EXPECT_EQ(f->dbcboCAS->text(), QString::fromLatin1(c.cas));

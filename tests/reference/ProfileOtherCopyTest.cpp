@@ -93,15 +93,7 @@ protected:
 
     // Every box shown since the last call, one a line: the questions and notes, then the errors
     // reported.
-    std::string told()
-    {
-        QStringList out = s.ui.messageTexts();
-        for (const ox::ReportedError &e : s.rec.errors)
-            out << ox::errorBoxText(e);
-        s.ui.clearMessages();
-        s.rec.errors.clear();
-        return out.join(QLatin1Char('\n')).toStdString();
-    }
+    std::string told() { return s.told(); }
 
     void expectFileAsExpected()
     {

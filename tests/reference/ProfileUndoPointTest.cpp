@@ -28,17 +28,8 @@ using FileRows = QStringList;
 // Two user profiles: AA Blend with three components, BB Blend with two.
 void addProfiles(Session &s)
 {
-    auto add = [&s](const QString &name, std::initializer_list<std::pair<const char *, double>> components) {
-        const QVariant spec = s.add(kNames, {{QStringLiteral("Profile Name"), name},
-                                             {QStringLiteral("Type"), QStringLiteral("Partial")},
-                                             {QStringLiteral("User"), -1}});
-        for (const auto &[chemical, share] : components)
-            s.add(kComponents, {{QStringLiteral("spec id"), spec},
-                                {QStringLiteral("NAME"), QString::fromLatin1(chemical)},
-                                {QStringLiteral("WT_FRACT"), share}});
-    };
-    add(QStringLiteral("AA Blend"), {{"Toluene", 40}, {"Benzene", 30}, {"Xylene", 20}});
-    add(QStringLiteral("BB Blend"), {{"Hexane", 50}, {"Heptane", 40}});
+    reftest::addUserProfile(s, QStringLiteral("AA Blend"), {{"Toluene", 40}, {"Benzene", 30}, {"Xylene", 20}});
+    reftest::addUserProfile(s, QStringLiteral("BB Blend"), {{"Hexane", 50}, {"Heptane", 40}});
 }
 
 FileRows fileRows(Session &s)

@@ -53,7 +53,7 @@ void expectScreenOf(QSize size)
     ASSERT_EQ(screen->availableGeometry().size(), size);
 }
 
-void expectWhollyOnScreen(QWidget *window)
+void expectPlacedOnScreen(QWidget *window)
 {
     const QScreen *screen = window->screen();
     ASSERT_NE(screen, nullptr);
@@ -65,6 +65,15 @@ void expectWhollyOnScreen(QWidget *window)
                                           << "x" << frame.height();
     else
         EXPECT_EQ(frame.topLeft(), area.topLeft()) << name << " is larger than the screen";
+}
+
+void expectWhollyOnScreen(QWidget *window)
+{
+    expectPlacedOnScreen(window);
+    const QScreen *screen = window->screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    const std::string name = window->objectName().toStdString();
     for (const QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
         if (!b->isVisible())
             continue;

@@ -16,8 +16,10 @@ bool passesOnScreenOf(const QString &test, QSize size, QString *output);
 // In the child: the screen is the size asked for (a failure otherwise, never a skip).
 void expectScreenOf(QSize size);
 
-// The window lies wholly on its screen's available area (at its top-left when larger), and every
-// button shown in it can be reached there.
+// The window lies wholly on its screen's available area, or at its top-left when larger.
+void expectPlacedOnScreen(QWidget *window);
+
+// The window is placed so (expectPlacedOnScreen), and every button shown in it can be reached there.
 void expectWhollyOnScreen(QWidget *window);
 
 } // namespace oxtest

@@ -1,5 +1,6 @@
 // The component editor and the speciation profile copy driven as a user would, from the Tank
 // Contents tab's buttons, checked against the rows of `components`.
+#include "tests/support/LookUpRefusals.h"
 #include "TankFormFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -196,7 +197,7 @@ TEST(ComponentEditor, ATypedTextThatIsNoChemicalIsNotKept)
         UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
         fx.ui.answer(MsgResult::OK);
         UiDriver::key(Qt::Key_Tab, Qt::NoModifier, e.dbcboChemName);
-        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
+        EXPECT_EQ(fx.ui.lastMessage(), oxtest::notAChemicalName(QStringLiteral("Xylol blend")));
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
         // Closed with Escape while the box holds it: refused, the chemical put back, and the
         // editor stays with the user in the box.
@@ -204,7 +205,7 @@ TEST(ComponentEditor, ATypedTextThatIsNoChemicalIsNotKept)
         UiDriver::type(e.dbcboChemName, QStringLiteral("Xylol blend"));
         fx.ui.answer(MsgResult::OK);
         UiDriver::key(Qt::Key_Escape, Qt::NoModifier, e.dbcboChemName);
-        EXPECT_EQ(fx.ui.lastMessage(), tankform::rules::untakenNameMessage(QStringLiteral("Xylol blend")));
+        EXPECT_EQ(fx.ui.lastMessage(), oxtest::notAChemicalName(QStringLiteral("Xylol blend")));
         EXPECT_TRUE(e.isVisible());
         EXPECT_EQ(UiDriver::focused(), e.dbcboChemName);
         EXPECT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));

@@ -1,5 +1,6 @@
 // The Tank Contents tab driven as a user would: the category filter, the single-chemical
 // look-ups, the property calculation on the form, and moving, adding and deleting mixtures.
+#include "tests/support/LookUpRefusals.h"
 #include "TankFormFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -186,8 +187,8 @@ TEST_F(ContentsFixture, TheChemicalBoxesTakeNoTextThatIsNoChemical)
         UiDriver::type(box, box == c->dbcboCAS ? QStringLiteral("Not-a-number") : QStringLiteral("Not-a-chemical"));
         UiDriver::focus(c->cmdCalcProp);
     }
-    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::rules::untakenNameMessage(QStringLiteral("Not-a-chemical")),
-                                                 tankform::rules::untakenCasMessage(QStringLiteral("Not-a-number"))}));
+    EXPECT_EQ(fx.ui.messageTexts(), (QStringList{oxtest::notAChemicalName(QStringLiteral("Not-a-chemical")),
+                                                 oxtest::notAChemicalCas(QStringLiteral("Not-a-number"))}));
     EXPECT_EQ(c->dbcboChemName->text(), QStringLiteral("xylene"));
     EXPECT_EQ(c->dbcboCAS->text(), QStringLiteral("1330-20-7"));
     const QStringList names = listOf(c->dbcboChemName);

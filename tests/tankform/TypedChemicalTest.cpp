@@ -2,6 +2,7 @@
 // component editor and on the Tank Contents tab, at a typist's pace and at a slow one, on the
 // shipped reference data: the box shows it and the stored row carries its CAS number and weight.
 // A text that names no chemical never stores another chemical's number or weights.
+#include "tests/support/LookUpRefusals.h"
 #include "TankFormFixture.h"
 
 #include "tankform/components/Frmcomponent.h"
@@ -98,7 +99,7 @@ QString traceOf(const Typed &t)
 QString refusal(const Typed &t)
 {
     const QString typed = QLatin1String(t.text);
-    return t.cas ? tankform::rules::untakenCasMessage(typed) : tankform::rules::untakenNameMessage(typed);
+    return t.cas ? oxtest::notAChemicalCas(typed) : oxtest::notAChemicalName(typed);
 }
 
 } // namespace
@@ -311,7 +312,7 @@ TEST(TypedChemical, OnTheTankContentsTabAClickIntoATextThatNamesNoChemicalChange
         s.fx->ui.answer(MsgResult::OK);
         UiDriver::key(Qt::Key_Tab, Qt::NoModifier, box);
         EXPECT_EQ(s.fx->ui.messageTexts(),
-                  QStringList{cas ? tankform::rules::untakenCasMessage(typed) : tankform::rules::untakenNameMessage(typed)});
+                  QStringList{cas ? oxtest::notAChemicalCas(typed) : oxtest::notAChemicalName(typed)});
         EXPECT_EQ(c->dbcboChemName->text(), toluene);
         EXPECT_EQ(c->dbcboCAS->text(), chem.value(0));
         EXPECT_EQ(f->txtMixName->text(), toluene);

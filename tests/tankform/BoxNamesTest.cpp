@@ -1,0 +1,242 @@
+// A screen reader reads every box of every form by the caption a user reads beside it, never by
+// the program's name for the box nor by nothing: the forms are opened as the user opens them
+// (the main window's menus, the tank form of each tank type and the editors its buttons open),
+// and each box is asked its name through the accessibility interface. A grid of boxes reads each
+// cell by its column heading and its row's caption.
+#include "TankFormFixture.h"
+
+#include "tankform/components/Frmcomponent.h"
+#include "tankform/contents/ContentsTab.h"
+#include "tankform/physical/PhysicalTab.h"
+#include "tankform/schedule/ScheduleTab.h"
+#include "exchange/ExportDialogs.h"
+#include "exchange/frmprintrep.h"
+#include "exchange/frmrepselect.h"
+#include "reference/FrmMet.h"
+#include "platform/ui/Form.h"
+#include "tests/report/TankGenerator.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+using Ui = oxtest::UiDriver;
+
+namespace {
+
+// What a screen reader says a widget is.
+QString spokenName(QWidget *w)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+    return i ? i->text(QAccessible::Name) : QString();
+}
+
+bool partOfCombo(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p))
+            return true;
+    return false;
+}
+
+// A box takes a value: text, a choice in a list, a tick without a caption of its own.
+bool isBox(const QWidget *w)
+{
+    if (partOfCombo(w))
+        return false;
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+        qobject_cast<const QAbstractItemView *>(w))
+        return true;
+    const auto *b = qobject_cast<const QAbstractButton *>(w);
+    return b && b->isCheckable() && b->text().isEmpty();
+}
+
+// Hidden by the form itself (a box the user never sees); a page of a tab not shown is not.
+bool hiddenByForm(const QWidget *w, const QWidget *form)
+{
+    for (const QWidget *p = w; p && p != form; p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            return true;
+    return false;
+}
+
+struct Walk {
+    std::map<QString, int> boxesOf; // form -> boxes read
+
+    void read(QWidget *form)
+    {
+        int &n = boxesOf[form->objectName()];
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (!isBox(w) || hiddenByForm(w, form))
+                continue;
+            ++n;
+            const QString name = spokenName(w).trimmed();
+            EXPECT_FALSE(name.isEmpty() || name == w->objectName())
+                << form->objectName().toStdString() << "." << w->objectName().toStdString() << " is read as \""
+                << name.toStdString() << "\"";
+        }
+    }
+    // Reads the modal form that opens next, then closes it.
+    void readNextModal(tanktest::Fixture &fx)
+    {
+        fx.ui.whenModal([this](QWidget *d) {
+            read(d);
+            if (auto *f = dynamic_cast<ui::Form *>(d))
+                f->hide(); // ends its modal showing; how it closes is its own tests' matter
+        });
+    }
+};
+
+// Reads the forms of an export of a chemical to a database file: the record chooser, the output
+// dialog, the format, file and table dialogs (the table cancelled).
+void readExport(tanktest::Fixture &fx, Walk &walk)
+{
+    const QString file = fx.dir.filePath(QStringLiteral("export.mdb"));
+    fx.ui.whenModal([&](QWidget *w) {
+        auto *chooser = dynamic_cast<exchange::frmrepselect *>(w);
+        ASSERT_NE(chooser, nullptr);
+        walk.read(chooser);
+        Ui::select(chooser->lstItems, 0);
+        Ui::click(chooser->cmdSelect);
+        fx.ui.whenModal([&](QWidget *d) {
+            auto *out = dynamic_cast<exchange::frmprintrep *>(d);
+            ASSERT_NE(out, nullptr);
+            walk.read(out);
+            fx.ui.whenModal([&](QWidget *f) {
+                walk.read(f);
+                auto *format = dynamic_cast<exchange::Frmexformat *>(f);
+                ASSERT_NE(format, nullptr);
+                Ui::select(format->lstFormats, 0);
+                Ui::click(format->cmdOK);
+            });
+            fx.ui.whenModal([&](QWidget *n) {
+                walk.read(n);
+                auto *name = dynamic_cast<exchange::frmexname *>(n);
+                ASSERT_NE(name, nullptr);
+                Ui::type(name->txtExportFileName, file);
+                Ui::click(name->cmdOK);
+            });
+            fx.ui.whenModal([&](QWidget *t) {
+                walk.read(t);
+                auto *table = dynamic_cast<exchange::frmexptbl *>(t);
+                ASSERT_NE(table, nullptr);
+                Ui::click(table->cmdCancel);
+            });
+            out->optFile->setValue(true);
+            Ui::click(out->cmdOK);
+            if (out->isVisible())
+                Ui::click(out->cmdClose);
+        });
+        Ui::click(chooser->cmdPrint);
+        if (chooser->isVisible())
+            Ui::click(chooser->cmdClose);
+    });
+    fx.menu(QStringLiteral("mnuExportChem"));
+}
+
+} // namespace
+
+TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
+{
+    tanktest::Fixture fx;
+    // A full profile, so that the full frame's copy opens its profile picker.
+    fx.tankData->execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type, [User]) VALUES (?, ?, ?)"),
+                         {QStringLiteral("Full blend"), QStringLiteral("Full"), -1});
+    Walk walk;
+    const QStringList &types = reporttest::gen::typeNames();
+    for (int type = 0; type < types.size(); ++type) {
+        SCOPED_TRACE(types[type].toStdString());
+        fx.addTank(type); // another of its type, to copy from
+        fx.open(fx.addTank(type));
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        walk.read(f);
+        f->tabDataEntry->setTab(3);
+        for (QAbstractButton *b : {f->contents->cmdSpecCompFull, f->contents->cmdSpecCompPartial,
+                                   f->contents->cmdCopySpecFull, f->contents->cmdCopySpecPartial})
+            if (b->isVisible() && b->isEnabled()) {
+                walk.readNextModal(fx);
+                Ui::click(b);
+            }
+        if (f->cmdCopy->isEnabled()) {
+            walk.readNextModal(fx);
+            Ui::click(f->cmdCopy);
+        }
+        f->tabDataEntry->setTab(1);
+        for (const char *fittings : {"cmdSpecFitIT", "cmdSpecFitET"})
+            if (QAbstractButton *b = f->physical->button(QString::fromLatin1(fittings)); b && b->isVisible() && b->isEnabled()) {
+                walk.readNextModal(fx);
+                Ui::click(b);
+            }
+        f->closeDecided = true;
+        f->unload();
+        Ui::processEvents();
+    }
+    for (const char *menu : {"mnuEditTank", "mnuDeleteTank", "mnuEditChem", "mnuEditMet", "mnuEditFit", "mnuEditRim",
+                             "mnuEditDeck", "mnuEditSpec", "mnuAnnBrief", "mnuMonBrief",
+                             "mnuChangeDBLOc", "mnuAbout"}) {
+        SCOPED_TRACE(menu);
+        walk.readNextModal(fx);
+        fx.menu(QString::fromLatin1(menu));
+    }
+    readExport(fx, walk);
+    QStringList read;
+    for (const auto &[form, boxes] : walk.boxesOf)
+        read << form + QLatin1Char(' ') + QString::number(boxes);
+    std::printf("boxes read: %s\n", qPrintable(read.join(QStringLiteral(", "))));
+    for (const char *form : {"frmTank", "Frmcomponent", "Frmspecpro", "frmrecfit", "frmeditrec", "frmrecdelete",
+                             "frmchemical", "frmMet", "frmFitting", "frmRimSeal", "frmDeckSeam", "frmProfile",
+                             "frmrepselect", "frmprintrep", "Frmexformat", "frmexname", "frmexptbl", "Frmtankrep",
+                             "FrmChange", "FrmCopyData", "Frmmonth", "frmoverview"})
+        EXPECT_EQ(walk.boxesOf.count(QString::fromLatin1(form)), 1u) << form << " was read";
+    EXPECT_GT(walk.boxesOf[QStringLiteral("frmTank")], 300) << "every tab of every tank type";
+}
+
+// The boxes a user reads in a grid: a month's throughput and mixture, each month's weather, and
+// the component editor's percent by the caption its mode gives it.
+TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
+{
+    tanktest::Fixture fx;
+    fx.open(fx.addTank(0));
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(spokenName(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
+    EXPECT_EQ(spokenName(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
+    EXPECT_EQ(spokenName(f->schedule->cboMix[5]), QStringLiteral("Mixture Name JUN"));
+
+    f->tabDataEntry->setTab(3);
+    bool opened = false;
+    fx.ui.whenModal([&](QWidget *d) {
+        auto *e = dynamic_cast<tankform::Frmcomponent *>(d);
+        ASSERT_NE(e, nullptr);
+        opened = true;
+        EXPECT_EQ(spokenName(e->txtPercent).remove(QLatin1Char(':')), e->lblWeight->text().remove(QLatin1Char(':')));
+        EXPECT_TRUE(spokenName(e->txtPercent).startsWith(QStringLiteral("Percent of Total")))
+            << spokenName(e->txtPercent).toStdString();
+        e->hide();
+    });
+    for (QAbstractButton *b : {f->contents->cmdSpecCompFull, f->contents->cmdSpecCompPartial})
+        if (!opened && b->isVisible() && b->isEnabled())
+            Ui::click(b);
+    EXPECT_TRUE(opened);
+
+    fx.ui.whenModal([](QWidget *d) {
+        auto *met = dynamic_cast<reference::frmMet *>(d);
+        ASSERT_NE(met, nullptr);
+        const std::pair<const char *, const char *> cells[] = {
+            {"txtTAAJAN", "Daily Maximum Ambient Temp. (F) JAN"},
+            {"txtMTAAJUL", "Daily Minimum Ambient Temp. (F) JUL"},
+            {"txtSolarDEC", "Solar Insulation Factor (Btu / (ft*ft*day)) DEC"},
+            {"txtWindMAR", "Average Wind Speed (mph) MAR"},
+        };
+        for (const auto &[box, name] : cells)
+            EXPECT_EQ(spokenName(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
+        met->hide();
+    });
+    fx.menu(QStringLiteral("mnuEditMet"));
+}
