@@ -70,6 +70,10 @@ frmqmenu::frmqmenu(MDIForm1 &main, session::Session &session)
             response = ui::DataControl::DataErrContinue;
     };
 
+    // Each list stands under the option that chooses it: that caption is what a user reads.
+    lstTankTypes->setAccessibleName(optNew->text());
+    dblstTanks->setAccessibleName(optOpen->text());
+
     auto *layout = new QGridLayout(this);
     layout->addWidget(optNew, 0, 0);
     layout->addWidget(optOpen, 0, 1);

@@ -39,6 +39,7 @@
 #include "tests/support/TmpfsMount.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -1571,6 +1572,13 @@ TEST(WelcomeMenu, OpensOrCreatesATank)
     p.modal.on(QStringLiteral("frmqmenu"), [&](QWidget *d) {
         auto *f = as<shell::frmqmenu>(d);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Welcome to OXTAL 4.0.9d"));
+        // A screen reader reads each list by the option above it.
+        for (const auto &[list, caption] : {std::pair<QWidget *, const char *>{f->lstTankTypes, "Create a New Tank Record"},
+                                            {f->dblstTanks, "Open an Existing Tank Record"}}) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(list);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), std::string(caption));
+        }
         EXPECT_TRUE(f->optNew->value());
         EXPECT_EQ(f->lstTankTypes->listIndex(), 0);
         EXPECT_FALSE(f->dblstTanks->isEnabled());
