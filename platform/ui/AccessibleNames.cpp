@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -34,12 +35,14 @@ bool insideCombo(const QWidget *w)
     return false;
 }
 
-const QLabel *buddyLabel(const QWidget *form, const QWidget *box)
+// The labels of `form` that caption a box, by the box: read once per form, not once per box.
+QHash<const QWidget *, const QLabel *> buddyLabels(const QWidget *form)
 {
+    QHash<const QWidget *, const QLabel *> out;
     for (const QLabel *label : form->findChildren<QLabel *>())
-        if (label->buddy() == box && !spoken(label->text()).isEmpty())
-            return label;
-    return nullptr;
+        if (label->buddy() && !out.contains(label->buddy()) && !spoken(label->text()).isEmpty())
+            out.insert(label->buddy(), label);
+    return out;
 }
 
 // Qt reads the caption of a buddy label beside a text or combo box itself, as the label reads
@@ -89,6 +92,7 @@ void setCaptions(QWidget *box, const QList<QLabel *> &captions)
 
 void nameBoxes(QWidget *form)
 {
+    const QHash<const QWidget *, const QLabel *> buddies = buddyLabels(form);
     for (QWidget *w : form->findChildren<QWidget *>()) {
         if (!isBox(w))
             continue;
@@ -106,7 +110,7 @@ void nameBoxes(QWidget *form)
         const QString name = w->accessibleName();
         if (!name.isEmpty() && name != w->objectName())
             continue;
-        if (const QLabel *label = buddyLabel(form, w))
+        if (const QLabel *label = buddies.value(w))
             w->setAccessibleName(readsBuddyItself(w, label) ? QString() : spoken(label->text()));
         else
             w->setAccessibleName(enclosingTitle(w));
