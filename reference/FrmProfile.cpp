@@ -129,7 +129,7 @@ frmProfile::frmProfile(QWidget *parent, const RefDb &refDb)
 
     copyTyping(dbcboProfName, txtProfName);
     cboProfType->Click = [this] { cboProfType_Click(); };
-    dbcboProfName->Click = [this](int) { dbcboProfName_Click(); };
+    dbcboProfName->Click = [this](int area) { dbcboProfName_Click(area); };
     // The pickers click for a pick, at the key that completes a name or number typed, and on
     // leaving with one moved to by the arrow keys; a text no chemical has is put back, and keeps
     // the user in the box so that the press that left it stops.
@@ -375,7 +375,17 @@ void frmProfile::undoWrites()
         ui::msgOk(told);
 }
 
-void frmProfile::dbcboProfName_Click()
+std::optional<long> frmProfile::profileNamed(const QString &name)
+{
+    auto header = datTable->database()->openTable(m_table.table);
+    header->setIndex(QStringLiteral("Profile Name"));
+    header->seek(QStringLiteral("="), {name});
+    if (header->noMatch())
+        return std::nullopt;
+    return db::toLong(header->value(m_table.counterColumn));
+}
+
+void frmProfile::dbcboProfName_Click(int area)
 {
     if (!visible() || mbSettingPickers)
         return;
@@ -384,10 +394,16 @@ void frmProfile::dbcboProfName_Click()
         const QString picked = dbcboProfName->text();
         if (!mbNewRecord) {
             const bool gone = tellIfShownProfileDeleted();
+            // Opening the list or clicking into the name picks a profile only by a whole name
+            // typed over another profile's; the name typed for the shown profile, or a text no
+            // profile has, picks none: the shown profile is shown again, the name as typed.
+            const bool typedOwnName = area != ui::DataCombo::AreaList &&
+                                      (txtProfName->text() == picked || !dbcboProfName->matchedWithList());
             // The shown profile picked again (its list opened and closed, a click into its name)
             // stays the record shown: by its name it could be another profile, one another
             // program gave that name meanwhile, while this one keeps this program's writes.
-            const bool again = !gone && hasRow() && !txtProfName->dataChanged() && txtProfName->text() == picked;
+            const bool again = !gone && hasRow() &&
+                               (typedOwnName || (!txtProfName->dataChanged() && txtProfName->text() == picked));
             if (again) {
                 // What was typed goes through its checks as a Next would; the header's edits (a
                 // type chosen) stay on the form.
@@ -400,12 +416,19 @@ void frmProfile::dbcboProfName_Click()
                 if (!datTable->hasPendingChanges() && datTable->shownRecordChangedElsewhere())
                     datTable->setBookmark(*datTable->shownRow());
             } else {
+                // The profile picked, known by its key before the shown one is saved under a name
+                // typed (which may be the name picked) or put back.
+                const std::optional<long> pickedKey = profileNamed(picked);
                 if (!gone && userRow() && !saveOrRestore()) {
                     ready();
                     return;
                 }
-                datTable->setIndex(QStringLiteral("Profile Name"));
-                datTable->seek(QStringLiteral("="), {picked});
+                if (pickedKey) {
+                    seekCounter(*pickedKey);
+                } else {
+                    datTable->setIndex(QStringLiteral("Profile Name"));
+                    datTable->seek(QStringLiteral("="), {picked});
+                }
                 if (datTable->recordset() && datTable->recordset()->noMatch())
                     datTable->moveFirst();
             }

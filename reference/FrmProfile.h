@@ -8,6 +8,7 @@
 #include "rules/ProfileStore.h"
 #include "rules/ShownComponents.h"
 
+#include <optional>
 #include <vector>
 
 namespace reference {
@@ -78,7 +79,10 @@ private:
     void closeForm();
 
     void cboProfType_Click();
-    void dbcboProfName_Click();
+    // A profile picked in the list (`area` AreaList), or the list opened or the name clicked into.
+    void dbcboProfName_Click(int area);
+    // The key of the profile of that name in the file, if any.
+    std::optional<long> profileNamed(const QString &name);
     void cmdPrevComp_Click();
     void cmdNextComp_Click();
     void cmdAdd_Click();

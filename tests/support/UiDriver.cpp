@@ -4,6 +4,7 @@
 #include "platform/ui/Settings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -172,6 +173,25 @@ void UiDriver::clickArrow(QComboBox *combo)
     opt.editable = combo->isEditable();
     const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
     QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    processEvents();
+}
+
+void UiDriver::clickInList(QComboBox *combo, const QString &text)
+{
+    QAbstractItemView *list = combo->view();
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!list->isVisible() || i < 0) {
+        ADD_FAILURE() << "No open list with \"" << text.toStdString() << "\" in " << combo->objectName().toStdString();
+        return;
+    }
+    const QModelIndex entry = combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(entry);
+    // The list takes no click within a double-click's time of its opening (the release of the
+    // press that opened it); a user's click comes later.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at = list->visualRect(entry).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     processEvents();
 }
 

@@ -85,6 +85,8 @@ public:
     static void click(QAbstractButton *b);
     // A mouse click on a combo box's arrow: its list opens.
     static void clickArrow(QComboBox *combo);
+    // A mouse click on an entry of a combo box's open list (opened by clickArrow).
+    static void clickInList(QComboBox *combo, const QString &text);
     // A button pressed by its access key: Alt and the letter marked with "&" in its caption,
     // typed on the control that holds the focus of the button's window.
     static void pressAccessKey(QAbstractButton *b);
