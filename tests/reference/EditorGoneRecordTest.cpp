@@ -17,9 +17,10 @@ namespace {
 
 const QString kChemical = QStringLiteral("chemical");
 
-// Opens the chemical editor on AA-TWO, a user's chemical, which another program then deletes,
-// and lets `user` go on.
-void onChemicalDeletedElsewhere(Session &s, const std::function<void(reference::frmchemical *)> &user)
+// Opens the chemical editor on AA-TWO, a user's chemical, to which another program then does
+// `otherWrite` (deletes it), and lets `user` go on.
+void onChemicalWrittenElsewhere(Session &s, const std::function<void(reference::frmchemical *)> &user,
+                                const QString &otherWrite = QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"))
 {
     for (const char *name : {"AA-ONE", "AA-TWO"})
         s.add(kChemical, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
@@ -40,7 +41,7 @@ void onChemicalDeletedElsewhere(Session &s, const std::function<void(reference::
         s.engine.endReads(); // the program waits for its user
         {
             db::Engine otherProgram;
-            otherProgram.open(s.path)->execute(QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"));
+            otherProgram.open(s.path)->execute(otherWrite);
         }
         user(f);
     });
@@ -51,7 +52,7 @@ void onChemicalDeletedElsewhere(Session &s, const std::function<void(reference::
 TEST(EditorGoneRecord, CloseSaysWhyItCannotSaveAndNoEnds)
 {
     Session s;
-    onChemicalDeletedElsewhere(s, [&](reference::frmchemical *f) {
+    onChemicalWrittenElsewhere(s, [&](reference::frmchemical *f) {
         const QString before = s.dump(kChemical);
         oxtest::UiDriver::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
         s.told();
@@ -88,7 +89,7 @@ TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.typed ? ", a value typed" : ", nothing typed"));
         Session s;
-        onChemicalDeletedElsewhere(s, [&](reference::frmchemical *f) {
+        onChemicalWrittenElsewhere(s, [&](reference::frmchemical *f) {
             const QString before = s.dump(kChemical);
             if (c.typed)
                 Ui::retype(f->numbers.at(QStringLiteral("txtLDens")), QStringLiteral("6.5"));
@@ -107,4 +108,26 @@ TEST(EditorGoneRecord, SaveAndDeleteNameTheRecordGone)
         });
         EXPECT_EQ(s.count(kChemical, QStringLiteral("NAME = 'AA-ONE'")), 1);
     }
+}
+
+// Changed, not deleted, by the other program: a Save with nothing typed has nothing of the
+// user's to lose and writes nothing; the record stays there to show, as the file now holds it.
+TEST(EditorGoneRecord, SaveWithNothingTypedOnARecordChangedElsewhereSaysAndWritesNothing)
+{
+    Session s;
+    onChemicalWrittenElsewhere(
+        s,
+        [&](reference::frmchemical *f) {
+            const QString before = s.dump(kChemical);
+            s.told();
+            Ui::click(f->cmdSave);
+            EXPECT_EQ(s.told(), "");
+            EXPECT_EQ(s.dump(kChemical), before);
+            EXPECT_EQ(f->dbcboChemName->text().toStdString(), "AA-TWO");
+            EXPECT_EQ(f->numbers.at(QStringLiteral("txtLDens"))->text().toStdString(), "6.5");
+            s.ui.answer(MsgResult::No); // "Save Changes?"
+            Ui::click(f->cmdClose);
+        },
+        QStringLiteral("UPDATE chemical SET L_DENS = 6.5 WHERE NAME = 'AA-TWO'"));
+    EXPECT_EQ(s.value(kChemical, QStringLiteral("L_DENS"), QStringLiteral("NAME = 'AA-TWO'"), {}).toDouble(), 6.5);
 }
