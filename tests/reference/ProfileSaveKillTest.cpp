@@ -4,6 +4,7 @@
 // and the parent kills it there: a save split into two transactions leaves a profile of one
 // save's name and the other's share.
 #include "EditorTestSupport.h"
+#include "tests/support/ChildTest.h"
 
 #include "reference/FrmProfile.h"
 #include "platform/db/Schema.h"
@@ -94,15 +95,13 @@ TEST(ProfileSaveKill, KilledDuringSavesTheProfileStaysWhole)
             QFile::remove(f);
         ASSERT_TRUE(QFile::copy(pristine, file));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QString::fromLatin1(kFileVar), file);
         env.insert(QString::fromLatin1(kSavesVar), QString::number(saves));
         env.insert(QString::fromLatin1(kStopVar), QString::number(k));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=ProfileSaveKill.DISABLED_Saves")});
+        oxtest::runChildTest(child, QStringLiteral("ProfileSaveKill.DISABLED_Saves"), env);
         ASSERT_TRUE(child.waitForStarted());
         QByteArray said;
         ASSERT_TRUE(oxtest::killWhenStopped(child, &said)) << "the save ended before its row " << k << "\n" << said.toStdString();

@@ -9,6 +9,7 @@
 // the undo's transaction, and the parent kills it there: an undo split into several transactions
 // leaves part.
 #include "tests/support/FileRows.h"
+#include "tests/support/ChildTest.h"
 #include "EditorTestSupport.h"
 
 #include "reference/FrmProfile.h"
@@ -95,14 +96,12 @@ TEST(ProfileUndoKill, KilledInsideTheUndoTheProfileStaysWhole)
             QFile::remove(f);
         ASSERT_TRUE(QFile::copy(pristine, file));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QString::fromLatin1(kFileVar), file);
         env.insert(QString::fromLatin1(kStopVar), QString::number(k));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=ProfileUndoKill.DISABLED_UndoChild")});
+        oxtest::runChildTest(child, QStringLiteral("ProfileUndoKill.DISABLED_UndoChild"), env);
         ASSERT_TRUE(child.waitForStarted());
         QByteArray said;
         ASSERT_TRUE(oxtest::killWhenStopped(child, &said)) << "the undo ended before its row " << k << "\n"

@@ -1,6 +1,7 @@
 // The main window as a user meets it: menus, toolbar, status bar, start-up with good and bad
 // databases, the locate dialogs, shutdown, and the File and Backup menus end to end.
 #include "tests/session/support/AppTestSupport.h"
+#include "tests/support/ChildTest.h"
 #include "tests/session/support/OtherProgramWriting.h"
 
 #include "session/Session.h"
@@ -1853,10 +1854,9 @@ TEST(Startup, ASecondCopyWaitsThenSaysTheFileIsInUse)
         p.s.engine.closeAll();
     }
     QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QString::fromLatin1(kHolderDir), p.s.dir.path());
-    first.setProcessEnvironment(env);
-    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=FirstCopyChild.*")});
+    oxtest::runChildTest(first, QStringLiteral("FirstCopyChild.*"), env);
     QByteArray out;
     while (!out.contains("holding\n") && first.waitForReadyRead(30000))
         out += first.readAllStandardOutput();

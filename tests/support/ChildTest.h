@@ -14,6 +14,12 @@ namespace oxtest {
 // ended before that.
 bool startChildTest(QProcess &child, const QString &test, const QProcessEnvironment &extra);
 
+// Starts a child that runs `test` alone, once, with this process's environment and `extra`; the
+// caller waits for it as it needs. The test runner's choices of this run (its shard, filter,
+// repeat and report file) are not passed on: under sharding the child would run its shard's
+// share of its one test (none, in every shard but one), and it would write over this run's report.
+void runChildTest(QProcess &child, const QString &test, const QProcessEnvironment &extra);
+
 // In the child: tells the parent that what it waits for may begin.
 void readyLine();
 

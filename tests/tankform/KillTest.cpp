@@ -6,6 +6,7 @@
 // progress handler after K steps of the virtual machine. K = 0 runs it to the end and writes the
 // rows after it. The parent checks each killed run's database against the two.
 #include "TankFormFixture.h"
+#include "tests/support/ChildTest.h"
 
 #include "platform/db/DbInternal.h"
 #include "tankform/TankRecords.h"
@@ -139,13 +140,11 @@ ChildRun runChild(const QString &base, const QString &dir, const QString &op, lo
     for (const char *name : {"tankdata.mdb", "client1.mdb"})
         QFile::copy(base + QLatin1Char('/') + QLatin1String(name), dir + QLatin1Char('/') + QLatin1String(name));
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QString::fromLatin1(kOp), op);
     env.insert(QString::fromLatin1(kAt), QString::number(killAt));
     env.insert(QString::fromLatin1(kDir), dir);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                         QStringLiteral("--gtest_filter=TankFormKillChild.DISABLED_RunOperation")});
+    oxtest::runChildTest(child, QStringLiteral("TankFormKillChild.DISABLED_RunOperation"), env);
     EXPECT_TRUE(child.waitForFinished(120000));
     const bool crashed = child.exitStatus() == QProcess::CrashExit;
     if (!crashed) {

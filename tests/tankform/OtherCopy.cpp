@@ -1,4 +1,5 @@
 #include "OtherCopy.h"
+#include "tests/support/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -51,19 +52,17 @@ void waitForUser()
 void otherCopy(const QString &name, const QString &folder, long tank)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QString::fromLatin1(kStep), name);
     env.insert(QString::fromLatin1(kFolder), folder);
     env.insert(QString::fromLatin1(kTankKey), QString::number(tank));
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     // This copy waits for its user meanwhile, in its event loop, as a program does.
     QEventLoop waiting;
     QObject::connect(&child, &QProcess::finished, &waiting, &QEventLoop::quit);
     QObject::connect(&child, &QProcess::errorOccurred, &waiting, &QEventLoop::quit);
     QTimer::singleShot(120000, &waiting, &QEventLoop::quit);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=OtherCopy.DISABLED_Step")});
+    oxtest::runChildTest(child, QStringLiteral("OtherCopy.DISABLED_Step"), env);
     waiting.exec();
     ASSERT_EQ(child.state(), QProcess::NotRunning) << name.toStdString();
     const QByteArray out = child.readAll();

@@ -1,6 +1,7 @@
 // Transactions: nested levels, the RAII guard, and one transaction over two files, also when
 // the process is killed in the middle of it.
 #include "DbFixture.h"
+#include "tests/support/ChildTest.h"
 
 #include "platform/db/DbInternal.h"
 
@@ -152,13 +153,10 @@ TEST(DbTransaction, KilledProcessLeavesBothFilesAsBefore)
             }
         }
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QString::fromLatin1(kChildMode), QString::fromLatin1(c.mode));
         env.insert(QString::fromLatin1(kChildDir), dir.path());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=DbCrashChild.DISABLED_WriteBothFilesAndDie")});
+        oxtest::runChildTest(child, QStringLiteral("DbCrashChild.DISABLED_WriteBothFilesAndDie"), env);
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
         if (!c.committed) { // the files were written and need their journals to recover
