@@ -1,6 +1,6 @@
 // A profile picked in the list is the profile shown, whatever was typed into the shown profile's
-// name before the list was opened (a new name, or the name deleted; the box left by Tab or not)
-// and whatever the user answers to saving the shown profile: Yes keeps the typed name as the
+// name before the list was opened (a new name, another profile's, or none; the box left by Tab or
+// not) and whatever the user answers to saving the shown profile: Yes keeps the typed name as the
 // shown profile's, No (as Esc) puts the profile back; only a save that is refused keeps the shown
 // profile shown, with the name as the user typed it. Opening the list asks nothing and keeps the
 // typed name. One program; the file is read after.
@@ -26,6 +26,7 @@ using reftest::lines;
 const QString kNoName =
     QStringLiteral("Record cannot be saved. The profile must have a name and be of type 'Partial', 'Full' or 'Vapor'.");
 const QString kOver100 = QStringLiteral("Sum of component percent is over 100%.");
+const QString kDuplicate = QStringLiteral("Duplicate profile name.");
 
 struct Typing {
     const char *how;
@@ -37,6 +38,7 @@ const Typing kTypings[] = {
     {"P-D typed, then Tab", QStringLiteral("P-D"), true},
     {"the name deleted", QString(), false},
     {"the name deleted, then Tab", QString(), true},
+    {"P-A typed (another profile's name)", QStringLiteral("P-A"), false},
 };
 
 // The user's flow, P-C shown: its name typed over, the list opened with its arrow (nothing
@@ -76,7 +78,9 @@ TEST(ProfileTypedThenPicked, ThePickedProfileIsShownWhateverWasTypedAndAnswered)
                 s.engine.endReads();
                 const QString before = s.dir.filePath(QStringLiteral("before.mdb"));
                 ASSERT_TRUE(QFile::copy(s.path, before));
-                const bool refused = yes && t.name.isEmpty();
+                // Yes saves the shown profile under the name typed: none, or another's, is refused.
+                const QString refusal = t.name.isEmpty() ? kNoName : t.name == QStringLiteral("P-A") ? kDuplicate : QString();
+                const bool refused = yes && !refusal.isEmpty();
                 // The profile shown at the end, and the name the file gives P-C's row.
                 const QString shownChemical = picked == QStringLiteral("P-A") && !refused ? "Benzene" : "Toluene";
                 const QString shownName = refused || (yes && picked == QStringLiteral("P-C")) ? t.name : picked;
@@ -90,10 +94,10 @@ TEST(ProfileTypedThenPicked, ThePickedProfileIsShownWhateverWasTypedAndAnswered)
                     const QStringList told = s.ui.messageTexts();
                     ASSERT_EQ(told.size(), refused ? 2 : 1) << lines(told);
                     if (!t.name.isEmpty()) {
-                        EXPECT_EQ(told.first().toStdString(), "Save changes to P-D?");
+                        EXPECT_EQ(told.first().toStdString(), "Save changes to " + t.name.toStdString() + "?");
                     }
                     if (refused) {
-                        EXPECT_EQ(told.last().toStdString(), kNoName.toStdString());
+                        EXPECT_EQ(told.last().toStdString(), refusal.toStdString());
                     }
                     s.ui.clearMessages();
                     EXPECT_EQ(f->txtChemName->text().toStdString(), shownChemical.toStdString());
