@@ -17,6 +17,7 @@
 #include "reference/FrmMet.h"
 #include "platform/ui/Form.h"
 #include "tests/report/TankGenerator.h"
+#include "tests/support/ScreenReader.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,55 +32,17 @@
 #include <map>
 
 using Ui = oxtest::UiDriver;
+using oxtest::labelledBy;
+using oxtest::selectedEntry;
+using oxtest::spoken;
 
 namespace {
-
-// A caption as a screen reader says it: no access-key marker, no trailing colon.
-QString spoken(QString text)
-{
-    text.remove(QLatin1Char('&'));
-    text = text.simplified();
-    while (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// What a screen reader says a widget is.
-QString spokenName(QWidget *w)
-{
-    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
-    return i ? i->text(QAccessible::Name) : QString();
-}
-
-// The captions a screen reader reads through a box's label relation, joined as it joins them.
-QString labelledBy(QWidget *w)
-{
-    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
-    QStringList parts;
-    if (i)
-        for (const auto &[label, relation] : i->relations(QAccessible::Label))
-            parts << spoken(label->text(QAccessible::Name));
-    return parts.join(QLatin1Char(' '));
-}
 
 // The caption a screen reader reads for a box: a combo box's labels (its name is its value),
 // any other box's name.
 QString captionRead(QWidget *w)
 {
-    return qobject_cast<QComboBox *>(w) ? labelledBy(w) : spoken(spokenName(w));
-}
-
-// The entry a screen reader finds marked selected in a combo box's list ("" with none, "?" with
-// more than one).
-QString selectedEntry(QComboBox *c)
-{
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(c)->child(0);
-    if (!list || !list->tableInterface())
-        return QStringLiteral("(no list)");
-    const QList<QAccessibleInterface *> cells = list->tableInterface()->selectedCells();
-    if (cells.size() > 1)
-        return QStringLiteral("?");
-    return cells.isEmpty() ? QString() : cells.first()->text(QAccessible::Name);
+    return qobject_cast<QComboBox *>(w) ? labelledBy(w) : spoken(oxtest::accessibleName(w));
 }
 
 // The value a user sees in a combo box.
@@ -195,7 +158,7 @@ struct Walk {
                 << beside.join(QStringLiteral("\" / \"")).toStdString() << "\"";
             if (auto *c = qobject_cast<QComboBox *>(w)) {
                 if (!shown(c).isEmpty()) {
-                    EXPECT_EQ(spokenName(c), shown(c)) << where.toStdString() << ": its value";
+                    EXPECT_EQ(oxtest::accessibleName(c), shown(c)) << where.toStdString() << ": its value";
                 }
                 if (!c->isEditable()) {
                     EXPECT_EQ(selectedEntry(c), c->currentText()) << where.toStdString() << ": the entry marked";
@@ -207,7 +170,7 @@ struct Walk {
             if (b->text().isEmpty() || partOfCombo(b) || hiddenByForm(b, form))
                 continue;
             ++n;
-            EXPECT_EQ(spoken(spokenName(b)), spoken(b->text())) << form->objectName().toStdString() << "." << b->objectName().toStdString();
+            EXPECT_EQ(spoken(oxtest::accessibleName(b)), spoken(b->text())) << form->objectName().toStdString() << "." << b->objectName().toStdString();
             if (b->isCheckable())
                 byCaption[spoken(b->text())] << b->objectName();
         }
@@ -346,8 +309,8 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
     fx.open(fx.addTank(0));
     tankform::frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(spokenName(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
-    EXPECT_EQ(spokenName(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
+    EXPECT_EQ(oxtest::accessibleName(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
+    EXPECT_EQ(oxtest::accessibleName(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
     EXPECT_EQ(labelledBy(f->schedule->cboMix[5]), QStringLiteral("Mixture Name JUN"));
 
     f->tabDataEntry->setTab(3);
@@ -356,9 +319,9 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
         auto *e = dynamic_cast<tankform::Frmcomponent *>(d);
         ASSERT_NE(e, nullptr);
         opened = true;
-        EXPECT_EQ(spokenName(e->txtPercent).remove(QLatin1Char(':')), e->lblWeight->text().remove(QLatin1Char(':')));
-        EXPECT_TRUE(spokenName(e->txtPercent).startsWith(QStringLiteral("Percent of Total")))
-            << spokenName(e->txtPercent).toStdString();
+        EXPECT_EQ(oxtest::accessibleName(e->txtPercent).remove(QLatin1Char(':')), e->lblWeight->text().remove(QLatin1Char(':')));
+        EXPECT_TRUE(oxtest::accessibleName(e->txtPercent).startsWith(QStringLiteral("Percent of Total")))
+            << oxtest::accessibleName(e->txtPercent).toStdString();
         e->hide();
     });
     for (QAbstractButton *b : {f->contents->cmdSpecCompFull, f->contents->cmdSpecCompPartial})
@@ -376,7 +339,7 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
             {"txtWindMAR", "Average Wind Speed (mph) MAR"},
         };
         for (const auto &[box, name] : cells)
-            EXPECT_EQ(spokenName(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
+            EXPECT_EQ(oxtest::accessibleName(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
         met->hide();
     });
     fx.menu(QStringLiteral("mnuEditMet"));
