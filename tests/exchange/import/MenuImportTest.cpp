@@ -5,6 +5,7 @@
 #include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "exchange/import/forms/frmImport.h"
+#include "platform/ui/Form.h"
 #include "tests/support/ScreenReader.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
@@ -180,14 +181,22 @@ TEST_F(MenuImport, AFileNameWithSeveralDotsOpensTheChosenFile)
 }
 
 // The import dialog's Browse buttons open Qt's own file dialog: its "Look in:" and "Files of
-// type:" boxes keep Qt's names for a screen reader (their values), also with the program's forms
-// shown, and read their captions through the label relation. The dialog read is the one the program
+// type:" boxes keep Qt's names for a screen reader (their values), also after a form of the
+// program's with a combo box was shown, and read their captions through the label relation. The dialog read is the one the program
 // makes for the request each Browse sends.
 TEST_F(MenuImport, TheFileDialogsBoxesAreNamed)
 {
     ImportEnv env;
     oxtest::UiDriver ui;
     shell::MDIForm1 w(env.session());
+    // A form of the program's with a combo box shown first (Data > Tanks > Edit Record).
+    ui.whenModal([](QWidget *d) {
+        auto *f = dynamic_cast<ui::Form *>(d);
+        ASSERT_NE(f, nullptr);
+        ASSERT_FALSE(f->findChildren<QComboBox *>().isEmpty());
+        f->unload();
+    });
+    w.actionByName(QStringLiteral("mnuEditTank"))->trigger();
     std::vector<ui::FileDialogRequest> requests;
     ui.whenModal([&](QWidget *d) {
         auto *f = dynamic_cast<import::frmImport *>(d);
