@@ -117,7 +117,8 @@ void selectShownEntry(QComboBox *combo)
     QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
     if (!selection)
         return;
-    const QModelIndex shown = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    const QModelIndex shown =
+        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
     if (!shown.isValid())
         selection->clearSelection();
     else if (!selection->isSelected(shown) || selection->selectedIndexes().size() != 1)

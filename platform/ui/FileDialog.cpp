@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -65,7 +66,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &r)
         dlg.selectFile(name);
     // Qt's dialog leaves two captions unattached to their boxes: a screen reader reads them with
     // the boxes through their label relation.
-    for (const auto &[label, box] : {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+    const std::pair<const char *, const char *> unattached[] = {{"lookInLabel", "lookInCombo"},
+                                                                {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto &[label, box] : unattached) {
         auto *caption = dlg.findChild<QLabel *>(QLatin1String(label));
         auto *captioned = dlg.findChild<QWidget *>(QLatin1String(box));
         if (caption && captioned && !caption->buddy())
