@@ -92,7 +92,8 @@ void frmrepselect::Form_Load()
     lblField->setText(m_subject->fieldLabel);
     lblFieldChosen->setText(m_subject->chosenLabel);
     lstItems->setAccessibleName(m_subject->fieldLabel);
-    lstSelectItems->setAccessibleName(m_subject->chosenLabel);
+    // The lower list's heading is most often the upper one's: it reads as the chosen ones.
+    lstSelectItems->setAccessibleName(QStringLiteral("Chosen ") + m_subject->chosenLabel);
 }
 
 bool frmrepselect::chosen(const QString &text) const

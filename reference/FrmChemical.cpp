@@ -4,7 +4,10 @@
 #include "rules/EditorRules.h"
 
 #include "platform/core/Reporting.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/MessageBox.h"
+
+#include <QLabel>
 
 namespace reference {
 
@@ -66,12 +69,19 @@ frmchemical::frmchemical(QWidget *parent, const RefDb &refDb)
     fieldLabel(QStringLiteral("lblVaporInfo"),
                QStringLiteral("Vapor Pressure Information (fill in one or more options completely)"), 4, 0, 4);
     fieldLabel(QStringLiteral("lblOption1"), QStringLiteral("Option 1: Enter Vapor Pressure (psia) for each temperature:"), 5, 0);
-    fieldLabel(QStringLiteral("lblOption2"), QStringLiteral("Option 2: Constants for Antoine's Equation (using C)"), 5, 1);
-    fieldLabel(QStringLiteral("lblOption3"), QStringLiteral("Option 3: Constants for Antoine's Equation (using K)"), 9, 1);
+    ui::Label *option2 =
+        fieldLabel(QStringLiteral("lblOption2"), QStringLiteral("Option 2: Constants for Antoine's Equation (using C)"), 5, 1);
+    ui::Label *option3 =
+        fieldLabel(QStringLiteral("lblOption3"), QStringLiteral("Option 3: Constants for Antoine's Equation (using K)"), 9, 1);
     for (const NumberField &f : kNumbers) {
         const QString name = QString::fromLatin1(f.box);
         numbers[name] = fieldBox(name, QString::fromLatin1(f.column), QString::fromLatin1(f.caption), f.row, f.col);
     }
+    // Two options have an "A:" and a "B:": each constant reads its option's heading, then its letter.
+    for (const auto &[name, box] : numbers)
+        if (name.contains(QLatin1String("Antoine")))
+            ui::setCaptions(box, {name.startsWith(QLatin1String("txtC")) ? option2 : option3,
+                                  picFields->findChild<QLabel *>(QStringLiteral("lbl") + name.mid(3))});
 
     cboCategory->Click = [this] { cboCategory_Click(); };
     dbcboChemName->Click = [this](int) { dbcboChemName_Click(); };

@@ -345,7 +345,14 @@ void frmProfile::cboProfType_Click()
 
 bool frmProfile::saveOrRestore()
 {
-    if (askYesNo(QStringLiteral("Save changes to ") + txtProfName->text() + QStringLiteral("?"), QStringLiteral("Save?")))
+    // A name emptied in the box still names the profile asked about: its stored name, else the
+    // editor's caption for a profile never named.
+    QString name = txtProfName->text();
+    if (name.trimmed().isEmpty())
+        name = db::nzText(datTable->shownValue(m_table.nameColumn)).trimmed();
+    if (name.isEmpty())
+        name = m_table.caption;
+    if (askYesNo(QStringLiteral("Save changes to ") + name + QStringLiteral("?"), QStringLiteral("Save?")))
         return SaveProfile();
     if (mbNewRecord) {
         dropEdits();

@@ -71,6 +71,8 @@ QPixmap logoPixmap()
 frmstart::frmstart(QWidget *parent) : ui::Form(parent, QStringLiteral("frmstart"))
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // No title bar shows it, but a screen reader names the window by the title it shows.
+    setAccessibleName(QString::fromLatin1(texts::kSplashTitle));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kDarkBlue);

@@ -45,12 +45,11 @@ QHash<const QWidget *, const QLabel *> buddyLabels(const QWidget *form)
     return out;
 }
 
-// Qt reads the caption of a buddy label beside a text or combo box itself, as the label reads
-// at the time (a caption that changes with the box's use); of a list it reads only a name given.
+// Qt reads the caption of a buddy label beside a text box itself, as the label reads at the
+// time (a caption that changes with the box's use); of a list it reads only a name given.
 bool readsBuddyItself(const QWidget *box, const QLabel *label)
 {
-    return label->parentWidget() == box->parentWidget() &&
-           (qobject_cast<const QLineEdit *>(box) || qobject_cast<const QComboBox *>(box));
+    return label->parentWidget() == box->parentWidget() && qobject_cast<const QLineEdit *>(box);
 }
 
 // The frame around the box, else the form: the caption a user reads over a box that has none.
@@ -81,13 +80,53 @@ bool isBox(const QWidget *w)
 
 } // namespace
 
-void setCaptions(QWidget *box, const QList<QLabel *> &captions)
+void setCaptions(QWidget *box, const QList<QWidget *> &captions)
 {
-    // The labels are parts of the box's form, which they outlive as the box does.
+    // The captions are parts of the box's form, which they outlive as the box does.
     QVariantList kept;
-    for (QLabel *l : captions)
-        kept << QVariant::fromValue(static_cast<QObject *>(l));
+    for (QWidget *c : captions)
+        kept << QVariant::fromValue(static_cast<QObject *>(c));
     box->setProperty(kCaptions, kept);
+}
+
+QList<QWidget *> captionWidgets(const QWidget *box)
+{
+    QList<QWidget *> out;
+    const QVariant given = box->property(kCaptions);
+    if (given.isValid()) {
+        for (const QVariant &v : given.toList())
+            if (auto *w = qobject_cast<QWidget *>(v.value<QObject *>()); w && !captionText(w).isEmpty())
+                out << w;
+        return out;
+    }
+    QWidget *window = box->window();
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy() == box && !spoken(label->text()).isEmpty())
+            return {label};
+    for (QWidget *p = box->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *frame = qobject_cast<QGroupBox *>(p); frame && !spoken(frame->title()).isEmpty())
+            return {frame};
+        if (p->isWindow())
+            return spoken(p->windowTitle()).isEmpty() ? out : QList<QWidget *>{p};
+    }
+    return out;
+}
+
+QString captionText(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return spoken(label->text());
+    if (const auto *frame = qobject_cast<const QGroupBox *>(w))
+        return spoken(frame->title());
+    return w->isWindow() ? spoken(w->windowTitle()) : QString();
+}
+
+QString captionOf(const QWidget *box)
+{
+    QStringList parts;
+    for (const QWidget *w : captionWidgets(box))
+        parts << captionText(w);
+    return parts.join(QLatin1Char(' '));
 }
 
 void nameBoxes(QWidget *form)
@@ -96,15 +135,12 @@ void nameBoxes(QWidget *form)
     for (QWidget *w : form->findChildren<QWidget *>()) {
         if (!isBox(w))
             continue;
-        if (auto *combo = qobject_cast<QComboBox *>(w))
-            useComboBoxAccessible(combo);
-        const QVariant given = w->property(kCaptions);
-        if (given.isValid()) {
-            QStringList parts;
-            for (const QVariant &v : given.toList())
-                if (const auto *l = qobject_cast<QLabel *>(v.value<QObject *>()); l && !spoken(l->text()).isEmpty())
-                    parts << spoken(l->text());
-            w->setAccessibleName(parts.join(QLatin1Char(' ')));
+        if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            useComboBoxAccessible(combo); // read by its captions through the label relation
+            continue;
+        }
+        if (w->property(kCaptions).isValid()) {
+            w->setAccessibleName(captionOf(w));
             continue;
         }
         const QString name = w->accessibleName();

@@ -1,13 +1,17 @@
 #include "ComboBoxAccessible.h"
+#include "AccessibleNames.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 
 namespace ui {
 namespace {
+
+const char *const kOwn = "ui_comboAccessible";
 
 class ComboBoxAccessible : public QAccessibleWidget {
 public:
@@ -38,15 +42,32 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
-        case QAccessible::Name:
-            return QAccessibleWidget::text(t); // its name, else its buddy label's caption
+        case QAccessible::Name: {
+            // The value, as the bridge announces a change of value as a change of name; with
+            // nothing shown, the caption, so that no box is nameless.
+            const QString shown = shownText();
+            if (!shown.isEmpty())
+                return shown;
+            const QString caption = captionOf(widget());
+            return caption.isEmpty() ? QAccessibleWidget::text(t) : caption;
+        }
         case QAccessible::Value:
-            return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+            return shownText();
         case QAccessible::Accelerator:
             return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
         default:
             return QAccessibleWidget::text(t);
         }
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto out = QAccessibleWidget::relations(match & ~QAccessible::Relation(QAccessible::Label));
+        if (match & QAccessible::Label)
+            for (QWidget *caption : captionWidgets(widget()))
+                if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(caption))
+                    out.append({i, QAccessible::Label});
+        return out;
     }
 
     QAccessible::State state() const override
@@ -74,13 +95,34 @@ public:
 
 private:
     QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+    QString shownText() const
+    {
+        return combo()->isEditable() && combo()->lineEdit() ? combo()->lineEdit()->text() : combo()->currentText();
+    }
 };
 
 QAccessibleInterface *comboBoxInterface(const QString &, QObject *object)
 {
-    if (auto *c = qobject_cast<QComboBox *>(object))
+    auto *c = qobject_cast<QComboBox *>(object);
+    if (c && c->property(kOwn).toBool())
         return new ComboBoxAccessible(c);
     return nullptr;
+}
+
+// The entry shown is the one selected in the list, also while the list is closed: a screen
+// reader reads the selected entry of a combo box's list as its value.
+void selectShownEntry(QComboBox *combo)
+{
+    QAbstractItemView *view = combo->view();
+    QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
+    if (!selection)
+        return;
+    const QModelIndex shown =
+        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    if (!shown.isValid())
+        selection->clearSelection();
+    else if (!selection->isSelected(shown) || selection->selectedIndexes().size() != 1)
+        selection->select(shown, QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace
@@ -92,6 +134,18 @@ void useComboBoxAccessible(QComboBox *combo)
         return true;
     }();
     (void)installed;
+    if (!combo->property(kOwn).toBool()) {
+        combo->setProperty(kOwn, true);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { selectShownEntry(combo); });
+        // Text the program puts into an editable box changes its name without a change of entry.
+        QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
+            if (!combo->hasFocus()) {
+                QAccessibleEvent changed(combo, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+        });
+    }
+    selectShownEntry(combo);
     // Qt's own interface, made before: it goes, and the next look-up makes this one.
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(combo);
     if (made && !dynamic_cast<ComboBoxAccessible *>(made))

@@ -1,14 +1,18 @@
 #pragma once
-// What a screen reader sees of a combo box: named by its caption (AccessibleNames.h) on every
-// platform, its text as its value, its list and its text box as its parts, and the action that
-// opens its list. Qt's own combo box gives its text as its name where the window system reads
-// captions from label relations, which a cell of a grid of boxes has none of.
+// What a screen reader sees of a combo box of the program's forms, as screen readers on Linux
+// read one through AT-SPI: its name is the value it shows (the chosen entry, or the text of an
+// editable box), and its caption comes through the label relation, from the labels (or the frame
+// or form title) AccessibleNames.h finds for it, so that "Chemical Category of Liquid" and
+// "Organic Liquids" are both read. A change of value is announced as a change of name, and the
+// entry shown is the one marked selected in its list, also when the program set it. Its parts
+// are its list and its text box; its press opens its list. Combo boxes of Qt's own dialogs keep
+// Qt's interface.
 
 class QComboBox;
 
 namespace ui {
 
-// Gives `combo` the combo box's accessible interface (and every combo box made from now on).
+// Gives `combo` the program's combo box interface (replacing one made before).
 void useComboBoxAccessible(QComboBox *combo);
 
 } // namespace ui

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -35,16 +37,10 @@ QString qtFilter(const QString &programFilter)
     return out.join(QStringLiteral(";;"));
 }
 
-FileDialogResult showFileDialog(const FileDialogRequest &r)
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &r)
 {
-    if (handler())
-        return handler()(r);
-    FileDialogResult result;
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        qCritical().noquote() << "Unanswered file dialog (no handler on the offscreen platform):" << r.title;
-        return result;
-    }
-    QFileDialog dlg(QApplication::activeWindow(), r.title);
+    auto made = std::make_unique<QFileDialog>(QApplication::activeWindow(), r.title);
+    QFileDialog &dlg = *made;
     dlg.setOption(QFileDialog::DontUseNativeDialog, false);
     dlg.setAcceptMode(r.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (r.kind == FileDialogRequest::Open)
@@ -68,10 +64,33 @@ FileDialogResult showFileDialog(const FileDialogRequest &r)
         dlg.setDirectory(dir);
     if (!name.isEmpty())
         dlg.selectFile(name);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    // Qt's dialog leaves two captions unattached to their boxes: a screen reader reads them with
+    // the boxes through their label relation.
+    const std::pair<const char *, const char *> unattached[] = {{"lookInLabel", "lookInCombo"},
+                                                                {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto &[label, box] : unattached) {
+        auto *caption = dlg.findChild<QLabel *>(QLatin1String(label));
+        auto *captioned = dlg.findChild<QWidget *>(QLatin1String(box));
+        if (caption && captioned && !caption->buddy())
+            caption->setBuddy(captioned);
+    }
+    return made;
+}
+
+FileDialogResult showFileDialog(const FileDialogRequest &r)
+{
+    if (handler())
+        return handler()(r);
+    FileDialogResult result;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        qCritical().noquote() << "Unanswered file dialog (no handler on the offscreen platform):" << r.title;
+        return result;
+    }
+    const std::unique_ptr<QFileDialog> dlg = makeFileDialog(r);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return result;
     result.cancelled = false;
-    result.fileName = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    result.fileName = QDir::toNativeSeparators(dlg->selectedFiles().constFirst());
     result.fileTitle = QFileInfo(result.fileName).fileName();
     return result;
 }

@@ -3,6 +3,9 @@
 // would pick (or cancel) and read how the dialog was set up.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QFileDialog;
 
 namespace ui {
 
@@ -43,6 +46,9 @@ struct FileDialogResult {
 FileDialogResult showFileDialog(const FileDialogRequest &request);
 inline FileDialogResult showOpenDialog(FileDialogRequest r) { r.kind = FileDialogRequest::Open; return showFileDialog(r); }
 inline FileDialogResult showSaveDialog(FileDialogRequest r) { r.kind = FileDialogRequest::Save; return showFileDialog(r); }
+
+// The dialog showFileDialog shows for `request`, set up and not yet shown.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &request);
 
 // "Access Files (*.mdb)|*.mdb|Text (*.txt)|*.txt" -> "Access Files (*.mdb);;Text (*.txt)".
 QString qtFilter(const QString &programFilter);

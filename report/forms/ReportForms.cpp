@@ -173,6 +173,9 @@ Frmtankrep::Frmtankrep(QWidget *parent, const ReportRequest &request, const Repo
     auto *lists = new QHBoxLayout;
     lstTanks = new ui::ListBox(this, QStringLiteral("lstTanks"));
     lstChosenTanks = new ui::ListBox(this, QStringLiteral("lstChosenTanks"));
+    // Two lists side by side, with no heading over either: named apart for a screen reader.
+    lstTanks->setAccessibleName(QStringLiteral("Tanks"));
+    lstChosenTanks->setAccessibleName(QStringLiteral("Chosen"));
     lstTanks->setMultiSelect(true);
     lstChosenTanks->setMultiSelect(true);
     lstTanks->setSelectionMode(QAbstractItemView::ExtendedSelection);

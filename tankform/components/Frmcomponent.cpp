@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/HiddenFields.h"
 #include "platform/core/Reporting.h"
 #include "platform/db/DbError.h"
@@ -104,6 +105,7 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     lblPercent = label("lblPercent", "Percent Specified:", 120, 2930, 1800);
     lblLiquid = label("lblLiquid", "Liquid:", 1920, 2930, 900);
     txtTotPercent = box("txtTotPercent", lblPercent, 2880, 2900, 1200);
+    ui::setCaptions(txtTotPercent, {lblPercent, lblLiquid}); // "Percent Specified: Liquid:"
     txtTotPercent->setFocusPolicy(Qt::ClickFocus);
     txtTotPercent->setText(QStringLiteral("0"));
     lblCompXofX = label("lblCompXofX", "Component 1 of 1", 120, 3420, 3000);
@@ -402,6 +404,7 @@ void Frmcomponent::applyMode(EntryMode mode)
         txtPercent->loadFieldValue(datComp->recordset()->value(field));
     lblPercent->setText(c.percent);
     lblLiquid->setText(c.liquid);
+    txtTotPercent->setAccessibleName(ui::captionOf(txtTotPercent)); // read as the captions now stand
     cmdRelative->setEnabled(!c.relativeCaption.isEmpty());
     if (!c.relativeCaption.isEmpty())
         cmdRelative->setText(c.relativeCaption);

@@ -26,6 +26,9 @@ frmrecdelete::frmrecdelete(QWidget *mainWindow, session::Session &session)
     setCaption(QStringLiteral("Delete Tank Records"));
     lstTanks = new ui::ListBox(this, QStringLiteral("lstTanks"));
     lstDelTanks = new ui::ListBox(this, QStringLiteral("lstDelTanks"));
+    // Two lists side by side, with no heading over either: named apart for a screen reader.
+    lstTanks->setAccessibleName(QStringLiteral("Tanks"));
+    lstDelTanks->setAccessibleName(QStringLiteral("Chosen"));
     for (ui::ListBox *l : {lstTanks, lstDelTanks}) {
         l->setSorted(true);
         l->setMultiSelect(ui::ListBox::MultiExtended);

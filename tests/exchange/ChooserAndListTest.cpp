@@ -8,6 +8,7 @@
 #include "exchange/frmrepselect.h"
 #include "exchange/rules/ChooserRules.h"
 #include "tests/support/HeadlessChromium.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/UiDriver.h"
 
 #include <QRegularExpression>
@@ -249,6 +250,28 @@ TEST(ReferenceList, ImportLogAndEmptySelections)
     EXPECT_FALSE(QFile::exists(f.path(QStringLiteral("data_export.xml"))));
     EXPECT_EQ(ui.openedPages().size(), 1);
     EXPECT_TRUE(rec.errors.empty());
+}
+
+// Each chooser's two lists often carry one heading: a screen reader reads the upper list by its
+// heading and the lower one as the chosen ones, never the two alike.
+TEST(ReferenceList, TheChoosersTwoListsAreReadApart)
+{
+    exchangetest::Fixture f;
+    oxtest::UiDriver ui;
+    for (const char *subject : {"Chemical", "Met", "Fit", "Rim", "Deck", "Profile"}) {
+        SCOPED_TRACE(subject);
+        ui.whenModal([&ui](QWidget *d) {
+            auto *chooser = dynamic_cast<frmrepselect *>(d);
+            ASSERT_NE(chooser, nullptr);
+            const QString upper = oxtest::accessibleName(chooser->lstItems);
+            const QString lower = oxtest::accessibleName(chooser->lstSelectItems);
+            EXPECT_EQ(upper, chooser->lblField->text());
+            EXPECT_EQ(lower, QStringLiteral("Chosen ") + chooser->lblFieldChosen->text());
+            EXPECT_NE(upper, lower);
+            ui.click(chooser->cmdClose);
+        });
+        showRecordChooser(QString::fromLatin1(subject), f.env());
+    }
 }
 
 TEST(ReferenceList, ChooserListCommandsAndClose)

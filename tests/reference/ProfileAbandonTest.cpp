@@ -21,7 +21,8 @@ TEST(ProfileEditor, AnAbandonedNewProfileIsRemoved)
         ASSERT_EQ(s.count(QStringLiteral("profile names")), before + 1);
         s.ui.answer(ui::MsgResult::No);
         Ui::click(f->cmdAddNew);
-        EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Save changes to ?"));
+        // A profile never named is asked about by the editor's caption.
+        EXPECT_EQ(s.ui.lastMessage(), QStringLiteral("Save changes to Speciation Profile?"));
         EXPECT_TRUE(f->mbNewRecord);
         // Only the second new profile is stored, with its one empty component.
         EXPECT_EQ(s.count(QStringLiteral("profile names")), before + 1);
@@ -34,6 +35,30 @@ TEST(ProfileEditor, AnAbandonedNewProfileIsRemoved)
     EXPECT_EQ(s.count(QStringLiteral("profile names")), before);
     EXPECT_EQ(s.count(QStringLiteral("profile names"), QStringLiteral("[Profile Name] IS NULL")), 0);
     EXPECT_EQ(s.count(QStringLiteral("profile components"), orphans), orphansBefore);
+}
+
+// The name of the user's profile emptied in its box, then Add New: the question names the
+// profile by its stored name.
+TEST(ProfileEditor, AProfileWhoseNameWasEmptiedIsAskedAboutByItsName)
+{
+    Session s;
+    s.add(QStringLiteral("profile names"), {{QStringLiteral("Profile Name"), QStringLiteral("AA Blend")},
+                                            {QStringLiteral("Type"), QStringLiteral("Partial")},
+                                            {QStringLiteral("User"), -1}});
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = dynamic_cast<reference::frmProfile *>(d);
+        ASSERT_NE(f, nullptr);
+        Ui::select(f->dbcboProfName, QStringLiteral("AA Blend"));
+        Ui::retype(f->txtProfName, QString());
+        s.ui.answer(ui::MsgResult::No);
+        Ui::click(f->cmdAddNew);
+        EXPECT_EQ(s.ui.messageTexts().value(0), QStringLiteral("Save changes to AA Blend?"));
+        s.ui.answer(ui::MsgResult::OK); // "Are you sure you want to delete this profile?"
+        Ui::click(f->cmdDelete);
+        Ui::click(f->cmdClose);
+    });
+    EXPECT_TRUE(s.rec.errors.empty());
+    EXPECT_EQ(s.count(QStringLiteral("profile names"), QStringLiteral("[Profile Name] = 'AA Blend'")), 1);
 }
 
 // The editor shows the second component of the user's profile; another program deletes it and

@@ -303,10 +303,11 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
     p.makeDefaults();
     shell::frmstart::setTimerInterval(50);
     int splashes = 0;
-    QString splashTitle, noticeText, noticeCaption;
+    QString splashTitle, splashRead, noticeText, noticeCaption;
     p.modal.on(QStringLiteral("frmstart"), [&](QWidget *d) {
         ++splashes;
         splashTitle = as<shell::frmstart>(d)->lblTitle->text();
+        splashRead = QAccessible::queryAccessibleInterface(d)->text(QAccessible::Name); // no title bar shows it
     });
     p.modal.on(QStringLiteral("frmNotice"), [&](QWidget *d) {
         auto *n = as<shell::frmNotice>(d);
@@ -317,6 +318,7 @@ TEST(Startup, FirstRunOpensTheDefaultsAndSavesThem)
     p.start();
     EXPECT_EQ(splashes, 1);
     EXPECT_EQ(splashTitle, QStringLiteral("OXTAL 4.0.9d"));
+    EXPECT_EQ(splashRead, splashTitle);
     EXPECT_EQ(noticeCaption, QStringLiteral("OXTAL 4.0.9d Notice"));
     EXPECT_TRUE(noticeText.startsWith(QStringLiteral("NOTICE|")));
     EXPECT_TRUE(noticeText.contains(QStringLiteral("American Petroleum Institute (API)")));

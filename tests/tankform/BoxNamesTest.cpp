@@ -1,8 +1,10 @@
 // A screen reader reads every box of every form by the caption a user reads beside it, never by
 // the program's name for the box nor by nothing: the forms are opened as the user opens them
 // (the main window's menus, the tank form of each tank type and the editors its buttons open),
-// and each box is asked its name through the accessibility interface. A grid of boxes reads each
-// cell by its column heading and its row's caption.
+// and each box is asked through the accessibility interface, as a screen reader on Linux asks:
+// a box's name, a combo box's labels (its name is the value it shows). The caption expected is
+// the one the form's labels show beside the box. A grid of boxes reads each cell by its column
+// heading and its row's caption; no two boxes of a form are read alike.
 #include "TankFormFixture.h"
 
 #include "tankform/components/Frmcomponent.h"
@@ -15,26 +17,36 @@
 #include "reference/FrmMet.h"
 #include "platform/ui/Form.h"
 #include "tests/report/TankGenerator.h"
+#include "tests/support/ScreenReader.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 using Ui = oxtest::UiDriver;
+using oxtest::labelledBy;
+using oxtest::selectedEntry;
+using oxtest::spoken;
 
 namespace {
 
-// What a screen reader says a widget is.
-QString spokenName(QWidget *w)
+// The caption a screen reader reads for a box: a combo box's labels (its name is its value),
+// any other box's name.
+QString captionRead(QWidget *w)
 {
-    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
-    return i ? i->text(QAccessible::Name) : QString();
+    return qobject_cast<QComboBox *>(w) ? labelledBy(w) : spoken(oxtest::accessibleName(w));
 }
+
+// The value a user sees in a combo box.
+QString shown(QComboBox *c) { return c->isEditable() ? c->lineEdit()->text() : c->currentText(); }
 
 bool partOfCombo(const QWidget *w)
 {
@@ -65,21 +77,106 @@ bool hiddenByForm(const QWidget *w, const QWidget *form)
     return false;
 }
 
+QRect placeOn(const QWidget *w, const QWidget *form) { return {w->mapTo(form, QPoint(0, 0)), w->size()}; }
+
+// Side by side lists with no heading over either: the names the user asked for.
+const std::map<QString, QString> kListsWithoutHeadings = {
+    {QStringLiteral("frmrecdelete.lstTanks"), QStringLiteral("Tanks")},
+    {QStringLiteral("frmrecdelete.lstDelTanks"), QStringLiteral("Chosen")},
+    {QStringLiteral("Frmtankrep.lstTanks"), QStringLiteral("Tanks")},
+    {QStringLiteral("Frmtankrep.lstChosenTanks"), QStringLiteral("Chosen")},
+};
+
+// The captions a sighted user may read a box by, from where the labels beside it lie: the label
+// just left of it on its line, else each of the labels stacked just above it (a caption and a
+// note under it, or a title and a caption), else the title of the frame around it, else the
+// form's caption.
+QStringList captionsBeside(QWidget *box, QWidget *form)
+{
+    const QRect b = placeOn(box, form);
+    QList<const QLabel *> labels;
+    for (const QLabel *l : box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (!hiddenByForm(l, form) && !spoken(l->text()).isEmpty())
+            labels << l;
+    const QLabel *left = nullptr, *above = nullptr;
+    for (const QLabel *l : labels) {
+        const QRect r = placeOn(l, form);
+        const int line = b.center().y();
+        if (r.right() <= b.left() + 2 && r.top() <= line && r.bottom() >= line) {
+            if (!left || r.right() > placeOn(left, form).right())
+                left = l;
+        } else if (r.bottom() <= b.top() + 2 && r.left() < b.right() && r.right() > b.left()) {
+            if (!above || r.bottom() > placeOn(above, form).bottom())
+                above = l;
+        }
+    }
+    if (left)
+        return {spoken(left->text())};
+    QStringList stacked;
+    while (above) {
+        stacked << spoken(above->text());
+        const QRect a = placeOn(above, form);
+        above = nullptr;
+        for (const QLabel *l : labels) {
+            const QRect r = placeOn(l, form);
+            if (r.bottom() <= a.top() + 2 && a.top() - r.bottom() < r.height() && r.left() < a.right() && r.right() > a.left())
+                above = l;
+        }
+    }
+    if (!stacked.isEmpty())
+        return stacked;
+    for (const QWidget *p = box->parentWidget(); p && p != form; p = p->parentWidget())
+        if (const auto *frame = qobject_cast<const QGroupBox *>(p); frame && !spoken(frame->title()).isEmpty())
+            return {spoken(frame->title())};
+    const QString key = form->objectName() + QLatin1Char('.') + box->objectName();
+    return {kListsWithoutHeadings.count(key) ? kListsWithoutHeadings.at(key) : spoken(form->windowTitle())};
+}
+
+bool endsWithAny(const QString &caption, const QStringList &ends)
+{
+    return std::any_of(ends.begin(), ends.end(), [&](const QString &e) { return caption.endsWith(e); });
+}
+
 struct Walk {
     std::map<QString, int> boxesOf; // form -> boxes read
 
     void read(QWidget *form)
     {
         int &n = boxesOf[form->objectName()];
+        std::map<QString, QStringList> byCaption;
         for (QWidget *w : form->findChildren<QWidget *>()) {
             if (!isBox(w) || hiddenByForm(w, form))
                 continue;
             ++n;
-            const QString name = spokenName(w).trimmed();
-            EXPECT_FALSE(name.isEmpty() || name == w->objectName())
-                << form->objectName().toStdString() << "." << w->objectName().toStdString() << " is read as \""
-                << name.toStdString() << "\"";
+            const QString where = form->objectName() + QLatin1Char('.') + w->objectName();
+            const QString caption = captionRead(w);
+            byCaption[caption] << w->objectName();
+            // The caption beside a box ends what it is read by: a cell reads its column first.
+            const QStringList beside = captionsBeside(w, form);
+            EXPECT_TRUE(!caption.isEmpty() && caption != w->objectName() && endsWithAny(caption, beside))
+                << where.toStdString() << " is read as \"" << caption.toStdString() << "\", beside it: \""
+                << beside.join(QStringLiteral("\" / \"")).toStdString() << "\"";
+            if (auto *c = qobject_cast<QComboBox *>(w)) {
+                if (!shown(c).isEmpty()) {
+                    EXPECT_EQ(oxtest::accessibleName(c), shown(c)) << where.toStdString() << ": its value";
+                }
+                if (!c->isEditable()) {
+                    EXPECT_EQ(selectedEntry(c), c->currentText()) << where.toStdString() << ": the entry marked";
+                }
+            }
         }
+        // Buttons and captioned ticks are read by their own captions.
+        for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) {
+            if (b->text().isEmpty() || partOfCombo(b) || hiddenByForm(b, form))
+                continue;
+            ++n;
+            EXPECT_EQ(spoken(oxtest::accessibleName(b)), spoken(b->text())) << form->objectName().toStdString() << "." << b->objectName().toStdString();
+            if (b->isCheckable())
+                byCaption[spoken(b->text())] << b->objectName();
+        }
+        for (const auto &[caption, boxes] : byCaption)
+            EXPECT_EQ(boxes.size(), 1) << form->objectName().toStdString() << ": " << boxes.join(QStringLiteral(", ")).toStdString()
+                                       << " are all read as \"" << caption.toStdString() << "\"";
     }
     // Reads the modal form that opens next, then closes it.
     void readNextModal(tanktest::Fixture &fx)
@@ -184,6 +281,13 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
         walk.readNextModal(fx);
         fx.menu(QString::fromLatin1(menu));
     }
+    // The report type dialog the tank form's Run Report opens.
+    fx.open(fx.addTank(0));
+    walk.readNextModal(fx);
+    Ui::click(fx.form()->cmdRunReport);
+    fx.form()->closeDecided = true;
+    fx.form()->unload();
+    Ui::processEvents();
     readExport(fx, walk);
     QStringList read;
     for (const auto &[form, boxes] : walk.boxesOf)
@@ -192,8 +296,8 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
     for (const char *form : {"frmTank", "Frmcomponent", "Frmspecpro", "frmrecfit", "frmeditrec", "frmrecdelete",
                              "frmchemical", "frmMet", "frmFitting", "frmRimSeal", "frmDeckSeam", "frmProfile",
                              "frmrepselect", "frmprintrep", "Frmexformat", "frmexname", "frmexptbl", "Frmtankrep",
-                             "FrmChange", "FrmCopyData", "Frmmonth", "frmoverview"})
-        EXPECT_EQ(walk.boxesOf.count(QString::fromLatin1(form)), 1u) << form << " was read";
+                             "FrmChange", "FrmCopyData", "Frmmonth", "frmoverview", "Frmreptyp"})
+        EXPECT_GT(walk.boxesOf[QString::fromLatin1(form)], 0) << form << " was read";
     EXPECT_GT(walk.boxesOf[QStringLiteral("frmTank")], 300) << "every tab of every tank type";
 }
 
@@ -205,9 +309,9 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
     fx.open(fx.addTank(0));
     tankform::frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(spokenName(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
-    EXPECT_EQ(spokenName(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
-    EXPECT_EQ(spokenName(f->schedule->cboMix[5]), QStringLiteral("Mixture Name JUN"));
+    EXPECT_EQ(oxtest::accessibleName(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
+    EXPECT_EQ(oxtest::accessibleName(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
+    EXPECT_EQ(labelledBy(f->schedule->cboMix[5]), QStringLiteral("Mixture Name JUN"));
 
     f->tabDataEntry->setTab(3);
     bool opened = false;
@@ -215,9 +319,9 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
         auto *e = dynamic_cast<tankform::Frmcomponent *>(d);
         ASSERT_NE(e, nullptr);
         opened = true;
-        EXPECT_EQ(spokenName(e->txtPercent).remove(QLatin1Char(':')), e->lblWeight->text().remove(QLatin1Char(':')));
-        EXPECT_TRUE(spokenName(e->txtPercent).startsWith(QStringLiteral("Percent of Total")))
-            << spokenName(e->txtPercent).toStdString();
+        EXPECT_EQ(oxtest::accessibleName(e->txtPercent).remove(QLatin1Char(':')), e->lblWeight->text().remove(QLatin1Char(':')));
+        EXPECT_TRUE(oxtest::accessibleName(e->txtPercent).startsWith(QStringLiteral("Percent of Total")))
+            << oxtest::accessibleName(e->txtPercent).toStdString();
         e->hide();
     });
     for (QAbstractButton *b : {f->contents->cmdSpecCompFull, f->contents->cmdSpecCompPartial})
@@ -235,7 +339,7 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
             {"txtWindMAR", "Average Wind Speed (mph) MAR"},
         };
         for (const auto &[box, name] : cells)
-            EXPECT_EQ(spokenName(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
+            EXPECT_EQ(oxtest::accessibleName(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
         met->hide();
     });
     fx.menu(QStringLiteral("mnuEditMet"));

@@ -2,6 +2,7 @@
 // Contents tab's buttons, checked against the rows of `components`.
 #include "tests/support/LookUpRefusals.h"
 #include "TankFormFixture.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TestEnv.h"
 
 #include "tankform/components/Frmcomponent.h"
@@ -351,6 +352,9 @@ TEST(ComponentEditor, SwitchingTheUnitClearsTheOtherUnitOfTheMixtureOnly)
         EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Weight (lbs)"));
         EXPECT_EQ(e.lblPercent->text(), QStringLiteral("Pounds Specified:"));
         EXPECT_TRUE(e.lblLiquid->text().isEmpty());
+        // A screen reader reads both boxes by their captions as they now stand.
+        EXPECT_EQ(oxtest::spoken(oxtest::accessibleName(e.txtPercent)), QStringLiteral("Weight (lbs)"));
+        EXPECT_EQ(oxtest::spoken(oxtest::accessibleName(e.txtTotPercent)), QStringLiteral("Pounds Specified"));
         EXPECT_EQ(e.txtPercent->text(), QStringLiteral("25"));
         EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("100")); // the pounds, never pounds and percents
         EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:0:25"), QStringLiteral("2:ethylbenzene:0:25"),
@@ -363,6 +367,8 @@ TEST(ComponentEditor, SwitchingTheUnitClearsTheOtherUnitOfTheMixtureOnly)
         EXPECT_EQ(e.cmdRelative->text(), QStringLiteral("Use Relative Weight"));
         EXPECT_EQ(e.lblWeight->text(), QStringLiteral("Percent of Total Liquid Weight"));
         EXPECT_EQ(e.lblLiquid->text(), QStringLiteral("Liquid"));
+        EXPECT_EQ(oxtest::spoken(oxtest::accessibleName(e.txtPercent)), QStringLiteral("Percent of Total Liquid Weight"));
+        EXPECT_EQ(oxtest::spoken(oxtest::accessibleName(e.txtTotPercent)), QStringLiteral("Percent Specified Liquid"));
         EXPECT_EQ(e.txtTotPercent->text(), QStringLiteral("0"));
         EXPECT_EQ(fx.comps(1), (QStringList{QStringLiteral("1:toluene:0:0"), QStringLiteral("2:ethylbenzene:0:0"),
                                             QStringLiteral("3:hexane:0:0"), QStringLiteral("4:heptane:0:0")}));

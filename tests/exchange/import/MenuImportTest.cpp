@@ -4,12 +4,17 @@
 
 #include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
+#include "exchange/import/forms/frmImport.h"
+#include "platform/ui/Form.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <gtest/gtest.h>
 
 using namespace importtest;
@@ -173,4 +178,55 @@ TEST_F(MenuImport, AFileNameWithSeveralDotsOpensTheChosenFile)
     w.actionByName(QStringLiteral("mnuImportChem"))->trigger();
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("2 records were appended to the current tank database."));
+}
+
+// The import dialog's Browse buttons open Qt's own file dialog: its "Look in:" and "Files of
+// type:" boxes keep Qt's names for a screen reader (their values), also after a form of the
+// program's with a combo box was shown, and read their captions through the label relation. The dialog read is the one the program
+// makes for the request each Browse sends.
+TEST_F(MenuImport, TheFileDialogsBoxesAreNamed)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    shell::MDIForm1 w(env.session());
+    // A form of the program's with a combo box shown first (Data > Tanks > Edit Record).
+    ui.whenModal([](QWidget *d) {
+        auto *f = dynamic_cast<ui::Form *>(d);
+        ASSERT_NE(f, nullptr);
+        ASSERT_FALSE(f->findChildren<QComboBox *>().isEmpty());
+        f->unload();
+    });
+    w.actionByName(QStringLiteral("mnuEditTank"))->trigger();
+    std::vector<ui::FileDialogRequest> requests;
+    ui.whenModal([&](QWidget *d) {
+        auto *f = dynamic_cast<import::frmImport *>(d);
+        ASSERT_NE(f, nullptr);
+        for (ui::CommandButton *browse : {f->cmdBrowseTank, f->cmdBrowseChem, f->cmdBrowseMet, f->cmdBrowseFitTbl,
+                                          f->cmdBrowseRimSeal}) {
+            ui.cancelFile();
+            ui.click(browse);
+        }
+        requests = ui.fileRequests();
+        for (const ui::FileDialogRequest &r : requests) {
+            SCOPED_TRACE(r.title.toStdString());
+            const std::unique_ptr<QFileDialog> dialog = ui::makeFileDialog(r);
+            dialog->show();
+            QStringList read;
+            for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+                if (!box->isVisible())
+                    continue;
+                // Qt names a combo box by its value on Linux.
+                EXPECT_EQ(oxtest::accessibleName(box), box->currentText()) << box->objectName().toStdString();
+                EXPECT_FALSE(box->currentText().isEmpty()) << box->objectName().toStdString();
+                read << oxtest::labelledBy(box);
+            }
+            read.sort();
+            EXPECT_EQ(read, (QStringList{QStringLiteral("Files of type"), QStringLiteral("Look in")}));
+            dialog->close();
+        }
+        ui.click(f->cmdCancel);
+    });
+    w.actionByName(QStringLiteral("mniImportTank"))->trigger();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[1].title, QStringLiteral("Locate chemical.dbf"));
 }
