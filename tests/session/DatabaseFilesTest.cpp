@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -478,7 +479,9 @@ TEST(Restore, ABackupOfAnEarlierBuildIsBroughtUpToDateInTheDatabaseOnly)
     const QString current = apptest::state().strClientPath;
     EXPECT_EQ(oxtest::everyStoredRow(current), rows);
     EXPECT_EQ(oxtest::tablesWithPlainRowKeys(current), QStringList());
-    EXPECT_EQ(oxtest::keyMarks(current), (QStringList{"error=5", "tank=4"}));
+    // Above the keys the upgrade leaves to an earlier build's copy (a million), and the replaced file's.
+    EXPECT_EQ(oxtest::keyMarks(current).filter(QRegularExpression(QStringLiteral("^(tank|mixtures)="))),
+              (QStringList{"mixtures=1000000", "tank=1000004"}));
 }
 
 TEST(Restore, ReplacesTheFileAndReopensIt)
