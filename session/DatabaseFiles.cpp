@@ -429,9 +429,9 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
             handle = nullptr;
         }
         try {
-            // The database goes on above every key its own rows ever held, read with the copy
-            // under one hold of its lock: a row added after the restore never takes the key of a
-            // row that another copy of the program may still know, one it added a moment before
+            // The database goes on above every key its own rows ever held, as it holds them when
+            // the copy takes its lock: a row added after the restore never takes the key of a row
+            // that another copy of the program may still know, one it added a moment before
             // included.
             db::Engine::restoreDatabase(temp, current, db::busyTimeoutMs());
         } catch (const std::exception &e) {

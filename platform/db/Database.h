@@ -169,12 +169,12 @@ public:
     // shared lock and never changed; a `source` in write-ahead-log mode is refused when `target`
     // exists (the mode would come along).
     static void copyDatabase(const QString &source, const QString &target, int waitMs);
-    // Restores `target` from `source` (a copy of the restore's own, which this writes): as
-    // copyDatabase, each table going on above the highest key the table of the same name in
-    // `target` ever gave, read with the copy under one hold of `target`'s write lock, so that no
-    // key another program was given before the restore is given again after it. (The marks are
-    // read first; the copy goes ahead only when, under the lock, no other program has committed
-    // to `target` since; else they are read again, within the same wait.)
+    // Restores `target` from `source` (a copy of the restore's own, which this writes) as
+    // copyDatabase does, each table going on above the highest key the table of the same name in
+    // `target` ever gave, as `target` holds it when the copy takes its write lock: no key another
+    // program was given before the restore is given again after it. (The marks are read first;
+    // under the lock, SQLite's change counter of `target` tells whether another program committed
+    // since: then the lock is let go and they are read again, within the same wait.)
     static void restoreDatabase(const QString &source, const QString &target, int waitMs);
     // Tests only: runs in restoreDatabase after the marks are read and before the copy locks the
     // target (another program's commit lands there).
