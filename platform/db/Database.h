@@ -176,9 +176,6 @@ public:
     // under the lock, SQLite's change counter of `target` tells whether another program committed
     // since: then the lock is let go and they are read again, within the same wait.)
     static void restoreDatabase(const QString &source, const QString &target, int waitMs);
-    // Tests only: runs in restoreDatabase after the marks are read and before the copy locks the
-    // target (another program's commit lands there).
-    static inline std::function<void()> restoreGapForTests;
 
     struct Impl;
     Impl *impl() const { return d.get(); }

@@ -805,8 +805,8 @@ void copyInto(const QString &source, const QString &target, int waitMs, bool kee
             if (keepTargetMarks) {
                 from.exec("COMMIT", context); // the source is written only outside its reading
                 marked = takeReplacedMarks(from, targetFile, target, msLeft(waited, waitMs));
-                if (Engine::restoreGapForTests)
-                    Engine::restoreGapForTests();
+                if (detail::restoreGapForTests)
+                    detail::restoreGapForTests();
                 readWhole();
             }
             sqlite3_backup *backup = sqlite3_backup_init(to.db(), "main", from.db(), "main");

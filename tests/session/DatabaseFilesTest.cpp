@@ -5,6 +5,7 @@
 
 #include "session/Session.h"
 #include "session/DatabaseFiles.h"
+#include "platform/db/DbInternal.h"
 #include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/EarlierBuildFiles.h"
 #include "tests/support/FileRows.h"
@@ -390,8 +391,8 @@ struct OtherProgramAdding {
 
 // Runs `each` where a restore has read the replaced file's key marks and has not yet locked it.
 struct InTheRestoresGap {
-    explicit InTheRestoresGap(std::function<void()> each) { db::Engine::restoreGapForTests = std::move(each); }
-    ~InTheRestoresGap() { db::Engine::restoreGapForTests = nullptr; }
+    explicit InTheRestoresGap(std::function<void()> each) { db::detail::restoreGapForTests = std::move(each); }
+    ~InTheRestoresGap() { db::detail::restoreGapForTests = nullptr; }
 };
 
 QStringList mixtureKeys(const QString &path)
