@@ -423,23 +423,17 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
         return RestoreResult::Cancelled;
     }
     try {
-        // The database goes on above every key its own rows ever held: a row added after the
-        // restore never takes the key of a row that another copy of the program may still know.
-        {
-            db::Engine probe;
-            db::Database *restored = probe.open(temp);
-            db::Database *replaced = probe.open(current, db::Engine::OpenAs::Found);
-            db::Transaction marks(probe);
-            db::keepKeyMarks(*replaced, *restored);
-            marks.commit();
-        }
         // No statement of ours may hold the file while its content is written.
         if (handle) {
             engine.close(handle);
             handle = nullptr;
         }
         try {
-            db::Engine::copyDatabase(temp, current, db::busyTimeoutMs());
+            // The database goes on above every key its own rows ever held, as it holds them when
+            // the copy takes its lock: a row added after the restore never takes the key of a row
+            // that another copy of the program may still know, one it added a moment before
+            // included.
+            db::Engine::restoreDatabase(temp, current, db::busyTimeoutMs());
         } catch (const std::exception &e) {
             removeTemp();
             handle = engine.open(current); // the file is as it was

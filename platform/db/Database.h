@@ -169,6 +169,13 @@ public:
     // shared lock and never changed; a `source` in write-ahead-log mode is refused when `target`
     // exists (the mode would come along).
     static void copyDatabase(const QString &source, const QString &target, int waitMs);
+    // Restores `target` from `source` (a copy of the restore's own, which this writes) as
+    // copyDatabase does, each table going on above the highest key the table of the same name in
+    // `target` ever gave, as `target` holds it when the copy takes its write lock: no key another
+    // program was given before the restore is given again after it. (The marks are read first;
+    // under the lock, SQLite's change counter of `target` tells whether another program committed
+    // since: then the lock is let go and they are read again, within the same wait.)
+    static void restoreDatabase(const QString &source, const QString &target, int waitMs);
 
     struct Impl;
     Impl *impl() const { return d.get(); }

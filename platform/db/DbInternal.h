@@ -22,6 +22,10 @@ struct StoredValue; // StoredRows.h
 
 namespace db::detail {
 
+// Tests only: runs in Engine::restoreDatabase after the target's key marks are read and before the
+// copy locks the target (another program's commit lands there).
+inline std::function<void()> restoreGapForTests;
+
 // Raises the layer's error for an SQLite result code (the connection's message as description).
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = QString());
 // A result that says another connection holds a lock on the file (the layer's ErrFileInUse).

@@ -686,10 +686,73 @@ bool Engine::compactInPlace(const QString &path, int waitMs)
     return true;
 }
 
-void Engine::copyDatabase(const QString &source, const QString &target, int waitMs)
+namespace {
+
+// SQLite's file change counter (bytes 24..27 of the header): every commit that changes the file
+// changes it, in the rollback-journal mode the program keeps its files in. Read from the file
+// itself, so that it can be read while a backup holds the file's connection.
+quint32 changeCounter(sqlite3_file *file, const QString &path)
+{
+    unsigned char b[4] = {};
+    if (!file || !file->pMethods || file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK)
+        raise(ErrGeneral, QStringLiteral("Could not read '%1'.").arg(path));
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+
+// Raises each table's mark in the main database of `db` (the highest key it ever gave) to at
+// least that of the table of the same name in the attached "replaced": the copy written over that
+// file never gives a key one of its rows held.
+const char *const kKeepReplacedMarks =
+    "UPDATE main.sqlite_sequence SET seq = (SELECT MAX(r.seq) FROM replaced.sqlite_sequence r "
+    "WHERE lower(r.name) = lower(main.sqlite_sequence.name)) "
+    "WHERE seq < (SELECT MAX(r.seq) FROM replaced.sqlite_sequence r WHERE lower(r.name) = lower(main.sqlite_sequence.name));"
+    "INSERT INTO main.sqlite_sequence (name, seq) "
+    "SELECT t.name, (SELECT MAX(r.seq) FROM replaced.sqlite_sequence r WHERE lower(r.name) = lower(t.name)) "
+    "FROM main.sqlite_master t WHERE t.type = 'table' AND t.sql LIKE '%AUTOINCREMENT%' "
+    "AND EXISTS (SELECT 1 FROM replaced.sqlite_sequence r WHERE lower(r.name) = lower(t.name)) "
+    "AND NOT EXISTS (SELECT 1 FROM main.sqlite_sequence s WHERE lower(s.name) = lower(t.name))";
+
+bool hasKeyMarks(sqlite3 *db, const char *schema)
+{
+    const QByteArray sql = QByteArray("SELECT 1 FROM ") + schema + ".sqlite_master WHERE name = 'sqlite_sequence'";
+    sqlite3_stmt *st = nullptr;
+    const bool found = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+int msLeft(const QElapsedTimer &waited, int waitMs) { return int(std::max<qint64>(0, waitMs - waited.elapsed())); }
+
+// The source of a restore, `from`, takes the key marks of the file it replaces, `target` (attached
+// to it as "replaced"); the result is the target's change counter as the marks were read.
+quint32 takeReplacedMarks(const FileConn &from, sqlite3_file *target, const QString &targetPath, int waitMs)
+{
+    sqlite3_busy_timeout(from.db(), waitMs);
+    const QString context = QStringLiteral("Could not read '%1'").arg(targetPath);
+    // The target's shared lock first, so that its counter and its marks are of one state.
+    const int rc = sqlite3_exec(from.db(), "BEGIN; SELECT COUNT(*) FROM replaced.sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(from.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (isLockResult(rc))
+            raiseInUse(targetPath);
+        from.fail(rc, context);
+    }
+    try {
+        const quint32 counter = changeCounter(target, targetPath);
+        if (hasKeyMarks(from.db(), "main") && hasKeyMarks(from.db(), "replaced"))
+            from.exec(kKeepReplacedMarks, context);
+        from.exec("COMMIT", context);
+        return counter;
+    } catch (...) {
+        sqlite3_exec(from.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void copyInto(const QString &source, const QString &target, int waitMs, bool keepTargetMarks)
 {
     checkPathForOpen(source);
-    const bool replacing = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    const bool replacing = keepTargetMarks || QFileInfo::exists(target) || QFileInfo(target).isSymLink();
     if (replacing)
         checkPathForOpen(target);
     else if (target.trimmed().isEmpty() || !QFileInfo(target).absoluteDir().exists())
@@ -698,9 +761,23 @@ void Engine::copyDatabase(const QString &source, const QString &target, int wait
     // The source as found: a log beside it keeps its frames, read but never moved into the file.
     const FileConn from(source, SQLITE_OPEN_READWRITE);
     keepLogAsFound(from.db(), source);
+    if (keepTargetMarks) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(from.db(), "ATTACH DATABASE ? AS replaced", -1, &st, nullptr) != SQLITE_OK)
+            from.fail(sqlite3_errcode(from.db()), QStringLiteral("Could not open '%1'").arg(target));
+        const QByteArray name = sqlitePath(target).toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            from.fail(rc, QStringLiteral("Could not open '%1'").arg(target));
+    }
     // Its shared lock for the whole copy, so that the copy is of one committed state.
-    sqlite3_busy_timeout(from.db(), waitMs);
-    from.exec("BEGIN; SELECT COUNT(*) FROM sqlite_master", QStringLiteral("Could not read '%1'").arg(source));
+    const auto readWhole = [&] {
+        sqlite3_busy_timeout(from.db(), waitMs);
+        from.exec("BEGIN; SELECT COUNT(*) FROM main.sqlite_master", QStringLiteral("Could not read '%1'").arg(source));
+    };
+    readWhole();
     if (replacing) {
         QString mode;
         sqlite3_stmt *st = nullptr;
@@ -716,20 +793,48 @@ void Engine::copyDatabase(const QString &source, const QString &target, int wait
         if (sqlite3_db_readonly(to.db(), "main") == 1)
             raise(ErrGeneral, QStringLiteral("Could not write '%1': it is read-only.").arg(target));
         sqlite3_busy_timeout(to.db(), 0); // waits are ours, see whileLocked
-        sqlite3_backup *backup = sqlite3_backup_init(to.db(), "main", from.db(), "main");
-        if (!backup)
-            to.fail(sqlite3_errcode(to.db()), QStringLiteral("Could not write '%1'").arg(target));
-        // Every page in one step: the target's exclusive lock is taken at its start and kept to
-        // its commit, so that no other program sees the target half written.
-        const int rc = whileLocked(waitMs, [backup] { return sqlite3_backup_step(backup, -1); });
-        const int finished = sqlite3_backup_finish(backup); // rolls back what a failed step wrote
+        sqlite3_file *targetFile = nullptr;
+        sqlite3_file_control(to.db(), "main", SQLITE_FCNTL_FILE_POINTER, &targetFile);
         // A new file is the caller's own business: the copy is told of its source.
         const QString context = replacing ? QStringLiteral("Could not write '%1' into '%2'").arg(source, target)
                                           : QStringLiteral("Could not copy '%1'").arg(source);
-        if (rc != SQLITE_DONE)
-            to.fail(rc, context);
-        if (finished != SQLITE_OK)
-            to.fail(finished, context);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            quint32 marked = 0;
+            if (keepTargetMarks) {
+                from.exec("COMMIT", context); // the source is written only outside its reading
+                marked = takeReplacedMarks(from, targetFile, target, msLeft(waited, waitMs));
+                if (detail::restoreGapForTests)
+                    detail::restoreGapForTests();
+                readWhole();
+            }
+            sqlite3_backup *backup = sqlite3_backup_init(to.db(), "main", from.db(), "main");
+            if (!backup)
+                to.fail(sqlite3_errcode(to.db()), QStringLiteral("Could not write '%1'").arg(target));
+            // The target's exclusive lock is taken at the backup's first step and kept to its
+            // commit, so that no other program sees the target half written (nor writes to it).
+            int rc = whileLocked(msLeft(waited, waitMs), [backup] { return sqlite3_backup_step(backup, 0); });
+            bool changed = false;
+            if (rc == SQLITE_OK) {
+                // The marks are those of the file being replaced only when no other program
+                // committed to it since they were read: else they are read again.
+                changed = keepTargetMarks && changeCounter(targetFile, target) != marked;
+                if (!changed)
+                    rc = sqlite3_backup_step(backup, -1); // every page in one step
+            }
+            const int finished = sqlite3_backup_finish(backup); // rolls back what a failed step wrote
+            if (changed) {
+                if (msLeft(waited, waitMs) > 0)
+                    continue;
+                raiseInUse(target);
+            }
+            if (rc != SQLITE_DONE)
+                to.fail(rc, context);
+            if (finished != SQLITE_OK)
+                to.fail(finished, context);
+            return;
+        }
     } catch (...) {
         if (!replacing) { // a file it made: no copy is left that a later step could take for one
             QFile::remove(target);
@@ -737,6 +842,18 @@ void Engine::copyDatabase(const QString &source, const QString &target, int wait
         }
         throw;
     }
+}
+
+} // namespace
+
+void Engine::copyDatabase(const QString &source, const QString &target, int waitMs)
+{
+    copyInto(source, target, waitMs, false);
+}
+
+void Engine::restoreDatabase(const QString &source, const QString &target, int waitMs)
+{
+    copyInto(source, target, waitMs, true);
 }
 
 // -- Transaction

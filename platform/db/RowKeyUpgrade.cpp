@@ -18,6 +18,13 @@ const QRegularExpression &plainRowKey()
     return re;
 }
 
+// An earlier build's copy still open on the file may have deleted the rows with the highest keys
+// a moment before the upgrade (and still hold their keys, to put them back or to find its records):
+// nothing in the file tells how many. The keys go on this far above the highest the table holds,
+// beyond what any such copy's deletes reach in practice (a tank's or a profile's rows are tens to
+// hundreds). Keys from 16,384 to 2,097,151 take 3 bytes in SQLite's records.
+constexpr qint64 kFreedKeysMargin = 1000000;
+
 struct Plain {
     QString name, sql;
 };
@@ -66,10 +73,11 @@ void upgrade(Conn &conn, const QString &alias)
             q.run();
         }
         {
-            // No key at or below the highest the table holds is given again.
-            Query q(conn, QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) SELECT ?, m FROM (SELECT "
-                                         "MAX(_rowkey) AS m FROM %1.%2) WHERE m IS NOT NULL").arg(s, quoteId(t.name)));
-            q.bindAll({t.name});
+            // No key at or below the highest the table holds is given again, nor one of the keys
+            // just above it that an earlier build's copy may have freed (see kFreedKeysMargin).
+            Query q(conn, QStringLiteral("INSERT INTO %1.sqlite_sequence (name, seq) SELECT ?, COALESCE(MAX(_rowkey), 0) + ? "
+                                         "FROM %1.%2").arg(s, quoteId(t.name)));
+            q.bindAll({t.name, kFreedKeysMargin});
             q.run();
         }
     }

@@ -342,18 +342,6 @@ void copyRows(Database &source, const QString &sourceTable, Database &target, co
     copyKeyMark(*from.conn, from, to);
 }
 
-void keepKeyMarks(Database &from, Database &into)
-{
-    if (&from.engine() != &into.engine())
-        raise(ErrGeneral, QStringLiteral("Key marks are kept only between databases of one connection."));
-    for (const QString &table : into.tableNames()) {
-        if (!from.hasTable(table))
-            continue;
-        const Target source = targetOf(from, table);
-        copyKeyMark(*source.conn, source, targetOf(into, table));
-    }
-}
-
 void clearTable(Database &db, const QString &table)
 {
     const Target t = targetOf(db, table);

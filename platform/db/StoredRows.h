@@ -101,11 +101,6 @@ void updateStoredRow(Database &db, const QString &table, const QStringList &colu
 // ever gave (where both give each key once only), so that it never gives a key of a row gone.
 void copyRows(Database &source, const QString &sourceTable, Database &target, const QString &targetTable);
 
-// Raises the highest key each table of `into` ever gave to at least that of the table of `from`
-// of the same name, so that `into`, written over `from`'s file, never gives a key a row of
-// `from` held (databases of one connection).
-void keepKeyMarks(Database &from, Database &into);
-
 // Deletes every row of `table`.
 void clearTable(Database &db, const QString &table);
 

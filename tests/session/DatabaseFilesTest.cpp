@@ -5,6 +5,7 @@
 
 #include "session/Session.h"
 #include "session/DatabaseFiles.h"
+#include "platform/db/DbInternal.h"
 #include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/EarlierBuildFiles.h"
 #include "tests/support/FileRows.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -366,6 +368,101 @@ TEST(Backup, ARestoreNeverGivesAKeyThatARowOfTheBackedUpFileHeld)
               (QStringList{"1", "2", "5"}));
 }
 
+namespace {
+
+// Another program's connection to a file, adding mixtures; every key SQLite gave it is kept.
+struct OtherProgramAdding {
+    explicit OtherProgramAdding(const QString &path)
+    {
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(h, 5000);
+    }
+    ~OtherProgramAdding() { sqlite3_close(h); }
+    void add()
+    {
+        const QByteArray sql = QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (2, %1, 'other')")
+                                   .arg(given.size() + 1).toUtf8();
+        ASSERT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        given << QString::number(sqlite3_last_insert_rowid(h));
+    }
+    sqlite3 *h = nullptr;
+    QStringList given;
+};
+
+// Runs `each` where a restore has read the replaced file's key marks and has not yet locked it.
+struct InTheRestoresGap {
+    explicit InTheRestoresGap(std::function<void()> each) { db::detail::restoreGapForTests = std::move(each); }
+    ~InTheRestoresGap() { db::detail::restoreGapForTests = nullptr; }
+};
+
+QStringList mixtureKeys(const QString &path)
+{
+    return oxtest::queriedRows(path, "SELECT _rowkey FROM mixtures ORDER BY _rowkey");
+}
+
+} // namespace
+
+// Another program adds mixtures before a restore, and commits one more where the restore has read
+// the replaced file's highest keys and not yet taken its lock (twice): no key it was given is
+// given again after the restore, to this copy or to it. Committing there at every reading, it
+// keeps the restore off the file past the wait: refused as in use, the file as it was.
+TEST(Restore, NoKeyAnotherProgramWasGivenIsGivenAgain)
+{
+    Session s;
+    openProgramDatabases(s, 3);
+    session::Session &st = apptest::state();
+    for (int i = 1; i <= 2; ++i)
+        st.dbClient->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (1, ?, 'own')"), {i});
+    const QString backup = s.path(QStringLiteral("backup.mdb"));
+    {
+        oxtest::ReportRecorder rec;
+        ASSERT_TRUE(session::writeBackup(st, *st.dbClient, backup, QStringLiteral("MDIForm1.")));
+    }
+    const QStringList backedUp = mixtureKeys(backup);
+    ASSERT_EQ(backedUp, (QStringList{"1", "2"}));
+
+    OtherProgramAdding other(st.strClientPath);
+    other.add();
+    other.add();
+    int gaps = 0;
+    {
+        InTheRestoresGap gap([&] {
+            if (++gaps <= 2)
+                other.add();
+        });
+        oxtest::ReportRecorder rec;
+        EXPECT_EQ(session::restoreDatabase(st, db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+    EXPECT_EQ(gaps, 3);
+    const QStringList given = other.given;
+    EXPECT_EQ(given, (QStringList{"3", "4", "5", "6"}));
+    EXPECT_EQ(mixtureKeys(st.strClientPath), backedUp);
+    st.dbClient->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (1, 3, 'own')"));
+    other.add();
+    st.dbClient->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (1, 4, 'own')"));
+    const QStringList after = mixtureKeys(st.strClientPath);
+    ASSERT_EQ(after.size(), 5);
+    for (const QString &key : after.mid(2))
+        EXPECT_FALSE(given.contains(key) || backedUp.contains(key)) << "key " << key.toStdString() << " given twice";
+    EXPECT_EQ(after, (QStringList{"1", "2", "7", "8", "9"}));
+
+    // At every reading, past the wait.
+    const QStringList before = mixtureKeys(st.strClientPath);
+    const qsizetype added = other.given.size();
+    {
+        oxtest::BusyTimeoutFor wait(300);
+        InTheRestoresGap gap([&] { other.add(); });
+        oxtest::ReportRecorder rec;
+        EXPECT_EQ(session::restoreDatabase(st, db::DatabaseKind::Client, backup), session::RestoreResult::InUse);
+        EXPECT_TRUE(rec.errors.empty());
+    }
+    ASSERT_GT(other.given.size(), added);
+    EXPECT_EQ(mixtureKeys(st.strClientPath), before + other.given.mid(added));
+    ASSERT_NE(st.dbClient, nullptr);
+    EXPECT_EQ(st.dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+}
+
 // A backup an earlier build wrote (plain row keys) restores with every row under its key, and the
 // restored file's tables give each key once; the backup itself is left as it was.
 TEST(Restore, ABackupOfAnEarlierBuildIsBroughtUpToDateInTheDatabaseOnly)
@@ -383,7 +480,9 @@ TEST(Restore, ABackupOfAnEarlierBuildIsBroughtUpToDateInTheDatabaseOnly)
     const QString current = apptest::state().strClientPath;
     EXPECT_EQ(oxtest::everyStoredRow(current), rows);
     EXPECT_EQ(oxtest::tablesWithPlainRowKeys(current), QStringList());
-    EXPECT_EQ(oxtest::keyMarks(current), (QStringList{"error=5", "tank=4"}));
+    // Above the keys the upgrade leaves to an earlier build's copy (a million), and the replaced file's.
+    EXPECT_EQ(oxtest::keyMarks(current).filter(QRegularExpression(QStringLiteral("^(tank|mixtures)="))),
+              (QStringList{"mixtures=1000000", "tank=1000004"}));
 }
 
 TEST(Restore, ReplacesTheFileAndReopensIt)

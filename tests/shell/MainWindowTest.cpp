@@ -1022,6 +1022,60 @@ TEST(RestoreMenu, MessagesAndResult)
 
 namespace {
 
+QStringList mixturesMark(const QString &path) { return oxtest::keyMarks(path).filter(QRegularExpression(QStringLiteral("^mixtures="))); }
+
+// Backup Client Database (or Restore Client Database) through the menu, answering its file box
+// with `file` and its message with OK: the message.
+QString throughMenu(Program &p, const char *menu, const QString &file)
+{
+    p.ui.answerFile(file);
+    p.ui.answer(MsgResult::OK);
+    menuAction(p.w.get(), menu)->trigger();
+    return p.ui.lastMessage();
+}
+
+qlonglong addedMixture(db::Database &client)
+{
+    client.execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (1, 1, 'next')"));
+    return client.openDynaset(QStringLiteral("SELECT MAX(_rowkey) FROM mixtures"))->value(0).toLongLong();
+}
+
+} // namespace
+
+// A table whose rows were all deleted keeps its highest key through Backup Client Database and
+// Restore Client Database: the next row after the restore takes the key after it, never key 1
+// again, whether the mark comes back with the backup (restored over a new client file) or stays
+// from the file replaced (by a backup taken before the table held a row).
+TEST(RestoreMenu, ATableWhoseRowsWereAllDeletedKeepsItsHighestKey)
+{
+    Program p;
+    p.makeDefaults();
+    p.start();
+    session::Session &st = apptest::state();
+    const QString early = p.s.path(QStringLiteral("early.mdb")), emptied = p.s.path(QStringLiteral("emptied.mdb"));
+    ASSERT_EQ(mixturesMark(p.clientPath()), QStringList());
+    ASSERT_EQ(throughMenu(p, "mnuBackupClient", early), p.clientPath() + QStringLiteral(" was copied to ") + early + QStringLiteral("."));
+    for (int i = 1; i <= 3; ++i)
+        st.dbClient->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID], [MIX NAME]) VALUES (1, ?, 'm')"), {i});
+    st.dbClient->execute(QStringLiteral("DELETE FROM mixtures"));
+    ASSERT_EQ(mixturesMark(p.clientPath()), QStringList{QStringLiteral("mixtures=3")});
+    ASSERT_EQ(throughMenu(p, "mnuBackupClient", emptied), p.clientPath() + QStringLiteral(" was copied to ") + emptied + QStringLiteral("."));
+    EXPECT_EQ(mixturesMark(emptied), QStringList{QStringLiteral("mixtures=3")});
+
+    const QString fresh = p.s.path(QStringLiteral("fresh.mdb"));
+    ASSERT_EQ(throughMenu(p, "mnuNewClient", fresh), fresh + QStringLiteral(" was created."));
+    ASSERT_EQ(st.strClientPath, fresh);
+    ASSERT_EQ(mixturesMark(fresh), QStringList());
+    ASSERT_EQ(throughMenu(p, "mnuRestoreClient", emptied), fresh + QStringLiteral(" was restored from ") + emptied + QStringLiteral("."));
+    EXPECT_EQ(addedMixture(*st.dbClient), 4);
+
+    st.dbClient->execute(QStringLiteral("DELETE FROM mixtures"));
+    ASSERT_EQ(throughMenu(p, "mnuRestoreClient", early), fresh + QStringLiteral(" was restored from ") + early + QStringLiteral("."));
+    EXPECT_EQ(addedMixture(*st.dbClient), 5);
+}
+
+namespace {
+
 // A client file of one tank per entry (identification, name of its one mixture), keys 1, 2, ...
 void makeNamedTanks(const QString &path, const std::vector<std::pair<QString, QString>> &tanks)
 {

@@ -79,7 +79,8 @@ TEST(DbRowKeys, ATableTheProgramMakesNeverGivesAKeyTwice)
 }
 
 // A file of an earlier build opens with every row, key, index, trigger and registry row as it
-// was; from then on no key at or below the highest it held is given again.
+// was; from then on no key at or below the highest it held is given again, nor one of the
+// million above it, which an earlier build's copy may have freed just before and still hold.
 TEST(DbRowKeys, AFileOfAnEarlierBuildOpensWithEveryKeyAndNeverGivesOneTwiceAfter)
 {
     QTemporaryDir dir;
@@ -92,19 +93,19 @@ TEST(DbRowKeys, AFileOfAnEarlierBuildOpensWithEveryKeyAndNeverGivesOneTwiceAfter
     db::Database *d = engine.open(path);
     EXPECT_EQ(oxtest::tablesWithPlainRowKeys(path), QStringList());
     EXPECT_EQ(oxtest::everyStoredRow(path), before);
-    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"Log=2", "Orders=3", "People=4"}));
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"Lines=1000000", "Log=1000002", "Orders=1000003", "People=1000004"}));
     EXPECT_EQ(oxtest::storedValue(path, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(d->tableNames(), (QStringList{"People", "Orders", "Log", "Lines"}));
 
-    // Key 5 of People left no trace in the earlier file: the next key is above every key it holds.
-    EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (60)"), 5);
-    d->execute(QStringLiteral("DELETE FROM People WHERE _rowkey = 5"));
-    EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (70)"), 6);
-    EXPECT_EQ(addedKey(*d, "Orders", "INSERT INTO Orders (ID) VALUES (4)"), 4);
-    EXPECT_EQ(addedKey(*d, "Lines", "INSERT INTO Lines (ORDER_ID, LINE) VALUES (1, 1)"), 1);
+    // Key 5 of People (3 of Log) left no trace in the earlier file: the next key is never it.
+    EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (60)"), 1000005);
+    d->execute(QStringLiteral("DELETE FROM People WHERE _rowkey = 1000005"));
+    EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (70)"), 1000006);
+    EXPECT_EQ(addedKey(*d, "Orders", "INSERT INTO Orders (ID) VALUES (4)"), 1000004);
+    EXPECT_EQ(addedKey(*d, "Lines", "INSERT INTO Lines (ORDER_ID, LINE) VALUES (1, 1)"), 1000001);
     // The counter's trigger and index work as before.
-    EXPECT_EQ(addedKey(*d, "Log", "INSERT INTO Log (Error) VALUES ('four')"), 3);
-    EXPECT_EQ(d->openDynaset(QStringLiteral("SELECT IDX_ID FROM Log WHERE _rowkey = 3"))->value(0).toLongLong(), 4);
+    EXPECT_EQ(addedKey(*d, "Log", "INSERT INTO Log (Error) VALUES ('four')"), 1000003);
+    EXPECT_EQ(d->openDynaset(QStringLiteral("SELECT IDX_ID FROM Log WHERE _rowkey = 1000003"))->value(0).toLongLong(), 4);
     auto people = d->openTable(QStringLiteral("People"));
     people->setIndex(QStringLiteral("ID"));
     people->seek(QStringLiteral("="), {30});
@@ -159,16 +160,16 @@ TEST(DbRowKeys, AnotherProgramOnTheFileDuringTheUpgrade)
     d->execute(QStringLiteral("DELETE FROM People WHERE _rowkey = 4"));
     ASSERT_EQ(sqlite3_exec(other, "INSERT INTO People (ID, NAME) VALUES (99, 'other')", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(other);
-    EXPECT_EQ(sqlite3_last_insert_rowid(other), 5);
+    EXPECT_EQ(sqlite3_last_insert_rowid(other), 1000005);
     sqlite3_close(other);
-    EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (100)"), 6);
+    EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (100)"), 1000006);
     EXPECT_EQ(oxtest::queriedRows(path, "SELECT _rowkey, ID, NAME FROM People WHERE _rowkey > 3 ORDER BY _rowkey"),
-              (QStringList{"5|99|other", "6|100|"}));
+              (QStringList{"1000005|99|other", "1000006|100|"}));
 }
 
 // Runs only as a child of the test below: opens the file with the program's engine, stopping
-// after the k-th row the upgrade writes (a table's definition, then its key mark: 7 for the three
-// tables with rows and Lines; 0: once the open is done) to be killed there.
+// after the k-th row the upgrade writes (a table's definition, then its key mark: 8 for the four
+// tables; 0: once the open is done) to be killed there.
 TEST(DbRowKeysChild, DISABLED_UpgradesAndStops)
 {
     const QString path = qEnvironmentVariable(kChildFile);
@@ -190,10 +191,10 @@ TEST(DbRowKeysChild, DISABLED_UpgradesAndStops)
 // back); killed after it, as upgraded. Either way it opens and is upgraded whole.
 TEST(DbRowKeys, AKillDuringTheUpgradeLeavesTheFileAsBeforeOrAsAfter)
 {
-    // The upgrade writes 7 rows: past them (8) the child stops only once the open is done.
-    for (const long k : {1L, 2L, 4L, 7L, 8L, 0L}) {
+    // The upgrade writes 8 rows: past them (9) the child stops only once the open is done.
+    for (const long k : {1L, 2L, 4L, 8L, 9L, 0L}) {
         SCOPED_TRACE(k == 0 ? std::string("after the open") : "after row " + std::to_string(k));
-        const bool upgraded = k == 0 || k == 8;
+        const bool upgraded = k == 0 || k == 9;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("client1.mdb"));
         makeEarlierFile(path);
@@ -217,7 +218,7 @@ TEST(DbRowKeys, AKillDuringTheUpgradeLeavesTheFileAsBeforeOrAsAfter)
         db::Engine engine;
         db::Database *d = engine.open(path);
         EXPECT_EQ(oxtest::tablesWithPlainRowKeys(path), QStringList());
-        EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"Log=2", "Orders=3", "People=4"}));
-        EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (60)"), 5);
+        EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"Lines=1000000", "Log=1000002", "Orders=1000003", "People=1000004"}));
+        EXPECT_EQ(addedKey(*d, "People", "INSERT INTO People (ID) VALUES (60)"), 1000005);
     }
 }
