@@ -296,6 +296,14 @@ void Database::addField(const QString &table, const FieldInfo &field)
     c.st.invalidate();
 }
 
+bool detail::keepsPlainKeys(const QString &table)
+{
+    for (const char *name : {"emission", "error", "import errors"})
+        if (table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void Database::createTable(const TableSchema &table)
 {
     Ctx c = ctx(this);
@@ -307,7 +315,8 @@ void Database::createTable(const TableSchema &table)
         table.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         raise(3125, QStringLiteral("'%1' is not a valid table name.").arg(table.name));
     QSet<QString> names;
-    QStringList defs{QStringLiteral("\"_rowkey\" INTEGER PRIMARY KEY AUTOINCREMENT")};
+    QStringList defs{detail::keepsPlainKeys(table.name) ? QStringLiteral("\"_rowkey\" INTEGER PRIMARY KEY")
+                                                        : QStringLiteral("\"_rowkey\" INTEGER PRIMARY KEY AUTOINCREMENT")};
     for (const ColumnSchema &col : table.columns) {
         if (col.name.trimmed().isEmpty() || col.name.compare(QLatin1String("_rowkey"), Qt::CaseInsensitive) == 0 ||
             names.contains(col.name.toLower()))

@@ -320,6 +320,12 @@ bool upgradeRowKeys(Conn &conn, const QString &alias);
 // Whether `table` gives each key once only (AUTOINCREMENT: SQLite keeps its highest key in
 // sqlite_sequence).
 bool keysNeverGivenTwice(Conn &conn, const QString &alias, const QString &table);
+// The tables whose rows nothing finds by key across transactions (the report's `emission` and
+// `error`, which every run clears and rewrites; the import log `import errors`), matched ignoring
+// case: their "_rowkey" stays a plain INTEGER PRIMARY KEY, sparing each row added the write of a
+// highest key. Every other table gives each key once. The one list: the tables made, the upgrade
+// of an earlier build's file and the key marks a copy takes all follow it.
+bool keepsPlainKeys(const QString &table);
 
 // Converts a value for a field of `type` the way the program's engine did (13 when it can't).
 QVariant coerce(const QVariant &v, FieldType type, const QString &fieldName);

@@ -222,8 +222,12 @@ void configureSqliteOnce()
         // A statement's own journal (what it changed, to undo it alone) stays in memory up to this
         // size before it goes to a temporary file, which then takes every later statement's pages
         // until the transaction ends. A row added to a table that keeps its highest key writes
-        // that mark too: with a counter and its indexes one such row may pass SQLite's 64 KiB.
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+        // that mark too: with a counter and its indexes one such row may pass SQLite's 64 KiB
+        // (up to 88 KiB seen in a tank import). SQLite holds it in one block of this size and
+        // frees it when the statement ends: at most 256 KiB with its 16 bytes of headers, tcmalloc
+        // keeps the block for the next statement, where a larger one goes back to the system on
+        // every statement's end and is faulted in again for the next.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, (256 << 10) - 16);
         return true;
     }();
     (void)once;

@@ -29,7 +29,8 @@ struct Plain {
     QString name, sql;
 };
 
-// The tables whose "_rowkey" is a plain INTEGER PRIMARY KEY: a freed key may be given again.
+// The tables whose "_rowkey" is a plain INTEGER PRIMARY KEY, so that a freed key may be given
+// again, but those that keep plain keys.
 std::vector<Plain> plainTables(Conn &conn, const QString &alias)
 {
     std::vector<Plain> out;
@@ -38,7 +39,7 @@ std::vector<Plain> plainTables(Conn &conn, const QString &alias)
                       .arg(quoteId(alias)));
     while (q.next()) {
         const QString sql = q.value(1).toString();
-        if (plainRowKey().match(sql).hasMatch())
+        if (!keepsPlainKeys(q.value(0).toString()) && plainRowKey().match(sql).hasMatch())
             out.push_back({q.value(0).toString(), sql});
     }
     return out;

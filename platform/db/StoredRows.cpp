@@ -160,7 +160,8 @@ void insertWith(detail::Conn &conn, detail::StmtSlot &slot, const StoredRows &ro
 // gives a key that a row of the original held, though that row is gone.
 void copyKeyMark(detail::Conn &conn, const Target &from, const Target &to)
 {
-    if (!detail::keysNeverGivenTwice(conn, to.alias, to.name) || !detail::keysNeverGivenTwice(conn, from.alias, from.name))
+    if (detail::keepsPlainKeys(to.name) || !detail::keysNeverGivenTwice(conn, to.alias, to.name) ||
+        !detail::keysNeverGivenTwice(conn, from.alias, from.name))
         return;
     qint64 mark = 0;
     {

@@ -60,10 +60,12 @@ TEST(Compact, CompactsTheFileInPlace)
     makeClientDb(path, 5, 3000);
     {
         db::Engine engine;
-        engine.open(path)->execute(QStringLiteral("DELETE FROM error WHERE ID > 300"));
+        db::Database *d = engine.open(path);
+        d->execute(QStringLiteral("DELETE FROM error WHERE ID > 300"));
+        d->execute(QStringLiteral("DELETE FROM tank WHERE _rowkey = 5"));
     }
     const QStringList rows = everyRow(path);
-    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"error=3000", "tank=5"}));
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"tank=5"}));
     const qint64 size = QFileInfo(path).size();
     const ino_t inode = inodeOf(path);
     QString arg = path;
@@ -75,9 +77,9 @@ TEST(Compact, CompactsTheFileInPlace)
     EXPECT_EQ(inodeOf(path), inode);
     EXPECT_LT(QFileInfo(path).size(), size);
     EXPECT_EQ(everyRow(path), rows);
-    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"error=3000", "tank=5"})); // above the deleted rows' keys
+    EXPECT_EQ(oxtest::keyMarks(path), (QStringList{"tank=5"})); // above the deleted row's key
     EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("error")), 300);
-    EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("tank")), 5);
+    EXPECT_EQ(rowCount(s.engine, path, QStringLiteral("tank")), 4);
     ASSERT_GE(rec.statuses.size(), 2u);
     EXPECT_EQ(rec.statuses.front(), QStringLiteral("Compacting ") + path + QStringLiteral(", please wait..."));
     EXPECT_EQ(rec.statuses.back(), QStringLiteral("Ready"));
@@ -336,34 +338,29 @@ TEST(Backup, WritesEveryTableAndReplacesOnlyWhenComplete)
 
 // Each table's highest key goes with its rows into a backup and back with a restore: a row added
 // after the restore never takes the key of a row deleted before the backup, nor of a row the
-// database held before the restore.
+// database held before the restore. The report's results keep plain keys in the backup too.
 TEST(Backup, ARestoreNeverGivesAKeyThatARowOfTheBackedUpFileHeld)
 {
     Session s;
     openProgramDatabases(s, 3, 5);
     session::Session &st = apptest::state();
-    st.dbClient->execute(QStringLiteral("DELETE FROM error WHERE _rowkey = 5"));
     st.dbClient->execute(QStringLiteral("DELETE FROM tank WHERE _rowkey = 3"));
     const QStringList marks = oxtest::keyMarks(st.strClientPath);
-    ASSERT_EQ(marks, (QStringList{"error=5", "tank=3"}));
+    ASSERT_EQ(marks, (QStringList{"tank=3"}));
     const QString backup = s.path(QStringLiteral("backup.mdb"));
     {
         oxtest::ReportRecorder rec;
         ASSERT_TRUE(session::writeBackup(st, *st.dbClient, backup, QStringLiteral("MDIForm1.")));
     }
     EXPECT_EQ(oxtest::keyMarks(backup), marks);
-    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(backup), QStringList());
+    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(backup), (QStringList{"emission", "error"}));
     EXPECT_EQ(oxtest::queriedRows(backup, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"),
               QStringList{QStringLiteral("1")});
 
-    st.dbClient->execute(QStringLiteral("DELETE FROM error"));
     st.dbClient->execute(QStringLiteral("INSERT INTO tank (TANK_TYPE) VALUES ('Horizontal Tank')"));
     EXPECT_EQ(session::restoreDatabase(st, db::DatabaseKind::Client, backup), session::RestoreResult::Restored);
-    EXPECT_EQ(oxtest::keyMarks(st.strClientPath), (QStringList{"error=5", "tank=4"}));
-    st.dbClient->execute(QStringLiteral("INSERT INTO error (ID) VALUES (6)"));
+    EXPECT_EQ(oxtest::keyMarks(st.strClientPath), (QStringList{"tank=4"}));
     st.dbClient->execute(QStringLiteral("INSERT INTO tank (TANK_TYPE) VALUES ('Horizontal Tank')"));
-    EXPECT_EQ(oxtest::queriedRows(st.strClientPath, "SELECT _rowkey, ID FROM error ORDER BY _rowkey"),
-              (QStringList{"1|1", "2|2", "3|3", "4|4", "6|6"}));
     EXPECT_EQ(oxtest::queriedRows(st.strClientPath, "SELECT _rowkey FROM tank ORDER BY _rowkey"),
               (QStringList{"1", "2", "5"}));
 }
@@ -479,7 +476,7 @@ TEST(Restore, ABackupOfAnEarlierBuildIsBroughtUpToDateInTheDatabaseOnly)
     EXPECT_EQ(fileBytes(backup), bytes);
     const QString current = apptest::state().strClientPath;
     EXPECT_EQ(oxtest::everyStoredRow(current), rows);
-    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(current), QStringList());
+    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(current), (QStringList{"emission", "error"}));
     // Above the keys the upgrade leaves to an earlier build's copy (a million), and the replaced file's.
     EXPECT_EQ(oxtest::keyMarks(current).filter(QRegularExpression(QStringLiteral("^(tank|mixtures)="))),
               (QStringList{"mixtures=1000000", "tank=1000004"}));

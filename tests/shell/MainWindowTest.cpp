@@ -984,7 +984,7 @@ TEST(NewClientMenu, CreatesAnEmptyDatabaseForThisRun)
     EXPECT_EQ(apptest::state().dbClient->path(), made);
     EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 0);
     EXPECT_NO_THROW(session::checkTables(*apptest::state().dbClient, db::DatabaseKind::Client));
-    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(made), QStringList());
+    EXPECT_EQ(oxtest::tablesWithPlainRowKeys(made), (QStringList{"emission", "error"}));
     EXPECT_EQ(ui::getSetting(ui::kKeyClient), p.clientPath());
     EXPECT_EQ(rowCount(p.s.engine, p.clientPath(), QStringLiteral("tank")), 4);
 }

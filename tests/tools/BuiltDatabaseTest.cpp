@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <tuple>
 
 namespace {
 
@@ -219,8 +220,9 @@ TEST(BuiltDatabase, BadReferenceFileFailsAndLeavesNoDatabase)
 TEST(BuiltDatabase, ProgramFolderDatabasesMatchTheSchema)
 {
     const QDir program(oxtest::programDir());
-    for (const auto &[file, kind] : {std::pair{QStringLiteral("tankdata.mdb"), db::DatabaseKind::TankData},
-                                     std::pair{QStringLiteral("client1.mdb"), db::DatabaseKind::Client}}) {
+    for (const auto &[file, kind, plain] :
+         {std::tuple{QStringLiteral("tankdata.mdb"), db::DatabaseKind::TankData, QStringList{"import errors"}},
+          std::tuple{QStringLiteral("client1.mdb"), db::DatabaseKind::Client, QStringList{"emission", "error"}}}) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(program.exists(file)) << program.filePath(file).toStdString();
         // Work on a copy: tests never change the built program folder.
@@ -228,8 +230,9 @@ TEST(BuiltDatabase, ProgramFolderDatabasesMatchTheSchema)
         const QString copy = dir.filePath(file);
         ASSERT_TRUE(QFile::copy(program.filePath(file), copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        // Every table gives each key once, as built: no upgrade is left to the first opening.
-        EXPECT_EQ(oxtest::tablesWithPlainRowKeys(copy), QStringList());
+        // Every table gives each key once, as built (but the report's results and the import log,
+        // which no one finds by key): no upgrade is left to the first opening.
+        EXPECT_EQ(oxtest::tablesWithPlainRowKeys(copy), plain);
         db::Engine engine;
         db::Database *database = engine.open(copy);
         expectSchema(database, kind);

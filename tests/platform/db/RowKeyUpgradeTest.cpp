@@ -78,6 +78,56 @@ TEST(DbRowKeys, ATableTheProgramMakesNeverGivesAKeyTwice)
     EXPECT_FALSE(d->hasTable(QStringLiteral("sqlite_sequence")));
 }
 
+// The report's results (cleared by every run) and the import log are found by key by no one:
+// they keep plain keys, as made and as an earlier build's file is upgraded, and a file whose only
+// plain keys are theirs is opened without a write. Every other table of the program's two
+// databases gives each key once.
+TEST(DbRowKeys, OnlyTheReportsResultsAndTheImportLogKeepPlainKeys)
+{
+    const auto plainTables = [](const QString &path) {
+        QStringList names = oxtest::tablesWithPlainRowKeys(path);
+        for (QString &name : names)
+            name = name.toLower();
+        names.sort();
+        return names;
+    };
+    for (const auto &[kind, plain] : {std::pair{db::DatabaseKind::Client, QStringList{"emission", "error"}},
+                                      std::pair{db::DatabaseKind::TankData, QStringList{"import errors"}}}) {
+        SCOPED_TRACE(plain.join(QLatin1Char(',')).toStdString());
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("made.mdb"));
+        const QString earlier = dir.filePath(QStringLiteral("earlier.mdb"));
+        {
+            db::Engine engine;
+            db::Database *d = engine.create(made, db::schemaFor(kind));
+            // Made again on the open file under another spelling, as the import log is.
+            d->dropTable(plain.back());
+            db::TableSchema again = *db::findTableSchema(plain.back());
+            again.name = again.name.toUpper();
+            d->createTable(again);
+        }
+        EXPECT_EQ(plainTables(made), plain);
+        ASSERT_TRUE(QFile::copy(made, earlier));
+        oxtest::writeAsEarlierBuild(earlier);
+        ASSERT_GT(plainTables(earlier).size(), plain.size());
+        const QStringList rows = oxtest::everyStoredRow(earlier);
+        for (const QString &path : {made, earlier}) {
+            db::Engine engine;
+            engine.open(path);
+        }
+        EXPECT_EQ(plainTables(earlier), plain);
+        EXPECT_EQ(oxtest::everyStoredRow(earlier), rows);
+        // Nothing more to do: opened again, neither file is written.
+        const QByteArray madeBytes = fileBytes(made), earlierBytes = fileBytes(earlier);
+        for (const QString &path : {made, earlier}) {
+            db::Engine engine;
+            engine.open(path);
+        }
+        EXPECT_EQ(fileBytes(made), madeBytes);
+        EXPECT_EQ(fileBytes(earlier), earlierBytes);
+    }
+}
+
 // A file of an earlier build opens with every row, key, index, trigger and registry row as it
 // was; from then on no key at or below the highest it held is given again, nor one of the
 // million above it, which an earlier build's copy may have freed just before and still hold.
