@@ -16,6 +16,20 @@ void recalculateProperties(session::Session &session, long tankId)
         emission::CalcProp(*session.dbClient, *session.dbTankData, tankId);
 }
 
+std::exception_ptr recalculatePropertiesUnreported(session::Session &session, long tankId)
+{
+    if (!session.dbClient || !session.dbTankData)
+        return {};
+    try {
+        emission::CalcContext ctx(*session.dbClient, *session.dbTankData);
+        return emission::CalcPropUnreported(ctx, tankId);
+    } catch (const std::exception &) {
+        return std::current_exception();
+    }
+}
+
+void reportPropertiesFailure(const std::exception_ptr &failure) { emission::ReportCalcPropFailure(failure); }
+
 void runReportForTank(session::Session &session, QWidget *owner, long tankId, const QString &userId)
 {
     report::ReportRequest request;

@@ -4,6 +4,7 @@
 #include "session/WindowUi.h"
 
 #include <QString>
+#include <exception>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ namespace tankform {
 
 // Recomputes and stores the properties of every mixture of the tank.
 void recalculateProperties(session::Session &session, long tankId);
+// The same inside the caller's transaction, showing no box while it is open: a failure is handed
+// back (null: none) for reportPropertiesFailure once the transaction is over.
+std::exception_ptr recalculatePropertiesUnreported(session::Session &session, long tankId);
+void reportPropertiesFailure(const std::exception_ptr &failure);
 // The report type dialog over this one tank, carried by its key.
 void runReportForTank(session::Session &session, QWidget *owner, long tankId, const QString &userId);
 

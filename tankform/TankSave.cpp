@@ -19,6 +19,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 
+#include <utility>
+
 namespace tankform {
 
 namespace {
@@ -207,7 +209,7 @@ void frmTank::FormatLarge()
     }
 }
 
-bool frmTank::SaveTank()
+bool frmTank::SaveTank(bool withProperties)
 {
     BusyStatus busy(QStringLiteral("Saving"));
     db::Database *client = session().dbClient;
@@ -220,14 +222,23 @@ bool frmTank::SaveTank()
     // rows as they were before it. Refusals keep what was written, as they always did. No
     // message box is shown while the transaction is open, so the files are never held locked
     // while a box waits for the user: a refusal commits first, and the property calculation,
-    // which may warn, runs before the transaction (it reads the rows and writes only the form).
+    // which may warn, runs before the transaction (it reads the rows and writes only the form);
+    // the stored properties' recalculation runs inside it, its failure told once it is over.
     std::optional<db::Transaction> tx;
     const std::vector<ui::BoundControl *> typed = typedBoxes(*this);
+    // The recalculation's failure, told once the transaction is over.
+    std::exception_ptr propertiesFailed;
+    const auto tellPropertiesFailed = [&] { reportPropertiesFailure(std::exchange(propertiesFailed, nullptr)); };
     const auto fail = [&](const std::exception &e) {
         tx.reset(); // rolled back: the rows are as before the save, every box to be written again
         markEdited(typed, boxesOf(*this));
+        tellPropertiesFailed();
         ox::ReportError(QStringLiteral("frmTank.SaveTank"), e);
         return false;
+    };
+    const auto committed = [&] {
+        tx->commit();
+        tellPropertiesFailed();
     };
     const QString userId = txtUserID->text();
     if (userId.isEmpty() || txtMixName->text().isEmpty()) {
@@ -256,6 +267,10 @@ bool frmTank::SaveTank()
     try {
         tx.emplace(client->engine());
         checkRecordsToSave();
+        // Before the form's rows are written, as the report's save always did: the shown
+        // mixture's boxes then go over what the recalculation stored.
+        if (withProperties)
+            propertiesFailed = recalculatePropertiesUnreported(session(), tankId());
         writeRecord();
         // Raises "no current record" for a mixture name typed into the empty boxes of a tank
         // without mixtures: it has no row to go into.
@@ -265,21 +280,21 @@ bool frmTank::SaveTank()
         const long id = tankId();
         const std::array<rules::MonthChoice, 12> months = schedule->monthChoices();
         if (const std::optional<QString> problem = rules::scheduleProblem(months, rules::tankMixtures(*client, id))) {
-            tx->commit();
+            committed();
             ui::msgOk(*problem);
             tabDataEntry->setTab(4);
             return false;
         }
         rules::writeSchedule(*client, id, months);
         if (!rules::identificationUnique(*client, id, userId)) {
-            tx->commit();
+            committed();
             ui::msgOk(msg::kNotUnique);
             reloadRecord(session(), mainWindow(), id, txtTankType->text(), false, isNewRecord());
             txtUserID->setText(userId + QLatin1Char('1'));
             txtUserID->setFocus();
             return false;
         }
-        tx->commit();
+        committed();
         takeSnapshot(session(), id);
         return true;
     } catch (const std::exception &e) {
@@ -301,15 +316,10 @@ void frmTank::cmdSave_Click()
 void frmTank::cmdRunReport_Click()
 {
     const long id = tankId();
-    try {
-        recalculateProperties(session(), id);
-    } catch (const std::exception &e) {
-        ox::ReportError(QStringLiteral("frmTank.cmdRunReport_Click"), e);
-        return;
-    }
     const QString type = txtTankType->text();
-    // A save refused (and reported) runs no report.
-    if (!SaveTank())
+    // The properties are recalculated by the save, after its checks: a save refused (and
+    // reported) writes none of them and runs no report.
+    if (!SaveTank(true))
         return;
     runReportForTank(session(), this, id, txtUserID->text());
     reloadRecord(session(), mainWindow(), id, type, false, false);

@@ -98,10 +98,9 @@ void frmTank::buildDataControls()
         return d;
     };
     datTank = make("datTank", QStringLiteral("tank"));
-    datTank->setRecordName(QStringLiteral("Tank"), QStringLiteral("USER ID"), {QStringLiteral("ID")});
+    datTank->setRecordName(QStringLiteral("Tank"), QStringLiteral("USER ID"));
     datMixture = make("datMixture", QStringLiteral("mixtures"));
-    datMixture->setRecordName(QStringLiteral("Mixture"), QStringLiteral("MIX NAME"),
-                              {QStringLiteral("ID"), QStringLiteral("MIX ID")});
+    datMixture->setRecordName(QStringLiteral("Mixture"), QStringLiteral("MIX NAME"));
     datCompany = make("datCompany", QStringLiteral("SELECT DISTINCTROW tank.COMPANY FROM tank GROUP BY tank.COMPANY "
                                                    "HAVING ((tank.COMPANY Is Not Null)) ORDER BY tank.COMPANY;"));
     datCity = make("datCity", QStringLiteral("SELECT DISTINCTROW met.CITY FROM met WHERE ((met.CITY Is Not Null)) "

@@ -76,7 +76,10 @@ public:
     bool mbConeSlopeAsked = false;
 
     // -- public procedures
-    bool SaveTank();
+    // `withProperties` (Run Report's save): the properties of every mixture of the tank are
+    // recalculated and stored inside the save's transaction once its checks have passed, so that
+    // a refused save writes none of them.
+    bool SaveTank(bool withProperties = false);
     void CheckLostFocus();
     void FormatLarge();
     bool UpdateTank(); // false when the row could not be written (reported)

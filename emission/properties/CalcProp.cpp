@@ -268,12 +268,12 @@ bool calcTank(CalcContext &ctx, long tankId)
 
 } // namespace
 
-void CalcProp(CalcContext &ctx, long tankId)
+std::exception_ptr CalcPropUnreported(CalcContext &ctx, long tankId)
 {
     ctx.ui().setBusyPointer(true);
     ox::StatusMessage(QStringLiteral("Processing"), true);
-    // One transaction only to batch the writes: it is committed on every path, so rows stored
-    // before a quiet stop or a failure stay stored.
+    // One transaction (a level of the caller's, when it has one) only to batch the writes: it is
+    // committed on every path, so rows stored before a quiet stop or a failure stay stored.
     db::Engine &engine = ctx.client().engine();
     bool inTransaction = false;
     try {
@@ -282,7 +282,8 @@ void CalcProp(CalcContext &ctx, long tankId)
         calcTank(ctx, tankId);
         engine.commitTrans();
         inTransaction = false;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
+        const std::exception_ptr failure = std::current_exception();
         ctx.cancelPendingEdits();
         if (inTransaction) {
             try {
@@ -291,17 +292,30 @@ void CalcProp(CalcContext &ctx, long tankId)
                 try {
                     engine.rollback();
                 } catch (const std::exception &) {
-                    // nothing more can be done; the failure is reported below
+                    // nothing more can be done; the failure is reported by the caller
                 }
             }
         }
         ctx.ui().setBusyPointer(false);
-        ox::ReportError(QStringLiteral("modEmission.CalcProp"), e);
-        return;
+        return failure;
     }
     ctx.ui().setBusyPointer(false);
     ox::StatusMessage(QString(), false);
+    return {};
 }
+
+void ReportCalcPropFailure(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        ox::ReportError(QStringLiteral("modEmission.CalcProp"), e);
+    }
+}
+
+void CalcProp(CalcContext &ctx, long tankId) { ReportCalcPropFailure(CalcPropUnreported(ctx, tankId)); }
 
 void CalcProp(db::Database &client, db::Database &tankData, long tankId)
 {

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 namespace db {
 namespace detail {
@@ -375,7 +374,7 @@ struct RowSetWatch::Impl {
             .arg(detail::quoteId(keyColumnName), printed, table, detail::quoteId(where));
     }
 
-    // The set's rows in the file now, by row key: one read for both comparisons below.
+    // The set's rows in the file now, by row key.
     struct Now {
         qint64 key;
         quint64 print;
@@ -390,7 +389,9 @@ struct RowSetWatch::Impl {
         return now;
     }
 
-    // The rows of the set in the file now, against the rows held, each found under its key.
+    // The rows of the set in the file now, against the rows held, each found under its key: a
+    // row under another key is another record, however alike its values (keys are never given
+    // twice, so a record standing under a new key was deleted and another added).
     bool sameByKey(const std::vector<Now> &now) const
     {
         auto held = set.rows.begin();
@@ -408,57 +409,6 @@ struct RowSetWatch::Impl {
         for (; held != end; ++held)
             if (!held->deletedHere)
                 return false;
-        return true;
-    }
-
-    // Some row is not what its key held: the set is still the one watched if each record not
-    // found under its key stands unchanged under another, there being the one row of the set
-    // holding it, and no row is left over.
-    bool sameMoved(const std::vector<Now> &now)
-    {
-        std::vector<char> claimed(now.size(), 0);
-        std::unordered_map<quint64, std::pair<int, size_t>> byPrint; // how many rows hold it, the last
-        for (size_t i = 0; i < now.size(); ++i) {
-            auto &[count, last] = byPrint[now[i].print];
-            ++count;
-            last = i;
-        }
-        std::vector<size_t> unfound;
-        for (size_t h = 0; h < set.rows.size(); ++h) {
-            const WatchedSet::Row &held = set.rows[h];
-            if (held.deletedHere)
-                continue;
-            const auto it = std::lower_bound(now.begin(), now.end(), held.key,
-                                             [](const Now &n, qint64 k) { return n.key < k; });
-            if (it != now.end() && it->key == held.key && it->print == held.print)
-                claimed[size_t(it - now.begin())] = 1;
-            else
-                unfound.push_back(h);
-        }
-        std::vector<std::pair<size_t, qint64>> moves;
-        for (size_t h : unfound) {
-            const auto found = byPrint.find(set.rows[h].print);
-            if (found == byPrint.end() || found->second.first != 1 || claimed[found->second.second])
-                return false;
-            claimed[found->second.second] = 1;
-            moves.emplace_back(h, now[found->second.second].key);
-        }
-        if (std::find(claimed.begin(), claimed.end(), 0) != claimed.end())
-            return false;
-        // The records found under their new keys are the watched rows from now on.
-        std::vector<WatchedSet::Row> moved;
-        for (auto [h, key] : moves) {
-            moved.push_back(set.rows[h]);
-            moved.back().key = key;
-            set.rows[h].deletedHere = true;
-        }
-        for (const WatchedSet::Row &row : moved) {
-            const auto it = set.at(row.key);
-            if (it != set.rows.end() && it->key == row.key)
-                *it = row;
-            else
-                set.rows.insert(it, row);
-        }
         return true;
     }
 };
@@ -618,8 +568,7 @@ bool RowSetWatch::unchanged()
     for (const WatchedSet::Row &row : d->set.rows)
         if (row.foreign && !row.deletedHere)
             return false;
-    const std::vector<Impl::Now> now = d->readNow();
-    return d->sameByKey(now) || d->sameMoved(now);
+    return d->sameByKey(d->readNow());
 }
 
 } // namespace db

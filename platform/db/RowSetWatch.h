@@ -37,9 +37,10 @@ public:
     void added(Bookmark key);
 
     // Whether the set's rows in the file now are those watched, holding what was read or what
-    // this connection wrote since: no row another program changed, deleted or added. A record
-    // standing unchanged under another row key (a file restored under this one) counts as the
-    // same. Call it inside the operation's transaction.
+    // this connection wrote since: no row another program changed, deleted or added. Each row is
+    // known by its key alone: the same values under another key (a file numbered elsewhere
+    // restored under this one) are another record, a change. Call it inside the operation's
+    // transaction.
     bool unchanged();
 
     struct Impl;

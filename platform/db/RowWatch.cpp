@@ -132,8 +132,7 @@ void unfile(detail::Conn &conn, WatchedRow &w)
         byTable.erase(table);
 }
 
-// The watch follows its row to a new row key (a write of this connection, a rollback, the record
-// found under another key).
+// The watch follows its row to a new row key (a write of this connection, a rollback).
 void refile(detail::Conn &conn, WatchedRow &w)
 {
     if (w.now.key == w.filedKey)
@@ -273,7 +272,6 @@ struct RowWatch::Impl {
     QString table;         // schema-qualified and quoted
     QString keyColumnName; // the row key column, or rowid
     QStringList names;     // the columns of the values
-    QStringList keyColumns;
     std::string tableFile; // see WatchedRow::file
     WatchedRow row;
     bool filed = false;
@@ -289,7 +287,7 @@ struct RowWatch::Impl {
     }
 
     // The table of `database`; the row is still to be read.
-    Impl(Database &database, const QString &tableName, const QStringList &keys)
+    Impl(Database &database, const QString &tableName)
     {
         const detail::OpenDb open = detail::openDb(database);
         const QString real = detail::resolveTable(*open.conn, *open.state, tableName);
@@ -299,10 +297,6 @@ struct RowWatch::Impl {
         conn = open.conn;
         table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(real);
         keyColumnName = info->keyCol;
-        keyColumns = keys;
-        for (const detail::IndexInfo &index : info->indexes)
-            if (keyColumns.isEmpty() && index.primary)
-                keyColumns = index.columns;
         tableFile = detail::watchedFile(open.state->alias.toUtf8().constData(), real.toUtf8().constData());
         row.file = &tableFile;
     }
@@ -340,8 +334,8 @@ struct RowWatch::Impl {
     }
 };
 
-RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &keyColumns)
-    : d(std::make_unique<Impl>(database, table, keyColumns))
+RowWatch::RowWatch(Database &database, const QString &table, Bookmark key)
+    : d(std::make_unique<Impl>(database, table))
 {
     d->row.now.key = key;
     if (!d->read(key, d->row.now.values))
@@ -371,45 +365,11 @@ RowWatch::Found RowWatch::locate()
         return Found::DeletedHere;
     if (st.foreign)
         return Found::Changed;
+    // Keys are never given twice: another row holding what was read is another record.
     std::vector<StoredValue> here;
-    const bool keyHoldsARow = d->read(st.key, here);
-    if (keyHoldsARow && sameRecord(here, st.values, w.keyColumn))
-        return Found::Here;
-    // The row key may stand for another record now (a file restored under this one numbers its
-    // rows its own way): the record is the row its key columns find, if it holds what was read.
-    QStringList where;
-    std::vector<int> bound;
-    for (int i = 0; i < d->names.size(); ++i) {
-        if (i == w.keyColumn)
-            continue;
-        if (!d->keyColumns.isEmpty() && !d->keyColumns.contains(d->names[i], Qt::CaseInsensitive))
-            continue;
-        where << QStringLiteral("%1 IS ?").arg(detail::quoteId(d->names[i]));
-        bound.push_back(i);
-    }
-    Query q(*d->conn, QStringLiteral("SELECT %1, * FROM %2%3")
-                          .arg(detail::quoteId(d->keyColumnName), d->table,
-                               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
-    for (size_t k = 0; k < bound.size(); ++k)
-        detail::bindStored(*d->conn, q.stmt(), int(k) + 1, st.values[size_t(bound[k])]);
-    int same = 0;
-    qint64 sameKey = 0;
-    while (q.next()) {
-        if (sameRecord(rowValues(q.stmt(), 1), st.values, w.keyColumn)) {
-            ++same;
-            sameKey = sqlite3_column_int64(q.stmt(), 0);
-        }
-    }
-    if (same == 1) {
-        st.key = sameKey;
-        if (w.keyColumn >= 0)
-            st.values[size_t(w.keyColumn)] = StoredValue{SQLITE_INTEGER, sameKey, 0, {}};
-        refile(*d->conn, w);
-        return Found::Moved;
-    }
-    // The file gives no key to another row: its row key holds it still, changed or numbered anew
-    // (a delete before it in a numbered set), or nothing, and it is gone.
-    return keyHoldsARow ? Found::Changed : Found::Gone;
+    if (!d->read(st.key, here))
+        return Found::Gone;
+    return sameRecord(here, st.values, w.keyColumn) ? Found::Here : Found::Changed;
 }
 
 } // namespace db

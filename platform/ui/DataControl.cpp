@@ -321,12 +321,7 @@ void DataControl::writeChanged()
 
 db::RowWatch::Found DataControl::locateShownRecord()
 {
-    if (!m_shownRecord)
-        return db::RowWatch::Found::Here;
-    const db::RowWatch::Found found = m_shownRecord->locate();
-    if (found == db::RowWatch::Found::Moved)
-        m_shownRow = m_shownRecord->key();
-    return found;
+    return m_shownRecord ? m_shownRecord->locate() : db::RowWatch::Found::Here;
 }
 
 bool DataControl::findShownRecord(const QString &notDone)
@@ -334,7 +329,6 @@ bool DataControl::findShownRecord(const QString &notDone)
     const QString what = notDone.isEmpty() ? QStringLiteral("your changes were not saved") : notDone;
     switch (locateShownRecord()) {
     case db::RowWatch::Found::Here:
-    case db::RowWatch::Found::Moved:
         return true;
     case db::RowWatch::Found::DeletedHere:
         return false;
@@ -412,7 +406,7 @@ void DataControl::showRow()
     m_shownRecord.reset();
     if (!m_readOnly && recordsetType() != RecordsetType::Snapshot && !m_rs->tableName().isEmpty())
         if (db::Database *d = database())
-            m_shownRecord = std::make_unique<db::RowWatch>(*d, m_rs->tableName(), *m_shownRow, m_keyFields);
+            m_shownRecord = std::make_unique<db::RowWatch>(*d, m_rs->tableName(), *m_shownRow);
     for (BoundControl *c : std::vector<BoundControl *>(m_bound)) {
         if (c->dataField().isEmpty())
             continue;

@@ -15,10 +15,11 @@
 // into that record only, whatever the recordset stands on when they are written (a new index
 // moves it to its first row, a seek may find nothing), or dropped when this program deleted it.
 // Another program (a second copy on the same files, a restore it made) may change the file while
-// the boxes wait for their user: the edits then go into the record where it stands now, found by
-// its key fields, as long as it holds what the boxes were loaded with. When another program
-// changed or deleted it, nothing is written and the write raises ErrRecordChanged or
-// ErrRecordDeleted, whose text names the record (setRecordName) and tells the user what to do.
+// the boxes wait for their user: the edits go into the shown row's key only while it holds what
+// the boxes were loaded with. The key is the record: when another program changed or deleted it,
+// or a restore put another record under that key, nothing is written and the write raises
+// ErrRecordChanged or ErrRecordDeleted, whose text names the record (setRecordName) and tells the
+// user what to do.
 //
 // Errors: operations that code calls (updateRecord, the moves) throw db::DbError to the caller,
 // whose handler deals with them as everywhere else. Errors that happen with no code of the form
@@ -70,13 +71,11 @@ public:
     RecordsetType recordsetType() const;
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool readOnly() const { return m_readOnly; }
-    // How the user knows the record: a noun and the field that names it ("Tank", "USER ID"), and
-    // the fields that identify it (empty: the table's primary key, or every field).
-    void setRecordName(const QString &noun, const QString &nameField, const QStringList &keyFields = {})
+    // How the user knows the record: a noun and the field that names it ("Tank", "USER ID").
+    void setRecordName(const QString &noun, const QString &nameField)
     {
         m_recordNoun = noun;
         m_recordNameField = nameField;
-        m_keyFields = keyFields;
     }
 
     // (Re)opens the record source: the first row becomes current and the bound controls show
@@ -123,7 +122,7 @@ public:
     // record is not watched or has no such field).
     QVariant shownValue(const QString &field) const;
     // The row key of the shown record (none when the boxes show no row): another program may
-    // have given the record other numbers, never another row key, unless it moved it (a restore).
+    // have given the record other numbers, never another row key.
     std::optional<db::Bookmark> shownRow() const { return m_shownRow; }
     // The write the form's unload runs; errors go to the Error event.
     void writeOnClose();
@@ -161,8 +160,7 @@ private:
     void leaveFocusedControl(bool runLeave);
     void writeChanged();
     void writeInto(const std::vector<BoundControl *> &changed);
-    // Where the shown record stands in the file now (Here when nothing is watched); the shown
-    // row follows it when another program renumbered the rows.
+    // Whether the shown row's key still holds the shown record (Here when nothing is watched).
     db::RowWatch::Found locateShownRecord();
     // The same for a write: false when this program deleted it; raises when another program
     // changed or deleted it (see the class comment), saying `notDone` was not done.
@@ -186,7 +184,6 @@ private:
     std::unique_ptr<db::RowWatch> m_shownRecord; // what that row held, as this program wrote it
     QString m_recordNoun;
     QString m_recordNameField;
-    QStringList m_keyFields;
     std::function<void()> m_writeCheck;
 };
 

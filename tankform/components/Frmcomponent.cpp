@@ -45,8 +45,7 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
         return d;
     };
     datComp = data("datComp", QStringLiteral("components"), tankForm.session().dbClient);
-    datComp->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"),
-                           {QStringLiteral("ID"), QStringLiteral("MIX ID"), QStringLiteral("COMP ID")});
+    datComp->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"));
     // An edit of the row shown is written only into the tank and mixture this editor was opened on.
     datComp->setWriteCheck([this] { checkMixture(QStringLiteral("your changes were not saved")); });
     datChemName = data("datChemName", kChemNames, tankForm.session().dbTankData);

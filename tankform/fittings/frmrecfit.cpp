@@ -41,8 +41,7 @@ frmrecfit::frmrecfit(frmTank &tank) : ui::Form(&tank, QStringLiteral("frmrecfit"
 
     datTankFit = new ui::DataControl(this, QStringLiteral("datTankFit"));
     datTankFit->setRecordSource(QStringLiteral("fittings"));
-    datTankFit->setRecordName(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"),
-                              {QStringLiteral("ID"), QStringLiteral("FIT ID")});
+    datTankFit->setRecordName(QStringLiteral("Fitting"), QStringLiteral("FIT_TYPE"));
     datTankFit->Error = [](int, int &response) { response = ui::DataControl::DataErrContinue; };
     // An edit of the fitting shown is written only into the tank shown, as the user saw it.
     datTankFit->setWriteCheck([this] { checkShownTank(tankForm, QStringLiteral("your changes were not saved")); });

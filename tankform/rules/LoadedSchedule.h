@@ -15,8 +15,9 @@ public:
     // Reads the month columns of every mixture row of the tank as the file holds them now.
     LoadedSchedule(db::Database &client, long tankId);
 
-    // Whether the tank's mixture rows are still those read, their months as read or as this
-    // program wrote them since: no row another program added or deleted, no month it changed.
+    // Whether the tank's mixture rows are still those read, each by its row key, their months as
+    // read or as this program wrote them since: no row another program added or deleted, no
+    // month it changed (two mixtures that exchanged their months are two changed rows).
     // True when nothing was loaded. Call it inside the save's transaction.
     bool unchanged();
 

@@ -129,10 +129,11 @@ struct TwoCopies {
 } // namespace
 
 // The other copy restores the file from a backup while this copy shows a tank, its Description
-// edited: the Save lands in the tank shown, and nowhere else. The backup is the other copy's own
-// (Backup Client Database), or a colleague's copy of the file whose rows another program numbered
-// its own way, so that the shown tank's old row key holds the next tank: the record shown is
-// found by its key columns, and a second Save there is no other program's change.
+// edited. From the other copy's own backup (Backup Client Database), which keeps the row keys, the
+// Save lands in the tank shown and nowhere else, and a second Save there is no other program's
+// change. From a colleague's copy of the file whose rows another program numbered its own way, so
+// that the shown tank's row key holds the next tank, the record shown is no longer under its key:
+// the Save is refused naming the tank, and the rows stay as the restore left them.
 TEST(AnotherCopy, SavingAfterItRestoredTheFileWritesIntoTheTankShownOnly)
 {
     for (const bool numberedElsewhere : {false, true}) {
@@ -154,11 +155,26 @@ TEST(AnotherCopy, SavingAfterItRestoredTheFileWritesIntoTheTankShownOnly)
         tankform::frmTank *f = t.openAndType(QStringLiteral(" B1"));
         ASSERT_NE(f, nullptr);
         otherCopy(QStringLiteral("restore"), t.folder());
+        const auto shownRestored = t.fx.tankState(t.shown);
         oxtest::ReportRecorder reported;
         UiDriver::click(f->cmdSave);
+        if (numberedElsewhere) {
+            EXPECT_EQ(toldOfOtherPrograms(reported),
+                      QStringList{QStringLiteral("Tank SHOWN was changed by another program after it was opened here: "
+                                                 "your changes were not saved. Open it again to see what is stored.")});
+            EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank"));
+            EXPECT_EQ(t.fx.tankState(t.shown), shownRestored);
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+            // Closed without saving, nothing of the form reaches the file either.
+            t.fx.ui.answer(MsgResult::No);
+            UiDriver::click(f->cmdClose);
+            EXPECT_EQ(t.fx.tankState(t.shown), shownRestored);
+            EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+            continue;
+        }
         EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
         EXPECT_EQ(t.stored(t.shown, QStringLiteral("DESC")), QStringLiteral("the shown tank B1"));
-        // Found under its new row key, the tank is this copy's there: its next Save is its own.
+        // Still under its row key, the tank is this copy's: its next Save is its own.
         UiDriver::focus(f->txtDesc);
         UiDriver::key(Qt::Key_End, Qt::NoModifier, f->txtDesc);
         QTest::keyClicks(f->txtDesc, QStringLiteral(" B2"));

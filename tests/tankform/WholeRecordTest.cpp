@@ -91,8 +91,7 @@ TEST(WholeRecord, RunReportAfterTheOtherCopyRenamedTheMixtureWritesNothingAndRun
     ASSERT_NE(t.form, nullptr);
     oxtest::ReportRecorder reported;
     UiDriver::click(t.form->cmdRunReport);
-    // The mixture named as the form showed it, though the property calculation before the save
-    // wrote over the other copy's rename.
+    // The mixture named as the form showed it.
     EXPECT_EQ(toldOfOtherPrograms(reported), QStringList{t.refusal()});
     EXPECT_EQ(t.fx.tankState(t.shown), t.shownStored);
     EXPECT_EQ(t.fx.tankState(t.other), t.otherStored);

@@ -23,6 +23,9 @@ TEST(RowSetWatchColumns, OnlyTheWatchedColumnsCount)
         {"a quantity changed", "", "", "UPDATE Lines SET QTY = 21 WHERE ITEM = 'b'", false},
         {"a line added", "", "", "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 4, 'd', 0)", false},
         {"a line deleted", "", "", "DELETE FROM Lines WHERE ITEM = 'c'", false},
+        // Each quantity stands once under the other line's key: still two changed lines.
+        {"two lines' quantities exchanged", "", "",
+         "UPDATE Lines SET QTY = 20 WHERE ITEM = 'a'; UPDATE Lines SET QTY = 10 WHERE ITEM = 'b'", false},
         {"a quantity written here", "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'", "", "", true},
         {"a quantity changed, then another column written here", "UPDATE Lines SET ITEM = 'A' WHERE ITEM = 'a'",
          "UPDATE Lines SET QTY = 12 WHERE ITEM = 'a'", "", false},

@@ -117,30 +117,27 @@ TEST(RowSetWatch, UnchangedOnlyWhenNoOtherProgramChangedTheSet)
     }
 }
 
-// A record standing unchanged under another row key (a file restored under this one numbers its
-// rows its own way) is the same record.
-TEST(RowSetWatch, RecordsUnderNewRowKeysAreTheSame)
+// A row is known by its key alone: the same values under another key (a file numbered elsewhere
+// restored under this one, or a line deleted and added again as it was) are another record.
+TEST(RowSetWatch, RecordsUnderOtherRowKeysAreOtherRecords)
 {
-    LinesFile f("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
-                "INSERT INTO Lines (ORDER_ID, LINE, ITEM) VALUES (1, 3, NULL)");
-    db::Engine &engine = f.engine;
-    db::RowSetWatch watch(*f.d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
-    f.otherProgram("UPDATE Lines SET _rowkey = _rowkey + 100");
-    {
-        db::Transaction tx(engine);
-        EXPECT_TRUE(watch.unchanged());
+    const char *const others[] = {
+        "UPDATE Lines SET _rowkey = _rowkey + 100",
+        "DELETE FROM Lines WHERE ITEM = 'b'; INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20)",
+        // Two lines exchanging every value: each record stands whole under the other's key.
+        "UPDATE Lines SET LINE = 9, ITEM = 'z' WHERE ITEM = 'a'; UPDATE Lines SET LINE = 1, ITEM = 'a', QTY = 10 "
+        "WHERE ITEM = 'b'; UPDATE Lines SET LINE = 2, ITEM = 'b', QTY = 20 WHERE ITEM = 'z'",
+    };
+    for (const char *other : others) {
+        SCOPED_TRACE(other);
+        LinesFile f("INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20);"
+                    "INSERT INTO Lines (ORDER_ID, LINE, ITEM) VALUES (1, 3, NULL)");
+        db::RowSetWatch watch(*f.d, QStringLiteral("Lines"), QStringLiteral("ORDER_ID"), qlonglong(1));
+        f.otherProgram(other);
+        db::Transaction tx(f.engine);
+        EXPECT_FALSE(watch.unchanged());
     }
-    // Still so once found there, and this connection's writes under the new keys are followed.
-    runStatements(*f.d, "UPDATE Lines SET QTY = 11 WHERE ITEM = 'a'");
-    engine.endReads();
-    {
-        db::Transaction tx(engine);
-        EXPECT_TRUE(watch.unchanged());
-    }
-    f.otherProgram("DELETE FROM Lines WHERE _rowkey = (SELECT MAX(_rowkey) FROM Lines)");
-    db::Transaction tx(engine);
-    EXPECT_FALSE(watch.unchanged());
 }
 
 // Order 1 of lines holding stored values of every kind, shown by a form's recordset of `columns`.

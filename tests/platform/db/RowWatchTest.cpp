@@ -1,5 +1,5 @@
 // A watched row looked for again after another program (a connection of its own) wrote the table:
-// whether it is still there, stands under new numbers, was changed, or is gone.
+// whether its row key still holds it, holds it changed or under new numbers, or holds nothing.
 #include "DbFixture.h"
 
 #include "platform/db/RowWatch.h"
@@ -51,7 +51,7 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
             return rs->eof() ? qlonglong(-1) : rs->value(0).toLongLong();
         };
         const qlonglong key = keyOf(QStringLiteral("LINE = 3"));
-        db::RowWatch watch(*d, QStringLiteral("Lines"), key, {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")});
+        db::RowWatch watch(*d, QStringLiteral("Lines"), key);
 
         engine.endReads(); // as the program does whenever it waits for its user
         {
@@ -68,42 +68,49 @@ TEST(RowWatch, ARecordStandingUnderNewNumbersIsChangedNotGone)
     }
 }
 
-// Another program puts a file in place whose rows are numbered its own way (a restore): the
-// watched line stands unchanged under another row key, and is found there. From then on it is
-// watched under that key: this connection's own write to it is no change of another program's.
-TEST(RowWatch, ARecordFoundUnderANewRowKeyIsWatchedThere)
+// Another program puts a file in place (a restore) holding the same lines: the watched line b is
+// its row key, whatever row holds b's values now. A file numbered elsewhere, where b's key holds
+// a, gives b changed; one where no row has b's key, b gone; the file's own rows under their own
+// keys, b as it was.
+TEST(RowWatch, ARestoredFileHoldsTheRecordOnlyUnderItsOwnRowKey)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    db::Engine engine;
-    db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {orderLinesTable()});
-    runStatements(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10); "
-                      "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20)");
-    const auto keyOf = [&d](const char *item) {
-        return d->openDynaset(QStringLiteral("SELECT _rowkey FROM Lines WHERE ITEM = ?"), {QString::fromLatin1(item)})
-            ->value(0)
-            .toLongLong();
+    struct Case {
+        const char *title;
+        const char *sql; // the other program's writes
+        db::RowWatch::Found found;
     };
-    const qlonglong b = keyOf("b");
-    ASSERT_EQ(keyOf("a"), b - 1);
-    db::RowWatch watch(*d, QStringLiteral("Lines"), b, {QStringLiteral("ORDER_ID"), QStringLiteral("LINE")});
-    engine.endReads();
-    {
-        db::Engine otherProgram;
-        // b's key now holds a, and b stands under a key of its own.
-        runStatements(*otherProgram.open(d->path()),
-                      "UPDATE Lines SET _rowkey = _rowkey + 100; UPDATE Lines SET _rowkey = _rowkey - 99");
-    }
-    {
+    const Case cases[] = {
+        {"numbered elsewhere: its key holds another line",
+         "UPDATE Lines SET _rowkey = _rowkey + 100; UPDATE Lines SET _rowkey = _rowkey - 99", db::RowWatch::Found::Changed},
+        {"numbered elsewhere: no line under its key", "UPDATE Lines SET _rowkey = _rowkey + 100",
+         db::RowWatch::Found::Gone},
+        {"its keys kept", "UPDATE Lines SET _rowkey = _rowkey + 100; UPDATE Lines SET _rowkey = _rowkey - 100",
+         db::RowWatch::Found::Here},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {orderLinesTable()});
+        runStatements(*d, "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 1, 'a', 10); "
+                          "INSERT INTO Lines (ORDER_ID, LINE, ITEM, QTY) VALUES (1, 2, 'b', 20)");
+        const auto keyOf = [&d](const char *item) {
+            return d->openDynaset(QStringLiteral("SELECT _rowkey FROM Lines WHERE ITEM = ?"), {QString::fromLatin1(item)})
+                ->value(0)
+                .toLongLong();
+        };
+        const qlonglong b = keyOf("b");
+        ASSERT_EQ(keyOf("a"), b - 1);
+        db::RowWatch watch(*d, QStringLiteral("Lines"), b);
+        engine.endReads();
+        {
+            db::Engine otherProgram;
+            runStatements(*otherProgram.open(d->path()), c.sql);
+        }
         db::Transaction tx(engine);
-        ASSERT_EQ(watch.locate(), db::RowWatch::Found::Moved);
-        ASSERT_EQ(watch.key(), b + 1);
-        ASSERT_EQ(keyOf("a"), b);
-        d->execute(QStringLiteral("UPDATE Lines SET QTY = 21 WHERE _rowkey = ?"), {watch.key()});
-        tx.commit();
+        EXPECT_EQ(watch.locate(), c.found);
+        EXPECT_EQ(watch.key(), b);
+        EXPECT_EQ(watch.value(QStringLiteral("ITEM")).toString(), QStringLiteral("b"));
     }
-    engine.endReads();
-    db::Transaction tx(engine);
-    EXPECT_EQ(watch.locate(), db::RowWatch::Found::Here);
-    EXPECT_EQ(watch.value(QStringLiteral("QTY")).toInt(), 21);
 }

@@ -235,8 +235,8 @@ TEST(DataControl, EditsGoOnlyIntoTheRowTheyWereReadFrom)
 }
 
 // Another program (a second copy on the same file) writes while the boxes show a tank: the edits
-// go into the tank shown wherever its row now stands, or nowhere, with the tank named; never into
-// another tank, and never over what the other program stored.
+// go into the tank shown, under its row key, or nowhere, with the tank named; never into another
+// tank, and never over what the other program stored.
 TEST(DataControl, AnotherProgramsWritesAreNeitherOverwrittenNorTakenForTheShownTank)
 {
     UiDriver ui;
@@ -252,15 +252,30 @@ TEST(DataControl, AnotherProgramsWritesAreNeitherOverwrittenNorTakenForTheShownT
             v << db::nzText(f.stored(id, QStringLiteral("VOLUME")), QStringLiteral("-"));
         return v.join(QLatin1Char(' '));
     };
+    const QString changedText = QStringLiteral("Tank A-100 was changed by another program after it was opened here: "
+                                               "your changes were not saved. Open it again to see what is stored.");
 
-    // The rows numbered anew under the same records (a restored copy of the file): the edit goes
-    // into tank 2, wherever its row is now.
+    // The rows numbered anew (a copy of the file numbered elsewhere, restored): the shown tank's
+    // row key holds another tank, so nothing is written and the tank shown is named.
     f.datTank->seek(QStringLiteral("="), {2});
     f.txtVolume->setText(QStringLiteral("88"));
     // Each row key now stands for the next tank: the shown one's key holds tank 3.
     f.engine.endReads(); // as the program does whenever it waits for its user
     renumber(f.database->path(), "UPDATE tank SET _rowkey = _rowkey + 100;"
                                  "UPDATE tank SET _rowkey = CASE WHEN _rowkey = 104 THEN 1 ELSE _rowkey - 99 END;");
+    try {
+        f.datTank->updateRecord();
+        ADD_FAILURE() << "the write into another row key went through";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.number(), db::ErrRecordChanged);
+        EXPECT_EQ(e.description(), changedText);
+    }
+    EXPECT_EQ(volumes(), QStringLiteral("1000 2500.5 10 -"));
+    EXPECT_TRUE(f.txtVolume->dataChanged());
+    // Shown again where it stands now, the tank takes the edit.
+    f.datTank->updateControls();
+    f.datTank->seek(QStringLiteral("="), {2});
+    f.txtVolume->setText(QStringLiteral("88"));
     f.datTank->updateRecord();
     EXPECT_EQ(volumes(), QStringLiteral("1000 88 10 -"));
     EXPECT_EQ(f.stored(2, QStringLiteral("USER ID")).toString(), QStringLiteral("A-100"));
@@ -274,9 +289,7 @@ TEST(DataControl, AnotherProgramsWritesAreNeitherOverwrittenNorTakenForTheShownT
         ADD_FAILURE() << "the write over another program's change went through";
     } catch (const db::DbError &e) {
         EXPECT_EQ(e.number(), db::ErrRecordChanged);
-        EXPECT_EQ(e.description(), QStringLiteral("Tank A-100 was changed by another program after it was opened "
-                                                  "here: your changes were not saved. Open it again to see what "
-                                                  "is stored."));
+        EXPECT_EQ(e.description(), changedText);
     }
     EXPECT_EQ(volumes(), QStringLiteral("1000 12345 10 -"));
     EXPECT_EQ(f.stored(2, QStringLiteral("COMPANY")).toString(), QStringLiteral("Other Co"));
