@@ -5,6 +5,8 @@
 // stopHere), says "stopped" and waits; the parent kills it there. So every round kills inside the
 // write, however loaded the machine.
 #include <QByteArray>
+#include <QString>
+#include <functional>
 #include <sys/types.h>
 
 class QProcess;
@@ -33,6 +35,16 @@ public:
 private:
     db::Engine &m_engine;
 };
+
+// In the child: for the rest of the process, every file SQLite opens goes through a layer over
+// the system's that counts the writes into the database file `file` (with `anyFileOfItsFolder`,
+// into any file of its folder) and, just before the k-th (k >= 1; 0: it only counts), calls
+// `atWrite`, by default stopHere(fd). The journal is whole by then: SQLite writes into the file
+// only once the journal holds the pages it replaces. Called once in a process.
+void stopAtFileWrite(const QString &file, long k, bool anyFileOfItsFolder = false,
+                     std::function<void()> atWrite = {}, int fd = 1);
+// The writes counted so far.
+long fileWritesCounted();
 
 // In the parent of a child test (ChildTest.h): reads the child's standard output until it says it
 // stopped, then kills it and waits for its end. False when the child ended first (it wrote fewer

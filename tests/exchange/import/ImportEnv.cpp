@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <ostream>
+#include <sqlite3.h>
 
 namespace importtest {
 
@@ -102,6 +103,16 @@ void importTanksThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEn
         ui.click(f->cmdOK);
     });
     w.actionByName(QStringLiteral("mniImportTank"))->trigger();
+}
+
+void useUpKeys(const QString &path, const char *table)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    const QByteArray sql = QByteArray("DELETE FROM sqlite_sequence WHERE name = '") + table
+                           + "'; INSERT INTO sqlite_sequence (name, seq) VALUES ('" + table + "', 9223372036854775807);";
+    EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    sqlite3_close(h);
 }
 
 } // namespace importtest

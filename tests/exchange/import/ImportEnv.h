@@ -60,6 +60,10 @@ private:
     std::unique_ptr<session::Session> m_session;
 };
 
+// Sets the file's mark of the highest key `table` ever gave to the largest there is, as a damaged
+// or hostile file may hold it: no row can be added to the table any more.
+void useUpKeys(const QString &path, const char *table);
+
 // The Data menu's import commands, which the main window runs.
 class ImportCommandsTest : public ::testing::Test {};
 

@@ -248,3 +248,47 @@ TEST_F(TankImport, ImportedTanksOpenInTheTankForm)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.reset();
 }
+
+
+// A table that can give no more keys stops the import with words that name the file, the table
+// and what was stored; the files hold what the last whole step left.
+TEST_F(TankImport, ATableThatCanGiveNoMoreKeysStopsTheImportSayingWhatWasStored)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    shell::MDIForm1 w(env.session());
+    const auto oldLog = env.log();
+    useUpKeys(env.client().path(), "fittings");
+
+    ui.clearMessages();
+    ui.whenModal([&](QWidget *d) {
+        auto *f = dynamic_cast<import::frmImport *>(d);
+        ASSERT_NE(f, nullptr);
+        ui.type(f->txtTankPath, env.file(QStringLiteral("tank.dbf")));
+        ui.type(f->txtMixturePath, env.file(QStringLiteral("mixture.dbf")));
+        ui.type(f->txtFittingsPath, env.file(QStringLiteral("fittings.dbf")));
+        ui.type(f->txtStoragePath, env.file(QStringLiteral("storage.dbf")));
+        ui.type(f->txtChemical, env.file(QStringLiteral("chemical.dbf")));
+        ui.type(f->txtMet, env.file(QStringLiteral("cities.dbf")));
+        ui.type(f->txtFit, env.file(QStringLiteral("fit_tbl.dbf")));
+        ui.type(f->txtRimSeal, env.file(QStringLiteral("rim_seal.dbf")));
+        ui.answer(ui::MsgResult::OK);
+        ui.click(f->cmdOK);
+        EXPECT_FALSE(f->isVisible());
+    });
+    w.actionByName(QStringLiteral("mniImportTank"))->trigger();
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(ui.messages().back().icon, ui::MsgIcon::Exclamation);
+    EXPECT_EQ(ui.lastMessage().toStdString(),
+              QStringLiteral("Could not add a row to the table 'fittings' of '%1': its keys are used up (the highest given "
+                             "is the largest there is, 9223372036854775807). The import stopped at tank IFR-2 (record 2 of "
+                             "'%2'). Nothing of the import was stored: both files are as they were before it.")
+                  .arg(env.client().path(), env.file(QStringLiteral("tank.dbf"))).toStdString());
+    EXPECT_EQ(env.log(), oldLog);
+    EXPECT_EQ(env.count(env.client(), QStringLiteral("tank")), 0);
+    EXPECT_EQ(env.count(env.client(), QStringLiteral("fittings")), 0);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical"), QStringLiteral("USER_DEF = True")), 0);
+}
