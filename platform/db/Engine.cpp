@@ -628,7 +628,18 @@ void Engine::commitTrans()
         ++c.rollbacks;
         raise(ErrGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
     }
-    c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
+    try {
+        c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
+    } catch (const DbError &e) {
+        if (e.number() != ErrNoRoom)
+            throw;
+        // The pages go into the files at the commit: a full disk refuses it there.
+        QStringList files;
+        for (const Impl::Entry &entry : d->entries)
+            files << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(entry.state->path));
+        raise(ErrNoRoom, QStringLiteral("Could not save the changes into %1: %2.")
+                             .arg(files.join(QStringLiteral(" or ")), QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
     detail::watchedLevelCommitted(c, c.depth);
     --c.depth;
 }
