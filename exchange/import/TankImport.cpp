@@ -438,6 +438,10 @@ private:
 
 } // namespace
 
+namespace {
+QString nothingStored() { return QStringLiteral("Nothing of the import was stored: both files are as they were before it."); }
+} // namespace
+
 TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankData, db::Database &client,
                                const TankImportHooks &hooks)
 {
@@ -455,6 +459,9 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                                                 SourceTable(paths.fittings), SourceTable(paths.storage)});
         log->clear();
     } catch (const db::DbError &e) {
+        if (e.number() == db::ErrNoRoom)
+            throw TankImportStopped(e.number(), e.description() + QStringLiteral(" The import stopped before its first record. ")
+                                                    + nothingStored());
         throw TankImportSetupError(e.number(), e.description());
     }
 
@@ -481,7 +488,7 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
             }
         }
         const QString why = failed ? failed->description() : QString::fromUtf8(e.what());
-        const QString stored = !kept ? QStringLiteral("Nothing of the import was stored: both files are as they were before it.")
+        const QString stored = !kept ? nothingStored()
                                : imported == 0 ? QStringLiteral("No tank was imported; what was imported before it is stored.")
                                                : QStringLiteral("The %1 tank(s) imported before it are stored; no tank after them was imported.")
                                                      .arg(imported);

@@ -77,8 +77,18 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         raise(ErrUnrecognizedFormat, msg);
-    case SQLITE_FULL:
-        raise(ErrNoRoom, msg);
+    case SQLITE_FULL: {
+        // SQLite keeps no system error for a full disk: the system's own words, and the files.
+        QStringList names;
+        for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+            const char *file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
+            if (file && *file)
+                names << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(QString::fromUtf8(file)));
+        }
+        raise(ErrNoRoom, QStringLiteral("Could not write %1: %2.")
+                             .arg(names.isEmpty() ? QStringLiteral("the file") : names.join(QStringLiteral(" or ")),
+                                  QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
     default:
         raise(ErrGeneral, msg);
     }
