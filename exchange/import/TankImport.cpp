@@ -471,7 +471,7 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                                                             {ReferenceKind::Met, paths.met},
                                                             {ReferenceKind::Fit, paths.fit},
                                                             {ReferenceKind::Rim, paths.rim}};
-    int imported = 0;
+    TankImportResult result;
     // A row refused for want of room stops the run, as does the end of its transaction (SQLite
     // ends it on some failures): what the whole steps before wrote is kept where it still can be.
     const auto stopOn = [&](const std::exception &e, const QString &where) {
@@ -489,9 +489,9 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
         }
         const QString why = failed ? failed->description() : QString::fromUtf8(e.what());
         const QString stored = !kept ? nothingStored()
-                               : imported == 0 ? QStringLiteral("No tank was imported; what was imported before it is stored.")
+                               : result.imported == 0 ? QStringLiteral("No tank was imported; what was imported before it is stored.")
                                                : QStringLiteral("The %1 tank(s) imported before it are stored; no tank after them was imported.")
-                                                     .arg(imported);
+                                                     .arg(result.imported);
         throw TankImportStopped(noRoom ? int(db::ErrNoRoom) : failed ? failed->number() : int(db::ErrGeneral),
                                 QStringLiteral("%1 The import stopped %2. %3").arg(why, where, stored));
     };
@@ -515,7 +515,6 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
         throw TankImportSetupError(db::ErrNoCurrentRecord, QStringLiteral("No current record: '%1' holds no tank.")
                                                                .arg(src->tank.fileName()));
 
-    TankImportResult result;
     TankRun tanks(tankData, client, *log, *src);
     const int total = src->tank.size();
     for (int r = 0; r < total; ++r) {
@@ -534,10 +533,12 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                     stopOn(e, QStringLiteral("at tank %1 (record %2 of '%3')")
                                   .arg(st.importId).arg(r + 1).arg(QDir::toNativeSeparators(paths.tank)));
                     throw;
+                } catch (...) {
+                    engine.rollback();
+                    throw;
                 }
                 log->add(st.key, st.importId, kSuccess);
                 ++result.imported;
-                imported = result.imported;
             }
         } catch (const TankImportStopped &) {
             throw;

@@ -110,8 +110,8 @@ bool playBackJournal(const QString &path, sqlite3_file *file)
     int reserved = 0;
     if (file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
         return false; // the journal of another program's write, still going on
-    // SQLite would write part of it back and then fail to remove the journal (a read-only
-    // folder), or refuse it (a read-only file): neither is tried.
+    // In a read-only folder SQLite would play the journal back and then fail to remove it; a
+    // read-only file or journal it refuses. Neither is tried: the file is left as it lies.
     if (const QString why = notWritable(path, journal); !why.isEmpty())
         raiseNotPlayedBack(path, why);
     sqlite3 *h = nullptr;
