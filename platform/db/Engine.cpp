@@ -97,19 +97,20 @@ QString notWritable(const QString &path, const QString &journal)
 // A program stopped inside a write leaves the pages it replaced in the journal beside the file:
 // SQLite plays them back at the next read of the file, which brings it to its last committed
 // state (the file may then be shorter or longer than it lay). That read is made here, before the
-// program's own checks judge the length and header. True when a journal was played back.
-bool playBackJournal(const QString &path, sqlite3_file *file)
+// program's own checks judge the length and header.
+enum class Journal { None, PlayedBack, InUse };
+Journal playBackJournal(const QString &path, sqlite3_file *file)
 {
     const QString journal = sqlitePath(path) + QStringLiteral("-journal");
     {
         QFile j(journal);
         char first = 0;
         if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1 || first == 0)
-            return false; // none, or one SQLite does not play back
+            return Journal::None; // none, or one SQLite does not play back
     }
     int reserved = 0;
     if (file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
-        return false; // the journal of another program's write, still going on
+        return Journal::InUse; // another program's write, still going on
     // In a read-only folder SQLite would play the journal back and then fail to remove it; a
     // read-only file or journal it refuses. Neither is tried: the file is left as it lies.
     if (const QString why = notWritable(path, journal); !why.isEmpty())
@@ -125,14 +126,14 @@ bool playBackJournal(const QString &path, sqlite3_file *file)
         rc = sqlite3_exec(h, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)
-        return true;
+        return Journal::PlayedBack;
     const int ext = h ? sqlite3_extended_errcode(h) : rc;
     if (isLockResult(rc))
         raise(ErrFileInUse, inUseText(QDir::toNativeSeparators(path)));
     if (ext == SQLITE_READONLY_ROLLBACK || (ext & 0xff) == SQLITE_CANTOPEN || (ext & 0xff) == SQLITE_READONLY)
         raiseNotPlayedBack(path, QStringLiteral("the file or its journal is read-only"));
     if ((ext & 0xff) == SQLITE_CORRUPT || (ext & 0xff) == SQLITE_NOTADB)
-        return true; // judged below as SQLite now sees it
+        return Journal::PlayedBack; // judged below as SQLite now sees it
     raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2")
                           .arg(path, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc))));
 }
@@ -159,10 +160,14 @@ void checkHeader(const QString &path)
     }
     RawHead raw = readHead(file, path);
     checkKind(raw, path);
-    if (playBackJournal(path, file)) {
+    const Journal journal = playBackJournal(path, file);
+    if (journal == Journal::PlayedBack) {
         raw = readHead(file, path);
         checkKind(raw, path);
     }
+    // While another program writes the file, its length says nothing: SQLite reads it under its lock.
+    if (journal == Journal::InUse)
+        return;
     const QByteArray &head = raw.head;
     // A file cut short: the header's page count, where it is valid, says how long the file is.
     const auto be = [&head](int at, int n) {
