@@ -150,7 +150,7 @@ bool killWhenStopped(QProcess &child, QByteArray *said)
     return stopped;
 }
 
-bool killWhenStopped(pid_t pid, int readEnd)
+bool waitUntilStopped(int readEnd)
 {
     QByteArray heard;
     char buf[64];
@@ -161,7 +161,12 @@ bool killWhenStopped(pid_t pid, int readEnd)
         else if (n == 0 || errno != EINTR)
             break; // the child ended (every writing end closed)
     }
-    const bool stopped = heard.contains("stopped\n");
+    return heard.contains("stopped\n");
+}
+
+bool killWhenStopped(pid_t pid, int readEnd)
+{
+    const bool stopped = waitUntilStopped(readEnd);
     if (stopped)
         ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);

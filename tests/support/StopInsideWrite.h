@@ -54,5 +54,7 @@ bool killWhenStopped(QProcess &child, QByteArray *said = nullptr);
 // In the parent of a forked child that says it stopped on a pipe: `readEnd` is the pipe's end to
 // read (the parent's copy of the other end closed). As above.
 bool killWhenStopped(pid_t pid, int readEnd);
+// The same without the kill: true once the child says it stopped (it waits there).
+bool waitUntilStopped(int readEnd);
 
 } // namespace oxtest

@@ -3,6 +3,8 @@
 // cannot be played back where it lies is told as such, and one beside a file that is not a
 // database is never played into it.
 #include "DbFixture.h"
+#include "platform/db/BusyTimeout.h"
+#include "tests/support/BusyTimeoutFor.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/StopInsideWrite.h"
 
@@ -36,9 +38,10 @@ std::pair<qint64, qint64> claimedAndHeld(const QString &path)
     return {be(16, 2) * be(28, 4), b.size()};
 }
 
-// A file of kRows people, then a child process that adds rows enough to grow the file and is
-// killed just before the k-th write of its commit into the file.
-void killedInsideCommit(const QString &path, long k)
+// A file of kRows people, then a child process that adds rows enough to grow the file and stops
+// just before the k-th write of its commit into the file, holding its locks: its pid, and the
+// pipe's end it said so on (-1 when it did not stop).
+std::pair<pid_t, int> stoppedInsideCommit(const QString &path, long k)
 {
     {
         db::Engine engine;
@@ -47,9 +50,9 @@ void killedInsideCommit(const QString &path, long k)
             d->execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (?, 'p')"), {i});
     }
     int said[2];
-    ASSERT_EQ(pipe(said), 0);
+    if (pipe(said) != 0)
+        return {-1, -1};
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(said[0]);
         oxtest::stopAtFileWrite(path, k, false, {}, said[1]);
@@ -61,8 +64,16 @@ void killedInsideCommit(const QString &path, long k)
         _exit(0); // ended without stopping
     }
     ::close(said[1]);
-    const bool stopped = oxtest::killWhenStopped(pid, said[0]);
-    ::close(said[0]);
+    return {pid, said[0]};
+}
+
+// As above, the child then killed there.
+void killedInsideCommit(const QString &path, long k)
+{
+    const auto [pid, said] = stoppedInsideCommit(path, k);
+    ASSERT_GE(pid, 0);
+    const bool stopped = oxtest::killWhenStopped(pid, said);
+    ::close(said);
     ASSERT_TRUE(stopped) << "the commit ended before its write " << k;
 }
 
@@ -146,6 +157,40 @@ TEST(DbKilledCommit, AJournalThatCannotBePlayedBackIsToldAndNothingChanges)
         EXPECT_EQ(fileBytes(path), bytes);
         EXPECT_EQ(fileBytes(journal), journalBytes);
     }
+}
+
+// While another program is inside its commit, the file (longer in its header than on the disk)
+// is in use, not cut short; once that program is killed there, the file opens as it was.
+TEST(DbKilledCommit, AFileAnotherProgramIsCommittingToIsInUseNotCutShort)
+{
+    oxtest::BusyTimeoutFor shortWait(200);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("client1.mdb"));
+    const auto [pid, said] = stoppedInsideCommit(path, 2);
+    ASSERT_GE(pid, 0);
+    const bool stopped = oxtest::waitUntilStopped(said);
+    bool reaped = false;
+    const auto end = qScopeGuard([pid = pid, said = said, &reaped] { // a failed check ends the child too
+        if (!reaped) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::close(said);
+    });
+    ASSERT_TRUE(stopped);
+    const auto [claimed, held] = claimedAndHeld(path);
+    ASSERT_LT(held, claimed);
+    {
+        db::Engine engine;
+        EXPECT_EQ(failure([&] { engine.open(path); }),
+                  std::to_string(db::ErrFileInUse) + " " + db::inUseText(path).toStdString());
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    reaped = true;
+    db::Engine engine;
+    db::Database *d = engine.open(path);
+    EXPECT_EQ(d->openDynaset(QStringLiteral("SELECT COUNT(*) FROM People"))->value(0).toInt(), kRows);
 }
 
 // A "journal" beside a file that is not a database is never played into it.
