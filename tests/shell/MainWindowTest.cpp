@@ -2303,9 +2303,15 @@ TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
             ASSERT_TRUE(oxtest::killWhenStopped(child, &said)) << said.toStdString();
             ASSERT_TRUE(QFileInfo::exists(p.clientPath() + QStringLiteral("-journal")));
             {
+                // The header's page size times its page count: the length it claims.
                 const QByteArray head = fileBytes(p.clientPath()).left(100);
-                const qint64 claimed = ((quint8(head[16]) << 8) | quint8(head[17])) * qint64(quint8(head[28]) << 24 | quint8(head[29]) << 16 | quint8(head[30]) << 8 | quint8(head[31]));
-                shorter += QFileInfo(p.clientPath()).size() < claimed;
+                const auto be = [&head](int at, int n) {
+                    qint64 v = 0;
+                    for (int i = 0; i < n; ++i)
+                        v = (v << 8) | quint8(head[at + i]);
+                    return v;
+                };
+                shorter += QFileInfo(p.clientPath()).size() < be(16, 2) * be(28, 4);
             }
 
             p.start();
