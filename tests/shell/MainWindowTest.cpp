@@ -2227,7 +2227,7 @@ const char *kKilledAt = "OX_KILLED_WRITE_AT";
 const char *kKilledDir = "OX_KILLED_WRITE_DIR";
 
 // The folder's files before the write: the client file `op` writes, and for a restore the larger
-// backup it is restored from (the restore makes the file longer).
+// backup it is restored from (the restore makes the file longer; the compaction, shorter).
 void makeFilesFor(const QString &op, const QString &dir)
 {
     makeTankDb(QDir(dir).filePath(QStringLiteral("tankdata.mdb")));
@@ -2235,6 +2235,9 @@ void makeFilesFor(const QString &op, const QString &dir)
     if (op == QLatin1String("upgrade")) {
         makeClientDb(client, 20, 400);
         oxtest::writeAsEarlierBuild(client);
+    } else if (op == QLatin1String("compact")) {
+        makeClientDb(client, 20, 400);
+        addFreePages(client);
     } else {
         makeClientDb(client, 3);
         makeClientDb(QDir(dir).filePath(QStringLiteral("backup.mdb")), 20, 400);
@@ -2244,7 +2247,7 @@ void makeFilesFor(const QString &op, const QString &dir)
 } // namespace
 
 // Runs only as a child of the test below: the write (the upgrade of an earlier build's file as
-// the program opens it, or a restore into the file) stopped just before its k-th write into the
+// the program opens it, a restore into the file, or its compaction) stopped just before its k-th write into the
 // file; k = 0: it runs whole and says how many writes it made.
 TEST(StartupAfterKillChild, DISABLED_WriteAndStop)
 {
@@ -2257,6 +2260,8 @@ TEST(StartupAfterKillChild, DISABLED_WriteAndStop)
     db::Engine engine;
     if (op == QLatin1String("upgrade"))
         engine.open(client);
+    else if (op == QLatin1String("compact"))
+        db::Engine::compactInPlace(client, 5000);
     else
         db::Engine::copyDatabase(QDir(qEnvironmentVariable(kKilledDir)).filePath(QStringLiteral("backup.mdb")), client, 5000);
     std::printf("writes %ld\n", oxtest::fileWritesCounted());
@@ -2264,11 +2269,12 @@ TEST(StartupAfterKillChild, DISABLED_WriteAndStop)
     std::_Exit(0);
 }
 
-// Killed at each write of a write that makes the file longer, the program then started on the
-// folder opens the file as it was before the write: no box, every row kept.
+// Killed at each write of a write that makes the file longer (or, compacting it, shorter), the
+// program then started on the folder opens the file as it was before the write: no box, every
+// row kept.
 TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
 {
-    for (const char *name : {"upgrade", "restore"}) {
+    for (const char *name : {"upgrade", "restore", "compact"}) {
         const QString op = QString::fromLatin1(name);
         SCOPED_TRACE(op.toStdString());
         long writes = 0;
@@ -2319,13 +2325,15 @@ TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
             EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
             ASSERT_NE(apptest::state().dbClient, nullptr);
             EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
-            EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), op == QLatin1String("upgrade") ? 20 : 3);
+            EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), op == QLatin1String("restore") ? 3 : 20);
             p.w.reset();
             p.s.engine.closeAll();
             EXPECT_EQ(oxtest::everyStoredRow(p.clientPath()), rows);
         }
         // Some kills left the file shorter than its header says: the fault this guards against.
-        EXPECT_GT(shorter, 0);
+        if (op != QLatin1String("compact")) {
+            EXPECT_GT(shorter, 0);
+        }
         std::printf("%s: %ld writes, %d kills left the file shorter than its header says\n", qPrintable(op), writes, shorter);
     }
 }
