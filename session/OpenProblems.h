@@ -1,6 +1,8 @@
 #pragma once
 // What start-up tells the user when a saved database location cannot be used, before (or
 // instead of) the locate dialog.
+#include "platform/db/DbError.h"
+
 #include <QString>
 #include <exception>
 
@@ -18,7 +20,7 @@ QString locateReason(const std::exception &e);
 
 // The program writes to its databases: a file the user cannot change (or in a folder where its
 // journal cannot be made) is refused with this error number and a text naming the file.
-constexpr int kErrReadOnly = 3027;
+constexpr int kErrReadOnly = db::ErrReadOnly;
 // Raises db::DbError(kErrReadOnly) when `path` is a file the user cannot change.
 void checkWritable(const QString &path);
 

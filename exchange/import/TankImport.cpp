@@ -5,6 +5,7 @@
 
 #include "tankform/rules/TankRows.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <cmath>
@@ -437,6 +438,10 @@ private:
 
 } // namespace
 
+namespace {
+QString nothingStored() { return QStringLiteral("Nothing of the import was stored: both files are as they were before it."); }
+} // namespace
+
 TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankData, db::Database &client,
                                const TankImportHooks &hooks)
 {
@@ -454,6 +459,9 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                                                 SourceTable(paths.fittings), SourceTable(paths.storage)});
         log->clear();
     } catch (const db::DbError &e) {
+        if (e.number() == db::ErrNoRoom)
+            throw TankImportStopped(e.number(), e.description() + QStringLiteral(" The import stopped before its first record. ")
+                                                    + nothingStored());
         throw TankImportSetupError(e.number(), e.description());
     }
 
@@ -463,6 +471,30 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                                                             {ReferenceKind::Met, paths.met},
                                                             {ReferenceKind::Fit, paths.fit},
                                                             {ReferenceKind::Rim, paths.rim}};
+    TankImportResult result;
+    // A row refused for want of room stops the run, as does the end of its transaction (SQLite
+    // ends it on some failures): what the whole steps before wrote is kept where it still can be.
+    const auto stopOn = [&](const std::exception &e, const QString &where) {
+        const auto *failed = dynamic_cast<const db::DbError *>(&e);
+        const bool noRoom = failed && failed->number() == db::ErrNoRoom;
+        if (!noRoom && engine.transactionDepth() > 0)
+            return;
+        bool kept = false;
+        if (engine.transactionDepth() > 0) {
+            try {
+                run.commit();
+                kept = true;
+            } catch (const std::exception &) {
+            }
+        }
+        const QString why = failed ? failed->description() : QString::fromUtf8(e.what());
+        const QString stored = !kept ? nothingStored()
+                               : result.imported == 0 ? QStringLiteral("No tank was imported; what was imported before it is stored.")
+                                               : QStringLiteral("The %1 tank(s) imported before it are stored; no tank after them was imported.")
+                                                     .arg(result.imported);
+        throw TankImportStopped(noRoom ? int(db::ErrNoRoom) : failed ? failed->number() : int(db::ErrGeneral),
+                                QStringLiteral("%1 The import stopped %2. %3").arg(why, where, stored));
+    };
     for (const auto &[kind, path] : references) {
         if (path.isEmpty())
             continue;
@@ -473,6 +505,7 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
             row = r.nextRow;
         } catch (const std::exception &e) {
             engine.rollback();
+            stopOn(e, QStringLiteral("at '%1', before the tanks").arg(QDir::toNativeSeparators(path)));
             if (hooks.referenceFailed)
                 hooks.referenceFailed(settingsOf(kind).tankProcedure, e);
         }
@@ -482,7 +515,6 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
         throw TankImportSetupError(db::ErrNoCurrentRecord, QStringLiteral("No current record: '%1' holds no tank.")
                                                                .arg(src->tank.fileName()));
 
-    TankImportResult result;
     TankRun tanks(tankData, client, *log, *src);
     const int total = src->tank.size();
     for (int r = 0; r < total; ++r) {
@@ -496,6 +528,11 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                 try {
                     tanks.write(r, st);
                     engine.commitTrans();
+                } catch (const std::exception &e) {
+                    engine.rollback();
+                    stopOn(e, QStringLiteral("at tank %1 (record %2 of '%3')")
+                                  .arg(st.importId).arg(r + 1).arg(QDir::toNativeSeparators(paths.tank)));
+                    throw;
                 } catch (...) {
                     engine.rollback();
                     throw;
@@ -503,6 +540,8 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                 log->add(st.key, st.importId, kSuccess);
                 ++result.imported;
             }
+        } catch (const TankImportStopped &) {
+            throw;
         } catch (const std::exception &e) {
             // A value that does not read is named (field and record) before the usual row.
             if (const auto *bad = dynamic_cast<const db::DbError *>(&e); bad && bad->number() == db::ErrTypeMismatch)
@@ -513,7 +552,12 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
         if (hooks.progress && (r + 1) % 50 == 0)
             hooks.progress(r + 1, total);
     }
-    run.commit();
+    try {
+        run.commit();
+    } catch (const std::exception &e) {
+        stopOn(e, QStringLiteral("at its end, when the tanks were saved"));
+        throw;
+    }
     return result;
 }
 

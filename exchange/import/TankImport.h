@@ -35,6 +35,14 @@ public:
     using db::DbError::DbError;
 };
 
+// Raised when the run stops part-way: a row refused for want of room (a table's keys used up, the
+// disk full), or the run's transaction ended by the database engine. Its text says why, where the
+// run stopped and what of it is stored: the files hold what the last whole step left.
+class TankImportStopped : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
 struct TankImportHooks {
     // A reference import failed and was undone: (procedure name, error). The run goes on.
     std::function<void(const QString &, const std::exception &)> referenceFailed;
@@ -43,7 +51,8 @@ struct TankImportHooks {
 };
 
 // Runs the import. The required paths must not be empty (the dialog checks them). Raises
-// TankImportSetupError when the set-up fails; the transaction is then rolled back.
+// TankImportSetupError when the set-up fails; the transaction is then rolled back. Raises
+// TankImportStopped when it stops part-way.
 TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankData, db::Database &client,
                                const TankImportHooks &hooks = {});
 

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 #include <QDate>
+#include <QDir>
 #include <QDateTime>
 #include <QStringList>
 
@@ -73,8 +77,49 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         raise(ErrUnrecognizedFormat, msg);
+    case SQLITE_FULL: {
+        // SQLite keeps no system error for a full disk: the system's own words, and the files.
+        QStringList names;
+        for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+            const char *file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
+            if (file && *file)
+                names << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(QString::fromUtf8(file)));
+        }
+        raise(ErrNoRoom, QStringLiteral("Could not write %1: %2.")
+                             .arg(names.isEmpty() ? QStringLiteral("the file") : names.join(QStringLiteral(" or ")),
+                                  QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
     default:
         raise(ErrGeneral, msg);
+    }
+}
+
+void runInsert(Query &q, Conn &conn, const QString &alias, const QString &table)
+{
+    try {
+        q.run();
+    } catch (const DbError &e) {
+        if (e.number() != ErrNoRoom)
+            throw;
+        const QByteArray schema = alias.toUtf8();
+        const char *name = sqlite3_db_filename(conn.db, schema.constData());
+        const QString file = QDir::toNativeSeparators(name && *name ? QString::fromUtf8(name) : alias);
+        // SQLite refuses a key past the largest for a table that never gives a key twice.
+        qint64 highest = 0;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1 COLLATE NOCASE")
+                                   .arg(quoteId(alias)).toUtf8();
+        if (sqlite3_prepare_v2(conn.db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray t = table.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                highest = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+        const QString why = highest == std::numeric_limits<qint64>::max()
+                                ? QStringLiteral("its keys are used up (the highest given is the largest there is, %1)").arg(highest)
+                                : QString::fromLocal8Bit(std::strerror(ENOSPC));
+        raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': %3.").arg(table, file, why));
     }
 }
 

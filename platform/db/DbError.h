@@ -14,6 +14,8 @@ enum ErrorNumber : int {
     ErrNoCurrentRecord = 3021,   // no current record
     ErrDuplicateKey = 3022,      // a unique index refused the row
     ErrFileNotFound = 3024,      // database file does not exist
+    ErrNoRoom = 3026,            // a row refused for want of room: the disk is full, or a table's keys are used up
+    ErrReadOnly = 3027,          // the file (or its folder) cannot be changed where it is needed
     ErrInvalidPath = 3044,       // not a valid path (a folder, an empty path, a missing folder)
     ErrNotABookmark = 3159,      // the row of a bookmark is gone
     ErrRecordDeleted = ox::ErrRecordDeletedNumber, // another program deleted the record a form shows

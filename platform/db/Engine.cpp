@@ -2,6 +2,7 @@
 // operations (create, compact). The first file opened is the connection's main database and the
 // others are attached, so that a commit spanning two files is atomic (SQLite's super-journal
 // needs a real main file). Closing the main file while others stay open rebuilds the connection.
+#include "BusyTimeout.h"
 #include "CompactionRoom.h"
 #include "DbInternal.h"
 #include "Schema.h"
@@ -40,10 +41,109 @@ namespace {
 // SQLite reads a name starting with "file:" as a URI (with options); an absolute path never is one.
 QString sqlitePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
 
+// The file's length and its first 100 bytes (empty: shorter than that, which reads short).
+struct RawHead {
+    qint64 size = 0;
+    QByteArray head;
+};
+
+RawHead readHead(sqlite3_file *file, const QString &path)
+{
+    RawHead out;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        raise(ErrGeneral, QStringLiteral("Could not read file '%1'.").arg(path));
+    out.size = size;
+    char bytes[100] = {};
+    if (size >= qint64(sizeof bytes) && file->pMethods->xRead(file, bytes, int(sizeof bytes), 0) == SQLITE_OK)
+        out.head = QByteArray(bytes, int(sizeof bytes));
+    return out;
+}
+
+void checkKind(const RawHead &raw, const QString &path)
+{
+    if (raw.size == 0)
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is empty: it is not a database file.").arg(path));
+    if (!raw.head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
+}
+
+// Why a journal cannot be played back where it lies (empty: it can, as far as the system says).
+QString notWritable(const QString &path, const QString &journal)
+{
+    const auto writable = [](const QString &name, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), mode, AT_EACCESS) == 0;
+    };
+    const auto why = [](const QString &what) {
+        return errno == EROFS ? QStringLiteral("it is on a read-only file system") : what + QStringLiteral(" is read-only");
+    };
+    const QFileInfo fi(sqlitePath(path));
+    if (!writable(fi.absoluteFilePath(), W_OK))
+        return why(QStringLiteral("the file"));
+    if (!writable(fi.absolutePath(), W_OK | X_OK))
+        return why(QStringLiteral("its folder"));
+    if (!writable(journal, W_OK))
+        return why(QStringLiteral("its journal '%1'").arg(QDir::toNativeSeparators(journal)));
+    return QString();
+}
+
+[[noreturn]] void raiseNotPlayedBack(const QString &path, const QString &why)
+{
+    raise(ErrReadOnly, QStringLiteral("'%1' was left part-way through a change by a program that stopped, and cannot be "
+                                      "brought back to its last saved state where it lies: %2. Nothing in it was changed.")
+                           .arg(QDir::toNativeSeparators(path), why));
+}
+
+// A program stopped inside a write leaves the pages it replaced in the journal beside the file:
+// SQLite plays them back at the next read of the file, which brings it to its last committed
+// state (the file may then be shorter or longer than it lay). That read is made here, before the
+// program's own checks judge the length and header.
+enum class Journal { None, PlayedBack, InUse };
+Journal playBackJournal(const QString &path, sqlite3_file *file)
+{
+    const QString journal = sqlitePath(path) + QStringLiteral("-journal");
+    {
+        QFile j(journal);
+        char first = 0;
+        if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1 || first == 0)
+            return Journal::None; // none, or one SQLite does not play back
+    }
+    int reserved = 0;
+    if (file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
+        return Journal::InUse; // another program's write, still going on
+    // In a read-only folder SQLite would play the journal back and then fail to remove it; a
+    // read-only file or journal it refuses. Neither is tried: the file is left as it lies.
+    if (const QString why = notWritable(path, journal); !why.isEmpty())
+        raiseNotPlayedBack(path, why);
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(sqlitePath(path).toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> conn(h, sqlite3_close_v2);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_timeout(h, busyTimeoutMs());
+        // Reads the header only (not the catalogue, which a later check judges), under the
+        // shared lock whose taking plays a hot journal back.
+        rc = sqlite3_exec(h, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        return Journal::PlayedBack;
+    const int ext = h ? sqlite3_extended_errcode(h) : rc;
+    if (isLockResult(rc))
+        raise(ErrFileInUse, inUseText(QDir::toNativeSeparators(path)));
+    if (ext == SQLITE_READONLY_ROLLBACK || (ext & 0xff) == SQLITE_CANTOPEN || (ext & 0xff) == SQLITE_READONLY)
+        raiseNotPlayedBack(path, QStringLiteral("the file or its journal is read-only"));
+    if ((ext & 0xff) == SQLITE_CORRUPT || (ext & 0xff) == SQLITE_NOTADB)
+        return Journal::PlayedBack; // judged below as SQLite now sees it
+    raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2")
+                          .arg(path, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
 // The file's length and header, read through a connection of SQLite's own. A descriptor of ours,
 // closed again, would drop every lock this process holds on the file (POSIX locks belong to the
 // process, not to the descriptor): another program could then write under a transaction of ours.
 // SQLite keeps a descriptor it closes open while a connection of the process holds a lock.
+// A file of another kind is refused as it lies, a journal beside it never played into it; a
+// database file is judged once its journal is played back.
 void checkHeader(const QString &path)
 {
     sqlite3 *h = nullptr;
@@ -58,18 +158,17 @@ void checkHeader(const QString &path)
         raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2")
                               .arg(path, error ? QString::fromLocal8Bit(std::strerror(error)) : QString::fromUtf8(sqlite3_errstr(rc))));
     }
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        raise(ErrGeneral, QStringLiteral("Could not read file '%1'.").arg(path));
-    if (size == 0)
-        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is empty: it is not a database file.").arg(path));
-    char bytes[100] = {};
-    // A file shorter than the header reads as short (SQLITE_IOERR_SHORT_READ): not a database.
-    if (size < qint64(sizeof bytes) || file->pMethods->xRead(file, bytes, int(sizeof bytes), 0) != SQLITE_OK)
-        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
-    const QByteArray head(bytes, int(sizeof bytes));
-    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is not a database file.").arg(path));
+    RawHead raw = readHead(file, path);
+    checkKind(raw, path);
+    const Journal journal = playBackJournal(path, file);
+    if (journal == Journal::PlayedBack) {
+        raw = readHead(file, path);
+        checkKind(raw, path);
+    }
+    // While another program writes the file, its length says nothing: SQLite reads it under its lock.
+    if (journal == Journal::InUse)
+        return;
+    const QByteArray &head = raw.head;
     // A file cut short: the header's page count, where it is valid, says how long the file is.
     const auto be = [&head](int at, int n) {
         quint64 v = 0;
@@ -80,9 +179,9 @@ void checkHeader(const QString &path)
     const quint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
     const quint64 pages = be(28, 4);
     const bool countValid = pages > 0 && be(24, 4) == be(92, 4);
-    if (countValid && quint64(size) < pageSize * pages)
+    if (countValid && quint64(raw.size) < pageSize * pages)
         raise(ErrUnrecognizedFormat, QStringLiteral("'%1' is cut short: it holds %2 of the %3 bytes of its database.")
-                                         .arg(path).arg(size).arg(pageSize * pages));
+                                         .arg(path).arg(raw.size).arg(pageSize * pages));
 }
 
 // The checks made before SQLite sees a file, so that nothing is created or changed on failure.
@@ -538,7 +637,18 @@ void Engine::commitTrans()
         ++c.rollbacks;
         raise(ErrGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
     }
-    c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
+    try {
+        c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
+    } catch (const DbError &e) {
+        if (e.number() != ErrNoRoom)
+            throw;
+        // The pages go into the files at the commit: a full disk refuses it there.
+        QStringList files;
+        for (const Impl::Entry &entry : d->entries)
+            files << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(entry.state->path));
+        raise(ErrNoRoom, QStringLiteral("Could not save the changes into %1: %2.")
+                             .arg(files.join(QStringLiteral(" or ")), QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
     detail::watchedLevelCommitted(c, c.depth);
     --c.depth;
 }

@@ -183,7 +183,7 @@ qint64 RowWriter::add()
     }
     statement.boundAt = d->changes;
     q.keepBindings(d->owner);
-    q.run();
+    detail::runInsert(q, *d->conn, d->st->alias, d->table->name);
     return sqlite3_last_insert_rowid(d->conn->db);
 }
 

@@ -12,6 +12,7 @@
 #include "session/DatabaseFiles.h"
 #include "session/TempFiles.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/StopInsideWrite.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -149,94 +150,6 @@ void dieMidWrite(const QString &dir)
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchEachConnection));
 }
 
-// In the child: every file SQLite opens from now on goes through this layer over its own, which
-// counts the writes into the database file itself (or into any file of its folder) and dies at
-// the k-th (the count goes on from one run of the operation to the next; 0: never). The journal
-// is whole by then: SQLite writes into the file only once the journal holds the pages it replaces.
-namespace killvfs {
-
-QByteArray g_file; // the database file's absolute path
-QByteArray g_folder; // set: every file in this folder (its path, with '/') counts
-long g_killAt = 0;
-long g_writes = 0;
-sqlite3_vfs *g_real = nullptr;
-sqlite3_vfs g_vfs;
-
-struct File {
-    sqlite3_file base;
-    sqlite3_file *real;
-    bool counted;
-};
-
-sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
-
-int xClose(sqlite3_file *f)
-{
-    const int rc = real(f)->pMethods->xClose(real(f));
-    f->pMethods = nullptr;
-    return rc;
-}
-int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
-int xWrite(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
-{
-    if (reinterpret_cast<File *>(f)->counted && ++g_writes == g_killAt)
-        std::raise(SIGKILL);
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
-}
-int xTruncate(sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
-int xSync(sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
-int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
-int xLock(sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); }
-int xUnlock(sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
-int xCheckReservedLock(sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int xFileControl(sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
-int xSectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int xDeviceCharacteristics(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int xShmMap(sqlite3_file *f, int pg, int sz, int extend, void volatile **p)
-{
-    return real(f)->pMethods->xShmMap(real(f), pg, sz, extend, p);
-}
-int xShmLock(sqlite3_file *f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
-void xShmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int xShmUnmap(sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
-int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
-int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
-
-const sqlite3_io_methods g_methods = {3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
-                                      xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics,
-                                      xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch};
-
-int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
-{
-    File *file = reinterpret_cast<File *>(f);
-    file->real = reinterpret_cast<sqlite3_file *>(file + 1);
-    file->counted = name && (g_folder.isEmpty() ? (flags & SQLITE_OPEN_MAIN_DB) && g_file == name
-                                                : QByteArray(name).startsWith(g_folder));
-    f->pMethods = nullptr;
-    const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
-    if (file->real->pMethods) {
-        Q_ASSERT(file->real->pMethods->iVersion >= 3);
-        f->pMethods = &g_methods;
-    }
-    return rc;
-}
-
-void install(const QString &file, long killAt, bool anyFileOfTheFolder)
-{
-    g_file = QFileInfo(file).absoluteFilePath().toUtf8();
-    if (anyFileOfTheFolder)
-        g_folder = QFileInfo(file).absolutePath().toUtf8() + '/';
-    g_killAt = killAt;
-    g_real = sqlite3_vfs_find(nullptr);
-    g_vfs = *g_real;
-    g_vfs.zName = "ox-kill";
-    g_vfs.szOsFile = int(sizeof(File)) + g_real->szOsFile;
-    g_vfs.xOpen = xOpen;
-    g_vfs.pNext = nullptr;
-    sqlite3_vfs_register(&g_vfs, 1);
-}
-
-} // namespace killvfs
 
 // The rows of the client file as the next program to open it finds them (a hot journal is rolled
 // back): its integrity check, and every row.
@@ -272,7 +185,8 @@ TEST(InterruptedFileOpsChild, DISABLED_RunUntilKilled)
     oxtest::ReportRecorder quiet;
     const int countRuns = qEnvironmentVariableIntValue(kChildCountRuns);
     if (qEnvironmentVariableIsSet(kChildAtWrite) || countRuns > 0)
-        killvfs::install(client(dir), qEnvironmentVariableIntValue(kChildAtWrite), qEnvironmentVariableIsSet(kChildAnyFile));
+        oxtest::stopAtFileWrite(client(dir), qEnvironmentVariableIntValue(kChildAtWrite), qEnvironmentVariableIsSet(kChildAnyFile),
+                                [] { std::raise(SIGKILL); });
     db::Engine engine;
     if (qEnvironmentVariableIsSet(kChildMidWrite))
         dieMidWrite(dir);
@@ -282,7 +196,7 @@ TEST(InterruptedFileOpsChild, DISABLED_RunUntilKilled)
         if (!runOnce(op, dir, true))
             std::_Exit(3); // the parent sees an exit instead of a kill
     if (countRuns > 0) {
-        std::printf("writes %ld\n", killvfs::g_writes);
+        std::printf("writes %ld\n", oxtest::fileWritesCounted());
         std::fflush(stdout);
         std::_Exit(0);
     }

@@ -36,6 +36,8 @@
 #include "tests/support/Office.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/BusyTimeoutFor.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/StopInsideWrite.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/support/UiDriver.h"
@@ -2272,4 +2274,122 @@ TEST(MainWindow, ExportPrintFromAReadOnlyProgramFolderListsIntoTheUsersDataFolde
     EXPECT_EQ(p.ui.openedPages(), QStringList{QDir(userFolder).filePath(QStringLiteral("data_display.htm"))});
     EXPECT_TRUE(fileText(QDir(userFolder).filePath(QStringLiteral("data_export.xml"))).contains(QStringLiteral("<NAME>Benzene</NAME>")));
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{QStringLiteral("data_display.xsl")});
+}
+
+namespace {
+
+const char *kKilledOp = "OX_KILLED_WRITE_OP";
+const char *kKilledAt = "OX_KILLED_WRITE_AT";
+const char *kKilledDir = "OX_KILLED_WRITE_DIR";
+
+// The folder's files before the write: the client file `op` writes, and for a restore the larger
+// backup it is restored from (the restore makes the file longer; the compaction, shorter).
+void makeFilesFor(const QString &op, const QString &dir)
+{
+    makeTankDb(QDir(dir).filePath(QStringLiteral("tankdata.mdb")));
+    const QString client = QDir(dir).filePath(QStringLiteral("client1.mdb"));
+    if (op == QLatin1String("upgrade")) {
+        makeClientDb(client, 20, 400);
+        oxtest::writeAsEarlierBuild(client);
+    } else if (op == QLatin1String("compact")) {
+        makeClientDb(client, 20, 400);
+        addFreePages(client);
+    } else {
+        makeClientDb(client, 3);
+        makeClientDb(QDir(dir).filePath(QStringLiteral("backup.mdb")), 20, 400);
+    }
+}
+
+} // namespace
+
+// Runs only as a child of the test below: the write (the upgrade of an earlier build's file as
+// the program opens it, a restore into the file, or its compaction) stopped just before its k-th write into the
+// file; k = 0: it runs whole and says how many writes it made.
+TEST(StartupAfterKillChild, DISABLED_WriteAndStop)
+{
+    const QString op = qEnvironmentVariable(kKilledOp);
+    if (op.isEmpty())
+        GTEST_SKIP() << "runs as a child process of Startup.AKillInsideAWriteThatGrowsTheFileLeavesItOpening";
+    const QString client = QDir(qEnvironmentVariable(kKilledDir)).filePath(QStringLiteral("client1.mdb"));
+    oxtest::stopAtFileWrite(client, qEnvironmentVariable(kKilledAt).toLong());
+    oxtest::readyLine();
+    db::Engine engine;
+    if (op == QLatin1String("upgrade"))
+        engine.open(client);
+    else if (op == QLatin1String("compact"))
+        db::Engine::compactInPlace(client, 5000);
+    else
+        db::Engine::copyDatabase(QDir(qEnvironmentVariable(kKilledDir)).filePath(QStringLiteral("backup.mdb")), client, 5000);
+    std::printf("writes %ld\n", oxtest::fileWritesCounted());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// Killed at each write of a write that makes the file longer (or, compacting it, shorter), the
+// program then started on the folder opens the file as it was before the write: no box, every
+// row kept.
+TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
+{
+    for (const char *name : {"upgrade", "restore", "compact"}) {
+        const QString op = QString::fromLatin1(name);
+        SCOPED_TRACE(op.toStdString());
+        long writes = 0;
+        {
+            QTemporaryDir dir;
+            makeFilesFor(op, dir.path());
+            QProcess counter;
+            QProcessEnvironment env;
+            env.insert(QString::fromLatin1(kKilledOp), op);
+            env.insert(QString::fromLatin1(kKilledDir), dir.path());
+            env.insert(QString::fromLatin1(kKilledAt), QStringLiteral("0"));
+            ASSERT_TRUE(oxtest::startChildTest(counter, QStringLiteral("StartupAfterKillChild.DISABLED_WriteAndStop"), env));
+            ASSERT_TRUE(counter.waitForFinished(-1));
+            for (const QByteArray &line : counter.readAllStandardOutput().split('\n'))
+                if (line.startsWith("writes "))
+                    writes = line.mid(7).toLong();
+            ASSERT_GT(writes, 2);
+        }
+        int shorter = 0;
+        for (long k = 1; k <= writes; ++k) {
+            SCOPED_TRACE("stopped before write " + std::to_string(k) + " of " + std::to_string(writes));
+            Program p;
+            makeFilesFor(op, p.s.dir.path());
+            const QStringList rows = oxtest::everyStoredRow(p.clientPath());
+            QProcess child;
+            QProcessEnvironment env;
+            env.insert(QString::fromLatin1(kKilledOp), op);
+            env.insert(QString::fromLatin1(kKilledDir), p.s.dir.path());
+            env.insert(QString::fromLatin1(kKilledAt), QString::number(k));
+            ASSERT_TRUE(oxtest::startChildTest(child, QStringLiteral("StartupAfterKillChild.DISABLED_WriteAndStop"), env));
+            QByteArray said;
+            ASSERT_TRUE(oxtest::killWhenStopped(child, &said)) << said.toStdString();
+            ASSERT_TRUE(QFileInfo::exists(p.clientPath() + QStringLiteral("-journal")));
+            {
+                // The header's page size times its page count: the length it claims.
+                const QByteArray head = fileBytes(p.clientPath()).left(100);
+                const auto be = [&head](int at, int n) {
+                    qint64 v = 0;
+                    for (int i = 0; i < n; ++i)
+                        v = (v << 8) | quint8(head[at + i]);
+                    return v;
+                };
+                shorter += QFileInfo(p.clientPath()).size() < be(16, 2) * be(28, 4);
+            }
+
+            p.start();
+            EXPECT_EQ(p.ui.messageTexts(), QStringList());
+            EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
+            ASSERT_NE(apptest::state().dbClient, nullptr);
+            EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
+            EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), op == QLatin1String("restore") ? 3 : 20);
+            p.w.reset();
+            p.s.engine.closeAll();
+            EXPECT_EQ(oxtest::everyStoredRow(p.clientPath()), rows);
+        }
+        // Some kills left the file shorter than its header says: the fault this guards against.
+        if (op != QLatin1String("compact")) {
+            EXPECT_GT(shorter, 0);
+        }
+        std::printf("%s: %ld writes, %d kills left the file shorter than its header says\n", qPrintable(op), writes, shorter);
+    }
 }

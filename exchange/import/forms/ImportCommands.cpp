@@ -49,6 +49,17 @@ void ImportReference(ReferenceKind kind, const exchange::OutputPlaces &places, Q
         log.clear();
         result = importReferenceFile(kind, chosen.fileName, *tankData, log);
         run.commit();
+    } catch (const db::DbError &e) {
+        ox::StatusMessage(QString(), false);
+        if (e.number() != db::ErrNoRoom) {
+            ox::ReportError(s.menuProcedure, e);
+            return;
+        }
+        // The run is one transaction: nothing of it stays.
+        ui::msgBox(QStringLiteral("%1 Nothing of '%2' was imported: the file is as it was before.")
+                       .arg(e.description(), QDir::toNativeSeparators(chosen.fileName)),
+                   ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+        return;
     } catch (const std::exception &e) {
         ox::ReportError(s.menuProcedure, e);
         ox::StatusMessage(QString(), false);

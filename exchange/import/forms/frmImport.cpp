@@ -135,6 +135,11 @@ void frmImport::cmdOK_Click()
             ox::StatusMessage(QStringLiteral("Processing tank %1 of %2").arg(done).arg(total), true);
         };
         runTankImport(paths, *m_tankData, *m_client, hooks);
+    } catch (const TankImportStopped &e) {
+        ox::StatusMessage(QString(), false);
+        ui::msgBox(e.description(), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+        unload();
+        return;
     } catch (const TankImportSetupError &e) {
         ox::StatusMessage(QString(), false);
         ui::msgBox(QStringLiteral("Please make sure the paths you have specified lead to the right file structure!"),

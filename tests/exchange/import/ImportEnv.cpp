@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <ostream>
+#include <sqlite3.h>
 
 namespace importtest {
 
@@ -22,21 +23,21 @@ std::ostream &operator<<(std::ostream &os, const LogRow &r)
     return os << "{" << r.idx.toStdString() << " | " << r.id.toStdString() << " | " << r.error.toStdString() << "}";
 }
 
-ImportEnv::ImportEnv()
+ImportEnv::ImportEnv(const QString &folder) : m_folder(folder.isEmpty() ? m_dir.path() : folder)
 {
-    QFile::copy(QDir(oxtest::programDir()).filePath(QStringLiteral("tankdata.mdb")), m_dir.filePath(QStringLiteral("tankdata.mdb")));
-    QFile(m_dir.filePath(QStringLiteral("tankdata.mdb"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    m_tankData = m_engine.open(m_dir.filePath(QStringLiteral("tankdata.mdb")));
-    m_client = m_engine.create(m_dir.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
+    QFile::copy(QDir(oxtest::programDir()).filePath(QStringLiteral("tankdata.mdb")), m_folder.filePath(QStringLiteral("tankdata.mdb")));
+    QFile(m_folder.filePath(QStringLiteral("tankdata.mdb"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    m_tankData = m_engine.open(m_folder.filePath(QStringLiteral("tankdata.mdb")));
+    m_client = m_engine.create(m_folder.filePath(QStringLiteral("client1.mdb")), db::clientSchema());
     // The program folder holds the log list's stylesheet, as an installed program's does.
     QFile::copy(QDir(oxtest::sourceDir()).filePath(QStringLiteral("data/data_display.xsl")),
-                m_dir.filePath(QStringLiteral("data_display.xsl")));
-    QDir(m_dir.path()).mkpath(QStringLiteral("v31"));
+                m_folder.filePath(QStringLiteral("data_display.xsl")));
+    m_folder.mkpath(QStringLiteral("v31"));
     for (const QString &name : QDir(oxtest::fixturePath(QStringLiteral("dbase"))).entryList({QStringLiteral("*.dbf")}))
         QFile::copy(oxtest::fixturePath(QStringLiteral("dbase/") + name), file(name));
     m_session = std::make_unique<session::Session>(std::make_unique<tankform::TankFormUi>());
     m_session->engine = &m_engine;
-    m_session->programDir = m_dir.path();
+    m_session->programDir = m_folder.path();
     m_session->dbTankData = m_tankData;
     m_session->dbClient = m_client;
 }
@@ -49,7 +50,7 @@ ImportEnv::~ImportEnv()
     }
 }
 
-QString ImportEnv::file(const QString &name) const { return m_dir.filePath(QStringLiteral("v31/") + name); }
+QString ImportEnv::file(const QString &name) const { return m_folder.filePath(QStringLiteral("v31/") + name); }
 
 std::vector<LogRow> ImportEnv::log()
 {
@@ -102,6 +103,16 @@ void importTanksThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEn
         ui.click(f->cmdOK);
     });
     w.actionByName(QStringLiteral("mniImportTank"))->trigger();
+}
+
+void useUpKeys(const QString &path, const char *table)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    const QByteArray sql = QByteArray("DELETE FROM sqlite_sequence WHERE name = '") + table
+                           + "'; INSERT INTO sqlite_sequence (name, seq) VALUES ('" + table + "', 9223372036854775807);";
+    EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    sqlite3_close(h);
 }
 
 } // namespace importtest

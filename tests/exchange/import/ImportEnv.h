@@ -7,6 +7,7 @@
 // application's state, and the earlier version's fixture files in a folder of their own.
 #include "platform/db/Database.h"
 
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -36,9 +37,10 @@ std::ostream &operator<<(std::ostream &os, const LogRow &r);
 
 class ImportEnv {
 public:
-    ImportEnv();
+    // In a temporary folder of its own, or in `folder` (a small disk).
+    explicit ImportEnv(const QString &folder = QString());
     ~ImportEnv();
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_folder.path(); }
     // A fixture file of the earlier version (copied into the session's folder "v31").
     QString file(const QString &name) const;
     db::Engine &engine() { return m_engine; }
@@ -54,11 +56,16 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QDir m_folder;
     db::Engine m_engine;
     db::Database *m_tankData = nullptr;
     db::Database *m_client = nullptr;
     std::unique_ptr<session::Session> m_session;
 };
+
+// Sets the file's mark of the highest key `table` ever gave to the largest there is, as a damaged
+// or hostile file may hold it: no row can be added to the table any more.
+void useUpKeys(const QString &path, const char *table);
 
 // The Data menu's import commands, which the main window runs.
 class ImportCommandsTest : public ::testing::Test {};

@@ -230,3 +230,30 @@ TEST_F(MenuImport, TheFileDialogsBoxesAreNamed)
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[1].title, QStringLiteral("Locate chemical.dbf"));
 }
+
+// A table that can give no more keys: the words name the file and the table, and nothing of the
+// import is stored.
+TEST_F(MenuImport, ATableThatCanGiveNoMoreKeysIsNamedAndNothingIsStored)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    shell::MDIForm1 w(env.session());
+    const auto oldLog = env.log();
+    const int chemicals = env.count(env.tankData(), QStringLiteral("chemical"));
+    useUpKeys(env.tankData().path(), "chemical");
+    ui.answerFile(env.file(QStringLiteral("chemical.dbf")));
+    ui.answer(ui::MsgResult::OK);
+    w.actionByName(QStringLiteral("mnuImportChem"))->trigger();
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(ui.messages().back().icon, ui::MsgIcon::Exclamation);
+    EXPECT_EQ(ui.lastMessage().toStdString(),
+              QStringLiteral("Could not add a row to the table 'chemical' of '%1': its keys are used up (the highest given "
+                             "is the largest there is, 9223372036854775807). Nothing of '%2' was imported: the file is as "
+                             "it was before.")
+                  .arg(env.tankData().path(), env.file(QStringLiteral("chemical.dbf"))).toStdString());
+    EXPECT_EQ(env.log(), oldLog);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical")), chemicals);
+}

@@ -7,6 +7,7 @@
 #include "exchange/import/forms/frmImport.h"
 #include "tankform/TankRecords.h"
 #include "tankform/frmTank.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
@@ -247,4 +248,84 @@ TEST_F(TankImport, ImportedTanksOpenInTheTankForm)
     f->unload();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.reset();
+}
+
+
+namespace {
+
+// The user types the eight paths and presses OK: the import stops with a box, answered OK, and
+// the dialog closes.
+void importStoppingWithABox(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env)
+{
+    ui.clearMessages();
+    ui.whenModal([&](QWidget *d) {
+        auto *f = dynamic_cast<import::frmImport *>(d);
+        ASSERT_NE(f, nullptr);
+        const std::pair<ui::TextBox *, const char *> boxes[] = {
+            {f->txtTankPath, "tank.dbf"},    {f->txtMixturePath, "mixture.dbf"}, {f->txtFittingsPath, "fittings.dbf"},
+            {f->txtStoragePath, "storage.dbf"}, {f->txtChemical, "chemical.dbf"}, {f->txtMet, "cities.dbf"},
+            {f->txtFit, "fit_tbl.dbf"},      {f->txtRimSeal, "rim_seal.dbf"}};
+        for (const auto &[box, file] : boxes)
+            ui.type(box, env.file(QString::fromLatin1(file)));
+        ui.answer(ui::MsgResult::OK);
+        ui.click(f->cmdOK);
+        EXPECT_FALSE(f->isVisible());
+    });
+    w.actionByName(QStringLiteral("mniImportTank"))->trigger();
+}
+
+} // namespace
+
+// A table that can give no more keys stops the import with words that name the file, the table
+// and what was stored; the files hold what the last whole step left.
+TEST_F(TankImport, ATableThatCanGiveNoMoreKeysStopsTheImportSayingWhatWasStored)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    shell::MDIForm1 w(env.session());
+    const auto oldLog = env.log();
+    useUpKeys(env.client().path(), "fittings");
+
+    importStoppingWithABox(ui, w, env);
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(ui.messages().back().icon, ui::MsgIcon::Exclamation);
+    EXPECT_EQ(ui.lastMessage().toStdString(),
+              QStringLiteral("Could not add a row to the table 'fittings' of '%1': its keys are used up (the highest given "
+                             "is the largest there is, 9223372036854775807). The import stopped at tank IFR-2 (record 2 of "
+                             "'%2'). Nothing of the import was stored: both files are as they were before it.")
+                  .arg(env.client().path(), env.file(QStringLiteral("tank.dbf"))).toStdString());
+    EXPECT_EQ(env.log(), oldLog);
+    EXPECT_EQ(env.count(env.client(), QStringLiteral("tank")), 0);
+    EXPECT_EQ(env.count(env.client(), QStringLiteral("fittings")), 0);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical"), QStringLiteral("USER_DEF = True")), 0);
+}
+
+// A full disk stops the import the same way, naming the cause; nothing of it is stored.
+TEST_F(TankImport, AFullDiskStopsTheImportNamingTheCause)
+{
+    oxtest::SmallDisk disk(0);
+    if (!disk.mounted())
+        GTEST_SKIP() << "only root can make a disk of its own that fills up";
+    ImportEnv env(disk.folder());
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    shell::MDIForm1 w(env.session());
+    const auto oldLog = env.log();
+    const int chemicals = env.count(env.tankData(), QStringLiteral("chemical"));
+    disk.whenFull([&] { importStoppingWithABox(ui, w, env); });
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(ui.messages().back().icon, ui::MsgIcon::Exclamation);
+    const QString said = ui.lastMessage();
+    EXPECT_TRUE(said.contains(disk.cause)) << said.toStdString();
+    EXPECT_TRUE(said.contains(env.tankData().path()) || said.contains(env.client().path())) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Nothing of the import was stored: both files are as they were before it.")))
+        << said.toStdString();
+    EXPECT_EQ(env.log(), oldLog);
+    EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical")), chemicals);
+    EXPECT_EQ(env.count(env.client(), QStringLiteral("tank")), 0);
 }
