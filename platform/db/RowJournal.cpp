@@ -8,15 +8,11 @@
 #include "NumberedSets.h"
 #include "StoredRows.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
 #include <strings.h>
-#include <unordered_map>
 
 namespace db {
 namespace detail {
@@ -231,26 +227,6 @@ QVariantMap namedValues(const QStringList &columns, const RowValues &values)
     return named;
 }
 
-// A hash of a record's values but for the row key: records that compare the same (sameRecord)
-// hash the same, numbers whichever way they are stored.
-size_t recordHash(const RowValues &values, int rowKeyAt)
-{
-    size_t h = 0;
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    for (int i = 0; i < int(values.size()); ++i) {
-        if (i == rowKeyAt)
-            continue;
-        const StoredValue &v = values[size_t(i)];
-        if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT) {
-            const double x = v.type == SQLITE_INTEGER ? double(v.integer) : v.real;
-            mix(std::isnan(x) ? 1 : std::hash<double>{}(x == 0 ? 0.0 : x));
-        } else {
-            mix(size_t(v.type) * 31 + qHash(v.bytes));
-        }
-    }
-    return h;
-}
-
 bool sameImage(const RowImage &a, const RowImage &b)
 {
     if (a.size() != b.size())
@@ -386,13 +362,12 @@ struct RowJournal::Impl {
         return t.keyColumn < int(values.size()) && detail::sameValue(values[size_t(t.keyColumn)], state.key);
     }
 
-    // The record's rows of a table after the steps given (`withInserts` false: all but the adds).
-    RowImage after(const RowImage &now, const JournalState::Table &t, const std::vector<Step> &steps, int table,
-                   bool withInserts) const
+    // The record's rows of a table after the steps given.
+    RowImage after(const RowImage &now, const JournalState::Table &t, const std::vector<Step> &steps, int table) const
     {
         RowImage out = now;
         for (const Step &s : steps) {
-            if (s.table != table || (s.kind == Insert && !withInserts))
+            if (s.table != table)
                 continue;
             if (s.kind == Delete || !holdsKey(s.before, t))
                 out.erase(s.key);
@@ -533,10 +508,6 @@ struct RowJournal::Impl {
     }
 
     Plan plan();
-    // An add of a record that stands under another key already (a file restored by another
-    // program may number its rows its own way) would make two of it: such adds are dropped.
-    // Only outside the numbered sets, whose rows are judged by their keys and their numbers.
-    void dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const;
     // Numbers the set whole after the undo, each child under the parent row it belongs to (a row
     // put back: its own; any other: the one it has now): the rows put back as they were at their
     // numbers, the others in order on the numbers left, their steps given those numbers and a
@@ -550,29 +521,6 @@ struct RowJournal::Impl {
     void write(std::vector<Step> &steps, int set);
 };
 
-void RowJournal::Impl::dropAddsStandingElsewhere(std::vector<Step> &steps, const std::vector<RowImage> &now) const
-{
-    for (int table = 0; table < int(state.tables.size()); ++table) {
-        const JournalState::Table &t = state.tables[size_t(table)];
-        if (t.set >= 0)
-            continue;
-        const bool adds = std::any_of(steps.begin(), steps.end(), [&](const Step &s) { return s.table == table && s.kind == Insert; });
-        if (!adds)
-            continue;
-        const RowImage standing = after(now[size_t(table)], t, steps, table, false);
-        const int keyAt = rowKeyAt(t);
-        std::unordered_multimap<size_t, const RowValues *> records;
-        for (const auto &[key, values] : standing)
-            records.emplace(recordHash(values, keyAt), &values);
-        std::erase_if(steps, [&](const Step &s) {
-            if (s.table != table || s.kind != Insert)
-                return false;
-            const auto [from, to] = records.equal_range(recordHash(s.before, keyAt));
-            return std::any_of(from, to, [&](const auto &r) { return detail::sameRecord(*r.second, s.before, keyAt); });
-        });
-    }
-}
-
 bool RowJournal::Impl::numberTheSet(int set, std::vector<Step> &steps, const std::vector<RowImage> &now) const
 {
     const std::vector<int> &tables = state.sets[size_t(set)];
@@ -585,7 +533,7 @@ bool RowJournal::Impl::numberTheSet(int set, std::vector<Step> &steps, const std
         for (Step &s : steps)
             if (s.table == table && s.kind != Delete)
                 stepOf[s.key] = &s;
-        const RowImage result = after(stored, t, steps, table, true);
+        const RowImage result = after(stored, t, steps, table);
         std::optional<detail::ParentIndex> storedParents;
         if (i > 0)
             storedParents.emplace(now[size_t(tables[i - 1])], state.tables[size_t(tables[i - 1])].shape.numberAt);
@@ -801,7 +749,6 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
         else
             leave(*e.before, metOthers ? FirstMet : AtStart, current);
     }
-    dropAddsStandingElsewhere(plan.steps, now);
     for (int set = 0; set < int(state.sets.size()); ++set) {
         bool touched = changedElsewhere[size_t(set)];
         for (int table : state.sets[size_t(set)])

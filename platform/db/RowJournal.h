@@ -84,7 +84,9 @@ public:
     // connection added that another program deleted is gone.
     //
     // A row is the same row by its row key, which the file never gives another row (the tables
-    // number their keys without reuse), and a child's parent is the parent row, not its number.
+    // number their keys without reuse): one with equal values under another key is another row,
+    // which keeps no row deleted here from coming back. A child's parent is the parent row, not
+    // its number.
     // This connection's renumbering of another program's row is its own write, taken back with
     // the rest; a row it deleted after another program changed it goes back as it deleted it,
     // the other program's values in it. Where another program changed a set, the set is numbered

@@ -11,6 +11,7 @@
 #include "EditorTestSupport.h"
 
 #include "reference/FrmProfile.h"
+#include "reference/rules/ProfileStore.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using reftest::Session;
 using ui::MsgResult;
@@ -317,6 +319,89 @@ TEST_F(ProfileOtherCopy, NoPutsBackAComponentWhateverTheOtherCopyAddedToAnotherP
     });
     EXPECT_EQ(liquid(gamma, "Benzene") + liquid(gamma, "Toluene"), 100.0);
     expectFileAsExpected();
+}
+
+// This copy deletes P-Alpha's Toluene; the other copy then adds a Toluene to P-Alpha with the very
+// same values, under a row key of its own: another record. Each copy's No takes back its own
+// write and nothing else: after this copy's No both rows stand, after the other copy's the
+// profile is as it started. Had a row with equal values kept this copy's Toluene from coming
+// back, the other copy's No would have left P-Alpha without one.
+TEST_F(ProfileOtherCopy, EachCopysNoTakesBackItsOwnWriteAlsoWhereTheOtherAddedTheSameValues)
+{
+    db::Engine otherEngine;
+    db::Database *other = otherEngine.open(s.path);
+    reference::ProfileWrites otherWrites = reference::recordProfileWrites(*other, long(alpha));
+    otherEngine.endReads();
+    const QString toluene = QStringLiteral("[spec id] = ? AND NAME = 'Toluene'");
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Ui::click(f->cmdNextComp);
+        ASSERT_EQ(f->dbcboChemName->text(), QStringLiteral("Toluene"));
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
+        Ui::click(f->cmdDeleteComp);
+        ASSERT_EQ(s.count(kComponents, toluene, {alpha}), 0) << "deleted";
+        s.engine.endReads();
+        other->execute(QStringLiteral("INSERT INTO [profile components] ([spec id], NAME, WT_FRACT) VALUES (?, 'Toluene', 20)"),
+                       {alpha});
+        otherEngine.endReads();
+        told();
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        const std::string boxes = told();
+        EXPECT_EQ(QString::fromStdString(boxes).split(QLatin1Char('\n')).size(), 1) << boxes;
+    });
+    s.engine.endReads();
+    // Both Toluenes: this copy's under its own key, the other copy's under its own.
+    EXPECT_EQ(s.count(kComponents, toluene, {alpha}), 2);
+    s.engine.endReads();
+    const reference::ProfileUndo undone = reference::undoProfileWrites(otherWrites, long(alpha));
+    EXPECT_TRUE(undone.undone);
+    EXPECT_EQ(undone.message(), QString());
+    otherEngine.endReads();
+    expectFileAsExpected();
+}
+
+// This copy deletes P-Alpha's Toluene; the other copy then restores a colleague's copy of the file,
+// taken before, whose component rows another program numbered its own way (every key 100 higher):
+// Toluene's key holds nothing there. No puts this copy's Toluene back under its own key and adds
+// nothing else; the restored rows stay as restored, the colleague's Toluene among them.
+TEST_F(ProfileOtherCopy, NoAfterARestoreOfAFileNumberedElsewherePutsBackUnderTheOwnKeyOnly)
+{
+    const QString colleagues = s.dir.filePath(QStringLiteral("colleague.mdb"));
+    ASSERT_TRUE(QFile::copy(expected, colleagues));
+    const auto run = [](const QString &file, const QString &sql) {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.toStdString();
+        sqlite3_close(h);
+    };
+    run(colleagues, QStringLiteral("UPDATE [profile components] SET _rowkey = _rowkey + 100"));
+    // The file as it should end: the colleague's, and this copy's Toluene under its own key.
+    const QString original = s.dir.filePath(QStringLiteral("original.mdb"));
+    ASSERT_TRUE(QFile::rename(expected, original));
+    ASSERT_TRUE(QFile::copy(colleagues, expected));
+    run(expected, QStringLiteral("ATTACH '%1' AS original; INSERT INTO [profile components] SELECT * FROM "
+                                 "original.[profile components] WHERE [spec id] = %2 AND NAME = 'Toluene'")
+                      .arg(original)
+                      .arg(alpha));
+    s.open("mnuEditSpec", [&](QWidget *d) {
+        auto *f = editor(d);
+        show(f, QStringLiteral("P-Alpha"));
+        Ui::click(f->cmdNextComp);
+        ASSERT_EQ(f->dbcboChemName->text(), QStringLiteral("Toluene"));
+        s.ui.answer(MsgResult::OK); // "Are you sure you want to delete this record?"
+        Ui::click(f->cmdDeleteComp);
+        s.engine.endReads();
+        db::Engine::restoreDatabase(colleagues, s.path, 5000);
+        told();
+        s.ui.answer(MsgResult::No); // "Save Changes?"
+        Ui::click(f->cmdClose);
+        const std::string boxes = told();
+        EXPECT_EQ(QString::fromStdString(boxes).split(QLatin1Char('\n')).size(), 1) << boxes;
+    });
+    expectFileAsExpected();
+    EXPECT_EQ(s.count(kComponents, QStringLiteral("[spec id] = ? AND NAME = 'Toluene'"), {alpha}), 2);
 }
 
 // The shown profile picked again is the one shown, by its row key, also when the other copy gave

@@ -179,8 +179,8 @@ TEST_F(RowJournalTest, RowsAnotherProgramChangedAfterThisConnectionAreLeftAndNam
 }
 
 // A row of the record deleted here whose key another program wrote a row of its own under (by
-// naming the key) is not put back over that row; nor added a second time where it stands under
-// another key already.
+// naming the key) is not put back over that row. One whose key is free comes back under it, also
+// where another program added a row with its very values: that row is another record and stays.
 TEST_F(RowJournalTest, ADeletedRowComesBackUnderItsOwnKeyOnly)
 {
     db->execute(QStringLiteral("DELETE FROM Orders WHERE ITEM IN ('b', 'e')")); // e is record 2's
@@ -192,7 +192,7 @@ TEST_F(RowJournalTest, ADeletedRowComesBackUnderItsOwnKeyOnly)
     ASSERT_TRUE(left);
     ASSERT_EQ(left->left.size(), 1u);
     EXPECT_EQ(left->left.front().key, 4);
-    expect("DELETE FROM Orders WHERE ITEM IN ('b', 'd', 'e'); "
+    expect("DELETE FROM Orders WHERE ITEM IN ('d', 'e'); "
            "INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0), (6, 1, 'b', 2)");
     expectFileAsExpected();
 }
