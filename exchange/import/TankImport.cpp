@@ -436,10 +436,8 @@ private:
     }
 };
 
-} // namespace
-
-namespace {
 QString nothingStored() { return QStringLiteral("Nothing of the import was stored: both files are as they were before it."); }
+
 } // namespace
 
 TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankData, db::Database &client,

@@ -94,24 +94,34 @@ std::vector<std::vector<double>> months(int julyOn, double january = throughput(
     return out;
 }
 
-// fourMixtures and a fifth, A5, holding no month.
-void fiveMixtures(TwoTanks &t)
+// Adds to tank `tank` of `c` a copy of its mixture `from` as mixture `number`, named `name` and
+// holding no month; `also` sets what else the added row holds.
+void addMixtureCopy(db::Database &c, long tank, int from, int number, const QString &name,
+                    const std::function<void(db::Recordset &)> &also)
 {
-    fourMixtures(t);
-    db::Database &c = *t.fx.client;
-    auto source = c.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? AND [MIX ID] = 1"), {qlonglong(t.shown)});
+    auto source = c.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? AND [MIX ID] = ?"),
+                                {qlonglong(tank), from});
     auto to = c.openTable(QStringLiteral("mixtures"));
     to->addNew();
     for (int i = 0; i < source->fieldCount(); ++i)
         if (source->fieldName(i) != QLatin1String("_rowkey"))
             to->setValue(source->fieldName(i), source->value(i));
-    to->setValue(QStringLiteral("MIX ID"), 5);
-    to->setValue(QStringLiteral("MIX NAME"), QStringLiteral("A5"));
-    for (int m = 0; m < 12; ++m) {
+    to->setValue(QStringLiteral("MIX ID"), number);
+    to->setValue(QStringLiteral("MIX NAME"), name);
+    for (int m = 0; m < 12; ++m)
         to->setValue(ox::monthNames()[m], db::yesNo(false));
-        to->setValue(tankform::rules::throughputFields()[m], 0.0);
-    }
+    also(*to);
     to->update();
+}
+
+// fourMixtures and a fifth, A5, holding no month.
+void fiveMixtures(TwoTanks &t)
+{
+    fourMixtures(t);
+    addMixtureCopy(*t.fx.client, t.shown, 1, 5, QStringLiteral("A5"), [](db::Recordset &to) {
+        for (int m = 0; m < 12; ++m)
+            to.setValue(tankform::rules::throughputFields()[m], 0.0);
+    });
 }
 
 // The months stored for `count` mixtures with month m on mixture on[m] (1-based), its throughput
@@ -392,19 +402,10 @@ TEST(OtherCopysMonths, RunReportRefusedForAMixtureAddedElsewhereWritesNoRow)
     {
         db::Engine otherProgram;
         db::Database &c = *otherProgram.open(t.fx.client->path());
-        auto source = c.openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? AND [MIX ID] = 4"), {qlonglong(t.shown)});
-        auto to = c.openTable(QStringLiteral("mixtures"));
-        to->addNew();
-        for (int i = 0; i < source->fieldCount(); ++i)
-            if (source->fieldName(i) != QLatin1String("_rowkey"))
-                to->setValue(source->fieldName(i), source->value(i));
-        to->setValue(QStringLiteral("MIX ID"), 5);
-        to->setValue(QStringLiteral("MIX NAME"), QStringLiteral("Added elsewhere"));
-        for (int m = 0; m < 12; ++m)
-            to->setValue(ox::monthNames()[m], db::yesNo(false));
-        for (const auto &[field, value] : stored)
-            to->setValue(QString::fromLatin1(field), value);
-        to->update();
+        addMixtureCopy(c, t.shown, 4, 5, QStringLiteral("Added elsewhere"), [&stored](db::Recordset &to) {
+            for (const auto &[field, value] : stored)
+                to.setValue(QString::fromLatin1(field), value);
+        });
     }
     const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
     oxtest::ReportRecorder reported;
