@@ -345,14 +345,9 @@ void frmProfile::cboProfType_Click()
 
 bool frmProfile::saveOrRestore()
 {
-    // A name emptied in the box still names the profile asked about: its stored name, else the
-    // editor's caption for a profile never named.
-    QString name = txtProfName->text();
-    if (name.trimmed().isEmpty())
-        name = db::nzText(datTable->shownValue(m_table.nameColumn)).trimmed();
-    if (name.isEmpty())
-        name = m_table.caption;
-    if (askYesNo(QStringLiteral("Save changes to ") + name + QStringLiteral("?"), QStringLiteral("Save?")))
+    const QString question = saveChangesQuestion(txtProfName->text(), db::nzText(datTable->shownValue(m_table.nameColumn)),
+                                                 m_table.caption);
+    if (askYesNo(question, QStringLiteral("Save?")))
         return SaveProfile();
     if (mbNewRecord) {
         dropEdits();

@@ -53,4 +53,14 @@ QString checkProfileSums(const QString &type, bool relativeMode, const std::vect
     return {};
 }
 
+QString saveChangesQuestion(const QString &typed, const QString &stored, const QString &caption)
+{
+    QString name = typed;
+    if (name.trimmed().isEmpty())
+        name = stored.trimmed();
+    if (name.isEmpty())
+        name = caption;
+    return QStringLiteral("Save changes to ") + name + QStringLiteral("?");
+}
+
 } // namespace reference

@@ -43,4 +43,9 @@ QString checkComponent(const QString &chemicalName, ShareMode mode, double activ
 // above 0 instead (its percents are all 0 until a mixture computes them).
 QString checkProfileSums(const QString &type, bool relativeMode, const std::vector<ComponentShares> &components);
 
+// "Save changes to <name>?", asked before the shown profile is left: `typed` is the name in its
+// box; one emptied there still names the profile by its stored name, else by `caption` (the
+// editor's, for a profile never named).
+QString saveChangesQuestion(const QString &typed, const QString &stored, const QString &caption);
+
 } // namespace reference
