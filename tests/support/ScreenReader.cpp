@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
 #include <QStringList>
 
 namespace oxtest {
@@ -42,6 +44,62 @@ QString selectedEntry(QComboBox *c)
     if (cells.size() > 1)
         return QStringLiteral("?");
     return cells.isEmpty() ? QString() : cells.first()->text(QAccessible::Name);
+}
+
+namespace {
+
+// Whether the accessible object `i` stands for `box` or a widget that holds it.
+bool holds(QAccessibleInterface *i, QWidget *box)
+{
+    auto *w = qobject_cast<QWidget *>(i->object());
+    return w && (w == box || w->isAncestorOf(box));
+}
+
+} // namespace
+
+QString orcaCaption(QWidget *box)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(box);
+    if (!i)
+        return {};
+    const auto labels = i->relations(QAccessible::Label);
+    if (!labels.isEmpty() && !holds(labels.first().first, box)) {
+        const QString caption = spoken(labels.first().first->text(QAccessible::Name));
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return spoken(i->text(QAccessible::Name));
+}
+
+QString orcaValue(QWidget *box)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(box);
+    if (!i)
+        return {};
+    auto *combo = qobject_cast<QComboBox *>(box);
+    if (!combo) {
+        if (QAccessibleTextInterface *text = i->textInterface())
+            return text->text(0, text->characterCount());
+        return i->text(QAccessible::Value);
+    }
+    if (combo->isEditable() && combo->lineEdit())
+        return combo->lineEdit()->text();
+    QAccessibleInterface *list = i->childCount() > 0 ? i->child(0) : nullptr;
+    if (list && list->tableInterface()) {
+        const QList<QAccessibleInterface *> cells = list->tableInterface()->selectedCells();
+        if (!cells.isEmpty())
+            return cells.first()->text(QAccessible::Name);
+    }
+    return i->text(QAccessible::Name);
+}
+
+QString orcaHears(QWidget *box)
+{
+    QStringList parts;
+    for (const QString &part : {orcaCaption(box), orcaValue(box)})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace oxtest
