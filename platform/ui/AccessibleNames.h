@@ -29,6 +29,10 @@ QList<QWidget *> captionWidgets(const QWidget *box);
 QString captionText(const QWidget *w);
 // The captions of `box` read together.
 QString captionOf(const QWidget *box);
+// The label whose reading is the whole caption of `box`, for the box's one label relation: the
+// one label that captions it, else (several captions, or only a frame or the form) a label never
+// shown that nameBoxes keeps beside it, read as captionOf. nullptr when nothing captions it.
+QWidget *captionLabel(const QWidget *box);
 
 // Names every box on `form` (see above).
 void nameBoxes(QWidget *form);
