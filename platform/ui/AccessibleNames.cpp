@@ -188,20 +188,11 @@ QWidget *captionLabel(const QWidget *box)
 
 namespace {
 
-// Keeps with `box` the label that reads its whole caption: the one label of the form that is
-// its caption, else a caption label of ours (see above).
-void keepCaptionLabel(QWidget *box, bool ownCaption)
+// Keeps with `box` the label that reads its whole caption: `label`, else a caption label of ours.
+void keepCaptionLabel(QWidget *box, QWidget *label)
 {
     if (box->property(kCaptionLabel).isValid() || !box->parentWidget())
         return;
-    QWidget *label = nullptr;
-    if (!ownCaption) {
-        const QList<QWidget *> captions = captionWidgets(box);
-        if (captions.isEmpty())
-            return;
-        if (captions.size() == 1 && qobject_cast<QLabel *>(captions.first()))
-            label = captions.first();
-    }
     if (!label) {
         static const bool installed = [] {
             QAccessible::installFactory(captionInterface);
@@ -223,13 +214,27 @@ void nameBoxes(QWidget *form)
         if (!isBox(w))
             continue;
         if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            keepCaptionLabel(combo, false);
-            useComboBoxAccessible(combo); // read by its captions through the label relation
+            // Read by its captions through the label relation: the one label that captions it,
+            // else a caption label (several captions; a frame's or the form's title).
+            if (combo->property(kCaptions).isValid()) {
+                const QList<QWidget *> captions = captionWidgets(combo);
+                if (!captions.isEmpty())
+                    keepCaptionLabel(combo, captions.size() == 1 ? qobject_cast<QLabel *>(captions.first()) : nullptr);
+            } else if (const QLabel *label = buddies.value(combo)) {
+                keepCaptionLabel(combo, const_cast<QLabel *>(label));
+            } else if (!enclosingTitle(combo).isEmpty()) {
+                keepCaptionLabel(combo, nullptr);
+            }
+            useComboBoxAccessible(combo);
             continue;
         }
         if (w->property(kCaptions).isValid()) {
-            keepCaptionLabel(w, true); // a label of its own beside it may hold only a part
-            w->setAccessibleName(captionOf(w));
+            // A label of its own beside it may hold only a part of its caption, and is the one
+            // Qt's label relation would lead to.
+            const QString caption = captionOf(w);
+            if (!caption.isEmpty())
+                keepCaptionLabel(w, nullptr);
+            w->setAccessibleName(caption);
             continue;
         }
         const QString name = w->accessibleName();
