@@ -7,7 +7,6 @@
 #include "platform/ui/LineSelection.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QLabel>
 
 namespace reference {
 
@@ -39,9 +38,6 @@ frmMet::frmMet(QWidget *parent, const RefDb &refDb)
     dbcboMetCTYST = keyPicker(QStringLiteral("dbcboMetCTYST"), QStringLiteral("City:"), datMETCTYST,
                               QStringLiteral("CTYST"), 0);
     txtMetCTYST = hiddenBox(QStringLiteral("txtMetCTYST"), QStringLiteral("CTYST"));
-    // The station picker at the top of the form and the city box below are both captioned
-    // "City:": the picker reads the form's caption over it first.
-    ui::setCaptions(dbcboMetCTYST, {this, fraKey->findChild<QLabel *>(QStringLiteral("lblMetCTYST"))});
 
     txtCity = fieldBox(QStringLiteral("txtCity"), QStringLiteral("CITY"), QStringLiteral("City:"), 0, 0, false);
     dbcboState = new ui::DataCombo(picFields, QStringLiteral("dbcboState"));

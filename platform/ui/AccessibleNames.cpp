@@ -4,11 +4,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace ui {
@@ -16,6 +18,53 @@ namespace ui {
 namespace {
 
 const char *const kCaptions = "ui_captions";
+const char *const kCaptionLabel = "ui_captionLabel";
+
+// The whole caption of a box whose caption no one label on the form reads: never shown, it sits
+// beside the box as the first label whose buddy the box is, so that the label relation screen
+// readers follow (Orca, the first one only) leads here, and it reads the box's captions as they
+// stand when it is read.
+class CaptionLabel : public QLabel {
+public:
+    explicit CaptionLabel(QWidget *box) : QLabel(box->parentWidget()), m_box(box)
+    {
+        setObjectName(box->objectName() + QLatin1String("_caption"));
+        hide(); // also when its parent is shown later
+        lower(); // before any label of the form whose buddy the box is
+        setBuddy(box);
+    }
+    QWidget *box() const { return m_box; }
+
+private:
+    QPointer<QWidget> m_box;
+};
+
+class CaptionAccessible : public QAccessibleWidget {
+public:
+    explicit CaptionAccessible(CaptionLabel *l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QWidget *box = static_cast<CaptionLabel *>(widget())->box();
+        return t == QAccessible::Name ? (box ? captionOf(box) : QString()) : QAccessibleWidget::text(t);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> out;
+        QWidget *box = static_cast<CaptionLabel *>(widget())->box();
+        if ((match & QAccessible::Labelled) && box)
+            if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(box))
+                out.append({i, QAccessible::Labelled});
+        return out;
+    }
+};
+
+QAccessibleInterface *captionInterface(const QString &, QObject *object)
+{
+    auto *label = dynamic_cast<CaptionLabel *>(object);
+    return label ? new CaptionAccessible(label) : nullptr;
+}
 
 // A caption as a screen reader says it: no access-key marker, no trailing colon or spaces.
 QString spoken(QString text)
@@ -129,6 +178,35 @@ QString captionOf(const QWidget *box)
     return parts.join(QLatin1Char(' '));
 }
 
+QWidget *captionLabel(const QWidget *box)
+{
+    if (auto *made = qobject_cast<QWidget *>(box->property(kCaptionLabel).value<QObject *>()))
+        return made;
+    const QList<QWidget *> captions = captionWidgets(box);
+    return captions.size() == 1 && qobject_cast<QLabel *>(captions.first()) ? captions.first() : nullptr;
+}
+
+namespace {
+
+// Keeps with `box` the label that reads its whole caption: `label`, else a caption label of ours.
+void keepCaptionLabel(QWidget *box, QWidget *label)
+{
+    if (box->property(kCaptionLabel).isValid() || !box->parentWidget())
+        return;
+    if (!label) {
+        static const bool installed = [] {
+            QAccessible::installFactory(captionInterface);
+            return true;
+        }();
+        (void)installed;
+        label = new CaptionLabel(box);
+    }
+    box->setProperty(kCaptionLabel, QVariant::fromValue(static_cast<QObject *>(label)));
+    QObject::connect(label, &QObject::destroyed, box, [box] { box->setProperty(kCaptionLabel, QVariant()); });
+}
+
+} // namespace
+
 void nameBoxes(QWidget *form)
 {
     const QHash<const QWidget *, const QLabel *> buddies = buddyLabels(form);
@@ -136,11 +214,27 @@ void nameBoxes(QWidget *form)
         if (!isBox(w))
             continue;
         if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            useComboBoxAccessible(combo); // read by its captions through the label relation
+            // Read by its captions through the label relation: the one label that captions it,
+            // else a caption label (several captions; a frame's or the form's title).
+            if (combo->property(kCaptions).isValid()) {
+                const QList<QWidget *> captions = captionWidgets(combo);
+                if (!captions.isEmpty())
+                    keepCaptionLabel(combo, captions.size() == 1 ? qobject_cast<QLabel *>(captions.first()) : nullptr);
+            } else if (const QLabel *label = buddies.value(combo)) {
+                keepCaptionLabel(combo, const_cast<QLabel *>(label));
+            } else if (!enclosingTitle(combo).isEmpty()) {
+                keepCaptionLabel(combo, nullptr);
+            }
+            useComboBoxAccessible(combo);
             continue;
         }
         if (w->property(kCaptions).isValid()) {
-            w->setAccessibleName(captionOf(w));
+            // A label of its own beside it may hold only a part of its caption, and is the one
+            // Qt's label relation would lead to.
+            const QString caption = captionOf(w);
+            if (!caption.isEmpty())
+                keepCaptionLabel(w, nullptr);
+            w->setAccessibleName(caption);
             continue;
         }
         const QString name = w->accessibleName();

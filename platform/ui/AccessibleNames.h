@@ -11,6 +11,11 @@
 // A "box" is what takes a value: a text box, a combo box, a list, a check box or option button
 // without a caption of its own. A combo box is named by the value it shows, and reads these
 // captions through its label relation (ComboBoxAccessible.h).
+// Orca reads a box by the label of its first label relation only, and leaves out a frame or form
+// that holds the box: a combo box (its one label relation) and a box given setCaptions (its
+// first) lead to a label that reads the whole caption, the one label that captions it, else a
+// label never shown that nameBoxes keeps beside it (captionLabel), first among the labels whose
+// buddy the box is.
 #include <QList>
 #include <QString>
 
@@ -29,6 +34,10 @@ QList<QWidget *> captionWidgets(const QWidget *box);
 QString captionText(const QWidget *w);
 // The captions of `box` read together.
 QString captionOf(const QWidget *box);
+// The label whose reading is the whole caption of `box`, for the box's one label relation: the
+// one label that captions it, else (several captions, or only a frame or the form) a label never
+// shown that nameBoxes keeps beside it, read as captionOf. nullptr when nothing captions it.
+QWidget *captionLabel(const QWidget *box);
 
 // Names every box on `form` (see above).
 void nameBoxes(QWidget *form);

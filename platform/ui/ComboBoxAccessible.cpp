@@ -43,13 +43,13 @@ public:
     {
         switch (t) {
         case QAccessible::Name: {
-            // The value, as the bridge announces a change of value as a change of name; with
-            // nothing shown, the caption, so that no box is nameless.
+            // The value, as the bridge announces a change of value as a change of name. With
+            // nothing shown, none where the label relation gives the caption: a screen reader
+            // reads the name as the value of a box with none, and would read the caption twice.
             const QString shown = shownText();
-            if (!shown.isEmpty())
+            if (!shown.isEmpty() || captionLabel(widget()))
                 return shown;
-            const QString caption = captionOf(widget());
-            return caption.isEmpty() ? QAccessibleWidget::text(t) : caption;
+            return QAccessibleWidget::text(t);
         }
         case QAccessible::Value:
             return shownText();
@@ -62,11 +62,13 @@ public:
 
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
+        // One label relation, to the label that reads the whole caption: a screen reader reads
+        // the first relation's label only.
         auto out = QAccessibleWidget::relations(match & ~QAccessible::Relation(QAccessible::Label));
         if (match & QAccessible::Label)
-            for (QWidget *caption : captionWidgets(widget()))
+            if (QWidget *caption = captionLabel(widget()))
                 if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(caption))
-                    out.append({i, QAccessible::Label});
+                    out.prepend({i, QAccessible::Label});
         return out;
     }
 

@@ -1,10 +1,11 @@
 // A screen reader reads every box of every form by the caption a user reads beside it, never by
 // the program's name for the box nor by nothing: the forms are opened as the user opens them
 // (the main window's menus, the tank form of each tank type and the editors its buttons open),
-// and each box is asked through the accessibility interface, as a screen reader on Linux asks:
-// a box's name, a combo box's labels (its name is the value it shows). The caption expected is
-// the one the form's labels show beside the box. A grid of boxes reads each cell by its column
-// heading and its row's caption; no two boxes of a form are read alike.
+// and each box is read through the accessibility interface as Orca reads it: the first label
+// relation's target, else the name, then the value (a combo box's name is the value it shows).
+// The caption expected is the one the form's labels show beside the box. A grid of boxes reads
+// each cell by its column heading and its row's caption; no two boxes of a kind on a form are
+// heard alike, and an empty combo box is heard with no value.
 #include "TankFormFixture.h"
 
 #include "tankform/components/Frmcomponent.h"
@@ -15,6 +16,7 @@
 #include "exchange/frmprintrep.h"
 #include "exchange/frmrepselect.h"
 #include "reference/FrmMet.h"
+#include "platform/core/Months.h"
 #include "platform/ui/Form.h"
 #include "tests/report/TankGenerator.h"
 #include "tests/support/ScreenReader.h"
@@ -32,18 +34,12 @@
 #include <map>
 
 using Ui = oxtest::UiDriver;
-using oxtest::labelledBy;
+using oxtest::orcaCaption;
+using oxtest::orcaValue;
 using oxtest::selectedEntry;
 using oxtest::spoken;
 
 namespace {
-
-// The caption a screen reader reads for a box: a combo box's labels (its name is its value),
-// any other box's name.
-QString captionRead(QWidget *w)
-{
-    return qobject_cast<QComboBox *>(w) ? labelledBy(w) : spoken(oxtest::accessibleName(w));
-}
 
 // The value a user sees in a combo box.
 QString shown(QComboBox *c) { return c->isEditable() ? c->lineEdit()->text() : c->currentText(); }
@@ -143,22 +139,24 @@ struct Walk {
     void read(QWidget *form)
     {
         int &n = boxesOf[form->objectName()];
-        std::map<QString, QStringList> byCaption;
+        std::map<std::pair<int, QString>, QStringList> byCaption; // Orca speaks the role after the caption
         for (QWidget *w : form->findChildren<QWidget *>()) {
             if (!isBox(w) || hiddenByForm(w, form))
                 continue;
             ++n;
             const QString where = form->objectName() + QLatin1Char('.') + w->objectName();
-            const QString caption = captionRead(w);
-            byCaption[caption] << w->objectName();
+            const QString caption = orcaCaption(w);
+            byCaption[{int(QAccessible::queryAccessibleInterface(w)->role()), caption}] << w->objectName();
             // The caption beside a box ends what it is read by: a cell reads its column first.
             const QStringList beside = captionsBeside(w, form);
             EXPECT_TRUE(!caption.isEmpty() && caption != w->objectName() && endsWithAny(caption, beside))
                 << where.toStdString() << " is read as \"" << caption.toStdString() << "\", beside it: \""
                 << beside.join(QStringLiteral("\" / \"")).toStdString() << "\"";
             if (auto *c = qobject_cast<QComboBox *>(w)) {
+                // The value heard is the one shown; an empty box is heard with none, not its caption.
+                EXPECT_EQ(orcaValue(c), shown(c)) << where.toStdString() << ": its value";
                 if (!shown(c).isEmpty()) {
-                    EXPECT_EQ(oxtest::accessibleName(c), shown(c)) << where.toStdString() << ": its value";
+                    EXPECT_EQ(oxtest::accessibleName(c), shown(c)) << where.toStdString() << ": its name";
                 }
                 if (!c->isEditable()) {
                     EXPECT_EQ(selectedEntry(c), c->currentText()) << where.toStdString() << ": the entry marked";
@@ -172,11 +170,11 @@ struct Walk {
             ++n;
             EXPECT_EQ(spoken(oxtest::accessibleName(b)), spoken(b->text())) << form->objectName().toStdString() << "." << b->objectName().toStdString();
             if (b->isCheckable())
-                byCaption[spoken(b->text())] << b->objectName();
+                byCaption[{int(QAccessible::queryAccessibleInterface(b)->role()), spoken(b->text())}] << b->objectName();
         }
-        for (const auto &[caption, boxes] : byCaption)
+        for (const auto &[heard, boxes] : byCaption)
             EXPECT_EQ(boxes.size(), 1) << form->objectName().toStdString() << ": " << boxes.join(QStringLiteral(", ")).toStdString()
-                                       << " are all read as \"" << caption.toStdString() << "\"";
+                                       << " are all read as \"" << heard.second.toStdString() << "\"";
     }
     // Reads the modal form that opens next, then closes it.
     void readNextModal(tanktest::Fixture &fx)
@@ -301,17 +299,30 @@ TEST(BoxNames, EveryBoxOfEveryFormIsReadByItsCaption)
     EXPECT_GT(walk.boxesOf[QStringLiteral("frmTank")], 300) << "every tab of every tank type";
 }
 
-// The boxes a user reads in a grid: a month's throughput and mixture, each month's weather, and
-// the component editor's percent by the caption its mode gives it.
+// The boxes a user reads in a grid, as Orca hears them: a month's throughput and mixture, each
+// month's weather, and the component editor's percent boxes by the captions its mode gives them.
 TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
 {
     tanktest::Fixture fx;
-    fx.open(fx.addTank(0));
+    const long id = fx.addTank(0);
+    // The mixture each month shows: the last of the tank's mixtures stored for that month.
+    QStringList mixtureOf(12);
+    auto rs = fx.client->openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"), {qlonglong(id)});
+    for (; !rs->eof(); rs->moveNext())
+        for (int m = 0; m < 12; ++m)
+            if (rs->value(ox::monthNames()[m]).toDouble() != 0)
+                mixtureOf[m] = rs->value(QStringLiteral("MIX NAME")).toString();
+    ASSERT_LT(mixtureOf.count(QString()), 12) << "a month with a mixture";
+    fx.open(id);
     tankform::frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(oxtest::accessibleName(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
-    EXPECT_EQ(oxtest::accessibleName(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
-    EXPECT_EQ(labelledBy(f->schedule->cboMix[5]), QStringLiteral("Mixture Name JUN"));
+    EXPECT_EQ(orcaCaption(f->schedule->txtThru[0]), QStringLiteral("Throughput JAN"));
+    EXPECT_EQ(orcaCaption(f->schedule->txtThru[11]), QStringLiteral("Throughput DEC"));
+    for (int m = 0; m < 12; ++m) {
+        const QString month = ox::monthNames()[m].left(3).toUpper();
+        EXPECT_EQ(oxtest::orcaHears(f->schedule->cboMix[m]),
+                  QStringLiteral("Mixture Name ") + month + (mixtureOf[m].isEmpty() ? QString() : QStringLiteral(", ") + mixtureOf[m]));
+    }
 
     f->tabDataEntry->setTab(3);
     bool opened = false;
@@ -319,9 +330,10 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
         auto *e = dynamic_cast<tankform::Frmcomponent *>(d);
         ASSERT_NE(e, nullptr);
         opened = true;
-        EXPECT_EQ(oxtest::accessibleName(e->txtPercent).remove(QLatin1Char(':')), e->lblWeight->text().remove(QLatin1Char(':')));
-        EXPECT_TRUE(oxtest::accessibleName(e->txtPercent).startsWith(QStringLiteral("Percent of Total")))
-            << oxtest::accessibleName(e->txtPercent).toStdString();
+        EXPECT_EQ(orcaCaption(e->txtPercent), spoken(e->lblWeight->text()));
+        EXPECT_TRUE(orcaCaption(e->txtPercent).startsWith(QStringLiteral("Percent of Total"))) << orcaCaption(e->txtPercent).toStdString();
+        // "Percent Specified:" and "Liquid:" stand before the total.
+        EXPECT_EQ(orcaCaption(e->txtTotPercent), QStringLiteral("Percent Specified Liquid"));
         e->hide();
     });
     for (QAbstractButton *b : {f->contents->cmdSpecCompFull, f->contents->cmdSpecCompPartial})
@@ -339,7 +351,10 @@ TEST(BoxNames, GridCellsAreReadByTheirColumnAndRow)
             {"txtWindMAR", "Average Wind Speed (mph) MAR"},
         };
         for (const auto &[box, name] : cells)
-            EXPECT_EQ(oxtest::accessibleName(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
+            EXPECT_EQ(orcaCaption(met->monthly.at(QString::fromLatin1(box))), QString::fromLatin1(name)) << box;
+        // The station picker reads the caption beside it, and the station it shows.
+        EXPECT_EQ(orcaCaption(met->dbcboMetCTYST), QStringLiteral("City"));
+        EXPECT_EQ(orcaValue(met->dbcboMetCTYST), met->dbcboMetCTYST->text());
         met->hide();
     });
     fx.menu(QStringLiteral("mnuEditMet"));
