@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <set>
 
 #include <QDate>
 #include <QDir>
@@ -94,33 +96,116 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
     }
 }
 
-void runInsert(Query &q, Conn &conn, const QString &alias, const QString &table)
+namespace {
+
+// The file of a schema of the connection, as the user reads its path.
+QString fileOf(sqlite3 *db, const QString &schema)
 {
-    try {
-        q.run();
-    } catch (const DbError &e) {
-        if (e.number() != ErrNoRoom)
-            throw;
-        const QByteArray schema = alias.toUtf8();
-        const char *name = sqlite3_db_filename(conn.db, schema.constData());
-        const QString file = QDir::toNativeSeparators(name && *name ? QString::fromUtf8(name) : alias);
-        // SQLite refuses a key past the largest for a table that never gives a key twice.
-        qint64 highest = 0;
-        sqlite3_stmt *st = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1 COLLATE NOCASE")
-                                   .arg(quoteId(alias)).toUtf8();
-        if (sqlite3_prepare_v2(conn.db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
-            const QByteArray t = table.toUtf8();
-            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                highest = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-        const QString why = highest == std::numeric_limits<qint64>::max()
-                                ? QStringLiteral("its keys are used up (the highest given is the largest there is, %1)").arg(highest)
-                                : QString::fromLocal8Bit(std::strerror(ENOSPC));
-        raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': %3.").arg(table, file, why));
+    const char *name = sqlite3_db_filename(db, schema.toUtf8().constData());
+    return QDir::toNativeSeparators(name && *name ? QString::fromUtf8(name) : schema);
+}
+
+// A table a statement adds rows to under keys the file gives.
+struct KeyedTable {
+    QString schema, name;
+    bool own = false; // the statement's own table, not one of its triggers'
+};
+
+// The tables `stmt` gives new row keys in, its triggers' included, as its program lists them
+// (EXPLAIN): an Insert naming the table on a cursor that drew a key, opened on the schema's number.
+std::vector<KeyedTable> tablesGivenKeys(sqlite3 *db, sqlite3_stmt *stmt)
+{
+    std::vector<KeyedTable> out;
+    const char *text = sqlite3_sql(stmt);
+    if (!text)
+        return out;
+    const QByteArray sql = QByteArray("EXPLAIN ") + text;
+    sqlite3_stmt *ex = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &ex, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(ex);
+        return out;
     }
+    std::map<int, int> schemaOf; // cursor to schema number, in the program being read
+    std::set<int> keyed;         // cursors that draw a new key
+    int program = -1;            // 0: the statement's own; then its triggers'
+    while (sqlite3_step(ex) == SQLITE_ROW) {
+        if (sqlite3_column_int(ex, 0) == 0) {
+            ++program;
+            schemaOf.clear();
+            keyed.clear();
+        }
+        const char *op = reinterpret_cast<const char *>(sqlite3_column_text(ex, 1));
+        const int cursor = sqlite3_column_int(ex, 2);
+        if (!op)
+            continue;
+        if (std::strcmp(op, "OpenWrite") == 0) {
+            schemaOf[cursor] = sqlite3_column_int(ex, 4);
+        } else if (std::strcmp(op, "NewRowid") == 0) {
+            keyed.insert(cursor);
+        } else if (std::strcmp(op, "Insert") == 0 && keyed.count(cursor) && schemaOf.count(cursor)
+                   && sqlite3_column_type(ex, 5) == SQLITE_TEXT) {
+            const char *schema = sqlite3_db_name(db, schemaOf[cursor]);
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(ex, 5)));
+            if (!schema)
+                continue;
+            const QString s = QString::fromUtf8(schema);
+            const auto same = [&](const KeyedTable &k) { return k.schema == s && k.name == name; };
+            const auto found = std::find_if(out.begin(), out.end(), same);
+            if (found == out.end())
+                out.push_back({s, name, program == 0});
+            else
+                found->own = found->own || program == 0;
+        }
+    }
+    sqlite3_finalize(ex);
+    return out;
+}
+
+// Whether the file's mark of the highest key a table gave is the largest there is: a table that
+// never gives a key twice can give none after it.
+bool keysUsedUp(sqlite3 *db, const KeyedTable &t)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1 COLLATE NOCASE")
+                               .arg(quoteId(t.schema)).toUtf8();
+    bool usedUp = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = t.name.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            usedUp = usedUp || sqlite3_column_int64(st, 0) == std::numeric_limits<qint64>::max();
+    }
+    sqlite3_finalize(st);
+    return usedUp;
+}
+
+// SQLite says SQLITE_FULL both for a full disk and for a table whose keys are used up: the
+// tables the statement gives keys in tell which. A statement that adds rows to one table names it.
+[[noreturn]] void raiseFull(sqlite3 *db, sqlite3_stmt *stmt)
+{
+    const std::vector<KeyedTable> tables = tablesGivenKeys(db, stmt);
+    for (const KeyedTable &t : tables)
+        if (keysUsedUp(db, t))
+            raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': its keys are used up (the "
+                                            "highest given is the largest there is, %3).")
+                                 .arg(t.name, fileOf(db, t.schema))
+                                 .arg(std::numeric_limits<qint64>::max()));
+    const auto own = std::count_if(tables.begin(), tables.end(), [](const KeyedTable &t) { return t.own; });
+    if (own == 1) {
+        const KeyedTable &t = *std::find_if(tables.begin(), tables.end(), [](const KeyedTable &k) { return k.own; });
+        raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': %3.")
+                             .arg(t.name, fileOf(db, t.schema), QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
+    raiseSqlite(db, SQLITE_FULL);
+}
+
+} // namespace
+
+void runInsert(Query &q, Conn &, const QString &, const QString &)
+{
+    // A row refused for want of room is told by the statement's step (raiseFull): the table,
+    // its file, and whether the disk is full or the table's keys are used up.
+    q.run();
 }
 
 QString quoteId(const QString &name)
@@ -564,6 +649,8 @@ bool Query::next()
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    if ((rc & 0xff) == SQLITE_FULL)
+        raiseFull(m_conn.db, m_stmt);
     raiseSqlite(m_conn.db, rc);
 }
 

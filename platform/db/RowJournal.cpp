@@ -668,14 +668,14 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             if (t.set >= 0)
                 changedElsewhere[size_t(t.set)] = true;
         };
-        // Named by what this connection wrote, under the parent it wrote it under.
-        // A row that stands is under the parent it stands under; rows never change parent.
-        const auto leave = [&](const RowValues &values, Moment moment, const Values &standing) {
+        // Named by what this connection wrote, under its parent as this connection knew it
+        // (`placed`, the row at `moment`): the row that stands under its key now may be another
+        // program's, numbered its own way (a file restored from elsewhere), and its parent's key
+        // another row of this connection's.
+        const auto leave = [&](const RowValues &values, const RowValues &placed, Moment moment, const Values &standing) {
             LeftRow left;
-            const bool stands = standing && holdsKey(*standing, t);
-            const auto parent = stands ? parentOf(table, *standing, Now, parents, now) : parentOf(table, values, moment, parents, now);
-            static_cast<Row &>(left) = named(table, row.second, values, parent, now);
-            if (stands)
+            static_cast<Row &>(left) = named(table, row.second, values, parentOf(table, placed, moment, parents, now), now);
+            if (standing && holdsKey(*standing, t))
                 left.now = namedValues(t.columns, *standing);
             plan.outcome.left.push_back(std::move(left));
         };
@@ -694,7 +694,7 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             continue; // written with the values it held
         if (!e.before && !current) { // added here, deleted there
             mark();
-            plan.outcome.gone.push_back(named(table, row.second, *e.written, parentOf(table, *e.written, Here, parents, now), now));
+            plan.outcome.gone.push_back(named(table, row.second, *e.written, parentOf(table, *e.after, Here, parents, now), now));
             continue;
         }
         if (detail::sameValues(current, e.before))
@@ -745,9 +745,9 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
         // Changed or added here, or deleted here, and written there since: named by what this
         // connection wrote, or as it was before it deleted it.
         if (e.after)
-            leave(*e.written, Here, current);
+            leave(*e.written, *e.after, Here, current);
         else
-            leave(*e.before, metOthers ? FirstMet : AtStart, current);
+            leave(*e.before, *e.before, metOthers ? FirstMet : AtStart, current);
     }
     for (int set = 0; set < int(state.sets.size()); ++set) {
         bool touched = changedElsewhere[size_t(set)];

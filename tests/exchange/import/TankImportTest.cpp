@@ -7,13 +7,17 @@
 #include "exchange/import/forms/frmImport.h"
 #include "tankform/TankRecords.h"
 #include "tankform/frmTank.h"
-#include "tests/support/SmallDisk.h"
+#include "platform/db/DbInternal.h"
+#include "tests/support/EarlierVersionFiles.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace importtest;
@@ -303,29 +307,89 @@ TEST_F(TankImport, ATableThatCanGiveNoMoreKeysStopsTheImportSayingWhatWasStored)
     EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical"), QStringLiteral("USER_DEF = True")), 0);
 }
 
-// A full disk stops the import the same way, naming the cause; nothing of it is stored.
+namespace {
+
+// Earlier-version tank files of `tanks` generated tanks (GEN-1, GEN-2, ...) in place of the
+// fixture's, each with `mixtures` mixtures of `components` components and `fittings` fittings, to
+// be imported into a client file held at the pages it has: SQLite refuses a page past the limit a
+// connection sets a file (PRAGMA max_page_count) as it refuses one on a full disk, with the same
+// result. Tanks go on being stored until one of the client's tables needs a page of its own.
+void generatedTanksForAFullClient(ImportEnv &env, int tanks, int mixtures, int components, int fittings)
+{
+    oxtest::writeGeneratedTankFiles(QFileInfo(env.file(QStringLiteral("tank.dbf"))).path(), tanks, mixtures, components,
+                                    fittings);
+    env.engine().impl()->conn->exec(
+        QStringLiteral("PRAGMA %1.max_page_count = 1").arg(db::detail::quoteId(env.client().alias())));
+}
+
+} // namespace
+
+// A full disk stops the import the same way, in the system's words and naming the file. A table
+// without an index of unique keys (fittings) fills first: SQLite then ends the whole transaction,
+// and nothing of the import is stored, the tanks before it included.
 TEST_F(TankImport, AFullDiskStopsTheImportNamingTheCause)
 {
-    oxtest::SmallDisk disk(0);
-    if (!disk.mounted())
-        GTEST_SKIP() << "only root can make a disk of its own that fills up";
-    ImportEnv env(disk.folder());
+    ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
     shell::MDIForm1 w(env.session());
     const auto oldLog = env.log();
     const int chemicals = env.count(env.tankData(), QStringLiteral("chemical"));
-    disk.whenFull([&] { importStoppingWithABox(ui, w, env); });
+    generatedTanksForAFullClient(env, 200, 2, 4, 10);
+    importStoppingWithABox(ui, w, env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     ASSERT_EQ(ui.messageTexts().size(), 1);
     EXPECT_EQ(ui.messages().back().icon, ui::MsgIcon::Exclamation);
     const QString said = ui.lastMessage();
-    EXPECT_TRUE(said.contains(disk.cause)) << said.toStdString();
-    EXPECT_TRUE(said.contains(env.tankData().path()) || said.contains(env.client().path())) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Could not add a row to the table 'fittings' of '%1': %2. The import stopped at tank ")
+                                    .arg(env.client().path(), QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+        << said.toStdString();
     EXPECT_TRUE(said.endsWith(QStringLiteral("Nothing of the import was stored: both files are as they were before it.")))
         << said.toStdString();
     EXPECT_EQ(env.log(), oldLog);
     EXPECT_EQ(env.count(env.tankData(), QStringLiteral("chemical")), chemicals);
-    EXPECT_EQ(env.count(env.client(), QStringLiteral("tank")), 0);
+    for (const char *table : {"tank", "mixtures", "components", "fittings"})
+        EXPECT_EQ(env.count(env.client(), QString::fromLatin1(table)), 0) << table;
+}
+
+// The client file full after some tanks, at a tank's own row (the tank table, whose keys are
+// unique, is the one to fill): the tanks imported before stay stored, each whole, and the words
+// count them truly and name the tank the import stopped at.
+TEST_F(TankImport, AFileFullAfterSomeTanksKeepsThemAndCountsThem)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    shell::MDIForm1 w(env.session());
+    const int tanks = 200, mixtures = 1, components = 1, fittings = 1;
+    generatedTanksForAFullClient(env, tanks, mixtures, components, fittings);
+    importStoppingWithABox(ui, w, env);
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    const QString said = ui.lastMessage();
+    db::Database &c = env.client();
+    const int stored = env.count(c, QStringLiteral("tank"));
+    ASSERT_GT(stored, 0) << said.toStdString();
+    ASSERT_LT(stored, tanks) << said.toStdString();
+    EXPECT_EQ(said.toStdString(),
+              QStringLiteral("Could not add a row to the table 'tank' of '%1': %2. The import stopped at tank GEN-%3 (record %3 "
+                             "of '%4'). The %5 tank(s) imported before it are stored; no tank after them was imported.")
+                  .arg(c.path(), QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                  .arg(stored + 1)
+                  .arg(env.file(QStringLiteral("tank.dbf")))
+                  .arg(stored)
+                  .toStdString());
+    // The first tanks of the file, each whole, and nothing of the others.
+    for (int t = 1; t <= stored; ++t) {
+        const QVariant id = env.value(c, QStringLiteral("SELECT ID FROM tank WHERE [USER ID] = ?"), {QStringLiteral("GEN-%1").arg(t)});
+        ASSERT_TRUE(id.isValid()) << t;
+        EXPECT_EQ(env.count(c, QStringLiteral("mixtures"), QStringLiteral("ID = ?"), {id}), mixtures) << t;
+        EXPECT_EQ(env.count(c, QStringLiteral("components"), QStringLiteral("ID = ?"), {id}), mixtures * components) << t;
+        EXPECT_EQ(env.count(c, QStringLiteral("fittings"), QStringLiteral("ID = ?"), {id}), fittings) << t;
+    }
+    EXPECT_EQ(env.count(c, QStringLiteral("mixtures")), stored * mixtures);
+    EXPECT_EQ(env.count(c, QStringLiteral("components")), stored * mixtures * components);
+    EXPECT_EQ(env.count(c, QStringLiteral("fittings")), stored * fittings);
 }
