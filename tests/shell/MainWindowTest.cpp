@@ -2453,6 +2453,7 @@ TEST(Startup, AJournalAnotherCopyIsPlayingBackIsInUse)
             if (!held && QFileInfo(path).fileName() == QLatin1String("client1.mdb"))
                 held = stopped(other, "open", 1);
         };
+        p.modal.on(QStringLiteral("Frmclientdata"), [](QWidget *d) { as<session::LocateForm>(d)->cmdExit_Click(); });
         p.ui.answer(MsgResult::Cancel);
         p.start();
         db::detail::journalLookedAtForTests = nullptr;
