@@ -130,6 +130,7 @@ void playBackJournal(const QString &path)
     const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> conn(h, sqlite3_close_v2);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(h, busyTimeoutMs());
+        // Reads the header only, under the shared lock whose taking plays a hot journal back.
         rc = sqlite3_exec(h, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)
