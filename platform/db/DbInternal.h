@@ -25,6 +25,9 @@ namespace db::detail {
 // Tests only: runs in Engine::restoreDatabase after the target's key marks are read and before the
 // copy locks the target (another program's commit lands there).
 inline std::function<void()> restoreGapForTests;
+// Tests only: runs in the open's check of the file `path` once the journal beside it was looked
+// at, before the file is judged (another program's commit may end there).
+inline std::function<void(const QString &path)> journalLookedAtForTests;
 
 // Raises the layer's error for an SQLite result code (the connection's message as description).
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = QString());

@@ -69,6 +69,7 @@ void checkKind(const RawHead &raw, const QString &path)
 }
 
 // Why a journal cannot be played back where it lies (empty: it can, as far as the system says).
+// A journal gone meanwhile (another program played it back) is no reason: SQLite's read judges.
 QString notWritable(const QString &path, const QString &journal)
 {
     const auto writable = [](const QString &name, int mode) {
@@ -82,7 +83,7 @@ QString notWritable(const QString &path, const QString &journal)
         return why(QStringLiteral("the file"));
     if (!writable(fi.absolutePath(), W_OK | X_OK))
         return why(QStringLiteral("its folder"));
-    if (!writable(journal, W_OK))
+    if (!writable(journal, W_OK) && errno != ENOENT)
         return why(QStringLiteral("its journal '%1'").arg(QDir::toNativeSeparators(journal)));
     return QString();
 }
@@ -94,56 +95,64 @@ QString notWritable(const QString &path, const QString &journal)
                            .arg(QDir::toNativeSeparators(path), why));
 }
 
-// A program stopped inside a write leaves the pages it replaced in the journal beside the file:
-// SQLite plays them back at the next read of the file, which brings it to its last committed
-// state (the file may then be shorter or longer than it lay). That read is made here, before the
-// program's own checks judge the length and header.
-enum class Journal { None, PlayedBack, InUse };
-Journal playBackJournal(const QString &path, sqlite3_file *file)
+[[noreturn]] void raiseOpenFailed(sqlite3 *h, int rc, const QString &path)
 {
-    const QString journal = sqlitePath(path) + QStringLiteral("-journal");
-    {
-        QFile j(journal);
-        char first = 0;
-        if (!j.open(QIODevice::ReadOnly) || j.read(&first, 1) != 1 || first == 0)
-            return Journal::None; // none, or one SQLite does not play back
-    }
-    int reserved = 0;
-    if (file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
-        return Journal::InUse; // another program's write, still going on
+    raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2")
+                          .arg(path, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+// Begins a read of the file's header on the read-only connection `h` (not of its catalogue, which
+// a later check judges): SQLite's shared lock, held until the read ends, so that no other program
+// commits meanwhile. Taking it is where SQLite judges a journal beside the file: one another
+// program is writing is no concern of the read, one left by a program that stopped must first be
+// played back, which a read-only connection refuses (SQLITE_READONLY_ROLLBACK). The extended result.
+int beginRead(sqlite3 *h)
+{
+    if (sqlite3_exec(h, "BEGIN; PRAGMA main.schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return SQLITE_OK;
+    const int rc = sqlite3_extended_errcode(h);
+    if (!sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// A program stopped inside a write leaves the pages it replaced in the journal beside the file:
+// SQLite plays them back at the next read of the file through a connection that may write, which
+// brings the file to its last committed state (it may then be shorter or longer than it lay).
+void playBackJournal(const QString &path)
+{
     // In a read-only folder SQLite would play the journal back and then fail to remove it; a
     // read-only file or journal it refuses. Neither is tried: the file is left as it lies.
-    if (const QString why = notWritable(path, journal); !why.isEmpty())
+    if (const QString why = notWritable(path, sqlitePath(path) + QStringLiteral("-journal")); !why.isEmpty())
         raiseNotPlayedBack(path, why);
     sqlite3 *h = nullptr;
     int rc = sqlite3_open_v2(sqlitePath(path).toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> conn(h, sqlite3_close_v2);
     if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_timeout(h, busyTimeoutMs());
-        // Reads the header only (not the catalogue, which a later check judges), under the
-        // shared lock whose taking plays a hot journal back.
+        // Reads the header only, under the shared lock whose taking plays a hot journal back.
         rc = sqlite3_exec(h, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)
-        return Journal::PlayedBack;
+        return;
     const int ext = h ? sqlite3_extended_errcode(h) : rc;
-    if (isLockResult(rc))
+    if (isLockResult(rc)) // another program's lock outlasted the wait
         raise(ErrFileInUse, inUseText(QDir::toNativeSeparators(path)));
     if (ext == SQLITE_READONLY_ROLLBACK || (ext & 0xff) == SQLITE_CANTOPEN || (ext & 0xff) == SQLITE_READONLY)
         raiseNotPlayedBack(path, QStringLiteral("the file or its journal is read-only"));
     if ((ext & 0xff) == SQLITE_CORRUPT || (ext & 0xff) == SQLITE_NOTADB)
-        return Journal::PlayedBack; // judged below as SQLite now sees it
-    raise(ErrGeneral, QStringLiteral("Could not open file '%1': %2")
-                          .arg(path, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc))));
+        return; // judged as SQLite now sees it
+    raiseOpenFailed(h, rc, path);
 }
 
 // The file's length and header, read through a connection of SQLite's own. A descriptor of ours,
 // closed again, would drop every lock this process holds on the file (POSIX locks belong to the
 // process, not to the descriptor): another program could then write under a transaction of ours.
 // SQLite keeps a descriptor it closes open while a connection of the process holds a lock.
-// A file of another kind is refused as it lies, a journal beside it never played into it; a
-// database file is judged once its journal is played back.
+// A file of another kind is refused as it lies (its first bytes are never another program's
+// half-made write), a journal beside it never played into it. A database file is judged under
+// SQLite's shared lock, its journal played back first: while another program writes it, the
+// read waits for its commit, and is refused as in use past the wait.
 void checkHeader(const QString &path)
 {
     sqlite3 *h = nullptr;
@@ -160,14 +169,30 @@ void checkHeader(const QString &path)
     }
     RawHead raw = readHead(file, path);
     checkKind(raw, path);
-    const Journal journal = playBackJournal(path, file);
-    if (journal == Journal::PlayedBack) {
+    // A file in write-ahead-log mode is left to the connection that opens it: a read-only one
+    // would leave a log and its index beside it.
+    const bool wal = raw.head.at(18) == 2 || raw.head.at(19) == 2;
+    if (!wal) {
+        sqlite3_busy_timeout(h, busyTimeoutMs());
+        int read = beginRead(h);
+        if (detail::journalLookedAtForTests)
+            detail::journalLookedAtForTests(path);
+        // Another program may stop part-way again before the read after a play-back: a few tries.
+        for (int tries = 0; read == SQLITE_READONLY_ROLLBACK && tries < 3; ++tries) {
+            playBackJournal(path);
+            read = beginRead(h);
+        }
+        if (isLockResult(read) || read == SQLITE_READONLY_ROLLBACK)
+            raise(ErrFileInUse, inUseText(QDir::toNativeSeparators(path)));
+        // A header SQLite refuses (a file cut short among others) is judged as it lies: no
+        // program commits to such a file.
+        if (read != SQLITE_OK && (read & 0xff) != SQLITE_CORRUPT && (read & 0xff) != SQLITE_NOTADB)
+            raiseOpenFailed(h, read, path);
         raw = readHead(file, path);
+        if (read == SQLITE_OK)
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         checkKind(raw, path);
     }
-    // While another program writes the file, its length says nothing: SQLite reads it under its lock.
-    if (journal == Journal::InUse)
-        return;
     const QByteArray &head = raw.head;
     // A file cut short: the header's page count, where it is valid, says how long the file is.
     const auto be = [&head](int at, int n) {

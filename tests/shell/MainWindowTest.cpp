@@ -2302,24 +2302,36 @@ void makeFilesFor(const QString &op, const QString &dir)
 
 } // namespace
 
-// Runs only as a child of the test below: the write (the upgrade of an earlier build's file as
-// the program opens it, a restore into the file, or its compaction) stopped just before its k-th write into the
+// Runs only as a child of the tests below: the write (the program's open of the file, which
+// upgrades an earlier build's file or plays back a journal left beside it; the program's restore
+// of the backup into the file; or its compaction) stopped just before its k-th write into the
 // file; k = 0: it runs whole and says how many writes it made.
 TEST(StartupAfterKillChild, DISABLED_WriteAndStop)
 {
     const QString op = qEnvironmentVariable(kKilledOp);
     if (op.isEmpty())
         GTEST_SKIP() << "runs as a child process of Startup.AKillInsideAWriteThatGrowsTheFileLeavesItOpening";
-    const QString client = QDir(qEnvironmentVariable(kKilledDir)).filePath(QStringLiteral("client1.mdb"));
+    const QString dir = qEnvironmentVariable(kKilledDir);
+    const QString client = QDir(dir).filePath(QStringLiteral("client1.mdb"));
     oxtest::stopAtFileWrite(client, qEnvironmentVariable(kKilledAt).toLong());
     oxtest::readyLine();
     db::Engine engine;
-    if (op == QLatin1String("upgrade"))
+    if (op == QLatin1String("upgrade") || op == QLatin1String("open")) {
         engine.open(client);
-    else if (op == QLatin1String("compact"))
+    } else if (op == QLatin1String("compact")) {
         db::Engine::compactInPlace(client, 5000);
-    else
-        db::Engine::copyDatabase(QDir(qEnvironmentVariable(kKilledDir)).filePath(QStringLiteral("backup.mdb")), client, 5000);
+    } else {
+        // The Restore menu's work, on the program's two files open as it has them.
+        session::Session program;
+        program.engine = &engine;
+        program.programDir = dir;
+        program.strTankDataPath = QDir(dir).filePath(QStringLiteral("tankdata.mdb"));
+        program.strClientPath = client;
+        program.dbTankData = engine.open(program.strTankDataPath);
+        program.dbClient = engine.open(client);
+        const auto restored = session::restoreDatabase(program, db::DatabaseKind::Client, QDir(dir).filePath(QStringLiteral("backup.mdb")));
+        std::printf("restored %d\n", int(restored == session::RestoreResult::Restored));
+    }
     std::printf("writes %ld\n", oxtest::fileWritesCounted());
     std::fflush(stdout);
     std::_Exit(0);
@@ -2344,10 +2356,14 @@ TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
             env.insert(QString::fromLatin1(kKilledAt), QStringLiteral("0"));
             ASSERT_TRUE(oxtest::startChildTest(counter, QStringLiteral("StartupAfterKillChild.DISABLED_WriteAndStop"), env));
             ASSERT_TRUE(counter.waitForFinished(-1));
-            for (const QByteArray &line : counter.readAllStandardOutput().split('\n'))
+            const QByteArray said = counter.readAllStandardOutput();
+            for (const QByteArray &line : said.split('\n'))
                 if (line.startsWith("writes "))
                     writes = line.mid(7).toLong();
             ASSERT_GT(writes, 2);
+            if (op == QLatin1String("restore")) {
+                ASSERT_TRUE(said.contains("restored 1\n")) << said.toStdString();
+            }
         }
         int shorter = 0;
         for (long k = 1; k <= writes; ++k) {
@@ -2379,6 +2395,7 @@ TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
             p.start();
             EXPECT_EQ(p.ui.messageTexts(), QStringList());
             EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
+            EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1); // the Welcome form
             ASSERT_NE(apptest::state().dbClient, nullptr);
             EXPECT_EQ(apptest::state().dbClient->path(), p.clientPath());
             EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), op == QLatin1String("restore") ? 3 : 20);
@@ -2391,5 +2408,73 @@ TEST(Startup, AKillInsideAWriteThatGrowsTheFileLeavesItOpening)
             EXPECT_GT(shorter, 0);
         }
         std::printf("%s: %ld writes, %d kills left the file shorter than its header says\n", qPrintable(op), writes, shorter);
+    }
+}
+
+// A restore killed inside its write leaves its journal beside the file; another copy of the
+// program is playing it back and stays there past the wait, from before the program looks at the
+// file or from just after it looked at the journal: the start-up says the file is in use and
+// offers to retry, never a file to locate. Once that copy is gone, the program starts on the file
+// as it was before the restore.
+TEST(Startup, AJournalAnotherCopyIsPlayingBackIsInUse)
+{
+    oxtest::BusyTimeoutFor shortWait(300);
+    for (const bool afterLooking : {false, true}) {
+        SCOPED_TRACE(afterLooking ? "held from after the program looked at the journal" : "held from before");
+        Program p;
+        makeFilesFor(QStringLiteral("restore"), p.s.dir.path());
+        const QStringList rows = oxtest::everyStoredRow(p.clientPath());
+        const auto stopped = [&](QProcess &child, const char *op, long at) {
+            QProcessEnvironment env;
+            env.insert(QString::fromLatin1(kKilledOp), QString::fromLatin1(op));
+            env.insert(QString::fromLatin1(kKilledDir), p.s.dir.path());
+            env.insert(QString::fromLatin1(kKilledAt), QString::number(at));
+            return oxtest::startChildTest(child, QStringLiteral("StartupAfterKillChild.DISABLED_WriteAndStop"), env)
+                   && oxtest::waitUntilStopped(child);
+        };
+        {
+            QProcess restore;
+            ASSERT_TRUE(stopped(restore, "restore", 2));
+            restore.kill();
+            restore.waitForFinished(-1);
+        }
+        ASSERT_TRUE(QFileInfo::exists(p.clientPath() + QStringLiteral("-journal")));
+
+        QProcess other; // stopped at its first write of the play-back, holding the file
+        const auto end = qScopeGuard([&] {
+            db::detail::journalLookedAtForTests = nullptr;
+            other.kill();
+            other.waitForFinished(-1);
+        });
+        bool held = false;
+        if (!afterLooking)
+            held = stopped(other, "open", 1);
+        db::detail::journalLookedAtForTests = [&](const QString &path) {
+            if (!held && QFileInfo(path).fileName() == QLatin1String("client1.mdb"))
+                held = stopped(other, "open", 1);
+        };
+        p.modal.on(QStringLiteral("Frmclientdata"), [](QWidget *d) { as<session::LocateForm>(d)->cmdExit_Click(); });
+        p.ui.answer(MsgResult::Cancel);
+        p.start();
+        db::detail::journalLookedAtForTests = nullptr;
+        EXPECT_TRUE(held);
+        EXPECT_EQ(p.ui.messageTexts(), QStringList{QStringLiteral("The database %1 is in use by another program.").arg(p.clientPath())});
+        ASSERT_EQ(p.ui.messages().size(), 1u);
+        EXPECT_EQ(p.ui.messages()[0].buttons, ui::MsgButtons::RetryCancel);
+        EXPECT_EQ(p.modal.shown(QStringLiteral("Frmclientdata")), 0);
+        EXPECT_EQ(p.ended, 1);
+
+        other.kill();
+        other.waitForFinished(-1);
+        p.w.reset();
+        p.ui.clearMessages();
+        p.start();
+        EXPECT_EQ(p.ui.messageTexts(), QStringList());
+        EXPECT_EQ(p.modal.shown(QStringLiteral("frmqmenu")), 1);
+        ASSERT_NE(apptest::state().dbClient, nullptr);
+        EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
+        p.w.reset();
+        p.s.engine.closeAll();
+        EXPECT_EQ(oxtest::everyStoredRow(p.clientPath()), rows);
     }
 }

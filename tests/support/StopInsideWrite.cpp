@@ -127,7 +127,7 @@ void stopAtFileWrite(const QString &file, long k, bool anyFileOfItsFolder, std::
 
 long fileWritesCounted() { return g_writes; }
 
-bool killWhenStopped(QProcess &child, QByteArray *said)
+bool waitUntilStopped(QProcess &child, QByteArray *said)
 {
     bool stopped = false;
     // No time limit of its own beyond the test's: a loaded machine may take long to get there.
@@ -142,6 +142,12 @@ bool killWhenStopped(QProcess &child, QByteArray *said)
             }
         }
     }
+    return stopped;
+}
+
+bool killWhenStopped(QProcess &child, QByteArray *said)
+{
+    const bool stopped = waitUntilStopped(child, said);
     if (stopped)
         child.kill();
     child.waitForFinished(-1);

@@ -50,6 +50,9 @@ long fileWritesCounted();
 // stopped, then kills it and waits for its end. False when the child ended first (it wrote fewer
 // rows than it was to stop at); what it printed is then in `said`.
 bool killWhenStopped(QProcess &child, QByteArray *said = nullptr);
+// The same without the kill: true once the child says it stopped (it waits there); false when it
+// ended first.
+bool waitUntilStopped(QProcess &child, QByteArray *said = nullptr);
 
 // In the parent of a forked child that says it stopped on a pipe: `readEnd` is the pipe's end to
 // read (the parent's copy of the other end closed). As above.

@@ -4,9 +4,12 @@
 #include "tests/support/ChildTest.h"
 
 #include "platform/db/DbInternal.h"
+#include "tests/support/StatementJournalFiles.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <atomic>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 
@@ -176,6 +179,83 @@ TEST(DbTransaction, KilledProcessLeavesBothFilesAsBefore)
             }
         }
     }
+}
+
+const char *kJournalChild = "OX_DB_STATEMENT_JOURNAL_CHILD";
+
+// The largest block SQLite asked of the allocator since it was last reset.
+sqlite3_mem_methods g_realMemory;
+std::atomic<long long> g_largestBlock{0};
+
+void *recordedMalloc(int n)
+{
+    g_largestBlock = std::max<long long>(g_largestBlock, n);
+    return g_realMemory.xMalloc(n);
+}
+
+void *recordedRealloc(void *p, int n)
+{
+    g_largestBlock = std::max<long long>(g_largestBlock, n);
+    return g_realMemory.xRealloc(p, n);
+}
+
+// Runs only as the child of the test below, in a process of its own: SQLite's allocator is
+// chosen before its first use. A statement journals 40 pages of 4 KiB (rows of about 1 KiB, 4 to
+// a page) that its transaction changed before it; it says how large a block SQLite took for that
+// and how many statement journals went to a file.
+TEST(DbStatementJournalChild, DISABLED_JournalsAStatement)
+{
+    if (qEnvironmentVariable(kJournalChild).isEmpty())
+        GTEST_SKIP() << "runs as a child process of DbTransaction.AStatementsOwnJournalIsOneBlockOfAtMost256KiB";
+    sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_realMemory);
+    sqlite3_mem_methods recorded = g_realMemory;
+    recorded.xMalloc = recordedMalloc;
+    recorded.xRealloc = recordedRealloc;
+    ASSERT_EQ(sqlite3_config(SQLITE_CONFIG_MALLOC, &recorded), SQLITE_OK);
+    oxtest::StatementJournalFiles journals;
+    QTemporaryDir dir;
+    db::Engine engine;
+    db::TableSchema notes;
+    notes.name = QStringLiteral("Notes");
+    notes.columns = {col(QStringLiteral("ID"), db::FieldType::Long), col(QStringLiteral("NOTE"), db::FieldType::Memo)};
+    notes.indexes = {{QStringLiteral("ID"), {QStringLiteral("ID")}, true, true}};
+    db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {notes});
+    {
+        db::Transaction t(engine);
+        for (int i = 1; i <= 160; ++i)
+            d->execute(QStringLiteral("INSERT INTO Notes (ID, NOTE) VALUES (?, ?)"), {i, QString(1000, QLatin1Char('a'))});
+        t.commit();
+    }
+    db::Transaction t(engine);
+    d->execute(QStringLiteral("UPDATE Notes SET NOTE = ?"), {QString(1000, QLatin1Char('b'))});
+    g_largestBlock = 0;
+    d->execute(QStringLiteral("UPDATE Notes SET ID = ID, NOTE = ?"), {QString(1000, QLatin1Char('c'))});
+    t.commit();
+    std::printf("largest %lld files %d\n", g_largestBlock.load(), journals.opened());
+    std::fflush(stdout);
+}
+
+// A statement's own journal stays in memory up to 256 KiB, in one block SQLite takes when the
+// statement begins and frees at its end: the allocator keeps a block of that size for the next
+// statement, where a larger one would go back to the system at every statement's end. (One of
+// 160 KiB, past SQLite's own 64 KiB, stays there too.)
+TEST(DbTransaction, AStatementsOwnJournalIsOneBlockOfAtMost256KiB)
+{
+    QProcess child;
+    QProcessEnvironment env;
+    env.insert(QString::fromLatin1(kJournalChild), QStringLiteral("1"));
+    oxtest::runChildTest(child, QStringLiteral("DbStatementJournalChild.DISABLED_JournalsAStatement"), env);
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const QByteArray said = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    long long largest = -1;
+    int files = -1;
+    for (const QByteArray &line : said.split('\n'))
+        if (line.startsWith("largest "))
+            std::sscanf(line.constData(), "largest %lld files %d", &largest, &files);
+    EXPECT_EQ(files, 0) << said.toStdString();
+    EXPECT_GT(largest, 0) << said.toStdString();
+    EXPECT_LE(largest, 256 * 1024) << said.toStdString();
 }
 
 } // namespace
