@@ -348,10 +348,11 @@ void configureSqliteOnce()
         // until the transaction ends. A row added to a table that keeps its highest key writes
         // that mark too: with a counter and its indexes one such row may pass SQLite's 64 KiB
         // (up to 88 KiB seen in a tank import). SQLite holds it in one block of this size and
-        // frees it when the statement ends: at most 256 KiB with its 16 bytes of headers, tcmalloc
-        // keeps the block for the next statement, where a larger one goes back to the system on
-        // every statement's end and is faulted in again for the next.
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, (256 << 10) - 16);
+        // frees it when the statement ends; tcmalloc keeps a block this small for the next
+        // statement. When the journal goes to a file, SQLite writes the block there in one write,
+        // and its file layer cuts a write of 128 KiB or more short and reports a full disk: the
+        // block, with its 16 bytes of headers, stays under that.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, (128 << 10) - 16);
         return true;
     }();
     (void)once;

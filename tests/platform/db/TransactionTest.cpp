@@ -200,13 +200,14 @@ void *recordedRealloc(void *p, int n)
 }
 
 // Runs only as the child of the test below, in a process of its own: SQLite's allocator is
-// chosen before its first use. A statement journals 40 pages of 4 KiB (rows of about 1 KiB, 4 to
-// a page) that its transaction changed before it; it says how large a block SQLite took for that
-// and how many statement journals went to a file.
+// chosen before its first use. In one transaction, after a change to every row (rows of about
+// 1 KiB, 4 to a 4 KiB page), a statement journals the 20 pages of its 80 rows and another the 100
+// pages of all 400. It says how large a block SQLite took for the first and how many statement
+// journals went to a file after each, and what the rows hold once the transaction is committed.
 TEST(DbStatementJournalChild, DISABLED_JournalsAStatement)
 {
     if (qEnvironmentVariable(kJournalChild).isEmpty())
-        GTEST_SKIP() << "runs as a child process of DbTransaction.AStatementsOwnJournalIsOneBlockOfAtMost256KiB";
+        GTEST_SKIP() << "runs as a child process of DbTransaction.AStatementsOwnJournalStaysInMemoryInOneBlockUntilItSpills";
     sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_realMemory);
     sqlite3_mem_methods recorded = g_realMemory;
     recorded.xMalloc = recordedMalloc;
@@ -222,40 +223,55 @@ TEST(DbStatementJournalChild, DISABLED_JournalsAStatement)
     db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {notes});
     {
         db::Transaction t(engine);
-        for (int i = 1; i <= 160; ++i)
+        for (int i = 1; i <= 400; ++i)
             d->execute(QStringLiteral("INSERT INTO Notes (ID, NOTE) VALUES (?, ?)"), {i, QString(1000, QLatin1Char('a'))});
         t.commit();
     }
-    db::Transaction t(engine);
-    d->execute(QStringLiteral("UPDATE Notes SET NOTE = ?"), {QString(1000, QLatin1Char('b'))});
-    g_largestBlock = 0;
-    d->execute(QStringLiteral("UPDATE Notes SET ID = ID, NOTE = ?"), {QString(1000, QLatin1Char('c'))});
-    t.commit();
-    std::printf("largest %lld files %d\n", g_largestBlock.load(), journals.opened());
+    {
+        db::Transaction t(engine);
+        d->execute(QStringLiteral("UPDATE Notes SET NOTE = ?"), {QString(1000, QLatin1Char('b'))});
+        g_largestBlock = 0;
+        d->execute(QStringLiteral("UPDATE Notes SET ID = ID, NOTE = ? WHERE ID <= 80"), {QString(1000, QLatin1Char('c'))});
+        std::printf("largest %lld files %d\n", g_largestBlock.load(), journals.opened());
+        d->execute(QStringLiteral("UPDATE Notes SET ID = ID, NOTE = ?"), {QString(1000, QLatin1Char('d'))});
+        std::printf("spilled files %d\n", journals.opened());
+        t.commit();
+    }
+    const auto rows = d->openDynaset(QStringLiteral("SELECT COUNT(*) AS N FROM Notes WHERE NOTE = ?"), {QString(1000, QLatin1Char('d'))});
+    std::printf("rows %lld\n", rows->value(0).toLongLong());
     std::fflush(stdout);
 }
 
-// A statement's own journal stays in memory up to 256 KiB, in one block SQLite takes when the
+// A statement's own journal stays in memory up to 128 KiB, in one block SQLite takes when the
 // statement begins and frees at its end: the allocator keeps a block of that size for the next
 // statement, where a larger one would go back to the system at every statement's end. (One of
-// 160 KiB, past SQLite's own 64 KiB, stays there too.)
-TEST(DbTransaction, AStatementsOwnJournalIsOneBlockOfAtMost256KiB)
+// 80 KiB, past SQLite's own 64 KiB, stays there too.) A larger journal goes to a file whole:
+// SQLite writes the block there in one write, and its file layer cuts a write past 128 KiB short
+// and tells it as a full disk.
+TEST(DbTransaction, AStatementsOwnJournalStaysInMemoryInOneBlockUntilItSpills)
 {
     QProcess child;
     QProcessEnvironment env;
     env.insert(QString::fromLatin1(kJournalChild), QStringLiteral("1"));
     oxtest::runChildTest(child, QStringLiteral("DbStatementJournalChild.DISABLED_JournalsAStatement"), env);
     ASSERT_TRUE(child.waitForFinished(-1));
-    const QByteArray said = child.readAllStandardOutput();
+    const QByteArray said = child.readAllStandardOutput() + child.readAllStandardError();
     EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    long long largest = -1;
-    int files = -1;
-    for (const QByteArray &line : said.split('\n'))
+    long long largest = -1, rows = -1;
+    int files = -1, spilled = -1;
+    for (const QByteArray &line : said.split('\n')) {
         if (line.startsWith("largest "))
             std::sscanf(line.constData(), "largest %lld files %d", &largest, &files);
+        if (line.startsWith("spilled "))
+            std::sscanf(line.constData(), "spilled files %d", &spilled);
+        if (line.startsWith("rows "))
+            std::sscanf(line.constData(), "rows %lld", &rows);
+    }
     EXPECT_EQ(files, 0) << said.toStdString();
     EXPECT_GT(largest, 0) << said.toStdString();
-    EXPECT_LE(largest, 256 * 1024) << said.toStdString();
+    EXPECT_LE(largest, 128 * 1024) << said.toStdString();
+    EXPECT_EQ(spilled, 1) << said.toStdString();
+    EXPECT_EQ(rows, 400) << said.toStdString();
 }
 
 } // namespace
