@@ -201,13 +201,6 @@ bool keysUsedUp(sqlite3 *db, const KeyedTable &t)
 
 } // namespace
 
-void runInsert(Query &q, Conn &, const QString &, const QString &)
-{
-    // A row refused for want of room is told by the statement's step (raiseFull): the table,
-    // its file, and whether the disk is full or the table's keys are used up.
-    q.run();
-}
-
 QString quoteId(const QString &name)
 {
     QString q = name;

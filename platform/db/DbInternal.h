@@ -478,10 +478,6 @@ struct OpenDb {
     std::shared_ptr<DbState> state;
 };
 OpenDb openDb(const Database &database);
-// Runs the insert `q` of a row into `table` of the file `alias`. A row refused for want of room
-// (ErrNoRoom) is told by the file and the table, and why: the table's keys are used up (its
-// highest key ever given is the largest there is) or the disk is full.
-void runInsert(Query &q, Conn &conn, const QString &alias, const QString &table);
 } // namespace detail
 
 } // namespace db

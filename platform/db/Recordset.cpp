@@ -182,7 +182,7 @@ qint64 Recordset::Impl::writeEdit()
     for (int k = 0; k < int(which.size()); ++k)
         detail::bindCell(conn->db, q.stmt(), k + 1, cells[size_t(k)], false);
     if (adding) {
-        detail::runInsert(q, *conn, st->alias, base->name);
+        q.run(); // a row refused for want of room names its table and why (Query::next)
         return sqlite3_last_insert_rowid(conn->db);
     }
     q.bind(int(which.size()), curKey);

@@ -183,7 +183,7 @@ qint64 RowWriter::add()
     }
     statement.boundAt = d->changes;
     q.keepBindings(d->owner);
-    detail::runInsert(q, *d->conn, d->st->alias, d->table->name);
+    q.run(); // a row refused for want of room names its table and why (Query::next)
     return sqlite3_last_insert_rowid(d->conn->db);
 }
 
