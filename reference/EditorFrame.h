@@ -65,22 +65,33 @@ protected:
     ui::Label *fieldLabel(const QString &name, const QString &caption, int row, int col = 0, int span = 2);
     // A read-only list data control over a query.
     ui::DataControl *listControl(const QString &name, const QString &sql);
-    // A key picker listing `field` of `list`, with its caption, in the key frame's row.
+    // A key picker listing `field` of `list`, with its caption, in the key frame's row. An arrow
+    // key on its closed list picks the record it brings up, as a pick in the list does.
     ui::DataCombo *keyPicker(const QString &name, const QString &caption, ui::DataControl *list, const QString &field,
                              int row);
     // Typing in a picker of a user's row copies its text into the key box (`strict`: only while
-    // the ownership box reads "-1"; else while it does not read "0").
+    // the ownership box reads "-1"; else while it does not read "0"). The keys that move through
+    // the closed list type nothing: the entry they bring up is a pick, another record's key.
     template <class Combo> void copyTyping(Combo *picker, ui::TextBox *keyBox, bool strict = true, bool onLostFocus = true)
     {
         auto copy = [this, picker, keyBox, strict] {
             if (strict ? txtUserDef->text() == QStringLiteral("-1") : txtUserDef->text() != QStringLiteral("0"))
                 keyBox->setText(picker->text());
         };
-        picker->KeyDown = [copy](int &, int) { copy(); };
+        auto copyKey = [copy](int &keyCode, int) {
+            if (!movesInList(keyCode))
+                copy();
+        };
+        picker->KeyDown = copyKey;
         picker->KeyPress = [copy](int &) { copy(); };
-        picker->KeyUp = [copy](int &, int) { copy(); };
+        picker->KeyUp = copyKey;
         if (onLostFocus)
             picker->LostFocus = copy;
+    }
+    static bool movesInList(int keyCode)
+    {
+        return keyCode == ui::Key::Up || keyCode == ui::Key::Down || keyCode == ui::Key::PageUp ||
+               keyCode == ui::Key::PageDown;
     }
     QGridLayout *fieldGrid() const { return m_fieldGrid; }
     QGridLayout *keyGrid() const { return m_keyGrid; }
