@@ -70,28 +70,18 @@ protected:
     ui::DataCombo *keyPicker(const QString &name, const QString &caption, ui::DataControl *list, const QString &field,
                              int row);
     // Typing in a picker of a user's row copies its text into the key box (`strict`: only while
-    // the ownership box reads "-1"; else while it does not read "0"). The keys that move through
-    // the closed list type nothing: the entry they bring up is a pick, another record's key.
+    // the ownership box reads "-1"; else while it does not read "0").
     template <class Combo> void copyTyping(Combo *picker, ui::TextBox *keyBox, bool strict = true, bool onLostFocus = true)
     {
         auto copy = [this, picker, keyBox, strict] {
             if (strict ? txtUserDef->text() == QStringLiteral("-1") : txtUserDef->text() != QStringLiteral("0"))
                 keyBox->setText(picker->text());
         };
-        auto copyKey = [copy](int &keyCode, int) {
-            if (!movesInList(keyCode))
-                copy();
-        };
-        picker->KeyDown = copyKey;
+        picker->KeyDown = [copy](int &, int) { copy(); };
         picker->KeyPress = [copy](int &) { copy(); };
-        picker->KeyUp = copyKey;
+        picker->KeyUp = [copy](int &, int) { copy(); };
         if (onLostFocus)
             picker->LostFocus = copy;
-    }
-    static bool movesInList(int keyCode)
-    {
-        return keyCode == ui::Key::Up || keyCode == ui::Key::Down || keyCode == ui::Key::PageUp ||
-               keyCode == ui::Key::PageDown;
     }
     QGridLayout *fieldGrid() const { return m_fieldGrid; }
     QGridLayout *keyGrid() const { return m_keyGrid; }

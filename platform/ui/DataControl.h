@@ -276,6 +276,11 @@ public:
     void showPopup() override;
     QVariant boundValue() const override { return boundText(); }
 
+    // A picker of records: an arrow key on the closed box picks the entry it brings up, a
+    // Click(AreaList) as a choice in the open list, so the form shows that entry's record rather
+    // than its name over the record shown.
+    void setArrowKeysPick(bool on) { m_arrowKeysPick = on; }
+
     // A look-up box (an editable box whose entries are the only texts it may hold: a chemical by
     // its name or CAS number). The key released that makes the typed text one entry's whole text,
     // in any letter case, takes that entry: the box shows its letters and raises Click(AreaList),
@@ -285,10 +290,6 @@ public:
     // with the text refused (not for an emptied box), before LostFocus; leaving with an entry's
     // text (moved to with the arrow keys) takes it.
     void setLookUp(bool on) { m_lookUp.on = on && isEditable(); }
-    // A picker of records: an arrow key on the closed box picks the entry it brings up, a
-    // Click(AreaList) as a choice in the open list, so the form shows that entry's record rather
-    // than its name over the record shown.
-    void setArrowKeysPick(bool on) { m_arrowKeysPick = on; }
     bool lookUp() const { return m_lookUp.on; }
     std::function<void(const QString &refused)> NotInList;
     void lostFocusEvent() override;
