@@ -136,6 +136,7 @@ ui::DataCombo *EditorFrame::keyPicker(const QString &name, const QString &captio
     picker->setListField(field);
     picker->setBoundColumn(field);
     picker->setAccessibleName(caption.trimmed());
+    picker->setArrowKeysPick(true);
     auto *label = new ui::Label(fraKey, QStringLiteral("lbl") + name.mid(5), caption);
     label->setBuddy(picker);
     m_keyGrid->addWidget(label, row, 0);

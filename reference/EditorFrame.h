@@ -65,7 +65,8 @@ protected:
     ui::Label *fieldLabel(const QString &name, const QString &caption, int row, int col = 0, int span = 2);
     // A read-only list data control over a query.
     ui::DataControl *listControl(const QString &name, const QString &sql);
-    // A key picker listing `field` of `list`, with its caption, in the key frame's row.
+    // A key picker listing `field` of `list`, with its caption, in the key frame's row. An arrow
+    // key on its closed list picks the record it brings up, as a pick in the list does.
     ui::DataCombo *keyPicker(const QString &name, const QString &caption, ui::DataControl *list, const QString &field,
                              int row);
     // Typing in a picker of a user's row copies its text into the key box (`strict`: only while

@@ -714,7 +714,7 @@ void DataCombo::keyPressEvent(QKeyEvent *e)
     const bool moves = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
                        || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
     const bool popupOpen = view() && view()->isVisible();
-    if (moves && !popupOpen && !(e->modifiers() & Qt::AltModifier)) {
+    if (moves && !popupOpen && !(e->modifiers() & Qt::AltModifier) && !m_arrowKeysPick) {
         ++m_keyMoving;
         QComboBox::keyPressEvent(e);
         --m_keyMoving;

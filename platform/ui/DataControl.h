@@ -241,8 +241,9 @@ private:
 // Data-bound combo: the list comes from a row source; the value may be bound to a field of
 // another data control (BoundControl). Typing is allowed in DropDownCombo style.
 // Click gets the area: 0 the drop-down button, 1 the text part, 2 the list (a choice). Moving
-// through the list with the keys raises no Click, and neither does typing: leaving the box
-// after typing, even a text an entry has, is LostFocus only, and the typed text stays as typed.
+// through the closed list with the keys raises no Click (unless setArrowKeysPick), and neither
+// does typing: leaving the box after typing, even a text an entry has, is LostFocus only, and
+// the typed text stays as typed.
 // A look-up box (setLookUp) is the exception: its text is to name one of its entries.
 class DataCombo : public QComboBox, public Control, public BoundControl, public RowSourceList {
 public:
@@ -275,6 +276,11 @@ public:
     void showPopup() override;
     QVariant boundValue() const override { return boundText(); }
 
+    // A picker of records: an arrow key on the closed box picks the entry it brings up, a
+    // Click(AreaList) as a choice in the open list, so the form shows that entry's record rather
+    // than its name over the record shown.
+    void setArrowKeysPick(bool on) { m_arrowKeysPick = on; }
+
     // A look-up box (an editable box whose entries are the only texts it may hold: a chemical by
     // its name or CAS number). The key released that makes the typed text one entry's whole text,
     // in any letter case, takes that entry: the box shows its letters and raises Click(AreaList),
@@ -292,7 +298,8 @@ protected:
     void showBoundValue(const QVariant &value) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     // Arrow keys on the closed box move through the list without a Click: the choice is made
-    // when the user clicks or leaves the box (the form's LostFocus handles the latter).
+    // when the user clicks or leaves the box (the form's LostFocus handles the latter). With
+    // setArrowKeysPick the move is the choice.
     void keyPressEvent(QKeyEvent *e) override;
     // A click in the text part acts like a pick in the list (Click with AreaEdit).
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -304,6 +311,7 @@ private:
     void showUnlisted(const QString &t);
     int m_settingFromCode = 0;
     int m_keyMoving = 0;
+    bool m_arrowKeysPick = false;
     LookUpTyping m_lookUp;
     void takeEntry(int index);
 };

@@ -152,27 +152,36 @@ TEST(ReferencePickers, TypingAnotherKeyThenTabStoresNothingAndStaysOnTheRecord)
     }
 }
 
+namespace {
+
+// A pick in each editor's key picker, the user's record changed first.
+struct Pick {
+    const Editor *editor;
+    const char *picker, *edited; // the picker, and a box of the user's record changed first
+    QString picked;              // the shipped record picked
+    const char *table, *column;  // where the changed box is stored, in the user's record
+    QString where;
+    const char *keyBox;          // the hidden box of the shown record's key the picker names
+};
+const std::vector<Pick> kPicks = {
+    {&kChemical, "dbcboChemName", "txtLDens", QStringLiteral("Benzene"), "chemical", "L_DENS", "NAME = 'My Solvent'",
+     "txtChemName"},
+    {&kMet, "dbcboMetCTYST", "txtPA", QStringLiteral("HUNTSVILLE, AL"), "met", "ATMOS_PRS", "CTYST = 'MYTOWN, OK'",
+     "txtMetCTYST"},
+    {&kFitting, "dbcboFitType", "txtKFA", QStringLiteral("Column Well (24-in. Diam.)"), "fitting", "K_FA",
+     "COVR_TYPE = 'My Cover'", "txtFitType"},
+    {&kDeckSeam, "dbcboName", "txtKD", QStringLiteral("Sheet: 5 ft Wide"), "deckseam", "KD", "SWIDTH = 9", "txtName"},
+    {&kRimSeal, "dbcboPrimSeal", "txtKRA", QStringLiteral("Mechanical Shoe"), "rimseal", "K_RA",
+     "PRIM_SEAL = 'Foam' AND SECND_SEAL = 'None'", "txtPrimSeal"},
+};
+
+} // namespace
+
 TEST(ReferencePickers, APickFromTheListSavesTheChangedRecordFirstAndMoves)
 {
-    struct Pick {
-        const Editor *editor;
-        const char *picker, *edited; // the picker, and a box of the user's record changed first
-        QString picked;              // the shipped record picked
-        const char *table, *column;  // where the changed box is stored, in the user's record
-        QString where;
-    };
-    const std::vector<Pick> cases = {
-        {&kChemical, "dbcboChemName", "txtLDens", QStringLiteral("Benzene"), "chemical", "L_DENS", "NAME = 'My Solvent'"},
-        {&kMet, "dbcboMetCTYST", "txtPA", QStringLiteral("HUNTSVILLE, AL"), "met", "ATMOS_PRS", "CTYST = 'MYTOWN, OK'"},
-        {&kFitting, "dbcboFitType", "txtKFA", QStringLiteral("Column Well (24-in. Diam.)"), "fitting", "K_FA",
-         "COVR_TYPE = 'My Cover'"},
-        {&kDeckSeam, "dbcboName", "txtKD", QStringLiteral("Sheet: 5 ft Wide"), "deckseam", "KD", "SWIDTH = 9"},
-        {&kRimSeal, "dbcboPrimSeal", "txtKRA", QStringLiteral("Mechanical Shoe"), "rimseal", "K_RA",
-         "PRIM_SEAL = 'Foam' AND SECND_SEAL = 'None'"},
-    };
     Session s;
     addUserRows(s);
-    for (const Pick &c : cases) {
+    for (const Pick &c : kPicks) {
         SCOPED_TRACE(c.editor->menu);
         s.open(c.editor->menu, [&](QWidget *d) {
             auto *f = as<EditorFrame>(d);
@@ -186,6 +195,48 @@ TEST(ReferencePickers, APickFromTheListSavesTheChangedRecordFirstAndMoves)
             EXPECT_EQ(f->txtUserDef->text(), QStringLiteral("0")) << "on the shipped record picked";
             EXPECT_EQ(picker->currentText(), c.picked);
             Ui::click(f->cmdClose);
+        });
+        EXPECT_DOUBLE_EQ(db::toDouble(s.value(QString::fromLatin1(c.table), QString::fromLatin1(c.column), c.where, {})), 0.75)
+            << "the user's record was saved before the editor moved";
+    }
+}
+
+// An arrow key in a closed key picker picks the record it brings up, as a pick from the list
+// does: the user's changed record is saved first, and the record shown is the one the picker
+// names, never the user's under another's key.
+TEST(ReferencePickers, AnArrowKeyInTheClosedPickerPicksTheRecordItBringsUp)
+{
+    Session s;
+    addUserRows(s);
+    for (const Pick &c : kPicks) {
+        SCOPED_TRACE(c.editor->menu);
+        s.open(c.editor->menu, [&](QWidget *d) {
+            auto *f = as<EditorFrame>(d);
+            c.editor->reachUserRecord(d);
+            ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
+            const QString counter = f->txtCounter->text();
+            oxtest::UiDriver::retype(d->findChild<QWidget *>(QString::fromLatin1(c.edited)), QStringLiteral("0.75"));
+            auto *picker = d->findChild<QComboBox *>(QString::fromLatin1(c.picker));
+            auto *keyBox = d->findChild<ui::TextBox *>(QString::fromLatin1(c.keyBox));
+            ASSERT_NE(picker, nullptr);
+            ASSERT_NE(keyBox, nullptr);
+            // Down to the list's next entry, or Up where the user's is the last.
+            const int at = picker->currentIndex();
+            ASSERT_GE(at, 0);
+            const bool down = at + 1 < picker->count();
+            const QString next = picker->itemText(down ? at + 1 : at - 1);
+            ASSERT_NE(next, picker->currentText());
+
+            Ui::focus(picker);
+            Ui::key(down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier, picker);
+            Ui::pressTab(f);
+            EXPECT_TRUE(s.ui.messages().empty()) << s.ui.messageTexts().join('|').toStdString();
+            EXPECT_EQ(picker->currentText(), next);
+            EXPECT_EQ(keyBox->text(), next) << "the record shown is the one picked";
+            EXPECT_NE(f->txtCounter->text(), counter);
+            EXPECT_EQ(f->txtUserDef->text(), QStringLiteral("0")) << "on the shipped record picked";
+            Ui::click(f->cmdClose);
+            EXPECT_FALSE(f->isVisible());
         });
         EXPECT_DOUBLE_EQ(db::toDouble(s.value(QString::fromLatin1(c.table), QString::fromLatin1(c.column), c.where, {})), 0.75)
             << "the user's record was saved before the editor moved";
