@@ -66,12 +66,17 @@ void typeDescription(tankform::frmTank *f, const QString &typed)
 
 } // namespace
 
-// Save pressed with nothing typed after the other copy deleted the tank shown (Delete Record):
+// Save pressed, after a first Save, with nothing typed since, and again after the other copy
+// deleted the tank shown (Delete Record):
 // the box names the tank, which is what was deleted, not its first mixture; no row comes back.
 TEST(SaveBesideAnotherCopy, SaveOfATankItDeletedNamesTheTank)
 {
     TwoTanks t(0, threeMixtures);
     t.fx.editFromMenu(t.shown);
+    ASSERT_NE(t.fx.form(), nullptr);
+    // Saved once, the form shown anew holds nothing to write.
+    UiDriver::click(t.fx.form()->cmdSave);
+    ASSERT_EQ(t.fx.ui.messageTexts(), QStringList());
     tankform::frmTank *f = t.fx.form();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->txtMixName->text(), QStringLiteral("M1"));
