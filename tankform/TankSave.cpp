@@ -110,6 +110,12 @@ void frmTank::checkLoadedRows(unsigned parts, const QString &notDone)
         throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
 }
 
+void frmTank::fittingsShown()
+{
+    if (session().dbClient)
+        m_loadedRows.fittingsShown(*session().dbClient, tankId());
+}
+
 void frmTank::scheduleLoaded(long id)
 {
     m_loadedRows = session().dbClient ? rules::LoadedRows(*session().dbClient, id) : rules::LoadedRows{};

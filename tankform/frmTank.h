@@ -132,6 +132,8 @@ public:
     // `notDone`, when another program added, deleted, numbered anew or changed a row of those
     // parts since the load (this program's own writes since are no change).
     void checkLoadedRows(unsigned parts, const QString &notDone);
+    // Inside the fittings editor's opening read: the fittings it shows are the loaded ones now.
+    void fittingsShown();
     // Shows the type's frame and caption; another text changes nothing.
     void switchToType(const QString &type);
     // Fills the site boxes from a station; false when the key names none.

@@ -32,4 +32,10 @@ bool LoadedRows::mixturesUnchanged() { return unchanged(m_mixtures); }
 bool LoadedRows::componentsUnchanged() { return unchanged(m_components); }
 bool LoadedRows::fittingsUnchanged() { return unchanged(m_fittings); }
 
+void LoadedRows::fittingsShown(db::Database &client, long tankId)
+{
+    if (m_fittings)
+        m_fittings = tankSet(client, "fittings", tankId);
+}
+
 } // namespace tankform::rules

@@ -28,6 +28,10 @@ public:
     bool componentsUnchanged();
     bool fittingsUnchanged();
 
+    // The fittings editor showed the tank's fittings as the file holds them now: they are read
+    // again, so that what the user saw there is no change.
+    void fittingsShown(db::Database &client, long tankId);
+
 private:
     std::unique_ptr<db::RowSetWatch> m_months, m_mixtures, m_components, m_fittings;
 };

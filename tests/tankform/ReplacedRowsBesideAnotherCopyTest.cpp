@@ -1,9 +1,9 @@
-// Copy Data puts another tank's rows in place of the shown tank's: Tank Data its tank row and its
-// fittings, Liquid Data its mixtures with their components, All Data both. Where the other copy of
-// the program (a process of its own, through its forms) added, deleted or changed a row of what the
-// copy replaces since this copy opened the tank, the copy is refused whole, naming the tank, and
-// the other copy's rows stand under their keys. A set the copy leaves alone is no reason, nor are
-// this copy's own writes since the tank opened.
+// Writes that put other rows in place of the shown tank's, or delete a set of them: Copy Data
+// (Tank Data: the tank row and its fittings; Liquid Data: the mixtures with their components; All
+// Data: both) and the fittings editor's Delete All. Where the other copy of the program (a process
+// of its own, through its forms) added, deleted or changed a row of what the write replaces since
+// this copy showed it, the write is refused whole, naming the tank, and the other copy's rows stand
+// under their keys. A set the write leaves alone is no reason, nor are this copy's own writes.
 #include "CloseNoFolder.h"
 #include "OtherCopy.h"
 #include "TwoTanks.h"
@@ -57,7 +57,7 @@ using Choice = ui::OptionButton *tankform::FrmCopyData::*;
 
 } // namespace
 
-TEST(CopyDataOverOtherCopysRows, IsRefusedWholeWhereTheOtherCopyChangedWhatItReplaces)
+TEST(ReplacedRowsBesideAnotherCopy, CopyDataIsRefusedWholeWhereTheOtherCopyChangedWhatItReplaces)
 {
     struct Case {
         const char *title;
@@ -132,6 +132,54 @@ TEST(CopyDataOverOtherCopysRows, IsRefusedWholeWhereTheOtherCopyChangedWhatItRep
                 EXPECT_EQ(after[Fittings].size(), s.otherBefore[Fittings].size());
             else
                 EXPECT_EQ(after[Fittings], before[Fittings]);
+        }
+        EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+        EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
+    }
+}
+
+// Delete All in the fittings editor, which this copy opened on the tank shown: the other copy adds
+// a fitting while the editor is open (refused, naming the tank: the new fitting stands), or before
+// it opened (the editor showed it: every fitting goes).
+TEST(ReplacedRowsBesideAnotherCopy, DeleteAllFittingsIsRefusedWhereTheOtherCopyAddedOneUnseen)
+{
+    for (const bool whileOpen : {true, false}) {
+        SCOPED_TRACE(whileOpen ? "added while the editor is open" : "added before the editor opened");
+        SharedFolder s;
+        s.open();
+        ASSERT_NE(s.fx.form(), nullptr);
+        if (!whileOpen)
+            otherCopy(QStringLiteral("sets: add a fitting"), s.folder(), s.shown);
+        std::vector<std::vector<QVariantList>> before;
+        QList<qlonglong> fittingKeys;
+        oxtest::ReportRecorder reported;
+        editFittings(s.fx, [&](tankform::frmrecfit &e) {
+            if (whileOpen)
+                otherCopy(QStringLiteral("sets: add a fitting"), s.folder(), s.shown);
+            before = s.fx.tankState(s.shown);
+            fittingKeys = rowKeys(s.fx, QStringLiteral("fittings"), s.shown);
+            ASSERT_EQ(fittingKeys.size(), 4);
+            UiDriver::click(e.cmdDeleteAll);
+            if (!whileOpen) {
+                // Deleted: the editor's empty first row is left, which Close asks about and
+                // Delete takes away, closing the editor.
+                EXPECT_EQ(s.fx.count(QStringLiteral("fittings"), s.shown), 1);
+                s.fx.ui.answer(MsgResult::OK);
+                UiDriver::click(e.cmdClose);
+                UiDriver::click(e.cmdDelete);
+            } else {
+                UiDriver::click(e.cmdClose);
+            }
+        });
+        const auto after = s.fx.tankState(s.shown);
+        if (whileOpen) {
+            EXPECT_EQ(toldOfOtherPrograms(reported),
+                      QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), QStringLiteral("its fittings were not deleted"))});
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(rowKeys(s.fx, QStringLiteral("fittings"), s.shown), fittingKeys);
+        } else {
+            EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
+            EXPECT_TRUE(after[Fittings].empty());
         }
         EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
         EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
