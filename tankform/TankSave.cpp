@@ -79,27 +79,46 @@ void frmTank::checkRecordsToSave()
     const QString notDone = userEditsPending() ? QStringLiteral("your changes were not saved")
                                                : QStringLiteral("the tank was not saved");
     for (ui::DataControl *dat : {datTank, datMixture}) {
-        if (dat == datTank && !dat->hasPendingChanges())
-            continue;
         try {
             dat->checkShownRecord(notDone);
         } catch (const db::DbError &e) {
-            if (e.number() != db::ErrNoCurrentRecord) // no row to write: the write drops the boxes
-                throw;
+            // No row to write: the write drops the boxes. A tank row without edits is not
+            // written, but a tank another program deleted took its mixtures: it is named.
+            if (e.number() == db::ErrNoCurrentRecord
+                || (dat == datTank && !dat->hasPendingChanges() && e.number() != db::ErrRecordDeleted))
+                continue;
+            throw;
         }
     }
+    // The save writes every mixture's months.
+    checkLoadedRows(Months, notDone);
+}
+
+void frmTank::checkLoadedRows(unsigned parts, const QString &notDone)
+{
+    db::Database &client = *session().dbClient;
     // The months go by the numbers the Monthly tab knows: where another program numbered the
     // tank's other mixtures anew, they would land in mixtures they were not chosen for.
-    if (!rules::numberedAsKnown(schedule->knownMixtures(), rules::tankMixtures(*session().dbClient, tankId())))
+    const bool changed =
+        ((parts & Months)
+         && (!rules::numberedAsKnown(schedule->knownMixtures(), rules::tankMixtures(client, tankId()))
+             || !m_loadedRows.monthsUnchanged()))
+        || ((parts & Mixtures) && !m_loadedRows.mixturesUnchanged())
+        || ((parts & Components) && !m_loadedRows.componentsUnchanged())
+        || ((parts & Fittings) && !m_loadedRows.fittingsUnchanged());
+    if (changed)
         throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
-    // The save writes every mixture's months: none may be another program's since the load.
-    if (!m_loadedSchedule.unchanged())
-        throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
+}
+
+void frmTank::fittingsShown()
+{
+    if (session().dbClient)
+        m_loadedRows.fittingsShown(*session().dbClient, tankId());
 }
 
 void frmTank::scheduleLoaded(long id)
 {
-    m_loadedSchedule = session().dbClient ? rules::LoadedSchedule(*session().dbClient, id) : rules::LoadedSchedule{};
+    m_loadedRows = session().dbClient ? rules::LoadedRows(*session().dbClient, id) : rules::LoadedRows{};
 }
 
 void frmTank::switchToType(const QString &type)
@@ -266,7 +285,16 @@ bool frmTank::SaveTank(bool withProperties)
         datMixture->putProgramValues([this] { contents->cmdCalcProp_Click(); });
     try {
         tx.emplace(client->engine());
-        checkRecordsToSave();
+        try {
+            checkRecordsToSave();
+        } catch (const db::DbError &e) {
+            // Refused for another program's change, the report's properties are still worked
+            // out, in the transaction the refusal rolls back, so that a failure of theirs (a
+            // station missing a value) is told together with the refusal.
+            if (withProperties && (e.number() == db::ErrRecordChanged || e.number() == db::ErrRecordDeleted))
+                propertiesFailed = recalculatePropertiesUnreported(session(), tankId());
+            throw;
+        }
         // Before the form's rows are written, as the report's save always did: the shown
         // mixture's boxes then go over what the recalculation stored.
         if (withProperties)

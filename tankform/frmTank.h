@@ -6,7 +6,7 @@
 // the tab's controls and handlers and reaches the rest of the form through `form`. The form
 // itself holds the shell: tabs, button bar, data controls, the identification and site tabs,
 // the hidden bound boxes and the form-level flags. See README.md.
-#include "rules/LoadedSchedule.h"
+#include "rules/LoadedRows.h"
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
@@ -118,8 +118,22 @@ public:
     // Forgets the bound boxes' edits, so that nothing of the form is written to the rows.
     void dropEdits();
     // The Monthly tab was loaded (or a new record's rows made): the months every mixture row of
-    // the tank holds now are those the save finds in the file, or refuses.
+    // the tank holds now are those the save finds in the file, or refuses; its mixtures,
+    // components and fittings now are those Copy Data finds, or refuses to replace.
     void scheduleLoaded(long tankId);
+    // What of the tank's rows, as the form loaded them, a write puts other rows in place of.
+    enum LoadedPart : unsigned {
+        Months = 1,     // the months of every mixture, by the mixture numbers the Monthly tab knows
+        Mixtures = 2,   // the mixture rows whole
+        Components = 4,
+        Fittings = 8,
+    };
+    // Inside the transaction of that write: raises ErrRecordChanged naming the tank, with
+    // `notDone`, when another program added, deleted, numbered anew or changed a row of those
+    // parts since the load (this program's own writes since are no change).
+    void checkLoadedRows(unsigned parts, const QString &notDone);
+    // Inside the fittings editor's opening read: the fittings it shows are the loaded ones now.
+    void fittingsShown();
     // Shows the type's frame and caption; another text changes nothing.
     void switchToType(const QString &type);
     // Fills the site boxes from a station; false when the key names none.
@@ -138,7 +152,7 @@ public:
 private:
     session::Session &m_session;
     QWidget *m_mainWindow;
-    rules::LoadedSchedule m_loadedSchedule;
+    rules::LoadedRows m_loadedRows;
     void buildIdentificationTab(QWidget *page);
     void buildSiteTab(QWidget *page);
     void buildHiddenBoxes();
@@ -155,8 +169,9 @@ private:
     // (not a value the program put in), or the schedule.
     bool userEditsPending() const;
     // Inside the save's transaction: raises what DataControl::checkShownRecord raises when another
-    // program changed or deleted the shown mixture, or the tank while a box of it waits; and
-    // names the tank when another program numbered its mixtures anew or changed their months.
+    // program deleted the tank (its mixtures with it), changed it while a box of it waits, or
+    // changed or deleted the shown mixture; and names the tank when another program numbered its
+    // mixtures anew or changed their months.
     void checkRecordsToSave();
 };
 

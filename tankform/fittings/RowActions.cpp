@@ -193,7 +193,10 @@ void frmrecfit::cmdDeleteAll_Click()
         // would otherwise stand for a tank another copy deleted, or one the user has not seen.
         {
             db::Transaction tx(client().engine());
-            checkShownTank(tankForm, QStringLiteral("its fittings were not deleted"));
+            const QString notDone = QStringLiteral("its fittings were not deleted");
+            checkShownTank(tankForm, notDone);
+            // Every fitting goes: none another copy added or changed unseen.
+            tankForm.checkLoadedRows(frmTank::Fittings, notDone);
             rules::deleteAllFittingRows(client(), m_tankId);
             tx.commit();
         }

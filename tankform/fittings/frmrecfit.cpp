@@ -187,6 +187,7 @@ void frmrecfit::openFor(long tankId)
         {
             db::Transaction tx(client().engine());
             count = int(rules::tankFittingRows(client(), tankId).size());
+            tankForm.fittingsShown();
             if (count == 0) {
                 checkShownTank(tankForm, QStringLiteral("the fittings editor was not opened"));
                 rules::addFittingRow(client(), tankId, 1);

@@ -116,8 +116,15 @@ void FrmCopyData::cmdOK_Click()
             // The tank copied into is the one shown, as the file holds it in the copy's transaction.
             db::Database &client = *clientDatabase(m_form.session());
             db::Transaction tx(client.engine());
-            checkShownTank(m_form, QStringLiteral("nothing was copied"));
-            rules::copyTankData(client, source, target, choice);
+            const QString notDone = QStringLiteral("nothing was copied");
+            checkShownTank(m_form, notDone);
+            // What the copy replaces is what the user saw: another copy's rows are never
+            // deleted unseen.
+            rules::copyTankData(client, source, target, choice, [&](const rules::CopyReplaces &r) {
+                m_form.checkLoadedRows((r.liquid ? frmTank::Mixtures | frmTank::Components : 0u)
+                                           | (r.fittings ? frmTank::Fittings : 0u),
+                                       notDone);
+            });
             tx.commit();
             m_form.mbLoading = false;
         } catch (const std::exception &e) {

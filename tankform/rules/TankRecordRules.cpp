@@ -38,9 +38,11 @@ std::vector<TankEntry> copySources(db::Database &client, long targetId, const QS
                    {qlonglong(targetId), tankType});
 }
 
-void copyTankData(db::Database &client, long sourceId, long targetId, CopyChoice choice)
+void copyTankData(db::Database &client, long sourceId, long targetId, CopyChoice choice,
+                  const std::function<void(const CopyReplaces &)> &beforeWrite)
 {
     const QString tank = QStringLiteral("tank");
+    db::Transaction tx(client.engine());
     const auto sourceTank = rowsOf(client, tank, QString(), sourceId);
     if (sourceTank.empty())
         throw db::DbError(db::ErrNoCurrentRecord, QStringLiteral("The tank to copy from no longer exists."));
@@ -49,7 +51,13 @@ void copyTankData(db::Database &client, long sourceId, long targetId, CopyChoice
     const auto components =
         rowsOf(client, QStringLiteral("components"), QStringLiteral(" ORDER BY [MIX ID], [COMP ID]"), sourceId);
 
-    db::Transaction tx(client.engine());
+    if (beforeWrite) {
+        CopyReplaces replaces;
+        replaces.tankRow = choice != CopyChoice::LiquidData;
+        replaces.fittings = replaces.tankRow && !fittings.empty();
+        replaces.liquid = choice != CopyChoice::TankData;
+        beforeWrite(replaces);
+    }
     if (choice != CopyChoice::LiquidData) {
         auto rs = client.openTable(tank);
         rs->setIndex(QStringLiteral("ID"));

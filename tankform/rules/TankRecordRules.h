@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,15 @@ enum class CopyChoice { TankData, LiquidData, AllData };
 //   stay under the new mixtures);
 // - all data: both.
 // Rows keep the source's numbers. Throws db::DbError when a tank is missing.
-void copyTankData(db::Database &client, long sourceId, long targetId, CopyChoice choice);
+// `beforeWrite`, when given, runs inside the copy's transaction once the source is read, with what
+// the copy is about to replace of the target; what it raises stops the copy with nothing written.
+struct CopyReplaces {
+    bool tankRow = false;
+    bool fittings = false;
+    bool liquid = false; // the mixtures and the components
+};
+void copyTankData(db::Database &client, long sourceId, long targetId, CopyChoice choice,
+                  const std::function<void(const CopyReplaces &)> &beforeWrite = {});
 
 // Deletes every row of these tanks: emission, tank, fittings, mixtures and components, all in
 // one transaction (all tanks or none).

@@ -115,9 +115,11 @@ inline tankform::frmTank *showM2(TwoTanks &t)
     return f;
 }
 
-// Presses the form's Copy and, in the Copy Data dialog, copies All Data from the tank whose key
-// is `source`; returns whether the dialog showed.
-inline bool copyAllDataFrom(Fixture &fx, tankform::frmTank *f, long source)
+// Presses the form's Copy and, in the Copy Data dialog, copies from the tank whose key is
+// `source` what the option `choice` names (Tank Data, Liquid Data or All Data); returns whether
+// the dialog showed.
+inline bool copyDataFrom(Fixture &fx, tankform::frmTank *f, long source,
+                         ui::OptionButton *tankform::FrmCopyData::*choice)
 {
     bool shown = false;
     fx.ui.whenModal([&](QWidget *w) {
@@ -131,12 +133,16 @@ inline bool copyAllDataFrom(Fixture &fx, tankform::frmTank *f, long source)
                 entry = i;
         ASSERT_GE(entry, 0);
         oxtest::UiDriver::select(d->cboTankName, entry);
-        oxtest::UiDriver::click(d->optAllData);
+        oxtest::UiDriver::click(d->*choice);
         oxtest::UiDriver::click(d->cmdOK);
     });
     oxtest::UiDriver::click(f->cmdCopy);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return shown;
+}
+inline bool copyAllDataFrom(Fixture &fx, tankform::frmTank *f, long source)
+{
+    return copyDataFrom(fx, f, source, &tankform::FrmCopyData::optAllData);
 }
 
 } // namespace tanktest
