@@ -3,15 +3,47 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace ui {
 namespace {
 
 const char *const kOwn = "ui_comboAccessible";
+
+// The box's list if its popup was built: QComboBox::view() builds the popup (its frame, list and
+// scrollers) on first call, which a form would pay for each of its boxes as it opens. The popup's
+// frame is a child of the box and holds the list.
+QAbstractItemView *builtList(const QComboBox *combo)
+{
+    for (QObject *part : combo->children())
+        if (part->isWidgetType())
+            if (auto *list = part->findChild<QAbstractItemView *>(QString(), Qt::FindDirectChildrenOnly))
+                return list;
+    return nullptr;
+}
+
+// The entry shown is the one selected in the list, also while the list is closed: a screen
+// reader reads the selected entry of a combo box's list as its value. An open list's selection
+// is the user's, moved by the keys and the mouse until an entry is taken.
+void selectShownEntry(QComboBox *combo, QAbstractItemView *list)
+{
+    QItemSelectionModel *selection = list ? list->selectionModel() : nullptr;
+    if (!selection || list->isVisible())
+        return;
+    const QModelIndex shown =
+        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    if (!shown.isValid()) {
+        if (selection->hasSelection())
+            selection->clearSelection();
+    } else if (!selection->isSelected(shown) || selection->selectedIndexes().size() != 1) {
+        selection->select(shown, QItemSelectionModel::ClearAndSelect);
+    }
+}
 
 class ComboBoxAccessible : public QAccessibleWidget {
 public:
@@ -19,10 +51,15 @@ public:
 
     int childCount() const override { return combo()->isEditable() && combo()->lineEdit() ? 2 : 1; }
 
+    // The list is built when first asked for, and marks the entry shown whenever asked for: the
+    // program may have changed the entry with the box's signals blocked.
     QAccessibleInterface *child(int index) const override
     {
-        if (index == 0)
-            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 0) {
+            QAbstractItemView *list = combo()->view();
+            selectShownEntry(combo(), list);
+            return QAccessible::queryAccessibleInterface(list);
+        }
         if (index == 1 && combo()->isEditable())
             return QAccessible::queryAccessibleInterface(combo()->lineEdit());
         return nullptr;
@@ -30,7 +67,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (child && child->object() == combo()->view())
+        if (child && child->object() && child->object() == builtList(combo()))
             return 0;
         if (child && combo()->isEditable() && child->object() == combo()->lineEdit())
             return 1;
@@ -76,7 +113,8 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        s.expanded = combo()->view() && combo()->view()->isVisible();
+        const QAbstractItemView *list = builtList(combo());
+        s.expanded = list && list->isVisible();
         s.editable = combo()->isEditable();
         return s;
     }
@@ -111,21 +149,20 @@ QAccessibleInterface *comboBoxInterface(const QString &, QObject *object)
     return nullptr;
 }
 
-// The entry shown is the one selected in the list, also while the list is closed: a screen
-// reader reads the selected entry of a combo box's list as its value.
-void selectShownEntry(QComboBox *combo)
-{
-    QAbstractItemView *view = combo->view();
-    QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
-    if (!selection)
-        return;
-    const QModelIndex shown =
-        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
-    if (!shown.isValid())
-        selection->clearSelection();
-    else if (!selection->isSelected(shown) || selection->selectedIndexes().size() != 1)
-        selection->select(shown, QItemSelectionModel::ClearAndSelect);
-}
+// Keeps a built list's selected entry on the entry shown. The program may change the entry with
+// the box's signals blocked (or refill its list): the box is repainted then, whether or not any
+// signal was sent.
+class ShownEntryFollower : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                selectShownEntry(combo, builtList(combo));
+        return false;
+    }
+};
 
 } // namespace
 
@@ -138,7 +175,12 @@ void useComboBoxAccessible(QComboBox *combo)
     (void)installed;
     if (!combo->property(kOwn).toBool()) {
         combo->setProperty(kOwn, true);
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { selectShownEntry(combo); });
+        static QPointer<ShownEntryFollower> follower;
+        if (!follower)
+            follower = new ShownEntryFollower(QCoreApplication::instance());
+        combo->installEventFilter(follower);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                         [combo] { selectShownEntry(combo, builtList(combo)); });
         // Text the program puts into an editable box changes its name without a change of entry.
         QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
             if (!combo->hasFocus()) {
@@ -147,7 +189,6 @@ void useComboBoxAccessible(QComboBox *combo)
             }
         });
     }
-    selectShownEntry(combo);
     // Qt's own interface, made before: it goes, and the next look-up makes this one.
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(combo);
     if (made && !dynamic_cast<ComboBoxAccessible *>(made))

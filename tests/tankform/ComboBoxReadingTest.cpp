@@ -7,6 +7,7 @@
 
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/schedule/ScheduleTab.h"
+#include "tests/support/ComboReading.h"
 #include "tests/support/ScreenReader.h"
 
 #include <QAbstractItemView>
@@ -18,6 +19,8 @@
 
 using Ui = oxtest::UiDriver;
 using oxtest::accessibleName;
+using oxtest::builtLists;
+using oxtest::heardOtherThanShown;
 using oxtest::labelledBy;
 using oxtest::selectedEntry;
 
@@ -153,6 +156,70 @@ TEST(ComboBoxReading, ThePressOpensTheListOnTheEntryShown)
     EXPECT_FALSE(box->state().expanded);
     EXPECT_EQ(cat->currentText(), shown);
     EXPECT_EQ(accessibleName(cat), shown);
+    f->closeDecided = true;
+    f->unload();
+}
+
+// Opening a tank, stored or new, builds no combo box's popup list (a form of some fifty boxes
+// would otherwise double its widgets as it opens); a box's list is built when it is asked for,
+// and then every box is heard with the value it shows.
+TEST(ComboBoxReading, OpeningATankBuildsNoListUntilOneIsAskedFor)
+{
+    tanktest::Fixture fx;
+    fx.open(fx.addTank(0));
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(builtLists(f).toStdString(), "");
+    EXPECT_EQ(heardOtherThanShown(f).toStdString(), "");
+    EXPECT_NE(builtLists(f).toStdString(), "") << "reading the boxes built their lists";
+    f->closeDecided = true;
+    f->unload();
+
+    QString built = QStringLiteral("(not opened)");
+    fx.ui.whenModal([&](QWidget *) {
+        tankform::frmTank *n = fx.form();
+        ASSERT_NE(n, nullptr);
+        built = builtLists(n);
+        n->closeDecided = true;
+        n->unload();
+    });
+    fx.menu(QStringLiteral("mnuNewHT"));
+    EXPECT_EQ(built.toStdString(), "") << "a new tank";
+}
+
+// The program sets the next mixture's option with the box's signals held back: the entry marked
+// in its list follows, whether the list is asked for again or was read before (as a screen
+// reader keeps the list it found).
+TEST(ComboBoxReading, TheNextMixturesOptionIsHeardAsShown)
+{
+    tanktest::Fixture fx;
+    const long id = fx.addTank(0);
+    ASSERT_EQ(fx.value(QStringLiteral("mixtures"), id, QStringLiteral("SPEC_OPT"), QStringLiteral("AND [MIX ID] = 2")).toString(),
+              QStringLiteral("Full Speciation"));
+    fx.open(id);
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(3);
+    QComboBox *spec = f->contents->cboSpecOpt;
+    ASSERT_EQ(spec->currentText(), QStringLiteral("Full Speciation"));
+    Ui::focus(spec);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(spec)->child(0);
+    ASSERT_TRUE(list && list->tableInterface());
+    const QString partial = QStringLiteral("Partial Speciation");
+    const int target = spec->findText(partial);
+    ASSERT_GE(target, 0);
+    for (int i = 0; i < spec->count() && spec->currentIndex() != target; ++i)
+        Ui::key(spec->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier, spec);
+    ASSERT_EQ(spec->currentText(), partial);
+    EXPECT_EQ(oxtest::orcaValue(spec), partial);
+    Ui::click(f->contents->cmdNextMix);
+    ASSERT_EQ(f->contents->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 2"));
+    ASSERT_EQ(spec->currentText(), QStringLiteral("Full Speciation"));
+    const QList<QAccessibleInterface *> marked = list->tableInterface()->selectedCells();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.first()->text(QAccessible::Name), QStringLiteral("Full Speciation")) << "the list read before";
+    EXPECT_EQ(oxtest::orcaValue(spec), QStringLiteral("Full Speciation"));
+    EXPECT_EQ(heardOtherThanShown(f).toStdString(), "");
     f->closeDecided = true;
     f->unload();
 }
