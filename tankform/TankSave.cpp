@@ -94,7 +94,7 @@ void frmTank::checkRecordsToSave()
     checkLoadedRows(Months, notDone);
 }
 
-void frmTank::checkLoadedRows(unsigned parts, const QString &notDone)
+void frmTank::checkLoadedRows(unsigned parts, const QString &notDone, long mixId)
 {
     db::Database &client = *session().dbClient;
     // The months go by the numbers the Monthly tab knows: where another program numbered the
@@ -105,7 +105,8 @@ void frmTank::checkLoadedRows(unsigned parts, const QString &notDone)
              || !m_loadedRows.monthsUnchanged()))
         || ((parts & Mixtures) && !m_loadedRows.mixturesUnchanged())
         || ((parts & Components) && !m_loadedRows.componentsUnchanged())
-        || ((parts & Fittings) && !m_loadedRows.fittingsUnchanged());
+        || ((parts & Fittings) && !m_loadedRows.fittingsUnchanged())
+        || ((parts & MixtureComponents) && !m_loadedRows.mixtureComponentsUnchanged(mixId));
     if (changed)
         throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
 }
@@ -114,6 +115,12 @@ void frmTank::fittingsShown()
 {
     if (session().dbClient)
         m_loadedRows.fittingsShown(*session().dbClient, tankId());
+}
+
+void frmTank::componentsShown(long mixId)
+{
+    if (session().dbClient)
+        m_loadedRows.componentsShown(*session().dbClient, tankId(), mixId);
 }
 
 void frmTank::scheduleLoaded(long id)

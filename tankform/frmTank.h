@@ -127,13 +127,16 @@ public:
         Mixtures = 2,   // the mixture rows whole
         Components = 4,
         Fittings = 8,
+        MixtureComponents = 16, // the components of the mixture numbered `mixId` alone
     };
     // Inside the transaction of that write: raises ErrRecordChanged naming the tank, with
     // `notDone`, when another program added, deleted, numbered anew or changed a row of those
     // parts since the load (this program's own writes since are no change).
-    void checkLoadedRows(unsigned parts, const QString &notDone);
+    void checkLoadedRows(unsigned parts, const QString &notDone, long mixId = 0);
     // Inside the fittings editor's opening read: the fittings it shows are the loaded ones now.
     void fittingsShown();
+    // Inside the component editor's opening read: the same for the components of its mixture.
+    void componentsShown(long mixId);
     // Shows the type's frame and caption; another text changes nothing.
     void switchToType(const QString &type);
     // Fills the site boxes from a station; false when the key names none.

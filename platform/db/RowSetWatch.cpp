@@ -161,8 +161,8 @@ struct WatchedSet {
     int columns = 0;       // the table's
     int keyColumn = -1;    // the row key among them, -1 when it is the hidden rowid
     std::vector<int> printedColumns; // those a fingerprint holds, in the table's order
-    int setColumn = -1;    // the column whose value makes the set
-    quint64 setValue = 0;  // its value's fingerprint
+    std::vector<int> setColumns;    // the columns whose values make the set
+    std::vector<quint64> setValues; // their values' fingerprints
     std::vector<Row> rows; // by row key
     // What a row was before each write of an open transaction level, oldest first: a rollback to
     // a level puts back, newest first, what the level's writes changed.
@@ -181,7 +181,7 @@ struct WatchedSet {
         std::vector<qint64> keys;
         std::shared_ptr<const std::vector<QVariantList>> rows;
         std::vector<int> fieldOf; // the recordset's field holding each value column, in the table's order
-        int setField = -1;
+        std::vector<int> setFields; // the recordset's fields holding setColumns
     };
     std::optional<AsRead> asRead;
 
@@ -194,7 +194,10 @@ struct WatchedSet {
         rows.reserve(read.keys.size());
         for (size_t i = 0; i < read.keys.size(); ++i) {
             const QVariantList &values = (*read.rows)[i];
-            if (withRead(0, values[read.setField]) != setValue)
+            bool inSet = true;
+            for (size_t c = 0; c < read.setFields.size(); ++c)
+                inSet = inSet && withRead(0, values[read.setFields[c]]) == setValues[c];
+            if (!inSet)
                 continue; // not a row of the set
             quint64 h = quint64(read.fieldOf.size());
             for (int f : read.fieldOf)
@@ -244,8 +247,12 @@ struct WatchedSet {
     }
     bool inSet(sqlite3 *db, int (*get)(sqlite3 *, int, sqlite3_value **)) const
     {
-        sqlite3_value *v = nullptr;
-        return get(db, setColumn, &v) == SQLITE_OK && withValue(0, v) == setValue;
+        for (size_t c = 0; c < setColumns.size(); ++c) {
+            sqlite3_value *v = nullptr;
+            if (get(db, setColumns[c], &v) != SQLITE_OK || withValue(0, v) != setValues[c])
+                return false;
+        }
+        return true;
     }
 
     // This connection is about to write a row of the table.
@@ -343,11 +350,12 @@ struct RowSetWatch::Impl {
     QString keyColumnName;    // the row key column, or rowid
     QStringList valueColumns; // the others, in the table's order
     QString printed;          // the fingerprint of a row, in SQL
-    QString column;
-    QVariant value;
+    QStringList columns;
+    QVariantList values;
     WatchedSet set;
 
-    void start(Database &database, const QString &tableName, const QString &setColumn, const QVariant &setValue);
+    void start(Database &database, const QString &tableName, const QStringList &setColumns,
+               const QVariantList &setValues);
     void readRows();
     bool rowsFrom(Recordset::Impl &shown);
     void watch();
@@ -368,10 +376,13 @@ struct RowSetWatch::Impl {
     }
 
     // The row keys and fingerprints of the set's rows (or of the row `where` names) in key order.
-    QString selectSql(const QString &where) const
+    QString selectSql(const QStringList &where) const
     {
-        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
-            .arg(detail::quoteId(keyColumnName), printed, table, detail::quoteId(where));
+        QStringList equal;
+        for (const QString &c : where)
+            equal << detail::quoteId(c) + QStringLiteral(" = ?");
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1")
+            .arg(detail::quoteId(keyColumnName), printed, table, equal.join(QStringLiteral(" AND ")));
     }
 
     // The set's rows in the file now, by row key.
@@ -382,8 +393,9 @@ struct RowSetWatch::Impl {
     std::vector<Now> readNow()
     {
         std::vector<Now> now;
-        detail::Query q(*conn, selectSql(column));
-        q.bind(0, value);
+        detail::Query q(*conn, selectSql(columns));
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(i, values[i]);
         while (q.next())
             now.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
         return now;
@@ -413,9 +425,9 @@ struct RowSetWatch::Impl {
     }
 };
 
-// What both ways of taking the set need: the table's columns and the set's value.
-void RowSetWatch::Impl::start(Database &database, const QString &tableName, const QString &setColumn,
-                              const QVariant &setValue)
+// What both ways of taking the set need: the table's columns and the set's values.
+void RowSetWatch::Impl::start(Database &database, const QString &tableName, const QStringList &setColumns,
+                              const QVariantList &setValues)
 {
     const detail::OpenDb open = detail::openDb(database);
     state = open.state;
@@ -424,8 +436,8 @@ void RowSetWatch::Impl::start(Database &database, const QString &tableName, cons
         detail::raise(ErrObjectNotFound, QStringLiteral("The table '%1' does not exist.").arg(tableName));
     keyColumnName = detail::tableInfo(*open.conn, *open.state, realTable)->keyCol;
     table = detail::quoteId(open.state->alias) + QLatin1Char('.') + detail::quoteId(realTable);
-    column = setColumn;
-    value = setValue;
+    columns = setColumns;
+    values = setValues;
     open.conn->checkAlive();
     {
         detail::Query q(*open.conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
@@ -440,18 +452,23 @@ void RowSetWatch::Impl::start(Database &database, const QString &tableName, cons
                 set.printedColumns.push_back(i);
                 quoted << detail::quoteId(name);
             }
-            if (set.setColumn < 0 && name.compare(column, Qt::CaseInsensitive) == 0)
-                set.setColumn = i;
         }
-        if (set.setColumn < 0)
-            detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+        for (const QString &setColumn : columns) {
+            int at = -1;
+            for (int i = 0; i < set.columns && at < 0; ++i)
+                if (q.columnName(i).compare(setColumn, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0)
+                detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+            set.setColumns.push_back(at);
+        }
         printed = QStringLiteral("ox_row_fingerprint(%1)").arg(quoted.join(QLatin1Char(',')));
     }
-    {
+    for (const QVariant &value : values) {
         detail::Query q(*open.conn, QStringLiteral("SELECT ?"));
         q.bind(0, value);
         q.next();
-        set.setValue = detail::withValue(0, sqlite3_column_value(q.stmt(), 0));
+        set.setValues.push_back(detail::withValue(0, sqlite3_column_value(q.stmt(), 0)));
     }
     conn = open.conn;
 }
@@ -469,7 +486,8 @@ bool RowSetWatch::Impl::rowsFrom(Recordset::Impl &shown)
 {
     Recordset::Impl::RowsAsRead read;
     if (shown.st != state || !shown.base || shown.base->name.compare(realTable, Qt::CaseInsensitive) != 0 ||
-        set.setColumn == set.keyColumn || !shown.rowsAsRead(read))
+        std::find(set.setColumns.begin(), set.setColumns.end(), set.keyColumn) != set.setColumns.end() ||
+        !shown.rowsAsRead(read))
         return false;
     WatchedSet::AsRead asRead;
     // Where each of the table's columns stands among the recordset's fields, in the table's order.
@@ -482,7 +500,8 @@ bool RowSetWatch::Impl::rowsFrom(Recordset::Impl &shown)
             return false;
         asRead.fieldOf.push_back(int(field - shown.fields.begin()));
     }
-    asRead.setField = asRead.fieldOf[size_t(set.setColumn - (set.keyColumn >= 0 && set.keyColumn < set.setColumn ? 1 : 0))];
+    for (int c : set.setColumns)
+        asRead.setFields.push_back(asRead.fieldOf[size_t(c - (set.keyColumn >= 0 && set.keyColumn < c ? 1 : 0))]);
     asRead.keys = *read.keys;
     asRead.rows = std::move(read.rows);
     set.asRead = std::move(asRead);
@@ -520,7 +539,7 @@ void RowSetWatch::Impl::watch()
 RowSetWatch::RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value)
     : d(std::make_unique<Impl>())
 {
-    d->start(database, table, column, value);
+    d->start(database, table, {column}, {value});
     d->readRows();
     d->watch();
 }
@@ -529,7 +548,7 @@ RowSetWatch::RowSetWatch(Database &database, Recordset &shown, const QString &ta
                          const QVariant &value)
     : d(std::make_unique<Impl>())
 {
-    d->start(database, table, column, value);
+    d->start(database, table, {column}, {value});
     if (!d->rowsFrom(*shown.d))
         d->readRows();
     d->watch();
@@ -539,8 +558,19 @@ RowSetWatch::RowSetWatch(Database &database, const QString &table, const QString
                          const QStringList &columns)
     : d(std::make_unique<Impl>())
 {
-    d->start(database, table, column, value);
+    d->start(database, table, {column}, {value});
     d->onlyColumns(columns);
+    d->readRows();
+    d->watch();
+}
+
+RowSetWatch::RowSetWatch(Database &database, const QString &table, const QStringList &columns,
+                         const QVariantList &values)
+    : d(std::make_unique<Impl>())
+{
+    if (columns.isEmpty() || columns.size() != values.size())
+        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    d->start(database, table, columns, values);
     d->readRows();
     d->watch();
 }
@@ -554,7 +584,7 @@ void RowSetWatch::added(Bookmark key)
     if (const WatchedSet::Row *row = set.find(key); row && !row->deletedHere)
         return;
     d->conn->checkAlive();
-    detail::Query q(*d->conn, d->selectSql(d->keyColumnName));
+    detail::Query q(*d->conn, d->selectSql({d->keyColumnName}));
     q.bind(0, qlonglong(key));
     if (!q.next())
         detail::raise(ErrNoCurrentRecord, QStringLiteral("No current record."));

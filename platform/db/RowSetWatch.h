@@ -28,6 +28,9 @@ public:
     // other columns is no change here, its rows added to or deleted from the set still are.
     RowSetWatch(Database &database, const QString &table, const QString &column, const QVariant &value,
                 const QStringList &columns);
+    // Reads, with one statement, every row of `table` whose `columns` hold `values`, each its own
+    // (a mixture's components: the tank's key and the mixture's number).
+    RowSetWatch(Database &database, const QString &table, const QStringList &columns, const QVariantList &values);
     ~RowSetWatch();
     RowSetWatch(const RowSetWatch &) = delete;
     RowSetWatch &operator=(const RowSetWatch &) = delete;

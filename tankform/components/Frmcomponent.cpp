@@ -191,6 +191,8 @@ void Frmcomponent::openOnShownMixture()
             goTo(1);
             rows = {rules::ComponentRow{1, QString(), 0, 0, 0}};
         }
+        // What Delete All then replaces is what the editor shows.
+        tankForm.componentsShown(m_mixId);
         tx.commit();
     }
     applyMode(rules::chooseMode(m_option, rows));
@@ -377,9 +379,12 @@ void Frmcomponent::cmdDeleteAll_Click()
     db::Database &client = *tankForm.session().dbClient;
     {
         db::Transaction tx(client.engine());
-        const MixtureKey mixture =
-            checkMixture(QStringLiteral("its components were not deleted"),
-                         QStringLiteral("the components of ") + shownMixtureWords(tankForm) + QStringLiteral(" were not deleted"));
+        const QString tankNotDone =
+            QStringLiteral("the components of ") + shownMixtureWords(tankForm) + QStringLiteral(" were not deleted");
+        const MixtureKey mixture = checkMixture(QStringLiteral("its components were not deleted"), tankNotDone);
+        // A component another program added to the mixture, or changed, since the editor showed
+        // them would go unseen.
+        tankForm.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, mixture.mixId);
         rules::deleteAllComponents(client, mixture.tankId, mixture.mixId);
         tx.commit();
     }

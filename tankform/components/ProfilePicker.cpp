@@ -69,9 +69,11 @@ void Frmspecpro::cmdOK_Click()
             // mixtures while the user chose.
             session::Session &session = m_form.session();
             db::Transaction tx(session.dbClient->engine());
+            const QString tankNotDone = QStringLiteral("the profile was not copied into ") + shownMixtureWords(m_form);
             const MixtureKey mixture =
-                checkShownMixture(m_form, QStringLiteral("the profile was not copied into it"),
-                                  QStringLiteral("the profile was not copied into ") + shownMixtureWords(m_form));
+                checkShownMixture(m_form, QStringLiteral("the profile was not copied into it"), tankNotDone);
+            // The components it replaces are those this copy showed.
+            m_form.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, mixture.mixId);
             copied = rules::copyProfile(*session.dbClient, *session.dbTankData, mixture.tankId, mixture.mixId, name,
                                         copyHook());
             if (copied)

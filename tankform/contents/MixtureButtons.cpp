@@ -148,9 +148,12 @@ void ContentsTab::cmdAdd_Click()
             checkShownTank(form, QStringLiteral("no mixture was added"));
             n = rules::mixtureCount(*client, id);
             gap = rules::mixtureExists(*client, id, n + 1);
-            if (!gap)
+            if (!gap) {
                 client->execute(QStringLiteral("INSERT INTO mixtures (ID, [MIX ID]) VALUES (?, ?)"),
                                 {qlonglong(id), n + 1});
+                // The new mixture shows no components: any another program gives it are seen by none.
+                form.componentsShown(n + 1);
+            }
             tx.commit();
         }
         const int newId = n + 1;
@@ -197,11 +200,12 @@ void ContentsTab::cmdDelete_Click()
             db::Transaction tx(client->engine());
             // A tank without mixtures shows none: there is nothing to delete.
             const bool showsOne = !db::isNull(form.datMixture->shownValue(QStringLiteral("MIX ID")));
+            const QString tankNotDone = shownMixtureWords(form) + QStringLiteral(" was not deleted");
             if (showsOne)
-                k = int(checkShownMixture(form, QStringLiteral("it was not deleted"),
-                                          shownMixtureWords(form) + QStringLiteral(" was not deleted"))
-                            .mixId);
+                k = int(checkShownMixture(form, QStringLiteral("it was not deleted"), tankNotDone).mixId);
             if (showsOne && rules::mixtureCount(*client, id) > 1) {
+                // Its components go with it: none another program added or changed unseen.
+                form.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, k);
                 numbers = rules::deleteMixture(*client, id, k);
                 tx.commit();
             }

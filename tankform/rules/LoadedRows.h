@@ -1,12 +1,15 @@
 #pragma once
 // A tank's rows as the form loaded them, and as this program wrote them since: the months of its
-// mixture rows (each month's flag and throughput), and its mixtures, components and fittings whole.
-// The save writes the months of every mixture of the tank, shown or not; Copy Data replaces the
-// mixtures with their components, or the fittings: a row another program added, deleted or
-// changed meanwhile would be overwritten or deleted unseen.
+// mixture rows (each month's flag and throughput), its mixtures, components and fittings whole, and
+// each mixture's components on their own. The save writes the months of every mixture of the tank,
+// shown or not; Copy Data replaces the mixtures with their components, or the fittings; Delete All
+// of the component editor, Copy Speciation Profile and Delete Mixture replace or delete one
+// mixture's components: a row another program added, deleted or changed meanwhile would be
+// overwritten or deleted unseen.
 #include "platform/db/Database.h"
 #include "platform/db/RowSetWatch.h"
 
+#include <map>
 #include <memory>
 
 namespace tankform::rules {
@@ -27,13 +30,20 @@ public:
     bool mixturesUnchanged();
     bool componentsUnchanged();
     bool fittingsUnchanged();
+    // - the components of the mixture numbered `mixId` (as this program numbers them now: its own
+    //   renumbering is followed); a number that had no mixture at the load goes by all the tank's
+    //   components.
+    bool mixtureComponentsUnchanged(long mixId);
 
     // The fittings editor showed the tank's fittings as the file holds them now: they are read
     // again, so that what the user saw there is no change.
     void fittingsShown(db::Database &client, long tankId);
+    // The same for the component editor, which showed one mixture's components.
+    void componentsShown(db::Database &client, long tankId, long mixId);
 
 private:
     std::unique_ptr<db::RowSetWatch> m_months, m_mixtures, m_components, m_fittings;
+    std::map<long, std::unique_ptr<db::RowSetWatch>> m_mixtureComponents; // by mixture number
 };
 
 } // namespace tankform::rules

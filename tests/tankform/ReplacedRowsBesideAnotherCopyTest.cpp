@@ -8,9 +8,11 @@
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
+#include "tankform/components/ProfilePicker.h"
 #include "tankform/rules/Messages.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -180,6 +182,129 @@ TEST(ReplacedRowsBesideAnotherCopy, DeleteAllFittingsIsRefusedWhereTheOtherCopyA
         } else {
             EXPECT_EQ(toldOfOtherPrograms(reported), QStringList());
             EXPECT_TRUE(after[Fittings].empty());
+        }
+        EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+        EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
+    }
+}
+
+// Writes that replace or delete one mixture's components: the component editor's Delete All,
+// Copy Speciation Profile and Delete Mixture, on Solvent blend C or on Solvent blend A. The other
+// copy adds toluene to Solvent blend C after this copy showed it (for Delete All: while the editor
+// is open, or before it opened, when the editor showed it). Refused, naming the tank, where the
+// write would take toluene: it stands under its key. A change to another mixture's components is
+// no reason.
+TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOtherCopyAddedOneUnseen)
+{
+    enum Operation { DeleteAll, CopyProfile, DeleteMixture };
+    struct Case {
+        const char *title;
+        Operation operation;
+        const char *mixture; // the one shown
+        bool beforeTheEditor; // Delete All: the other copy's add before the editor opened
+        const char *refusal;  // what was not done, or none
+    };
+    const Case cases[] = {
+        {"Delete All on C, added to C while the editor is open", DeleteAll, "Solvent blend C", false,
+         "the components of mixture Solvent blend C were not deleted"},
+        {"Delete All on C, added to C before the editor opened", DeleteAll, "Solvent blend C", true, nullptr},
+        {"Delete All on A, added to C", DeleteAll, "Solvent blend A", false, nullptr},
+        {"Copy Speciation Profile into C, added to C", CopyProfile, "Solvent blend C", false,
+         "the profile was not copied into mixture Solvent blend C"},
+        {"Copy Speciation Profile into A, added to C", CopyProfile, "Solvent blend A", false, nullptr},
+        {"Delete Mixture C, added to C", DeleteMixture, "Solvent blend C", false, "mixture Solvent blend C was not deleted"},
+        {"Delete Mixture A, added to C", DeleteMixture, "Solvent blend A", false, nullptr},
+    };
+    const QString addToC = QStringLiteral("rows: add toluene to Solvent blend C");
+    const QStringList cWithToluene{QStringLiteral("hexane"), QStringLiteral("heptane"), QStringLiteral("toluene")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        SharedFolder s;
+        // A profile of the mixtures' option, to copy in.
+        db::Database &td = *s.fx.tankData;
+        td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
+        const QVariant profile =
+            td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"))
+                ->value(0);
+        for (const char *name : {"heptane", "ethylbenzene"})
+            td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
+                       {profile, QString::fromLatin1(name)});
+        tankform::frmTank *f = s.open();
+        ASSERT_NE(f, nullptr);
+        f->tabDataEntry->setTab(3);
+        showMixture(f, QString::fromLatin1(c.mixture));
+        const int shownMix = QString::fromLatin1(c.mixture) == QLatin1String("Solvent blend C") ? 3 : 1;
+        if (c.operation != DeleteAll || c.beforeTheEditor)
+            otherCopy(addToC, s.folder(), s.shown);
+
+        std::vector<std::vector<QVariantList>> before;
+        QList<qlonglong> componentKeys;
+        const auto takeBefore = [&] {
+            ASSERT_EQ(componentNames(s.fx, s.shown, 3), cWithToluene);
+            before = s.fx.tankState(s.shown);
+            componentKeys = rowKeys(s.fx, QStringLiteral("components"), s.shown);
+        };
+        oxtest::ReportRecorder reported;
+        switch (c.operation) {
+        case DeleteAll:
+            editComponents(s.fx, [&](tankform::Frmcomponent &e) {
+                if (!c.beforeTheEditor)
+                    otherCopy(addToC, s.folder(), s.shown);
+                takeBefore();
+                UiDriver::click(e.cmdDeleteAll);
+                if (!c.refusal) {
+                    // Deleted: the editor's empty first row is left, which Close asks about and
+                    // Delete takes away, closing the editor.
+                    EXPECT_EQ(componentNames(s.fx, s.shown, shownMix), QStringList{QString()});
+                    s.fx.ui.answer(MsgResult::OK);
+                    UiDriver::click(e.cmdClose);
+                    UiDriver::click(e.cmdDelete);
+                } else {
+                    UiDriver::click(e.cmdClose);
+                }
+            });
+            break;
+        case CopyProfile:
+            takeBefore();
+            s.fx.ui.whenModal([](QWidget *w) {
+                const auto close = qScopeGuard([w] { closeIfOpen(w); });
+                auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
+                ASSERT_NE(p, nullptr);
+                UiDriver::select(p->cboProfile, QStringLiteral("Other Blend"));
+                UiDriver::click(p->cmdOK);
+            });
+            UiDriver::click(f->contents->cmdCopySpecFull);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            break;
+        case DeleteMixture:
+            takeBefore();
+            UiDriver::click(f->contents->cmdDelete);
+            break;
+        }
+        if (c.refusal) {
+            EXPECT_EQ(toldOfOtherPrograms(reported),
+                      QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), QString::fromLatin1(c.refusal))});
+            EXPECT_EQ(reported.errors.size(), 1u);
+            EXPECT_EQ(s.fx.tankState(s.shown), before);
+            EXPECT_EQ(rowKeys(s.fx, QStringLiteral("components"), s.shown), componentKeys);
+        } else {
+            EXPECT_TRUE(reported.errors.empty()) << text(toldOfOtherPrograms(reported));
+            // What the operation replaced or deleted, and Solvent blend C with the other copy's toluene.
+            const QStringList shownNow = componentNames(s.fx, s.shown, shownMix);
+            switch (c.operation) {
+            case DeleteAll:
+                EXPECT_EQ(shownNow, QStringList());
+                break;
+            case CopyProfile:
+                EXPECT_EQ(shownNow, (QStringList{QStringLiteral("heptane"), QStringLiteral("ethylbenzene")}));
+                break;
+            case DeleteMixture:
+                EXPECT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")),
+                          (QStringList{QStringLiteral("Solvent blend B"), QStringLiteral("Solvent blend C")}));
+                break;
+            }
+            if (shownMix != 3)
+                EXPECT_EQ(componentNames(s.fx, s.shown, c.operation == DeleteMixture ? 2 : 3), cWithToluene);
         }
         EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
         EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
