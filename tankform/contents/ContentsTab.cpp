@@ -405,7 +405,7 @@ void ContentsTab::cboSingleMultiple_Click()
         cboSpecOpt->setListIndex(-1);
         showMixtureLayout(composition, {});
         if (!showingMixture) {
-            deleteCurrentComponents();
+            deleteCurrentComponents(true);
             form.mbSettingChem = true;
             dbcboChemName->setText(form.txtMixName->text());
             dbcboCAS->setText(form.txtCAS->text());
@@ -440,7 +440,7 @@ void ContentsTab::cboSpecOpt_Click()
     if (!showingMixture)
         showNameInFrame();
     if (option == QLatin1String("None") && !showingMixture)
-        deleteCurrentComponents();
+        deleteCurrentComponents(true);
     if (fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form) || fraPartial->isVisibleTo(&form))
         cmdAdd->setEnabled(true); // never disabled here: a mixture without a frame can still be left
 }
@@ -459,16 +459,19 @@ void ContentsTab::showNameInFrame()
     form.mbSettingChem = false;
 }
 
-void ContentsTab::deleteCurrentComponents()
+void ContentsTab::deleteCurrentComponents(bool chosenHere)
 {
     db::Database *client = form.session().dbClient;
     // A form on no mixture (a tank without any) has no components to delete.
     if (!client || form.tankId() == 0 || db::isNull(form.datMixture->shownValue(QStringLiteral("MIX ID"))))
         return;
     db::Transaction tx(client->engine());
-    const MixtureKey mixture =
-        checkShownMixture(form, QStringLiteral("its components were not deleted"),
-                          QStringLiteral("the components of ") + shownMixtureWords(form) + QStringLiteral(" were not deleted"));
+    const QString tankNotDone = QStringLiteral("the components of ") + shownMixtureWords(form) + QStringLiteral(" were not deleted");
+    const MixtureKey mixture = checkShownMixture(form, QStringLiteral("its components were not deleted"), tankNotDone);
+    // A composition or option the user chose drops the components the form showed: never one
+    // another program wrote since.
+    if (chosenHere)
+        form.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, mixture.mixId);
     rules::deleteMixtureComponents(*client, mixture.tankId, int(mixture.mixId));
     tx.commit();
 }

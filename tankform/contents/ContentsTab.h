@@ -106,7 +106,10 @@ private:
     void fillFromChemical(const std::function<void()> &fill);
     // Those boxes of the mixture shown, with their texts from before the chemical.
     std::vector<std::pair<ui::TextBox *, QString>> m_beforeChemical;
-    void deleteCurrentComponents();
+    // Deletes the shown mixture's components: a single chemical or a mixture not speciated has
+    // none. `chosenHere`: the user chose that composition or option, so the components deleted
+    // must be those the form showed (the load's clean-up deletes what it found).
+    void deleteCurrentComponents(bool chosenHere);
     // Puts the mixture's name into the name box of the speciation frame shown.
     void showNameInFrame();
     // The single-chemical look-up of a found chemical: false when a value could not be copied.

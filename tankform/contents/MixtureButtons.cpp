@@ -96,7 +96,7 @@ int ContentsTab::seekFirstMixture(long tankId)
     // earlier composition (or written by the import for any mixture) go, as choosing that
     // composition or option does. Closing without saving brings them back.
     if (usesNoComponents(form.txtSingleMultiple->text(), form.txtSpecOpt->text()))
-        deleteCurrentComponents();
+        deleteCurrentComponents(false);
     return first;
 }
 

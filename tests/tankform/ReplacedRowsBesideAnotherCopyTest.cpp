@@ -123,17 +123,21 @@ TEST(ReplacedRowsBesideAnotherCopy, CopyDataIsRefusedWholeWhereTheOtherCopyChang
             EXPECT_TRUE(reported.errors.empty()) << text(toldOfOtherPrograms(reported));
             EXPECT_EQ(s.fx.ui.messageTexts(), QStringList());
             // What the choice replaces is the other tank's; the rest stands under its keys.
-            for (const Table table : {Mixtures, Components})
-                if (c.liquid)
+            for (const Table table : {Mixtures, Components}) {
+                if (c.liquid) {
                     EXPECT_EQ(after[table].size(), s.otherBefore[table].size()) << table;
-                else
+                } else {
                     EXPECT_EQ(after[table], before[table]) << table;
-            if (!c.liquid)
+                }
+            }
+            if (!c.liquid) {
                 EXPECT_EQ(rowKeys(s.fx, QStringLiteral("mixtures"), s.shown), mixtureKeys);
-            if (c.tank)
+            }
+            if (c.tank) {
                 EXPECT_EQ(after[Fittings].size(), s.otherBefore[Fittings].size());
-            else
+            } else {
                 EXPECT_EQ(after[Fittings], before[Fittings]);
+            }
         }
         EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
         EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
@@ -189,14 +193,15 @@ TEST(ReplacedRowsBesideAnotherCopy, DeleteAllFittingsIsRefusedWhereTheOtherCopyA
 }
 
 // Writes that replace or delete one mixture's components: the component editor's Delete All,
-// Copy Speciation Profile and Delete Mixture, on Solvent blend C or on Solvent blend A. The other
+// Copy Speciation Profile, Delete Mixture and "Single" chosen as the mixture's composition, on
+// Solvent blend C or on Solvent blend A. The other
 // copy adds toluene to Solvent blend C after this copy showed it (for Delete All: while the editor
 // is open, or before it opened, when the editor showed it). Refused, naming the tank, where the
 // write would take toluene: it stands under its key. A change to another mixture's components is
 // no reason.
 TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOtherCopyAddedOneUnseen)
 {
-    enum Operation { DeleteAll, CopyProfile, DeleteMixture };
+    enum Operation { DeleteAll, CopyProfile, DeleteMixture, ChooseSingle };
     struct Case {
         const char *title;
         Operation operation;
@@ -214,6 +219,9 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
         {"Copy Speciation Profile into A, added to C", CopyProfile, "Solvent blend A", false, nullptr},
         {"Delete Mixture C, added to C", DeleteMixture, "Solvent blend C", false, "mixture Solvent blend C was not deleted"},
         {"Delete Mixture A, added to C", DeleteMixture, "Solvent blend A", false, nullptr},
+        {"Single chosen for C, added to C", ChooseSingle, "Solvent blend C", false,
+         "the components of mixture Solvent blend C were not deleted"},
+        {"Single chosen for A, added to C", ChooseSingle, "Solvent blend A", false, nullptr},
     };
     const QString addToC = QStringLiteral("rows: add toluene to Solvent blend C");
     const QStringList cWithToluene{QStringLiteral("hexane"), QStringLiteral("heptane"), QStringLiteral("toluene")};
@@ -280,6 +288,10 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
             takeBefore();
             UiDriver::click(f->contents->cmdDelete);
             break;
+        case ChooseSingle:
+            takeBefore();
+            UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
+            break;
         }
         if (c.refusal) {
             EXPECT_EQ(toldOfOtherPrograms(reported),
@@ -293,6 +305,7 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
             const QStringList shownNow = componentNames(s.fx, s.shown, shownMix);
             switch (c.operation) {
             case DeleteAll:
+            case ChooseSingle:
                 EXPECT_EQ(shownNow, QStringList());
                 break;
             case CopyProfile:
@@ -303,8 +316,9 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
                           (QStringList{QStringLiteral("Solvent blend B"), QStringLiteral("Solvent blend C")}));
                 break;
             }
-            if (shownMix != 3)
+            if (shownMix != 3) {
                 EXPECT_EQ(componentNames(s.fx, s.shown, c.operation == DeleteMixture ? 2 : 3), cWithToluene);
+            }
         }
         EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
         EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
