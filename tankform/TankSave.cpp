@@ -94,19 +94,19 @@ void frmTank::checkRecordsToSave()
     checkLoadedRows(Months, notDone);
 }
 
-void frmTank::checkLoadedRows(unsigned parts, const QString &notDone, long mixId)
+void frmTank::checkLoadedRows(unsigned sets, const QString &notDone, long mixId)
 {
     db::Database &client = *session().dbClient;
     // The months go by the numbers the Monthly tab knows: where another program numbered the
     // tank's other mixtures anew, they would land in mixtures they were not chosen for.
     const bool changed =
-        ((parts & Months)
+        ((sets & Months)
          && (!rules::numberedAsKnown(schedule->knownMixtures(), rules::tankMixtures(client, tankId()))
              || !m_loadedRows.monthsUnchanged()))
-        || ((parts & Mixtures) && !m_loadedRows.mixturesUnchanged())
-        || ((parts & Components) && !m_loadedRows.componentsUnchanged())
-        || ((parts & Fittings) && !m_loadedRows.fittingsUnchanged())
-        || ((parts & MixtureComponents) && !m_loadedRows.mixtureComponentsUnchanged(mixId));
+        || ((sets & Mixtures) && !m_loadedRows.mixturesUnchanged())
+        || ((sets & Components) && !m_loadedRows.componentsUnchanged())
+        || ((sets & Fittings) && !m_loadedRows.fittingsUnchanged())
+        || ((sets & MixtureComponents) && !m_loadedRows.mixtureComponentsUnchanged(mixId));
     if (changed)
         throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
 }

@@ -122,7 +122,7 @@ public:
     // components and fittings now are those Copy Data finds, or refuses to replace.
     void scheduleLoaded(long tankId);
     // What of the tank's rows, as the form loaded them, a write puts other rows in place of.
-    enum LoadedPart : unsigned {
+    enum LoadedSet : unsigned {
         Months = 1,     // the months of every mixture, by the mixture numbers the Monthly tab knows
         Mixtures = 2,   // the mixture rows whole
         Components = 4,
@@ -131,8 +131,8 @@ public:
     };
     // Inside the transaction of that write: raises ErrRecordChanged naming the tank, with
     // `notDone`, when another program added, deleted, numbered anew or changed a row of those
-    // parts since the load (this program's own writes since are no change).
-    void checkLoadedRows(unsigned parts, const QString &notDone, long mixId = 0);
+    // sets since the load (this program's own writes since are no change).
+    void checkLoadedRows(unsigned sets, const QString &notDone, long mixId = 0);
     // Inside the fittings editor's opening read: the fittings it shows are the loaded ones now.
     void fittingsShown();
     // Inside the component editor's opening read: the same for the components of its mixture.

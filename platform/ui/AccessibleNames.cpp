@@ -229,7 +229,7 @@ void nameBoxes(QWidget *form)
             continue;
         }
         if (w->property(kCaptions).isValid()) {
-            // A label of its own beside it may hold only a part of its caption, and is the one
+            // A label of its own beside it may hold only some of its caption, and is the one
             // Qt's label relation would lead to.
             const QString caption = captionOf(w);
             if (!caption.isEmpty())

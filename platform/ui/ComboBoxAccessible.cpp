@@ -20,9 +20,9 @@ const char *const kOwn = "ui_comboAccessible";
 // frame is a child of the box and holds the list.
 QAbstractItemView *builtList(const QComboBox *combo)
 {
-    for (QObject *part : combo->children())
-        if (part->isWidgetType())
-            if (auto *list = part->findChild<QAbstractItemView *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QObject *child : combo->children())
+        if (child->isWidgetType())
+            if (auto *list = child->findChild<QAbstractItemView *>(QString(), Qt::FindDirectChildrenOnly))
                 return list;
     return nullptr;
 }

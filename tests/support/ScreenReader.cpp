@@ -95,11 +95,11 @@ QString orcaValue(QWidget *box)
 
 QString orcaHears(QWidget *box)
 {
-    QStringList parts;
-    for (const QString &part : {orcaCaption(box), orcaValue(box)})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.join(QStringLiteral(", "));
+    QStringList said;
+    for (const QString &piece : {orcaCaption(box), orcaValue(box)})
+        if (!piece.isEmpty())
+            said << piece;
+    return said.join(QStringLiteral(", "));
 }
 
 } // namespace oxtest

@@ -200,25 +200,25 @@ TEST(ComboBoxReading, TheNextMixturesOptionIsHeardAsShown)
     tankform::frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
     f->tabDataEntry->setTab(3);
-    QComboBox *spec = f->contents->cboSpecOpt;
-    ASSERT_EQ(spec->currentText(), QStringLiteral("Full Speciation"));
-    Ui::focus(spec);
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(spec)->child(0);
+    QComboBox *option = f->contents->cboSpecOpt;
+    ASSERT_EQ(option->currentText(), QStringLiteral("Full Speciation"));
+    Ui::focus(option);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(option)->child(0);
     ASSERT_TRUE(list && list->tableInterface());
     const QString partial = QStringLiteral("Partial Speciation");
-    const int target = spec->findText(partial);
+    const int target = option->findText(partial);
     ASSERT_GE(target, 0);
-    for (int i = 0; i < spec->count() && spec->currentIndex() != target; ++i)
-        Ui::key(spec->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier, spec);
-    ASSERT_EQ(spec->currentText(), partial);
-    EXPECT_EQ(oxtest::orcaValue(spec), partial);
+    for (int i = 0; i < option->count() && option->currentIndex() != target; ++i)
+        Ui::key(option->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier, option);
+    ASSERT_EQ(option->currentText(), partial);
+    EXPECT_EQ(oxtest::orcaValue(option), partial);
     Ui::click(f->contents->cmdNextMix);
     ASSERT_EQ(f->contents->lblMixtureXofX->text(), QStringLiteral("Mixture 2 of 2"));
-    ASSERT_EQ(spec->currentText(), QStringLiteral("Full Speciation"));
+    ASSERT_EQ(option->currentText(), QStringLiteral("Full Speciation"));
     const QList<QAccessibleInterface *> marked = list->tableInterface()->selectedCells();
     ASSERT_EQ(marked.size(), 1);
     EXPECT_EQ(marked.first()->text(QAccessible::Name), QStringLiteral("Full Speciation")) << "the list read before";
-    EXPECT_EQ(oxtest::orcaValue(spec), QStringLiteral("Full Speciation"));
+    EXPECT_EQ(oxtest::orcaValue(option), QStringLiteral("Full Speciation"));
     EXPECT_EQ(heardOtherThanShown(f).toStdString(), "");
     f->closeDecided = true;
     f->unload();
