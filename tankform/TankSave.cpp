@@ -87,6 +87,10 @@ void frmTank::checkRecordsToSave()
             if (e.number() == db::ErrNoCurrentRecord
                 || (dat == datTank && !dat->hasPendingChanges() && e.number() != db::ErrRecordDeleted))
                 continue;
+            // A mixture row gone (deleted, or replaced with the tank's others by a copy) is a
+            // change to the tank the user saves: the words name the tank, as the months' do.
+            if (dat == datMixture && e.number() == db::ErrRecordDeleted)
+                throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
             throw;
         }
     }

@@ -399,13 +399,16 @@ void ContentsTab::cboChemCat_Click()
 void ContentsTab::cboSingleMultiple_Click()
 {
     const QString composition = cboSingleMultiple->text();
+    // The components go before the form takes the choice: a refused delete leaves nothing of it
+    // pending, for a Save or the reload's clean-up to carry out.
+    if (composition == QLatin1String("Single") && !showingMixture)
+        deleteComponentsOrTakeBack(cboSingleMultiple, form.txtSingleMultiple->text());
     if (!showingMixture)
         form.txtSingleMultiple->setText(composition);
     if (composition == QLatin1String("Single")) {
         cboSpecOpt->setListIndex(-1);
         showMixtureLayout(composition, {});
         if (!showingMixture) {
-            deleteCurrentComponents(true);
             form.mbSettingChem = true;
             dbcboChemName->setText(form.txtMixName->text());
             dbcboCAS->setText(form.txtCAS->text());
@@ -431,6 +434,8 @@ void ContentsTab::cboSingleMultiple_Click()
 void ContentsTab::cboSpecOpt_Click()
 {
     const QString option = cboSpecOpt->text();
+    if (option == QLatin1String("None") && !showingMixture)
+        deleteComponentsOrTakeBack(cboSpecOpt, form.txtSpecOpt->text());
     // Emptied too: choosing "Single" clears the option, and "Multiple" then waits for a new one.
     if (!showingMixture)
         form.txtSpecOpt->setText(option);
@@ -439,8 +444,6 @@ void ContentsTab::cboSpecOpt_Click()
     showMixtureLayout(QStringLiteral("Multiple"), option);
     if (!showingMixture)
         showNameInFrame();
-    if (option == QLatin1String("None") && !showingMixture)
-        deleteCurrentComponents(true);
     if (fraSingleComp->isVisibleTo(&form) || fraFull->isVisibleTo(&form) || fraPartial->isVisibleTo(&form))
         cmdAdd->setEnabled(true); // never disabled here: a mixture without a frame can still be left
 }
@@ -457,6 +460,22 @@ void ContentsTab::showNameInFrame()
     form.mbSettingChem = true;
     box->setText(form.txtMixName->text());
     form.mbSettingChem = false;
+}
+
+void ContentsTab::deleteComponentsOrTakeBack(ui::ComboBox *list, const QString &taken)
+{
+    try {
+        deleteCurrentComponents(true);
+    } catch (...) {
+        // Refused: the list shows again what its bound box holds, and nothing is written.
+        showingMixture = true;
+        struct Reset {
+            bool &flag;
+            ~Reset() { flag = false; }
+        } reset{showingMixture};
+        list->setListIndex(list->findText(taken, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        throw;
+    }
 }
 
 void ContentsTab::deleteCurrentComponents(bool chosenHere)

@@ -110,6 +110,10 @@ private:
     // none. `chosenHere`: the user chose that composition or option, so the components deleted
     // must be those the form showed (the load's clean-up deletes what it found).
     void deleteCurrentComponents(bool chosenHere);
+    // The same for a composition or option chosen in `list`, before the form takes it; when the
+    // delete is refused, `list` shows `taken` again (what its bound box holds) and the refusal
+    // goes on to the caller.
+    void deleteComponentsOrTakeBack(ui::ComboBox *list, const QString &taken);
     // Puts the mixture's name into the name box of the speciation frame shown.
     void showNameInFrame();
     // The single-chemical look-up of a found chemical: false when a value could not be copied.

@@ -68,18 +68,22 @@ TEST(ReplacedRowsBesideAnotherCopy, CopyDataIsRefusedWholeWhereTheOtherCopyChang
         // The other copy's step, or this copy's own writes (none: `here`).
         const char *otherCopy;
         std::function<void(SharedFolder &, tankform::frmTank *)> here;
+        bool sourceWithoutFittings; // the tank copied from has none: the shown tank's stay
         bool refused;
     };
     const Choice liquid = &tankform::FrmCopyData::optLiquidData;
     const Choice tank = &tankform::FrmCopyData::optTankData;
     const Choice all = &tankform::FrmCopyData::optAllData;
     const Case cases[] = {
-        {"Liquid Data, the other copy added a mixture", liquid, true, false, "copy data: add mixture toluene", {}, true},
+        {"Liquid Data, the other copy added a mixture", liquid, true, false, "copy data: add mixture toluene", {}, false, true},
         {"Liquid Data, the other copy deleted a component", liquid, true, false, "renumbered: delete component 1", {},
-         true},
-        {"All Data, the other copy added a mixture", all, true, true, "copy data: add mixture toluene", {}, true},
-        {"Tank Data, the other copy added a fitting", tank, false, true, "sets: add a fitting", {}, true},
-        {"Tank Data, the other copy added a mixture", tank, false, true, "copy data: add mixture toluene", {}, false},
+         false, true},
+        {"All Data, the other copy added a mixture", all, true, true, "copy data: add mixture toluene", {}, false, true},
+        {"Tank Data, the other copy added a fitting", tank, false, true, "sets: add a fitting", {}, false, true},
+        {"Tank Data from a tank without fittings, the other copy added a fitting", tank, false, true,
+         "sets: add a fitting", {}, true, false},
+        {"Tank Data, the other copy added a mixture", tank, false, true, "copy data: add mixture toluene", {}, false,
+         false},
         {"Liquid Data, this copy added a mixture and a fitting", liquid, true, false, nullptr,
          [](SharedFolder &s, tankform::frmTank *f) {
              addSingleMixture(f, QStringLiteral("toluene"));
@@ -92,11 +96,15 @@ TEST(ReplacedRowsBesideAnotherCopy, CopyDataIsRefusedWholeWhereTheOtherCopyChang
                  UiDriver::click(e.cmdClose);
              });
          },
-         false},
+         false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         SharedFolder s;
+        if (c.sourceWithoutFittings) {
+            s.fx.client->execute(QStringLiteral("DELETE FROM fittings WHERE ID = ?"), {qlonglong(s.other)});
+            s.otherBefore = s.fx.tankState(s.other);
+        }
         s.open();
         ASSERT_NE(s.fx.form(), nullptr);
         if (c.otherCopy)
@@ -133,7 +141,7 @@ TEST(ReplacedRowsBesideAnotherCopy, CopyDataIsRefusedWholeWhereTheOtherCopyChang
             if (!c.liquid) {
                 EXPECT_EQ(rowKeys(s.fx, QStringLiteral("mixtures"), s.shown), mixtureKeys);
             }
-            if (c.tank) {
+            if (c.tank && !c.sourceWithoutFittings) {
                 EXPECT_EQ(after[Fittings].size(), s.otherBefore[Fittings].size());
             } else {
                 EXPECT_EQ(after[Fittings], before[Fittings]);
@@ -193,19 +201,19 @@ TEST(ReplacedRowsBesideAnotherCopy, DeleteAllFittingsIsRefusedWhereTheOtherCopyA
 }
 
 // Writes that replace or delete one mixture's components: the component editor's Delete All,
-// Copy Speciation Profile, Delete Mixture and "Single" chosen as the mixture's composition, on
-// Solvent blend C or on Solvent blend A. The other
-// copy adds toluene to Solvent blend C after this copy showed it (for Delete All: while the editor
-// is open, or before it opened, when the editor showed it). Refused, naming the tank, where the
-// write would take toluene: it stands under its key. A change to another mixture's components is
-// no reason.
+// Copy Speciation Profile, Delete Mixture, "Single" chosen as the mixture's composition and
+// "None" as its option, on Solvent blend C, A or B, or on a mixture Add Mixture gave the tank
+// after the other copy's write. The other copy adds toluene to Solvent blend C after this copy
+// showed it (for Delete All: while the editor is open, or before it opened, when the editor
+// showed it). Refused, naming the tank, where the write would take toluene: it stands under its
+// key. A change to another mixture's components is no reason.
 TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOtherCopyAddedOneUnseen)
 {
-    enum Operation { DeleteAll, CopyProfile, DeleteMixture, ChooseSingle };
+    enum Operation { DeleteAll, CopyProfile, DeleteMixture, ChooseSingle, ChooseNone };
     struct Case {
         const char *title;
         Operation operation;
-        const char *mixture; // the one shown
+        const char *mixture; // the one shown; none: a mixture added here
         bool beforeTheEditor; // Delete All: the other copy's add before the editor opened
         const char *refusal;  // what was not done, or none
     };
@@ -219,10 +227,17 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
         {"Copy Speciation Profile into A, added to C", CopyProfile, "Solvent blend A", false, nullptr},
         {"Delete Mixture C, added to C", DeleteMixture, "Solvent blend C", false, "mixture Solvent blend C was not deleted"},
         {"Delete Mixture A, added to C", DeleteMixture, "Solvent blend A", false, nullptr},
+        {"Delete Mixture B, added to C", DeleteMixture, "Solvent blend B", false, nullptr},
         {"Single chosen for C, added to C", ChooseSingle, "Solvent blend C", false,
          "the components of mixture Solvent blend C were not deleted"},
         {"Single chosen for A, added to C", ChooseSingle, "Solvent blend A", false, nullptr},
+        {"Single chosen for a mixture added here, added to C", ChooseSingle, nullptr, false, nullptr},
+        {"None chosen for C, added to C", ChooseNone, "Solvent blend C", false,
+         "the components of mixture Solvent blend C were not deleted"},
+        {"None chosen for A, added to C", ChooseNone, "Solvent blend A", false, nullptr},
     };
+    const QStringList mixtureNames{QStringLiteral("Solvent blend A"), QStringLiteral("Solvent blend B"),
+                                   QStringLiteral("Solvent blend C")};
     const QString addToC = QStringLiteral("rows: add toluene to Solvent blend C");
     const QStringList cWithToluene{QStringLiteral("hexane"), QStringLiteral("heptane"), QStringLiteral("toluene")};
     for (const Case &c : cases) {
@@ -240,10 +255,16 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
         tankform::frmTank *f = s.open();
         ASSERT_NE(f, nullptr);
         f->tabDataEntry->setTab(3);
-        showMixture(f, QString::fromLatin1(c.mixture));
-        const int shownMix = QString::fromLatin1(c.mixture) == QLatin1String("Solvent blend C") ? 3 : 1;
+        if (c.mixture)
+            showMixture(f, QString::fromLatin1(c.mixture));
+        // Mixture 4 is the one added here.
+        const int shownMix = c.mixture ? int(mixtureNames.indexOf(QString::fromLatin1(c.mixture))) + 1 : 4;
         if (c.operation != DeleteAll || c.beforeTheEditor)
             otherCopy(addToC, s.folder(), s.shown);
+        if (!c.mixture) {
+            UiDriver::click(f->contents->cmdAdd);
+            ASSERT_EQ(f->contents->lblMixtureXofX->text(), QStringLiteral("Mixture 4 of 4"));
+        }
 
         std::vector<std::vector<QVariantList>> before;
         QList<qlonglong> componentKeys;
@@ -292,6 +313,10 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
             takeBefore();
             UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
             break;
+        case ChooseNone:
+            takeBefore();
+            UiDriver::select(f->contents->cboSpecOpt, QStringLiteral("None"));
+            break;
         }
         if (c.refusal) {
             EXPECT_EQ(toldOfOtherPrograms(reported),
@@ -306,15 +331,18 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
             switch (c.operation) {
             case DeleteAll:
             case ChooseSingle:
+            case ChooseNone:
                 EXPECT_EQ(shownNow, QStringList());
                 break;
             case CopyProfile:
                 EXPECT_EQ(shownNow, (QStringList{QStringLiteral("heptane"), QStringLiteral("ethylbenzene")}));
                 break;
-            case DeleteMixture:
-                EXPECT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")),
-                          (QStringList{QStringLiteral("Solvent blend B"), QStringLiteral("Solvent blend C")}));
+            case DeleteMixture: {
+                QStringList left = mixtureNames;
+                left.removeAt(shownMix - 1);
+                EXPECT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")), left);
                 break;
+            }
             }
             if (shownMix != 3) {
                 EXPECT_EQ(componentNames(s.fx, s.shown, c.operation == DeleteMixture ? 2 : 3), cWithToluene);

@@ -1,14 +1,19 @@
 // The Save and Run Report of the tank form beside another copy of the program (a process of its
 // own, through its menus and forms) on the same folder: a tank the other copy deleted is named as
-// the tank, a tank the other copy makes meanwhile keeps all its rows whichever saves first, and a
-// refused Run Report tells of the properties it could not calculate as well.
+// the tank, as is a tank whose mixtures the other copy replaced (Copy Data), a tank the other copy
+// makes meanwhile keeps all its rows whichever saves first, and a refused Run Report tells of the
+// properties it could not calculate as well (refused for the other copy's change or for a refusal
+// of its own).
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
 #include "tankform/rules/Messages.h"
 
+#include "tankform/schedule/ScheduleTab.h"
+
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -41,6 +46,20 @@ const bool kSteps = registerOtherCopyStep(QStringLiteral("save beside: new tank 
 });
 
 // The key of the tank whose identification is `userId` (0: none), and its mixtures' names.
+long tankKey(Fixture &fx, const QString &userId);
+
+// The other copy's step: the tank opened, Copy Data of the liquid data of the tank NEXT, Close > Yes.
+const bool kCopySteps = registerOtherCopyStep(QStringLiteral("save beside: copy the liquid data of NEXT"),
+                                              [](Fixture &fx, long tank) {
+    fx.editFromMenu(tank);
+    ASSERT_NE(fx.form(), nullptr);
+    EXPECT_TRUE(copyDataFrom(fx, fx.form(), tankKey(fx, QStringLiteral("NEXT")), &tankform::FrmCopyData::optLiquidData));
+    ASSERT_NE(fx.form(), nullptr);
+    fx.closeWith(MsgResult::Yes);
+    EXPECT_EQ(fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
+    EXPECT_EQ(fx.form(), nullptr);
+});
+
 long tankKey(Fixture &fx, const QString &userId)
 {
     auto rs = fx.client->openDynaset(QStringLiteral("SELECT ID FROM tank WHERE [USER ID] = ?"), {userId});
@@ -128,33 +147,99 @@ TEST(SaveBesideAnotherCopy, ANewTankOfTheOtherCopyKeepsAllItsRowsWhicheverSavesF
     }
 }
 
-// Run Report on the tank shown, a Description typed, after the other copy saved that tank; the
-// station of the tank has since lost its annual maximum temperature, so its mixtures' properties
-// cannot be calculated. The save is refused, naming the tank, and the user is told too that the
-// properties could not be calculated (not only at the next attempt); no row is written and no
-// report runs.
+// Run Report on the tank shown, whose station has lost its annual maximum temperature, so that
+// its mixtures' properties cannot be calculated; the save is refused: after the other copy saved
+// the tank (a Description typed here), for a month ticked without its mixture, or for an
+// identification another tank bears. The user is told that the properties could not be calculated
+// as well as why the save was refused (not only at the next attempt), and no report runs. The
+// refusal for the other copy's change writes no row.
 TEST(SaveBesideAnotherCopy, RunReportRefusedTellsOfTheFailedCalculationToo)
 {
-    TwoTanks t(0);
-    t.fx.editFromMenu(t.shown);
-    tankform::frmTank *f = t.fx.form();
-    ASSERT_NE(f, nullptr);
-    typeDescription(f, QStringLiteral(" typed here"));
-    otherCopy(QStringLiteral("save"), t.folder(), t.shown);
-    const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
-    const QVariant station = t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("MET CTYST"));
-    ASSERT_FALSE(station.toString().isEmpty());
-    t.fx.tankData->execute(QStringLiteral("UPDATE met SET TAX_ANN = NULL WHERE CTYST = ?"), {station});
-    oxtest::ReportRecorder reported;
-    UiDriver::click(f->cmdRunReport); // a report dialog would be a modal window nobody answers
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(toldOfOtherPrograms(reported),
-              QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), QStringLiteral("your changes were not saved"))});
-    bool calculationTold = false;
-    for (const ox::ReportedError &e : reported.errors)
-        if (e.where == QLatin1String("modEmission.CalcProp") && e.description.contains(QStringLiteral("TAX_ANN")))
-            calculationTold = true;
-    EXPECT_TRUE(calculationTold);
-    EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
-    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    struct Case {
+        const char *title;
+        std::function<void(TwoTanks &, tankform::frmTank *)> refuse; // makes the save refused
+        QStringList told;  // of other programs
+        QStringList boxes; // the refusal's own box
+    };
+    const Case cases[] = {
+        {"the other copy saved the tank",
+         [](TwoTanks &t, tankform::frmTank *f) {
+             typeDescription(f, QStringLiteral(" typed here"));
+             otherCopy(QStringLiteral("save"), t.folder(), t.shown);
+         },
+         {changedElsewhere(QStringLiteral("Tank SHOWN"), QStringLiteral("your changes were not saved"))},
+         {}},
+        {"July ticked again without its mixture",
+         [](TwoTanks &, tankform::frmTank *f) {
+             f->tabDataEntry->setTab(4);
+             ASSERT_EQ(f->schedule->chk[6]->value(), 1);
+             UiDriver::click(f->schedule->chk[6]); // unticked, its mixture gone
+             UiDriver::click(f->schedule->chk[6]);
+             ASSERT_EQ(f->schedule->cboMix[6]->text(), QString());
+         },
+         {},
+         {QStringLiteral("July is ticked but no mixture is chosen for it.  Please choose its mixture on the Monthly "
+                         "Calculations tab, or untick the month.")}},
+        {"the identification of the other tank",
+         [](TwoTanks &, tankform::frmTank *f) { UiDriver::retype(f->txtUserID, QStringLiteral("NEXT")); },
+         {},
+         {tankform::msg::kNotUnique}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TwoTanks t(0);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        c.refuse(t, f);
+        const auto before = t.fx.tankState(t.shown);
+        const QVariant station = t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("MET CTYST"));
+        ASSERT_FALSE(station.toString().isEmpty());
+        t.fx.tankData->execute(QStringLiteral("UPDATE met SET TAX_ANN = NULL WHERE CTYST = ?"), {station});
+        t.fx.ui.clearMessages();
+        t.fx.ui.answer(MsgResult::OK, int(c.boxes.size()));
+        oxtest::ReportRecorder reported;
+        UiDriver::click(f->cmdRunReport); // a report dialog would be a modal window nobody answers
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(toldOfOtherPrograms(reported), c.told);
+        EXPECT_EQ(t.fx.ui.messageTexts(), c.boxes);
+        bool calculationTold = false;
+        for (const ox::ReportedError &e : reported.errors)
+            if (e.where == QLatin1String("modEmission.CalcProp") && e.description.contains(QStringLiteral("TAX_ANN")))
+                calculationTold = true;
+        EXPECT_TRUE(calculationTold);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(t.fx.tankState(t.shown), before);
+        }
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
+}
+
+// This copy shows the tank, a Description typed or nothing; the other copy copies the liquid data
+// of the next tank into it (Copy Data), which puts other mixtures in place of those shown here.
+// Save here is refused naming the tank, as the save's other refusals do, never its first mixture
+// alone; no row changes.
+TEST(SaveBesideAnotherCopy, SaveAfterTheOtherCopysCopyDataNamesTheTank)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a Description typed" : "nothing typed");
+        TwoTanks t(0);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        if (typed)
+            typeDescription(f, QStringLiteral(" typed here"));
+        otherCopy(QStringLiteral("save beside: copy the liquid data of NEXT"), t.folder(), t.shown);
+        const auto leftByTheOtherCopy = t.fx.tankState(t.shown);
+        t.fx.ui.clearMessages();
+        oxtest::ReportRecorder reported;
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(toldOfOtherPrograms(reported),
+                  QStringList{changedElsewhere(QStringLiteral("Tank SHOWN"), typed ? QStringLiteral("your changes were not saved")
+                                                                                   : QStringLiteral("the tank was not saved"))});
+        EXPECT_EQ(reported.errors.size(), 1u);
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+        EXPECT_EQ(t.fx.tankState(t.shown), leftByTheOtherCopy);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
 }
