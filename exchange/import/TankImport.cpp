@@ -475,7 +475,7 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
     const auto stopOn = [&](const std::exception &e, const QString &where) {
         const auto *failed = dynamic_cast<const db::DbError *>(&e);
         const bool noRoom = failed && failed->number() == db::ErrNoRoom;
-        const bool ended = engine.transactionEnded() || engine.transactionDepth() == 0;
+        const bool ended = engine.transactionEnded();
         if (!noRoom && !ended)
             return;
         bool kept = false;

@@ -94,105 +94,114 @@ int tanksNumberedWrongly(db::Database &client)
     return wrong;
 }
 
+struct FullFilesCase {
+    const char *what;
+    int tankDataSpare; // pages past those the file has
+    int clientSpare;   // -1: as much room as the disk has
+    int repeats = 100; // of the fixture's ten records
+};
+
+// A folder of ten tanks; the import of the fixture's ten records repeated into files held at the
+// pages they have, or a few more.
+void importIntoFullFiles(const FullFilesCase &c)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    oxtest::ReportRecorder rec;
+    shell::MDIForm1 w(env.session());
+    const QString folder = QFileInfo(env.file(QStringLiteral("tank.dbf"))).path();
+    oxtest::writeGeneratedTankFiles(folder, 10, 1, 1, 1);
+    importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
+    db::Database &client = env.client();
+    db::Database &tankData = env.tankData();
+    ASSERT_EQ(fileValue(client, "SELECT COUNT(*) FROM tank"), QStringLiteral("10"));
+    const auto logBefore = env.log();
+    const QString chemicalsBefore = fileValue(tankData, "SELECT COUNT(*) FROM chemical");
+
+    writeRepeatedTankFiles(folder, c.repeats);
+    holdAtItsPages(env, tankData, c.tankDataSpare);
+    if (c.clientSpare >= 0)
+        holdAtItsPages(env, client, c.clientSpare);
+    importTanksStoppingWithABox(ui, w, env);
+    for (const auto &e : rec.errors)
+        ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    const QString said = ui.lastMessage();
+    SCOPED_TRACE(said.toStdString());
+
+    const QRegularExpressionMatch stop =
+        QRegularExpression(QStringLiteral("^Could not .*: %1\\. The import stopped at tank (\\S+) \\(record (\\d+) of "
+                                          "'(.+)'\\)\\. (.+)$")
+                               .arg(QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+            .match(said);
+    ASSERT_TRUE(stop.hasMatch());
+    EXPECT_EQ(stop.captured(3), env.file(QStringLiteral("tank.dbf")));
+    const int stoppedAt = stop.captured(2).toInt();
+    const QString stored = stop.captured(4);
+    const bool nothing = stored == QStringLiteral("Nothing of the import was stored: both files are as they were before it.");
+    const QRegularExpressionMatch counted =
+        QRegularExpression(QStringLiteral("^The (\\d+) tank\\(s\\) imported before it are stored; no tank after them "
+                                          "was imported\\.$"))
+            .match(stored);
+    const bool noTank = stored == QStringLiteral("No tank was imported; what was imported before it is stored.");
+    ASSERT_TRUE(nothing || noTank || counted.hasMatch());
+
+    // The tanks the words mean: none, or every good record before the one it stopped at.
+    QStringList expectedIds;
+    int expectedMixtures = 0;
+    if (!nothing) {
+        for (int record = 1; record < stoppedAt; ++record)
+            for (const GoodRecord &g : kGood)
+                if ((record - 1) % 10 + 1 == g.place) {
+                    expectedIds << QStringLiteral("%1~%2").arg(QString::fromLatin1(g.id)).arg((record - 1) / 10);
+                    expectedMixtures += g.mixtures;
+                }
+        EXPECT_EQ(noTank ? 0 : counted.captured(1).toInt(), expectedIds.size());
+    }
+    const QStringList storedIds =
+        oxtest::queriedRows(client.path(), "SELECT [USER ID] FROM tank WHERE [USER ID] NOT LIKE 'GEN-%' ORDER BY ID");
+    EXPECT_EQ(storedIds, expectedIds);
+    EXPECT_EQ(fileValue(client, "SELECT COUNT(*) FROM tank").toInt(), 10 + expectedIds.size());
+    EXPECT_EQ(fileValue(client, "SELECT COUNT(*) FROM mixtures").toInt(), 10 + expectedMixtures);
+    EXPECT_EQ(tanksNumberedWrongly(client), 0);
+    for (db::Database *d : {&client, &tankData})
+        EXPECT_EQ(fileValue(*d, "PRAGMA integrity_check"), QStringLiteral("ok")) << d->path().toStdString();
+
+    const auto log = env.log();
+    if (nothing) {
+        EXPECT_EQ(log, logBefore);
+        EXPECT_EQ(fileValue(tankData, "SELECT COUNT(*) FROM chemical"), chemicalsBefore);
+        return;
+    }
+    // Each tank stored has its log row; only the record that is corrupted is called so.
+    QStringList logged;
+    for (const LogRow &r : log) {
+        if (r.error == kOk && r.id.contains(QLatin1Char('~')))
+            logged << r.id;
+        if (r.error == kCorrupted) {
+            EXPECT_TRUE(r.id.startsWith(QStringLiteral("CORR-10~"))) << r.id.toStdString();
+        }
+    }
+    EXPECT_EQ(logged, expectedIds);
+}
+
 class FullFilesImport : public ImportCommandsTest {};
 
 } // namespace
 
-// A folder of ten tanks; the import of a thousand records (the fixture's ten, a hundred times) into
-// files held at their pages, or a few more. SQLite may end the whole transaction at the failing
-// row: then nothing of the import stays, and the words say so. Otherwise the tanks before the
-// stop stay, each whole with its log row, and the words count them. No tank after the stop is
-// stored, and no good record is called corrupted.
+// SQLite may end the whole transaction at the failing row: then nothing of the import stays, and
+// the words say so. Otherwise the tanks before the stop stay, each whole with its log row, and the
+// words count them. No tank after the stop is stored, and no good record is called corrupted.
 TEST_F(FullFilesImport, TheWordsSayTrulyWhatTheFilesHold)
 {
-    const int repeats = 100;
-    const struct {
-        const char *what;
-        bool clientFull;
-        int spare;
-    } cases[] = {{"both files full", true, 0},
-                 {"both files with 2 pages to spare", true, 2},
-                 {"both files with 5 pages to spare", true, 5},
-                 {"both files with 10 pages to spare", true, 10},
-                 {"the tank-data file alone full", false, 0}};
-    for (const auto &c : cases) {
+    const FullFilesCase cases[] = {{"both files full", 0, 0},
+                                   {"both files with 2 pages to spare", 2, 2},
+                                   {"both files with 5 pages to spare", 5, 5},
+                                   {"both files with 10 pages to spare", 10, 10},
+                                   {"the tank-data file full, the client with 10 pages to spare", 0, 10},
+                                   {"the tank-data file alone full", 0, -1}};
+    for (const FullFilesCase &c : cases) {
         SCOPED_TRACE(c.what);
-        ImportEnv env;
-        oxtest::UiDriver ui;
-        oxtest::ReportRecorder rec;
-        shell::MDIForm1 w(env.session());
-        const QString folder = QFileInfo(env.file(QStringLiteral("tank.dbf"))).path();
-        oxtest::writeGeneratedTankFiles(folder, 10, 1, 1, 1);
-        importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
-        db::Database &client = env.client();
-        db::Database &tankData = env.tankData();
-        ASSERT_EQ(fileValue(client, "SELECT COUNT(*) FROM tank"), QStringLiteral("10"));
-        const auto logBefore = env.log();
-        const QString chemicalsBefore = fileValue(tankData, "SELECT COUNT(*) FROM chemical");
-
-        writeRepeatedTankFiles(folder, repeats);
-        holdAtItsPages(env, tankData, c.spare);
-        if (c.clientFull)
-            holdAtItsPages(env, client, c.spare);
-        importTanksStoppingWithABox(ui, w, env);
-        for (const auto &e : rec.errors)
-            ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
-        ASSERT_EQ(ui.messageTexts().size(), 1);
-        const QString said = ui.lastMessage();
-        SCOPED_TRACE(said.toStdString());
-
-        const QRegularExpressionMatch stop =
-            QRegularExpression(QStringLiteral("^Could not .*: %1\\. The import stopped at tank (\\S+) \\(record (\\d+) of "
-                                              "'(.+)'\\)\\. (.+)$")
-                                   .arg(QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
-                .match(said);
-        ASSERT_TRUE(stop.hasMatch());
-        EXPECT_EQ(stop.captured(3), env.file(QStringLiteral("tank.dbf")));
-        const int stoppedAt = stop.captured(2).toInt();
-        const QString stored = stop.captured(4);
-        const bool nothing = stored == QStringLiteral("Nothing of the import was stored: both files are as they were before it.");
-        const QRegularExpressionMatch counted =
-            QRegularExpression(QStringLiteral("^The (\\d+) tank\\(s\\) imported before it are stored; no tank after them "
-                                              "was imported\\.$"))
-                .match(stored);
-        const bool noTank = stored == QStringLiteral("No tank was imported; what was imported before it is stored.");
-        ASSERT_TRUE(nothing || noTank || counted.hasMatch());
-
-        // The tanks the words mean: none, or every good record before the one it stopped at.
-        QStringList expectedIds;
-        int expectedMixtures = 0;
-        if (!nothing) {
-            for (int record = 1; record < stoppedAt; ++record)
-                for (const GoodRecord &g : kGood)
-                    if ((record - 1) % 10 + 1 == g.place) {
-                        expectedIds << QStringLiteral("%1~%2").arg(QString::fromLatin1(g.id)).arg((record - 1) / 10);
-                        expectedMixtures += g.mixtures;
-                    }
-            EXPECT_EQ(noTank ? 0 : counted.captured(1).toInt(), expectedIds.size());
-        }
-        const QStringList storedIds =
-            oxtest::queriedRows(client.path(), "SELECT [USER ID] FROM tank WHERE [USER ID] NOT LIKE 'GEN-%' ORDER BY ID");
-        EXPECT_EQ(storedIds, expectedIds);
-        EXPECT_EQ(fileValue(client, "SELECT COUNT(*) FROM tank").toInt(), 10 + expectedIds.size());
-        EXPECT_EQ(fileValue(client, "SELECT COUNT(*) FROM mixtures").toInt(), 10 + expectedMixtures);
-        EXPECT_EQ(tanksNumberedWrongly(client), 0);
-        for (db::Database *d : {&client, &tankData})
-            EXPECT_EQ(fileValue(*d, "PRAGMA integrity_check"), QStringLiteral("ok")) << d->path().toStdString();
-
-        const auto log = env.log();
-        if (nothing) {
-            EXPECT_EQ(log, logBefore);
-            EXPECT_EQ(fileValue(tankData, "SELECT COUNT(*) FROM chemical"), chemicalsBefore);
-            continue;
-        }
-        // Each tank stored has its log row; only the record that is corrupted is called so.
-        QStringList logged;
-        for (const LogRow &r : log) {
-            if (r.error == kOk && r.id.contains(QLatin1Char('~')))
-                logged << r.id;
-            if (r.error == kCorrupted)
-                EXPECT_TRUE(r.id.startsWith(QStringLiteral("CORR-10~"))) << r.id.toStdString();
-        }
-        EXPECT_EQ(logged, expectedIds);
+        importIntoFullFiles(c);
     }
 }

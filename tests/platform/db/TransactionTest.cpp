@@ -135,7 +135,8 @@ TEST(DbTransaction, NothingRunsInATransactionSQLiteEnded)
                                    {i, QString(40, QLatin1Char('o'))});
                     });
                 ASSERT_EQ(noRoom, db::ErrNoRoom);
-                ASSERT_TRUE(engine.transactionEnded());
+                ASSERT_TRUE(sqlite3_get_autocommit(engine.impl()->conn->db)); // SQLite ended the transaction
+                EXPECT_TRUE(engine.transactionEnded());
             }
             EXPECT_EQ(engine.transactionDepth(), 1); // the run's level, for its owner to end
             try {
