@@ -475,10 +475,11 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
     const auto stopOn = [&](const std::exception &e, const QString &where) {
         const auto *failed = dynamic_cast<const db::DbError *>(&e);
         const bool noRoom = failed && failed->number() == db::ErrNoRoom;
-        if (!noRoom && engine.transactionDepth() > 0)
+        const bool ended = engine.transactionEnded();
+        if (!noRoom && !ended)
             return;
         bool kept = false;
-        if (engine.transactionDepth() > 0) {
+        if (!ended) {
             try {
                 run.commit();
                 kept = true;
@@ -517,34 +518,47 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
     const int total = src->tank.size();
     for (int r = 0; r < total; ++r) {
         TankState st;
+        const auto atTank = [&] {
+            return QStringLiteral("at tank %1 (record %2 of '%3')")
+                .arg(st.importId).arg(r + 1).arg(QDir::toNativeSeparators(paths.tank));
+        };
         try {
             tanks.check(r, st);
             if (st.refused) {
                 ++result.refused;
             } else {
+                // The tank and its log row are stored together, so that the count of tanks
+                // stored is true wherever the run stops.
                 engine.beginTrans();
                 try {
                     tanks.write(r, st);
+                    log->add(st.key, st.importId, kSuccess);
                     engine.commitTrans();
                 } catch (const std::exception &e) {
                     engine.rollback();
-                    stopOn(e, QStringLiteral("at tank %1 (record %2 of '%3')")
-                                  .arg(st.importId).arg(r + 1).arg(QDir::toNativeSeparators(paths.tank)));
+                    stopOn(e, atTank());
                     throw;
                 } catch (...) {
                     engine.rollback();
                     throw;
                 }
-                log->add(st.key, st.importId, kSuccess);
                 ++result.imported;
             }
         } catch (const TankImportStopped &) {
             throw;
         } catch (const std::exception &e) {
-            // A value that does not read is named (field and record) before the usual row.
-            if (const auto *bad = dynamic_cast<const db::DbError *>(&e); bad && bad->number() == db::ErrTypeMismatch)
-                log->add(st.key, st.importId, bad->description());
-            log->add(st.key, st.importId, kCorrupted);
+            // A full file or the end of the transaction stops the run here, a check's log row
+            // included: the record itself was not found corrupted.
+            stopOn(e, atTank());
+            try {
+                // A value that does not read is named (field and record) before the usual row.
+                if (const auto *bad = dynamic_cast<const db::DbError *>(&e); bad && bad->number() == db::ErrTypeMismatch)
+                    log->add(st.key, st.importId, bad->description());
+                log->add(st.key, st.importId, kCorrupted);
+            } catch (const std::exception &logFailed) {
+                stopOn(logFailed, atTank());
+                throw;
+            }
             ++result.corrupted;
         }
         if (hooks.progress && (r + 1) % 50 == 0)

@@ -319,6 +319,7 @@ void Conn::close()
     }
     onlyWritable.reset();
     depth = 0;
+    endedLevels = 0;
 }
 
 void Conn::finalizeAll()
@@ -425,12 +426,15 @@ void Conn::endWalks()
 void Conn::exec(const QString &sql)
 {
     checkAlive();
+    refuseIfEnded();
     endWalks();
     char *err = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        noticeEnded();
         raiseSqlite(db, rc);
+    }
 }
 
 // -- Query
@@ -637,11 +641,14 @@ void Query::bindAll(const QVariantList &values, int from)
 
 bool Query::next()
 {
+    // Outside the transaction SQLite ended, a statement would run alone.
+    m_conn.refuseIfEnded();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    m_conn.noticeEnded();
     if ((rc & 0xff) == SQLITE_FULL)
         raiseFull(m_conn.db, m_stmt);
     raiseSqlite(m_conn.db, rc);

@@ -129,7 +129,12 @@ public:
     void beginTrans(bool forWriting = false);
     void commitTrans();
     void rollback();
+    // The levels begun and not yet committed or rolled back, those SQLite has ended included.
     int transactionDepth() const;
+    // Whether SQLite ended the transaction on its own (a full disk or file, an I/O error) and
+    // undid all of it: until each level is committed or rolled back, every statement and level
+    // begun is refused.
+    bool transactionEnded() const;
     // Inside a transaction: reads every open database now, so the transaction holds their shared
     // locks from here on (a deferred transaction takes each one at its first read), and what it
     // reads is the state committed at this point.

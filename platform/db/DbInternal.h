@@ -62,7 +62,20 @@ public:
     sqlite3 *db = nullptr;
     quint64 generation = 1; // bumped whenever cached statements were dropped
     quint64 rollbacks = 0;
-    int depth = 0;          // transaction depth
+    int depth = 0;          // transaction levels open in SQLite
+    // Levels of a transaction SQLite ended on its own (a full disk or file, an I/O error), until
+    // their owners end them too. Meanwhile no statement or savepoint runs: outside a transaction
+    // it would be committed alone, without what came before it.
+    int endedLevels = 0;
+    bool ended() const { return endedLevels > 0 || (depth > 0 && sqlite3_get_autocommit(db)); }
+    void refuseIfEnded()
+    {
+        if (ended())
+            refuseEnded();
+    }
+    // Where SQLite has ended the transaction, the engine's levels are ended too (Engine.cpp).
+    void noticeEnded();
+    [[noreturn]] void refuseEnded();
 
     void openMain(const QString &path); // raises on failure; leaves db null
     void close();

@@ -396,7 +396,7 @@ Database *Engine::open(const QString &path, OpenAs as)
             return e.db.get();
         }
     }
-    if (d->conn->depth > 0)
+    if (transactionDepth() > 0)
         raise(ErrGeneral, QStringLiteral("A database cannot be opened inside a transaction."));
 
     QString alias;
@@ -480,7 +480,7 @@ void Engine::close(Database *db)
         return;
     if (--e->refs > 0)
         return;
-    if (d->conn->depth > 0) {
+    if (transactionDepth() > 0) {
         ++e->refs;
         raise(ErrGeneral, QStringLiteral("A database cannot be closed inside a transaction."));
     }
@@ -516,7 +516,7 @@ void Engine::close(Database *db)
 
 void Engine::closeAll()
 {
-    while (d->conn->depth > 0 && d->conn->db)
+    while (transactionDepth() > 0 && d->conn->db)
         rollback();
     d->conn->depth = 0;
     for (Impl::Entry &e : d->entries)
@@ -536,7 +536,7 @@ std::vector<Database *> Engine::openDatabases() const
 Database *Engine::create(const QString &path, const std::vector<TableSchema> &tables)
 {
     checkPathForNew(path);
-    if (d->conn->depth > 0)
+    if (transactionDepth() > 0)
         raise(ErrGeneral, QStringLiteral("A database cannot be created inside a transaction."));
     // Built under a temporary name beside the target and renamed when whole.
     const QFileInfo fi(path);
@@ -629,11 +629,29 @@ void Engine::refuseChangesOutside(const Database &writable)
     sqlite3_set_authorizer(d->conn->db, refuseOtherChanges, d->conn.get());
 }
 
+void detail::Conn::noticeEnded()
+{
+    if (depth == 0 || !db || !sqlite3_get_autocommit(db))
+        return;
+    watchedLevelRolledBack(*this, 1);
+    endedLevels += depth;
+    depth = 0;
+    ++rollbacks;
+}
+
+void detail::Conn::refuseEnded()
+{
+    noticeEnded();
+    raise(ErrGeneral, QStringLiteral("The database engine rolled back the transaction after a failure (a full disk or "
+                                     "file, or a read or write error): nothing more of it is done."));
+}
+
 void Engine::beginTrans(bool forWriting)
 {
     detail::Conn &c = *d->conn;
     if (!c.db)
         raise(ErrGeneral, QStringLiteral("No database is open."));
+    c.refuseIfEnded();
     const QString begin = forWriting ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     if (c.depth > 0) {
         c.exec(QStringLiteral("SAVEPOINT ox_sp%1").arg(c.depth));
@@ -655,14 +673,12 @@ void Engine::beginTrans(bool forWriting)
 void Engine::commitTrans()
 {
     detail::Conn &c = *d->conn;
-    if (c.depth == 0 || !c.db)
+    if ((c.depth == 0 && c.endedLevels == 0) || !c.db)
         raise(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    if (sqlite3_get_autocommit(c.db)) { // SQLite already rolled it back (disk full, I/O error)
-        detail::watchedLevelRolledBack(c, 1);
-        c.depth = 0;
-        ++c.rollbacks;
+    // SQLite already rolled it back (disk full, I/O error): the level stays for its owner to end.
+    c.noticeEnded();
+    if (c.endedLevels > 0)
         raise(ErrGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
-    }
     try {
         c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
     } catch (const DbError &e) {
@@ -682,14 +698,14 @@ void Engine::commitTrans()
 void Engine::rollback()
 {
     detail::Conn &c = *d->conn;
-    if (c.depth == 0 || !c.db)
+    if ((c.depth == 0 && c.endedLevels == 0) || !c.db)
         raise(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    ++c.rollbacks;
-    if (sqlite3_get_autocommit(c.db)) {
-        detail::watchedLevelRolledBack(c, 1);
-        c.depth = 0;
+    c.noticeEnded();
+    if (c.endedLevels > 0) { // SQLite undid it all already
+        --c.endedLevels;
         return;
     }
+    ++c.rollbacks;
     if (c.depth == 1)
         c.exec(QStringLiteral("ROLLBACK"));
     else
@@ -698,7 +714,8 @@ void Engine::rollback()
     --c.depth;
 }
 
-int Engine::transactionDepth() const { return d->conn->depth; }
+int Engine::transactionDepth() const { return d->conn->depth + d->conn->endedLevels; }
+bool Engine::transactionEnded() const { return d->conn->db && d->conn->ended(); }
 
 void Engine::endReads()
 {

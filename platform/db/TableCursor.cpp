@@ -497,7 +497,7 @@ private:
     Step stepWalk()
     {
         if (!m_walk || m_walk->walker != this || pos != Pos::Row || !(curStamp == stamp())
-            || m_wantVersion != base->wantedVersion) {
+            || m_wantVersion != base->wantedVersion || conn->ended()) {
             endWalk();
             return Step::NoWalk;
         }

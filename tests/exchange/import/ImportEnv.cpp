@@ -105,6 +105,25 @@ void importTanksThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEn
     w.actionByName(QStringLiteral("mniImportTank"))->trigger();
 }
 
+void importTanksStoppingWithABox(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env)
+{
+    ui.clearMessages();
+    ui.whenModal([&](QWidget *d) {
+        auto *f = dynamic_cast<import::frmImport *>(d);
+        ASSERT_NE(f, nullptr);
+        const std::pair<ui::TextBox *, const char *> boxes[] = {
+            {f->txtTankPath, "tank.dbf"},    {f->txtMixturePath, "mixture.dbf"}, {f->txtFittingsPath, "fittings.dbf"},
+            {f->txtStoragePath, "storage.dbf"}, {f->txtChemical, "chemical.dbf"}, {f->txtMet, "cities.dbf"},
+            {f->txtFit, "fit_tbl.dbf"},      {f->txtRimSeal, "rim_seal.dbf"}};
+        for (const auto &[box, file] : boxes)
+            ui.type(box, env.file(QString::fromLatin1(file)));
+        ui.answer(ui::MsgResult::OK);
+        ui.click(f->cmdOK);
+        EXPECT_FALSE(f->isVisible());
+    });
+    w.actionByName(QStringLiteral("mniImportTank"))->trigger();
+}
+
 void useUpKeys(const QString &path, const char *table)
 {
     sqlite3 *h = nullptr;

@@ -76,4 +76,8 @@ class ImportCommandsTest : public ::testing::Test {};
 void importTanksThroughDialog(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env,
                               const std::function<void(exchange::frmprintrep *)> &inOutput, int files = 8);
 
+// Data > Import from Version 3.1: the user types the eight paths and presses OK; the import stops
+// with a box, answered OK, and the dialog closes.
+void importTanksStoppingWithABox(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env);
+
 } // namespace importtest

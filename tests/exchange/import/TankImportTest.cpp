@@ -255,31 +255,6 @@ TEST_F(TankImport, ImportedTanksOpenInTheTankForm)
 }
 
 
-namespace {
-
-// The user types the eight paths and presses OK: the import stops with a box, answered OK, and
-// the dialog closes.
-void importStoppingWithABox(oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env)
-{
-    ui.clearMessages();
-    ui.whenModal([&](QWidget *d) {
-        auto *f = dynamic_cast<import::frmImport *>(d);
-        ASSERT_NE(f, nullptr);
-        const std::pair<ui::TextBox *, const char *> boxes[] = {
-            {f->txtTankPath, "tank.dbf"},    {f->txtMixturePath, "mixture.dbf"}, {f->txtFittingsPath, "fittings.dbf"},
-            {f->txtStoragePath, "storage.dbf"}, {f->txtChemical, "chemical.dbf"}, {f->txtMet, "cities.dbf"},
-            {f->txtFit, "fit_tbl.dbf"},      {f->txtRimSeal, "rim_seal.dbf"}};
-        for (const auto &[box, file] : boxes)
-            ui.type(box, env.file(QString::fromLatin1(file)));
-        ui.answer(ui::MsgResult::OK);
-        ui.click(f->cmdOK);
-        EXPECT_FALSE(f->isVisible());
-    });
-    w.actionByName(QStringLiteral("mniImportTank"))->trigger();
-}
-
-} // namespace
-
 // A table that can give no more keys stops the import with words that name the file, the table
 // and what was stored; the files hold what the last whole step left.
 TEST_F(TankImport, ATableThatCanGiveNoMoreKeysStopsTheImportSayingWhatWasStored)
@@ -291,7 +266,7 @@ TEST_F(TankImport, ATableThatCanGiveNoMoreKeysStopsTheImportSayingWhatWasStored)
     const auto oldLog = env.log();
     useUpKeys(env.client().path(), "fittings");
 
-    importStoppingWithABox(ui, w, env);
+    importTanksStoppingWithABox(ui, w, env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     ASSERT_EQ(ui.messageTexts().size(), 1);
@@ -336,7 +311,7 @@ TEST_F(TankImport, AFullDiskStopsTheImportNamingTheCause)
     const auto oldLog = env.log();
     const int chemicals = env.count(env.tankData(), QStringLiteral("chemical"));
     generatedTanksForAFullClient(env, 200, 2, 4, 10);
-    importStoppingWithABox(ui, w, env);
+    importTanksStoppingWithABox(ui, w, env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     ASSERT_EQ(ui.messageTexts().size(), 1);
@@ -364,7 +339,7 @@ TEST_F(TankImport, AFileFullAfterSomeTanksKeepsThemAndCountsThem)
     shell::MDIForm1 w(env.session());
     const int tanks = 200, mixtures = 1, components = 1, fittings = 1;
     generatedTanksForAFullClient(env, tanks, mixtures, components, fittings);
-    importStoppingWithABox(ui, w, env);
+    importTanksStoppingWithABox(ui, w, env);
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     ASSERT_EQ(ui.messageTexts().size(), 1);

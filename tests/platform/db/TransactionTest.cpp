@@ -84,6 +84,86 @@ TEST(DbTransaction, OneTransactionSpansTwoFiles)
     EXPECT_EQ(names(b), QStringList({"b"}));
 }
 
+// SQLite ends the whole transaction on its own when some statements fail (here a row for want of
+// room: a page past the file's limit, as on a full disk). What runs after it in the transaction
+// is refused and never runs: outside a transaction it would be committed alone. The owners end
+// their levels as usual, and the engine goes on.
+TEST(DbTransaction, NothingRunsInATransactionSQLiteEnded)
+{
+    const struct {
+        const char *what;
+        std::function<void(db::Engine &, db::Database &)> then;
+    } cases[] = {
+        {"an action query", [](db::Engine &, db::Database &d) {
+             d.execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (10, 'after')"));
+         }},
+        {"a level begun", [](db::Engine &engine, db::Database &d) {
+             db::Transaction level(engine);
+             d.execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (10, 'after')"));
+             level.commit();
+         }},
+        {"a recordset's AddNew", [](db::Engine &, db::Database &d) {
+             auto rs = d.openTable(QStringLiteral("People"));
+             addPerson(*rs, {10, QStringLiteral("after"), QVariant()});
+         }},
+        {"a read", [](db::Engine &, db::Database &d) {
+             d.openDynaset(QStringLiteral("SELECT COUNT(*) FROM People"))->value(0);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        db::Engine engine;
+        db::Database *d = engine.create(dir.filePath(QStringLiteral("client1.mdb")), {peopleTable(), ordersTable()});
+        {
+            auto people = d->openTable(QStringLiteral("People"));
+            for (int i = 1; i <= 3; ++i)
+                addPerson(*people, {i, QStringLiteral("before"), QVariant()});
+        }
+        const QStringList before = storedRows(d->path(), "People");
+        engine.impl()->conn->exec(QStringLiteral("PRAGMA %1.max_page_count = 1").arg(db::detail::quoteId(d->alias())));
+        QString refused;
+        {
+            db::Transaction run(engine);
+            d->execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (4, 'in the transaction')"));
+            {
+                db::Transaction step(engine);
+                int noRoom = 0;
+                for (int i = 0; noRoom == 0 && i < 10000; ++i)
+                    noRoom = errorNumber([&] {
+                        d->execute(QStringLiteral("INSERT INTO Orders (ID, ITEM, QTY) VALUES (?, ?, 1)"),
+                                   {i, QString(40, QLatin1Char('o'))});
+                    });
+                ASSERT_EQ(noRoom, db::ErrNoRoom);
+                ASSERT_TRUE(sqlite3_get_autocommit(engine.impl()->conn->db)); // SQLite ended the transaction
+                EXPECT_TRUE(engine.transactionEnded());
+            }
+            EXPECT_EQ(engine.transactionDepth(), 1); // the run's level, for its owner to end
+            try {
+                c.then(engine, *d);
+            } catch (const db::DbError &e) {
+                refused = QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+            }
+            EXPECT_EQ(errorNumber([&] { run.commit(); }), db::ErrGeneral);
+        }
+        EXPECT_EQ(refused.toStdString(), QStringLiteral("%1: The database engine rolled back the transaction after a failure (a "
+                                                        "full disk or file, or a read or write error): nothing more of it is "
+                                                        "done.").arg(int(db::ErrGeneral)).toStdString());
+        EXPECT_EQ(engine.transactionDepth(), 0);
+        EXPECT_FALSE(engine.transactionEnded());
+        EXPECT_EQ(storedRows(d->path(), "People"), before);
+        EXPECT_TRUE(storedRows(d->path(), "Orders").isEmpty());
+
+        // Once its owners ended it, the next transaction runs.
+        {
+            db::Transaction next(engine);
+            d->execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (5, 'next')"));
+            next.commit();
+        }
+        EXPECT_EQ(names(d), QStringList({"before", "before", "before", "next"}));
+    }
+}
+
 // -- a process killed inside a two-file transaction
 
 // When set, the child kills itself as SQLite deletes the super-journal: the moment a two-file
