@@ -39,11 +39,13 @@ int noteFull(File *f, int rc)
     return rc;
 }
 
+// SQLite waits on one file at a time: a lock taken after a refused one ends that wait, and a
+// "busy" no lock was refused for (a commit with statements still reading) names no file.
 int noteLock(File *f, int rc)
 {
     if ((rc & 0xff) == SQLITE_BUSY)
         t_noted.busy = f->database;
-    else if (rc == SQLITE_OK && t_noted.busy == f->database) // the wait for it ended
+    else if (rc == SQLITE_OK)
         t_noted.busy.clear();
     return rc;
 }
