@@ -2,6 +2,8 @@
 #include "DbInternal.h"
 
 #include "BusyTimeout.h"
+#include "CompactionRoom.h"
+#include "FailedFiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,22 +44,105 @@ namespace db::detail {
 void raise(int number, const QString &description) { throw DbError(number, description); }
 
 namespace {
-// "The database <file> is in use by another program.", naming the files of the connection (the
-// lock may be on either of them).
-QString filesInUseText(sqlite3 *db)
+
+// The connection's database files (the temporary one aside), as SQLite names them.
+QStringList databaseFiles(sqlite3 *db)
 {
     QStringList files;
     for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
-        const char *file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
+        const char *file = i == 1 ? nullptr : sqlite3_db_filename(db, sqlite3_db_name(db, i));
         if (file && *file)
             files << QString::fromUtf8(file);
     }
+    return files;
+}
+
+// "The database <file> is in use by another program.", naming the file whose lock was waited for;
+// every file of the connection where SQLite gave up for no lock of another program's.
+QString filesInUseText(sqlite3 *db, int rc)
+{
+    const QString busy = takeBusyFile();
+    QStringList files = databaseFiles(db);
+    if ((rc & 0xff) == SQLITE_BUSY && files.contains(busy))
+        files = QStringList{busy};
     return inUseText(files.isEmpty() ? QStringLiteral("file") : files.join(QStringLiteral(" or ")));
 }
+
+// An integer a PRAGMA of the schema `schema` says, -1 where it says none.
+qint64 pragmaOf(sqlite3 *db, const char *schema, const char *pragma)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA %1.%2").arg(quoteId(QString::fromUtf8(schema)), QLatin1String(pragma)).toUtf8();
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+// The database files SQLite refused to let grow: no write failed, but a file may not pass the
+// pages its max_page_count allows. Those held below the others' limit, and of them those now at
+// it; every file where that tells none apart.
+QStringList filesAtTheirLimit(sqlite3 *db)
+{
+    struct Limit {
+        QString file;
+        qint64 max, pages;
+    };
+    std::vector<Limit> limits;
+    qint64 highest = -1;
+    for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+        const char *schema = sqlite3_db_name(db, i);
+        const char *file = i == 1 ? nullptr : sqlite3_db_filename(db, schema);
+        if (!file || !*file)
+            continue;
+        limits.push_back({QString::fromUtf8(file), pragmaOf(db, schema, "max_page_count"), pragmaOf(db, schema, "page_count")});
+        highest = std::max(highest, limits.back().max);
+    }
+    QStringList held, atLimit, all;
+    for (const Limit &l : limits) {
+        all << l.file;
+        if (l.max >= 0 && (l.max < highest || limits.size() == 1)) {
+            held << l.file;
+            if (l.pages >= l.max)
+                atLimit << l.file;
+        }
+    }
+    return atLimit.size() == 1 ? atLimit : held.size() == 1 ? held : all;
+}
+
+// "Could not write …: No space left on device.", naming what lacked the room: the temporary
+// folder where a temporary file of SQLite's was written, else the database file.
+QString noRoomText(sqlite3 *db, const FullFile &full)
+{
+    const QString cause = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    if (full.kind == FullFile::Temporary) {
+        const QString folder = sqliteTempFolder();
+        return QStringLiteral("Could not write a temporary file in %1: %2.")
+            .arg(folder.isEmpty() ? QStringLiteral("the temporary folder")
+                                  : QStringLiteral("the folder '%1'").arg(QDir::toNativeSeparators(folder)),
+                 cause);
+    }
+    QStringList files = databaseFiles(db);
+    if (full.kind == FullFile::Database && files.contains(full.database))
+        files = QStringList{full.database};
+    else if (full.kind == FullFile::None)
+        files = filesAtTheirLimit(db);
+    QStringList names;
+    for (const QString &file : files)
+        names << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file));
+    return QStringLiteral("Could not write %1: %2.")
+        .arg(names.isEmpty() ? QStringLiteral("the file") : names.join(QStringLiteral(" or ")), cause);
+}
+
+[[noreturn]] void raiseNoRoom(sqlite3 *db, const FullFile &full) { raise(ErrNoRoom, noRoomText(db, full)); }
+
 } // namespace
 
 void raiseSqlite(sqlite3 *db, int rc, const QString &context)
 {
+    // What the file layer noted of this failure: taken whatever it is, so that none is left for the next.
+    const FullFile full = takeFullFile();
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty())
@@ -75,22 +160,12 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        raise(ErrFileInUse, filesInUseText(db));
+        raise(ErrFileInUse, filesInUseText(db, rc));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         raise(ErrUnrecognizedFormat, msg);
-    case SQLITE_FULL: {
-        // SQLite keeps no system error for a full disk: the system's own words, and the files.
-        QStringList names;
-        for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
-            const char *file = sqlite3_db_filename(db, sqlite3_db_name(db, i));
-            if (file && *file)
-                names << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(QString::fromUtf8(file)));
-        }
-        raise(ErrNoRoom, QStringLiteral("Could not write %1: %2.")
-                             .arg(names.isEmpty() ? QStringLiteral("the file") : names.join(QStringLiteral(" or ")),
-                                  QString::fromLocal8Bit(std::strerror(ENOSPC))));
-    }
+    case SQLITE_FULL:
+        raiseNoRoom(db, full);
     default:
         raise(ErrGeneral, msg);
     }
@@ -180,9 +255,11 @@ bool keysUsedUp(sqlite3 *db, const KeyedTable &t)
 }
 
 // SQLite says SQLITE_FULL both for a full disk and for a table whose keys are used up: the
-// tables the statement gives keys in tell which. A statement that adds rows to one table names it.
+// tables the statement gives keys in tell which. A statement that adds rows to one table names it,
+// unless the room lacked elsewhere (the temporary folder, the other file).
 [[noreturn]] void raiseFull(sqlite3 *db, sqlite3_stmt *stmt)
 {
+    const FullFile full = takeFullFile();
     const std::vector<KeyedTable> tables = tablesGivenKeys(db, stmt);
     for (const KeyedTable &t : tables)
         if (keysUsedUp(db, t))
@@ -191,12 +268,14 @@ bool keysUsedUp(sqlite3 *db, const KeyedTable &t)
                                  .arg(t.name, fileOf(db, t.schema))
                                  .arg(std::numeric_limits<qint64>::max()));
     const auto own = std::count_if(tables.begin(), tables.end(), [](const KeyedTable &t) { return t.own; });
-    if (own == 1) {
+    if (own == 1 && full.kind != FullFile::Temporary) {
         const KeyedTable &t = *std::find_if(tables.begin(), tables.end(), [](const KeyedTable &k) { return k.own; });
-        raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': %3.")
-                             .arg(t.name, fileOf(db, t.schema), QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        const char *file = sqlite3_db_filename(db, t.schema.toUtf8().constData());
+        if (full.kind == FullFile::None || (file && full.database == QString::fromUtf8(file)))
+            raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': %3.")
+                                 .arg(t.name, fileOf(db, t.schema), QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
-    raiseSqlite(db, SQLITE_FULL);
+    raiseNoRoom(db, full);
 }
 
 } // namespace

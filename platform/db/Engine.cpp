@@ -5,6 +5,7 @@
 #include "BusyTimeout.h"
 #include "CompactionRoom.h"
 #include "DbInternal.h"
+#include "FailedFiles.h"
 #include "Schema.h"
 #include "StoredRows.h"
 
@@ -353,6 +354,7 @@ void configureSqliteOnce()
         // and its file layer cuts a write of 128 KiB or more short and reports a full disk: the
         // block, with its 16 bytes of headers, stays under that.
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, (128 << 10) - 16);
+        detail::watchFileFailures(); // after the configuration: it starts SQLite
         return true;
     }();
     (void)once;

@@ -375,13 +375,15 @@ struct RowSetWatch::Impl {
         detail::watchRowWrites(*conn);
     }
 
-    // The row keys and fingerprints of the set's rows (or of the row `where` names) in key order.
+    // The row keys and fingerprints of the set's rows (or of the row `where` names), in the order
+    // of the index that finds them: SQLite's own sort of a large set would need room in the
+    // temporary folder.
     QString selectSql(const QStringList &where) const
     {
         QStringList equal;
         for (const QString &c : where)
             equal << detail::quoteId(c) + QStringLiteral(" = ?");
-        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1")
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
             .arg(detail::quoteId(keyColumnName), printed, table, equal.join(QStringLiteral(" AND ")));
     }
 
@@ -398,6 +400,7 @@ struct RowSetWatch::Impl {
             q.bind(i, values[i]);
         while (q.next())
             now.push_back({sqlite3_column_int64(q.stmt(), 0), quint64(sqlite3_column_int64(q.stmt(), 1))});
+        std::sort(now.begin(), now.end(), [](const Now &a, const Now &b) { return a.key < b.key; });
         return now;
     }
 

@@ -2,6 +2,7 @@
 
 #include "DbInternal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -50,8 +51,10 @@ QString selectSql(const QString &table, const QStringList &columns, const QStrin
 {
     const QString list = columns.isEmpty() ? QStringLiteral("*") : quoted(columns).join(QStringLiteral(", "));
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(list, table);
+    // One key's rows come in the order of the index on the key, and are put in row id order here:
+    // SQLite would sort them itself, and a sort past its memory needs room in the temporary folder.
     if (!keyColumn.isEmpty())
-        sql += QStringLiteral(" WHERE %1 = ?").arg(quoteId(keyColumn));
+        return sql + QStringLiteral(" WHERE %1 = ?").arg(quoteId(keyColumn));
     return sql + QStringLiteral(" ORDER BY rowid");
 }
 
@@ -108,6 +111,21 @@ StoredRows readWith(detail::Conn &conn, detail::StmtSlot &slot, bool byKey, qint
                 row.differs.push_back(c - 1);
         }
         out.rows.push_back(std::move(row));
+    }
+    const auto byRowid = [](const StoredRow &a, const StoredRow &b) { return a.rowid < b.rowid; };
+    if (byKey && !std::is_sorted(out.rows.begin(), out.rows.end(), byRowid)) {
+        std::sort(out.rows.begin(), out.rows.end(), byRowid);
+        if (markDifferences) // marked again against the row now before each
+            for (size_t r = 0; r < out.rows.size(); ++r) {
+                StoredRow &row = out.rows[r];
+                row.differs.clear();
+                for (size_t c = 0; r > 0 && c < row.values.size(); ++c) {
+                    if (row.values[c] == out.rows[r - 1].values[c])
+                        row.values[c] = out.rows[r - 1].values[c];
+                    else
+                        row.differs.push_back(int(c));
+                }
+            }
     }
     return out;
 }
