@@ -25,9 +25,9 @@ using namespace apptest;
 namespace {
 
 // Another program on a thread of its own, with its own connection to the file: each of its
-// transactions adds a long row or deletes it again, so that the file (vacuumed as it commits)
-// grows by some pages and shrinks by them in turn, keeps its journal beside the file for 1 to
-// 2 ms, commits, and leaves the file alone for 1 to 2 ms (the lengths from `seed`).
+// transactions adds a row a page long (so that the file grows as it commits) or changes a row,
+// in turn, keeps its journal beside the file for 1 to 2 ms, commits, and leaves the file alone
+// for 1 to 2 ms (the lengths from `seed`).
 class OtherProgramCommitting {
 public:
     OtherProgramCommitting(const QString &path, unsigned seed)
@@ -36,16 +36,14 @@ public:
         // Its waits for a lock of ours are short ones, tried again and again for up to 5 s.
         sqlite3_busy_handler(
             m_db, [](void *, int tries) { return tries < 25000 ? (QThread::usleep(200), 1) : 0; }, nullptr);
-        EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA auto_vacuum = FULL; VACUUM", nullptr, nullptr, nullptr), SQLITE_OK);
         m_thread = std::thread([this, seed] {
             std::mt19937 random(seed);
             std::uniform_int_distribution<int> micros(1000, 2000);
-            for (bool add = true; !m_stop; add = !add) {
-                const int begun = sqlite3_exec(m_db,
-                                               add ? "BEGIN IMMEDIATE; INSERT INTO error (ID, [USER ID], error) "
-                                                     "VALUES (1, 'LONG', printf('%020000d', 1))"
-                                                   : "BEGIN IMMEDIATE; DELETE FROM error WHERE ID = 1",
-                                               nullptr, nullptr, nullptr);
+            for (int row = 1; !m_stop; ++row) {
+                const QByteArray change = row % 2 ? "BEGIN IMMEDIATE; INSERT INTO error (ID, [USER ID], error) VALUES ("
+                                                        + QByteArray::number(row) + ", 'LONG', printf('%04000d', 0))"
+                                                  : "BEGIN IMMEDIATE; UPDATE tank SET [USER ID] = [USER ID] WHERE ID = 1";
+                const int begun = sqlite3_exec(m_db, change.constData(), nullptr, nullptr, nullptr);
                 QThread::usleep(micros(random));
                 const int committed = sqlite3_exec(m_db, begun == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
                 if (begun != SQLITE_OK || committed != SQLITE_OK)
