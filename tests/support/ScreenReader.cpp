@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QWidget>
 #include <QStringList>
 
@@ -71,26 +70,57 @@ QString orcaCaption(QWidget *box)
     return spoken(i->text(QAccessible::Name));
 }
 
+namespace {
+
+// The whole text of an object with a text interface ("" without one).
+QString allText(QAccessibleInterface *i)
+{
+    QAccessibleTextInterface *text = i ? i->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
+
+QString nameOrText(QAccessibleInterface *i)
+{
+    const QString name = i->text(QAccessible::Name);
+    return name.isEmpty() ? allText(i) : name;
+}
+
+// An editable text area among the children, as Orca finds a combo box's edit.
+bool isEditableText(QAccessibleInterface *i)
+{
+    return i && i->role() == QAccessible::EditableText && i->state().editable && i->textInterface();
+}
+
+} // namespace
+
 QString orcaValue(QWidget *box)
 {
     QAccessibleInterface *i = QAccessible::queryAccessibleInterface(box);
     if (!i)
         return {};
-    auto *combo = qobject_cast<QComboBox *>(box);
-    if (!combo) {
-        if (QAccessibleTextInterface *text = i->textInterface())
-            return text->text(0, text->characterCount());
+    if (i->role() != QAccessible::ComboBox) {
+        if (i->textInterface())
+            return allText(i);
         return i->text(QAccessible::Value);
     }
-    if (combo->isEditable() && combo->lineEdit())
-        return combo->lineEdit()->text();
-    QAccessibleInterface *list = i->childCount() > 0 ? i->child(0) : nullptr;
+    // Asked only through the interface, as the bridge passes it on: what the widget shows is
+    // what the caller compares this with.
+    const int children = i->childCount();
+    if (children == 0)
+        return nameOrText(i);
+    QList<QAccessibleInterface *> edits;
+    for (int k = 0; k < children; ++k)
+        if (QAccessibleInterface *child = i->child(k); isEditableText(child))
+            edits << child;
+    if (edits.size() == 1)
+        return allText(edits.first());
+    QAccessibleInterface *list = i->child(0);
     if (list && list->tableInterface()) {
         const QList<QAccessibleInterface *> cells = list->tableInterface()->selectedCells();
-        if (!cells.isEmpty())
-            return cells.first()->text(QAccessible::Name);
+        if (cells.size() == 1)
+            return nameOrText(cells.first());
     }
-    return i->text(QAccessible::Name);
+    return nameOrText(i);
 }
 
 QString orcaHears(QWidget *box)

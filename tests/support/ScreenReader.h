@@ -8,8 +8,9 @@
 // rules: the caption is the targets of the FIRST labelled-by relation only (the bridge makes one
 // relation of each pair `relations()` gives), leaving out a target that holds the box (its frame
 // or window, which Orca speaks as context when the focus enters them); with nothing left, the
-// box's name. A combo box's value is its edit's text, else the selected entry of its list, else
-// its name; a text box's value is its text.
+// box's name. A combo box's value (with no children: its name) is the text of its one editable
+// text child (its edit), else the one entry selected in its list, else its name; a text box's
+// value is its text. All of it is asked through the accessibility interface, never the widget.
 #include <QString>
 
 class QComboBox;

@@ -456,6 +456,30 @@ TEST(CloseNoSets, TakesBackARowAddedHereAfterTheOtherCopyDeletedItsFirst)
     }
 }
 
+// This copy adds a component to Solvent blend C, then deletes Solvent blend B, which makes C
+// mixture 2; the other copy deletes the component added. Close > No names it gone under the
+// mixture it stood in here, numbered as this copy left it, not as it was when it was written.
+TEST(CloseNoSets, NamesARowGoneUnderItsMixtureAsThisCopyLeftIt)
+{
+    SharedFolder s;
+    tankform::frmTank *f = s.open();
+    ASSERT_NE(f, nullptr);
+    addComponentToBlendC(s.fx, QStringLiteral("toluene"));
+    UiDriver::click(f->contents->cmdPrevMix);
+    deleteBlendB(s.fx);
+    ASSERT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")),
+              (QStringList{QStringLiteral("Solvent blend A"), QStringLiteral("Solvent blend C")}));
+    otherCopy(QStringLiteral("sets: delete component 3 of Solvent blend C"), s.folder(), s.shown);
+    s.closeWithNo(f, true);
+    const QStringList boxes = s.fx.ui.messageTexts();
+    ASSERT_EQ(boxes.size(), 2) << text(boxes);
+    EXPECT_EQ(boxes[0], tankform::msg::kSaveChanges);
+    EXPECT_TRUE(linesOf(boxes[1]).contains(db::addedAndGoneMessage(QStringLiteral("Component toluene of Mixture Solvent blend C"))))
+        << text(boxes);
+    EXPECT_EQ(s.fx.form(), nullptr);
+    EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+}
+
 // One copy only: a Delete Mixture, a component's Delete or a fitting's Delete renumbers the rows
 // after it; Close > No brings the tank back exactly as it opened, every row under its own key.
 TEST(CloseNoSets, WithOneCopyPutsTheTankBackExactlyAsItOpenedAfterADelete)

@@ -160,9 +160,9 @@ TEST(ComboBoxReading, ThePressOpensTheListOnTheEntryShown)
     f->unload();
 }
 
-// Opening a tank, stored or new, builds no combo box's popup list (a form of some fifty boxes
-// would otherwise double its widgets as it opens); a box's list is built when it is asked for,
-// and then every box is heard with the value it shows.
+// Opening a tank, stored or new, and going through its tabs builds no combo box's popup list (a
+// form of some fifty boxes would otherwise double its widgets); a box's list is built when it is
+// asked for, and then every box is heard with the value it shows.
 TEST(ComboBoxReading, OpeningATankBuildsNoListUntilOneIsAskedFor)
 {
     tanktest::Fixture fx;
@@ -170,6 +170,13 @@ TEST(ComboBoxReading, OpeningATankBuildsNoListUntilOneIsAskedFor)
     tankform::frmTank *f = fx.form();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(builtLists(f).toStdString(), "");
+    // Each tab shown and painted, as a user going through them sees it.
+    for (int tab = 0; tab < f->tabDataEntry->count(); ++tab) {
+        f->tabDataEntry->setTab(tab);
+        Ui::processEvents();
+        f->repaint();
+        EXPECT_EQ(builtLists(f).toStdString(), "") << "tab " << tab << " painted";
+    }
     EXPECT_EQ(heardOtherThanShown(f).toStdString(), "");
     EXPECT_NE(builtLists(f).toStdString(), "") << "reading the boxes built their lists";
     f->closeDecided = true;

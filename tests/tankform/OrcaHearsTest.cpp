@@ -6,6 +6,7 @@
 #include "tankform/records/FrmCopyData.h"
 #include "report/forms/ReportForms.h"
 #include "reference/FrmChemical.h"
+#include "tests/support/ComboReading.h"
 #include "tests/support/ScreenReader.h"
 
 #include <QComboBox>
@@ -120,4 +121,29 @@ TEST(OrcaHears, CopyDatasTankListBeforeAndAfterAPick)
     EXPECT_TRUE(opened);
     fx.form()->closeDecided = true;
     fx.form()->unload();
+}
+
+// Text typed into an editable box is heard as typed, while its list still marks the entry the box
+// showed before: the box's edit gives the value, not the list.
+TEST(OrcaHears, TextTypedIntoAnEditableBoxAsTyped)
+{
+    tanktest::Fixture fx;
+    fx.open(fx.addTank(0));
+    tankform::frmTank *f = fx.form();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(0);
+    QComboBox *company = f->dbcboCompany;
+    ASSERT_TRUE(company->isEditable());
+    const QString stored = company->currentText();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(orcaValue(company), stored);
+    const QString typed = QStringLiteral("Typed Here");
+    Ui::retype(company, typed);
+    ASSERT_EQ(company->lineEdit()->text(), typed);
+    ASSERT_EQ(oxtest::selectedEntry(company), stored) << "the list marks the entry shown before";
+    EXPECT_EQ(orcaValue(company), typed);
+    EXPECT_EQ(orcaHears(company), orcaCaption(company) + QStringLiteral(", ") + typed);
+    EXPECT_EQ(oxtest::heardOtherThanShown(f).toStdString(), "");
+    f->closeDecided = true;
+    f->unload();
 }

@@ -1,0 +1,60 @@
+// With one copy of the program, its own writes to one mixture's components are never taken for
+// another program's change to another mixture's: Copy Speciation Profile into the first mixture,
+// then Delete Mixture on the third, goes through with no box.
+#include "CloseNoFolder.h"
+#include "OtherCopy.h"
+#include "TwoTanks.h"
+
+#include "tankform/components/ProfilePicker.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+using namespace tanktest;
+using oxtest::UiDriver;
+
+TEST(OwnWrites, CopySpeciationProfileIntoOneMixtureThenDeleteAnother)
+{
+    SharedFolder s;
+    db::Database &td = *s.fx.tankData;
+    td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
+    const QVariant profile =
+        td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"))->value(0);
+    for (const char *name : {"heptane", "ethylbenzene"})
+        td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
+                   {profile, QString::fromLatin1(name)});
+    tankform::frmTank *f = s.open();
+    ASSERT_NE(f, nullptr);
+    f->tabDataEntry->setTab(3);
+    showMixture(f, QStringLiteral("Solvent blend A"));
+    oxtest::ReportRecorder reported;
+
+    bool picked = false;
+    s.fx.ui.whenModal([&](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
+        ASSERT_NE(p, nullptr);
+        picked = true;
+        UiDriver::select(p->cboProfile, QStringLiteral("Other Blend"));
+        UiDriver::click(p->cmdOK);
+    });
+    UiDriver::click(f->contents->cmdCopySpecFull);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(picked);
+    ASSERT_EQ(componentNames(s.fx, s.shown, 1), (QStringList{QStringLiteral("heptane"), QStringLiteral("ethylbenzene")}));
+
+    showMixture(f, QStringLiteral("Solvent blend C"));
+    UiDriver::click(f->contents->cmdDelete);
+
+    EXPECT_TRUE(reported.errors.empty()) << text(toldOfOtherPrograms(reported));
+    EXPECT_EQ(s.fx.ui.messageTexts(), QStringList());
+    EXPECT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")),
+              (QStringList{QStringLiteral("Solvent blend A"), QStringLiteral("Solvent blend B")}));
+    EXPECT_EQ(componentNames(s.fx, s.shown, 1), (QStringList{QStringLiteral("heptane"), QStringLiteral("ethylbenzene")}));
+    EXPECT_EQ(componentNames(s.fx, s.shown, 3), QStringList());
+    EXPECT_EQ(numberingFaults(s.fx, s.shown), "");
+    EXPECT_EQ(s.fx.tankState(s.other), s.otherBefore);
+    f->closeDecided = true;
+    f->unload();
+}
