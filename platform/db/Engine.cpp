@@ -681,18 +681,9 @@ void Engine::commitTrans()
     c.noticeEnded();
     if (c.endedLevels > 0)
         raise(ErrGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
-    try {
-        c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
-    } catch (const DbError &e) {
-        if (e.number() != ErrNoRoom)
-            throw;
-        // The pages go into the files at the commit: a full disk refuses it there.
-        QStringList files;
-        for (const Impl::Entry &entry : d->entries)
-            files << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(entry.state->path));
-        raise(ErrNoRoom, QStringLiteral("Could not save the changes into %1: %2.")
-                             .arg(files.join(QStringLiteral(" or ")), QString::fromLocal8Bit(std::strerror(ENOSPC))));
-    }
+    // The pages go into the files at the commit: a full disk refuses it there, and the words
+    // name the file (or the temporary folder) that lacked the room.
+    c.exec(c.depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ox_sp%1").arg(c.depth - 1));
     detail::watchedLevelCommitted(c, c.depth);
     --c.depth;
 }
