@@ -425,7 +425,13 @@ void Frmcomponent::cmdRelative_Click()
         db::Transaction tx(client.engine());
         // The mixture first: after another copy renumbered the mixtures the row shown may hold
         // another mixture's component, and nothing of this one is written then.
-        const MixtureKey mixture = checkMixture(QStringLiteral("the amounts were not changed"));
+        const QString tankNotDone =
+            QStringLiteral("the amounts of ") + shownMixtureWords(tankForm) + QStringLiteral(" were not changed");
+        const MixtureKey mixture = checkMixture(QStringLiteral("the amounts were not changed"), tankNotDone);
+        // Every component's amount is cleared: a component another program added to the mixture,
+        // or an amount it changed, since the editor showed them would be lost unseen. Refused
+        // here, the editor stays in its mode.
+        tankForm.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, mixture.mixId);
         datComp->updateRecord();
         rules::clearModeField(client, mixture.tankId, mixture.mixId, leaving);
         tx.commit();
