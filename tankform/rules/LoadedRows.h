@@ -3,8 +3,8 @@
 // mixture rows (each month's flag and throughput), its mixtures, components and fittings whole, and
 // each mixture's components on their own. The save writes the months of every mixture of the tank,
 // shown or not; Copy Data replaces the mixtures with their components, or the fittings; Delete All
-// of the component editor, Copy Speciation Profile and Delete Mixture replace or delete one
-// mixture's components: a row another program added, deleted or changed meanwhile would be
+// and the amount-unit button of the component editor, Copy Speciation Profile, Delete Mixture and
+// choosing Single or None replace, clear or delete one mixture's components: a row another program added, deleted or changed meanwhile would be
 // overwritten or deleted unseen.
 #include "platform/db/Database.h"
 #include "platform/db/RowSetWatch.h"
