@@ -7,6 +7,7 @@
 #include "tankform/components/Frmcomponent.h"
 #include "tankform/components/ProfilePicker.h"
 #include "platform/format/NumberFormat.h"
+#include <QScopedValueRollback>
 #include <memory>
 
 #include "session/Session.h"
@@ -468,11 +469,7 @@ void ContentsTab::deleteComponentsOrTakeBack(ui::ComboBox *list, const QString &
         deleteCurrentComponents(true);
     } catch (...) {
         // Refused: the list shows again what its bound box holds, and nothing is written.
-        showingMixture = true;
-        struct Reset {
-            bool &flag;
-            ~Reset() { flag = false; }
-        } reset{showingMixture};
+        const QScopedValueRollback<bool> showing(showingMixture, true);
         list->setListIndex(list->findText(taken, Qt::MatchExactly | Qt::MatchCaseSensitive));
         throw;
     }

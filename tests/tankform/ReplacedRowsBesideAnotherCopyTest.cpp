@@ -243,15 +243,7 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         SharedFolder s;
-        // A profile of the mixtures' option, to copy in.
-        db::Database &td = *s.fx.tankData;
-        td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
-        const QVariant profile =
-            td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"))
-                ->value(0);
-        for (const char *name : {"heptane", "ethylbenzene"})
-            td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
-                       {profile, QString::fromLatin1(name)});
+        addOtherBlendProfile(*s.fx.tankData);
         tankform::frmTank *f = s.open();
         ASSERT_NE(f, nullptr);
         f->tabDataEntry->setTab(3);

@@ -55,6 +55,18 @@ struct TwoTanks {
     QString folder() const { return fx.dir.path(); }
 };
 
+// "Other Blend", a Full profile of heptane and ethylbenzene at 50 each: one of the mixtures'
+// option, to copy in.
+inline void addOtherBlendProfile(db::Database &td)
+{
+    td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
+    auto rs = td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"));
+    const QVariant profileKey = rs->value(0);
+    for (const char *name : {"heptane", "ethylbenzene"})
+        td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
+                   {profileKey, QString::fromLatin1(name)});
+}
+
 // The shown tank's mixtures M1, M2, M3, each with components of its own; the months stored are
 // M3's and M2's, so that deleting M1 leaves no month without its mixture.
 inline void threeMixtures(TwoTanks &t)
@@ -85,14 +97,7 @@ inline void threeMixtures(TwoTanks &t)
         c.execute(QStringLiteral("INSERT INTO components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) "
                                  "VALUES (?, 3, ?, ?, 50, 50)"),
                   {id, ++n, QString::fromLatin1(name)});
-    // A profile of the mixtures' option, to copy in.
-    db::Database &td = *t.fx.tankData;
-    td.execute(QStringLiteral("INSERT INTO [profile names] ([Profile Name], Type) VALUES ('Other Blend', 'Full')"));
-    auto rs = td.openDynaset(QStringLiteral("SELECT [Spec ID] FROM [profile names] WHERE [Profile Name] = 'Other Blend'"));
-    const QVariant profileKey = rs->value(0);
-    for (const char *name : {"heptane", "ethylbenzene"})
-        td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
-                   {profileKey, QString::fromLatin1(name)});
+    addOtherBlendProfile(*t.fx.tankData);
 }
 
 // The shown tank's form (threeMixtures) opened from the menu, moved with Next on the Contents
