@@ -1,7 +1,8 @@
 // Close > No whose undo the file refuses (both files held at the pages they have): the form stays
 // open with the user's edits, the error names the client file it writes, a box says the changes
 // are still in the file, and the file keeps them. Once there is room, No again puts the tank back
-// as it opened; the other tank is untouched throughout. The main window's Exit stops the same way.
+// as it opened (Yes saves the edits); the other tank is untouched throughout. The main window's
+// Exit and the record chooser's Edit of the tank shown stop the same way.
 #include "CloseNoFolder.h"
 
 #include "platform/db/DbInternal.h"
@@ -40,10 +41,11 @@ void holdFiles(Fixture &fx, bool room)
     }
 }
 
-enum class Way { CloseButton, CloseBox, Exit };
+enum class Way { CloseButton, CloseBox, Exit, ChooseAgain };
 
-// Leaves the tank form the way given, answering `answer` to "Save Changes?" and OK to the box of
-// a failed undo (`undone` false); at Exit, No to the backup once the form closed.
+// Leaves the tank form the way given (ChooseAgain: the record chooser's Edit on the tank shown,
+// which opens it afresh), answering `answer` to "Save Changes?" and OK to the box of a failed undo
+// (`undone` false); at Exit, No to the backup once the form closed.
 void leave(SharedFolder &s, Way way, MsgResult answer, bool undone)
 {
     Fixture &fx = s.fx;
@@ -56,6 +58,7 @@ void leave(SharedFolder &s, Way way, MsgResult answer, bool undone)
     case Way::CloseButton: UiDriver::click(fx.form()->cmdClose); break;
     case Way::CloseBox: UiDriver::pressCloseBox(fx.form()); break;
     case Way::Exit: fx.menu(QStringLiteral("mnuExit")); break;
+    case Way::ChooseAgain: fx.editFromMenu(s.shown); break;
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -72,6 +75,7 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
         {"Close, then No again", Way::CloseButton, MsgResult::No},
         {"the close box, then No again", Way::CloseBox, MsgResult::No},
         {"File > Exit, then No again", Way::Exit, MsgResult::No},
+        {"Edit Record of the tank shown, then No again", Way::ChooseAgain, MsgResult::No},
         {"Close, then Yes: the typed identification is saved", Way::CloseButton, MsgResult::Yes},
     };
     for (const auto &c : cases) {
@@ -131,7 +135,10 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
         fx.ui.clearMessages();
         const QString clientPath = fx.client->path();
         leave(s, c.way, c.again, true);
-        EXPECT_EQ(fx.form(), nullptr);
+        if (c.way == Way::ChooseAgain)
+            EXPECT_TRUE(fx.form() && fx.form()->txtUserID->text() == QStringLiteral("SHOWN")); // opened afresh
+        else
+            EXPECT_EQ(fx.form(), nullptr);
         const QStringList asked = c.way == Way::Exit ? QStringList{tankform::msg::kSaveChanges, shell::msg::kBackupQuestion}
                                                      : QStringList{tankform::msg::kSaveChanges};
         EXPECT_EQ(fx.ui.messageTexts(), asked);
