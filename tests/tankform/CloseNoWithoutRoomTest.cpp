@@ -176,88 +176,91 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
     OneWriteFails writes; // before the files open: they are opened through it
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        SharedFolder s;
-        Fixture &fx = s.fx;
-        fx.engine.impl()->conn->exec(
-            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
-                           "INSERT INTO %2.components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) "
-                           "SELECT %3, 2, i, 'heptane', 1, 1 FROM k")
-                .arg(kMany + 4)
-                .arg(db::detail::quoteId(fx.client->alias()))
-                .arg(s.shown));
-        tankform::frmTank *f = s.open();
-        ASSERT_NE(f, nullptr);
-        const QStringList opened = storedRowsOf(fx, s.shown);
+        // Each case on its own: a failed assertion ends that case alone.
+        [&] {
+            SharedFolder s;
+            Fixture &fx = s.fx;
+            fx.engine.impl()->conn->exec(
+                QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                               "INSERT INTO %2.components (ID, [MIX ID], [COMP ID], NAME, WEIGHT, WT_FRACT) "
+                               "SELECT %3, 2, i, 'heptane', 1, 1 FROM k")
+                    .arg(kMany + 4)
+                    .arg(db::detail::quoteId(fx.client->alias()))
+                    .arg(s.shown));
+            tankform::frmTank *f = s.open();
+            ASSERT_NE(f, nullptr);
+            const QStringList opened = storedRowsOf(fx, s.shown);
 
-        // Mixture A deleted (written at once); the identification typed and the months' mixture,
-        // cleared with it, chosen again, neither saved.
-        f->tabDataEntry->setTab(3);
-        ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
-        UiDriver::click(f->contents->cmdDelete);
-        ASSERT_EQ(fx.ui.messageTexts(), QStringList());
-        f->tabDataEntry->setTab(4);
-        for (ui::ComboBox *month : f->schedule->cboMix)
-            if (month->listIndex() < 0 && month->isEnabled())
-                UiDriver::select(month, QStringLiteral("Solvent blend B"));
-        f->tabDataEntry->setTab(0);
-        UiDriver::retype(f->txtUserID, QStringLiteral("TYPED"));
-        const QStringList deleted = storedRowsOf(fx, s.shown);
-        ASSERT_NE(deleted, opened);
+            // Mixture A deleted (written at once); the identification typed and the months' mixture,
+            // cleared with it, chosen again, neither saved.
+            f->tabDataEntry->setTab(3);
+            ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
+            UiDriver::click(f->contents->cmdDelete);
+            ASSERT_EQ(fx.ui.messageTexts(), QStringList());
+            f->tabDataEntry->setTab(4);
+            for (ui::ComboBox *month : f->schedule->cboMix)
+                if (month->listIndex() < 0 && month->isEnabled())
+                    UiDriver::select(month, QStringLiteral("Solvent blend B"));
+            f->tabDataEntry->setTab(0);
+            UiDriver::retype(f->txtUserID, QStringLiteral("TYPED"));
+            const QStringList deleted = storedRowsOf(fx, s.shown);
+            ASSERT_NE(deleted, opened);
 
-        if (c.ioError)
-            writes.arm(fx.client->path());
-        else
-            holdFiles(fx, false);
-        {
-            oxtest::ReportRecorder errors;
-            leave(s, c.way, MsgResult::No, false);
-            ASSERT_EQ(errors.errors.size(), 1u);
-            const ox::ReportedError &e = errors.errors.front();
-            EXPECT_EQ(e.where, QStringLiteral("mDatabase.RestoreRecordCopy"));
-            const QString said = c.ioError ? QStringLiteral("disk I/O error")
-                                           : QStringLiteral("Could not write '%1': %2.")
-                                                 .arg(QDir::toNativeSeparators(fx.client->path()),
-                                                      QString::fromLocal8Bit(std::strerror(ENOSPC)));
-            EXPECT_EQ(e.description.toStdString(), said.toStdString());
             if (c.ioError)
-                EXPECT_TRUE(writes.failed());
-            EXPECT_FALSE(e.description.contains(QStringLiteral("tankdata.mdb"))) << e.description.toStdString();
-        }
-        EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::msg::kSaveChanges, kNotUndone}));
-        ASSERT_EQ(fx.form(), f);
-        EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(f->txtUserID->text(), QStringLiteral("TYPED"));
-        EXPECT_EQ(fx.session->dbClient, fx.client); // the program goes on
-        EXPECT_EQ(text(storedRowsOf(fx, s.shown)), text(deleted));
-        EXPECT_EQ(fx.tankState(s.other), s.otherBefore);
+                writes.arm(fx.client->path());
+            else
+                holdFiles(fx, false);
+            {
+                oxtest::ReportRecorder errors;
+                leave(s, c.way, MsgResult::No, false);
+                ASSERT_EQ(errors.errors.size(), 1u);
+                const ox::ReportedError &e = errors.errors.front();
+                EXPECT_EQ(e.where, QStringLiteral("mDatabase.RestoreRecordCopy"));
+                const QString said = c.ioError ? QStringLiteral("disk I/O error")
+                                               : QStringLiteral("Could not write '%1': %2.")
+                                                     .arg(QDir::toNativeSeparators(fx.client->path()),
+                                                          QString::fromLocal8Bit(std::strerror(ENOSPC)));
+                EXPECT_EQ(e.description.toStdString(), said.toStdString());
+                if (c.ioError)
+                    EXPECT_TRUE(writes.failed());
+                EXPECT_FALSE(e.description.contains(QStringLiteral("tankdata.mdb"))) << e.description.toStdString();
+            }
+            EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::msg::kSaveChanges, kNotUndone}));
+            ASSERT_EQ(fx.form(), f);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->txtUserID->text(), QStringLiteral("TYPED"));
+            EXPECT_EQ(fx.session->dbClient, fx.client); // the program goes on
+            EXPECT_EQ(text(storedRowsOf(fx, s.shown)), text(deleted));
+            EXPECT_EQ(fx.tankState(s.other), s.otherBefore);
 
-        // Room again: No puts the tank back as it opened, the typed identification dropped; Yes
-        // keeps the deletion and saves the identification typed before the first answer.
-        holdFiles(fx, true);
-        fx.ui.clearMessages();
-        const QString clientPath = fx.client->path();
-        leave(s, c.way, c.again, true);
-        if (c.way == Way::ChooseAgain)
-            EXPECT_TRUE(fx.form() && fx.form()->txtUserID->text() == QStringLiteral("SHOWN")); // opened afresh
-        else
-            EXPECT_EQ(fx.form(), nullptr);
-        const QStringList asked = c.way == Way::Exit ? QStringList{tankform::msg::kSaveChanges, shell::msg::kBackupQuestion}
-                                                     : QStringList{tankform::msg::kSaveChanges};
-        EXPECT_EQ(fx.ui.messageTexts(), asked);
-        db::Engine engine; // after Exit the program has closed its files: they are read afresh
-        if (c.way == Way::Exit) {
-            EXPECT_EQ(fx.session->dbClient, nullptr);
-            fx.client = engine.open(clientPath);
-        }
-        if (c.again == MsgResult::No) {
-            EXPECT_EQ(text(storedRowsOf(fx, s.shown)), text(opened));
-        } else {
-            EXPECT_EQ(fx.value(QStringLiteral("tank"), s.shown, QStringLiteral("USER ID")).toString(), QStringLiteral("TYPED"));
-            EXPECT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")),
-                      (QStringList{QStringLiteral("Solvent blend B"), QStringLiteral("Solvent blend C")}));
-            EXPECT_EQ(fx.count(QStringLiteral("components"), s.shown), kMany + 4 + 2);
-        }
-        EXPECT_EQ(numberingFaults(fx, s.shown), "");
-        EXPECT_EQ(fx.tankState(s.other), s.otherBefore);
+            // Room again: No puts the tank back as it opened, the typed identification dropped; Yes
+            // keeps the deletion and saves the identification typed before the first answer.
+            holdFiles(fx, true);
+            fx.ui.clearMessages();
+            const QString clientPath = fx.client->path();
+            leave(s, c.way, c.again, true);
+            if (c.way == Way::ChooseAgain)
+                EXPECT_TRUE(fx.form() && fx.form()->txtUserID->text() == QStringLiteral("SHOWN")); // opened afresh
+            else
+                EXPECT_EQ(fx.form(), nullptr);
+            const QStringList asked = c.way == Way::Exit ? QStringList{tankform::msg::kSaveChanges, shell::msg::kBackupQuestion}
+                                                         : QStringList{tankform::msg::kSaveChanges};
+            EXPECT_EQ(fx.ui.messageTexts(), asked);
+            db::Engine engine; // after Exit the program has closed its files: they are read afresh
+            if (c.way == Way::Exit) {
+                EXPECT_EQ(fx.session->dbClient, nullptr);
+                fx.client = engine.open(clientPath);
+            }
+            if (c.again == MsgResult::No) {
+                EXPECT_EQ(text(storedRowsOf(fx, s.shown)), text(opened));
+            } else {
+                EXPECT_EQ(fx.value(QStringLiteral("tank"), s.shown, QStringLiteral("USER ID")).toString(), QStringLiteral("TYPED"));
+                EXPECT_EQ(s.names(QStringLiteral("mixtures"), QStringLiteral("MIX NAME"), QStringLiteral("[MIX ID]")),
+                          (QStringList{QStringLiteral("Solvent blend B"), QStringLiteral("Solvent blend C")}));
+                EXPECT_EQ(fx.count(QStringLiteral("components"), s.shown), kMany + 4 + 2);
+            }
+            EXPECT_EQ(numberingFaults(fx, s.shown), "");
+            EXPECT_EQ(fx.tankState(s.other), s.otherBefore);
+        }();
     }
 }
