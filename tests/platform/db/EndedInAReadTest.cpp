@@ -166,7 +166,9 @@ TEST(DbEndedInARead, TheNextWriteAndTheCommitAreRefusedAndNothingIsCommitted)
             EXPECT_EQ(engine.transactionDepth(), 1); // the run's level, for its owner to end
             // The read itself fails (the I/O error, or the refusal of what it runs next).
             EXPECT_FALSE(readSaid.isEmpty());
-            refused = said([&] { d->execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (%1, 'after')").arg(rows + 1)); });
+            refused = said([&] {
+                d->execute(QStringLiteral("INSERT INTO People (ID, NAME) VALUES (%1, 'after')").arg(rows + 1));
+            });
             EXPECT_EQ(said([&] { run.commit(); }).section(QLatin1Char(':'), 0, 0), QString::number(db::ErrGeneral));
         }
         EXPECT_EQ(refused.toStdString(), endedWords.toStdString());
