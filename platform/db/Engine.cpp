@@ -746,11 +746,15 @@ public:
     FileConn &operator=(const FileConn &) = delete;
     sqlite3 *db() const { return m_db; }
 
-    // The layer's error for a failed step, the connection's message after `context`.
+    // The layer's error for a failed step, the connection's message after `context`. Room that
+    // lacked is told as for every other write: the file that could not be written, not the one
+    // read, in the system's words.
     [[noreturn]] void fail(int rc, const QString &context) const
     {
         if (isLockResult(rc))
             raiseInUse(m_path);
+        if ((rc & 0xff) == SQLITE_FULL)
+            detail::raiseSqlite(m_db, rc, context);
         const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
         const QString msg = m_db && sqlite3_errcode(m_db) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                                                        : QString::fromUtf8(sqlite3_errstr(rc));
