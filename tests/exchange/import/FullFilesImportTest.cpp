@@ -1,5 +1,6 @@
-// The tank import into files with little or no room: wherever it stops, its words say truly what
-// the files hold, and the files hold exactly that.
+// The tank import stopped by a write its files or the disk refuse (a file at its limit, a disk
+// without room, a read or write error): wherever it stops, its words say truly what the files
+// hold and name the file that lacked the room, and the files hold exactly that.
 #include "ImportEnv.h"
 
 #include "shell/MDIForm1.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
@@ -124,6 +126,12 @@ constexpr long kLast = -1, kHalf = -2;
 // Sets up the case's folder; false where that failed.
 using SetUp = std::function<bool(oxtest::UiDriver &, shell::MDIForm1 &, ImportEnv &)>;
 
+QString folderFile(ImportEnv &env, const char *name) { return QDir(env.folder()).filePath(QString::fromLatin1(name)); }
+oxtest::FailingFiles::Match matchOf(const StopCase &c)
+{
+    return c.startsWith ? oxtest::FailingFiles::Match::PathStartsWith : oxtest::FailingFiles::Match::Exactly;
+}
+
 // The writes into the case's failing file of an import of the folder's files that runs whole, in a
 // folder set up as the case's.
 long writesOfAWholeImport(const StopCase &c, const SetUp &setUp)
@@ -133,11 +141,9 @@ long writesOfAWholeImport(const StopCase &c, const SetUp &setUp)
     shell::MDIForm1 w(env.session());
     if (!setUp(ui, w, env))
         return 0;
-    oxtest::FailingFiles counted(QDir(env.folder()).filePath(QString::fromLatin1(c.failing)), 0, 0,
-                                 c.startsWith ? oxtest::FailingFiles::Match::PathStartsWith
-                                              : oxtest::FailingFiles::Match::Exactly);
+    oxtest::FailingFiles counted(folderFile(env, c.failing), 0, 0, matchOf(c));
     importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
-    EXPECT_EQ(fileValue(env.client(), "SELECT COUNT(*) FROM tank").toInt(), 10 + 4 * c.repeats);
+    EXPECT_EQ(fileValue(env.client(), "SELECT COUNT(*) FROM tank").toInt(), 10 + int(std::size(kGood)) * c.repeats);
     return counted.writes();
 }
 
@@ -182,9 +188,7 @@ void importStopped(const StopCase &c)
     {
         std::optional<oxtest::FailingFiles> failing;
         if (c.failing)
-            failing.emplace(QDir(env.folder()).filePath(QString::fromLatin1(c.failing)), k, c.error,
-                            c.startsWith ? oxtest::FailingFiles::Match::PathStartsWith
-                                         : oxtest::FailingFiles::Match::Exactly);
+            failing.emplace(folderFile(env, c.failing), k, c.error, matchOf(c));
         importTanksStoppingWithABox(ui, w, env);
         if (failing) {
             EXPECT_TRUE(failing->failed()) << "write " << k << " of " << failing->writes();
@@ -211,8 +215,7 @@ void importStopped(const StopCase &c)
                                    .arg(QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
                 .match(why);
         ASSERT_TRUE(full.hasMatch());
-        EXPECT_EQ(sameFile(full.captured(1)).toStdString(),
-                  sameFile(QDir(env.folder()).filePath(QString::fromLatin1(c.named))).toStdString());
+        EXPECT_EQ(sameFile(full.captured(1)).toStdString(), sameFile(folderFile(env, c.named)).toStdString());
     } else {
         EXPECT_EQ(why.toStdString(), sqlite3_errstr(SQLITE_IOERR) + std::string("."));
     }
