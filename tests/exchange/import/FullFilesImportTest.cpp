@@ -120,6 +120,9 @@ struct StopCase {
     const char *named = nullptr;
     const char *stoppedAt = nullptr;
     int repeats = 100; // of the fixture's ten records
+    // The earlier import of ten tanks took the fixture's reference files too; otherwise the
+    // import under test is the first to add their rows.
+    bool referencesBefore = true;
 };
 constexpr long kLast = -1, kHalf = -2;
 
@@ -157,7 +160,8 @@ void importStopped(const StopCase &c)
     const SetUp setUp = [&c](oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env) {
         const QString folder = QFileInfo(env.file(QStringLiteral("tank.dbf"))).path();
         oxtest::writeGeneratedTankFiles(folder, 10, 1, 1, 1);
-        importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
+        importTanksThroughDialog(
+            ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); }, c.referencesBefore ? 8 : 4);
         if (fileValue(env.client(), "SELECT COUNT(*) FROM tank") != QStringLiteral("10")) {
             ADD_FAILURE() << "the ten tanks were not imported";
             return false;
@@ -321,6 +325,8 @@ TEST_F(FullFilesImport, AWriteErrorStopsItWithNothingStored)
          .error = EIO},
         {.what = "the last write of the tank-data file's journal", .failing = "tankdata.mdb-journal", .k = kLast,
          .error = EIO, .stoppedAt = "at its end"},
+        {.what = "the write half-way through the tank-data file's journal, the reference files' rows new",
+         .failing = "tankdata.mdb-journal", .k = kHalf, .error = EIO, .stoppedAt = "at '", .referencesBefore = false},
         {.what = "the first write of the client file", .failing = "client1.mdb", .k = 1, .error = EIO, .stoppedAt = "at its end"},
         {.what = "the first write of the tank-data file", .failing = "tankdata.mdb", .k = 1, .error = EIO,
          .stoppedAt = "at its end"},
@@ -333,16 +339,19 @@ TEST_F(FullFilesImport, AWriteErrorStopsItWithNothingStored)
     }
 }
 
-// A disk without room for one write: at a journal's, SQLite rolls the run back; at the commit,
-// after a row refused at a file's limit or at the end of the run, nothing of it is stored either.
-// The words name the file that lacked the room, and say so.
-TEST_F(FullFilesImport, ADiskFullAtAWriteOrTheCommitStoresNothing)
+// A disk without room for one write: at a journal's, the run stops there, what it stored before
+// kept where SQLite kept it; at the commit, after a row refused at a file's limit or at the end
+// of the run, nothing of it is stored. The words name the file that lacked the room.
+TEST_F(FullFilesImport, ADiskWithoutRoomForOneWrite)
 {
     const StopCase cases[] = {
         {.what = "the write half-way through the client's journal", .failing = "client1.mdb-journal", .k = kHalf,
          .error = ENOSPC, .named = "client1.mdb"},
         {.what = "the write half-way through the tank-data file's journal", .failing = "tankdata.mdb-journal",
          .k = kHalf, .error = ENOSPC, .named = "tankdata.mdb"},
+        {.what = "the write half-way through the tank-data file's journal, the reference files' rows new",
+         .failing = "tankdata.mdb-journal", .k = kHalf, .error = ENOSPC, .named = "tankdata.mdb", .stoppedAt = "at '",
+         .referencesBefore = false},
         {.what = "both files full, then the journal of both files refused", .tankDataSpare = 0, .clientSpare = 0,
          .failing = "tankdata.mdb-mj", .k = 1, .error = ENOSPC, .startsWith = true, .named = "client1.mdb"},
         {.what = "both files full, then the client file refused", .tankDataSpare = 0, .clientSpare = 0,
