@@ -233,6 +233,31 @@ QStringList shownChoice(tankform::frmTank *f, const Choice &c)
     return {shown, bound->text(), bound->dataChanged() ? QStringLiteral("pending") : QStringLiteral("not pending")};
 }
 
+// Every field of the tank's frame as it shows (text, open, seen), and the tank row's bound boxes'
+// texts: a refused choice leaves them all as they were.
+QStringList formState(tankform::frmTank *f)
+{
+    tankform::PhysicalTab &tab = *f->physical;
+    const QString frame = f->tankType() == QLatin1String("Internal Floating Roof Tank") ? QStringLiteral("fraIFRT")
+                                                                                       : QStringLiteral("fraEFRT");
+    QStringList out;
+    for (const tankform::physical::FieldDef &d : tankform::physical::typeFrameFields()) {
+        if (d.frame != frame || d.name.isEmpty())
+            continue;
+        QWidget *w = tab.box(d.name) ? static_cast<QWidget *>(tab.box(d.name)) : tab.combo(d.name);
+        if (!w)
+            continue;
+        const QString shown = tab.box(d.name) ? tab.box(d.name)->text() : tab.combo(d.name)->text();
+        out << QStringLiteral("%1=%2 %3 %4")
+                   .arg(d.name, shown, w->isEnabled() ? QStringLiteral("open") : QStringLiteral("closed"),
+                        w->isVisibleTo(f) ? QStringLiteral("seen") : QStringLiteral("hidden"));
+    }
+    for (ui::BoundControl *b : f->datTank->boundControls())
+        if (auto *box = dynamic_cast<ui::TextBox *>(b))
+            out << QStringLiteral("%1 holds %2").arg(box->objectName(), box->text());
+    return out;
+}
+
 TwoTanks tanksFor(const Choice &c)
 {
     return TwoTanks(c.type, [&c](TwoTanks &t) {
@@ -252,6 +277,7 @@ TEST(ChoiceReplacingFittings, AfterAnotherCopyChangedThemItIsRefusedAndTakenBack
         tankform::frmTank *f = openOnPhysicalTab(t);
         ASSERT_NE(f, nullptr);
         const QStringList stored = shownChoice(f, c);
+        const QStringList shownBefore = formState(f);
         const QVariant storedValue = t.fx.value(QStringLiteral("tank"), t.shown, QString::fromLatin1(c.column));
         // The other copy saves the external roof's "Detail" tank (a Save shows a "Typical" tank anew,
         // which gives it its set again) and leaves the others open.
@@ -273,6 +299,7 @@ TEST(ChoiceReplacingFittings, AfterAnotherCopyChangedThemItIsRefusedAndTakenBack
         EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
         EXPECT_EQ(text(t.fx.fits(t.shown)), text(leftByTheOtherCopy));
         EXPECT_EQ(shownChoice(f, c), stored);
+        EXPECT_EQ(text(formState(f)), text(shownBefore));
 
         // Nothing pending carries the choice out.
         switch (c.then) {
@@ -336,4 +363,26 @@ TEST(ChoiceReplacingFittings, WithOneCopyItGoesThroughAfterItsOwnEdits)
         EXPECT_EQ(numberingFaults(t.fx, t.shown), "");
         EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
     }
+}
+
+// A number of columns the column well holds already changes no fitting: after another copy added
+// that well, the number is stored with no box, and the well stays as the other copy left it.
+TEST(ChoiceReplacingFittings, ANumberOfColumnsTheWellHoldsWritesNoFitting)
+{
+    TwoTanks t(kInternal, typicalSets);
+    tankform::frmTank *f = openOnPhysicalTab(t);
+    ASSERT_NE(f, nullptr);
+    otherCopy(QStringLiteral("choice replacing fittings: a column well added"), t.folder(), t.shown);
+    const QStringList leftByTheOtherCopy = t.fx.fits(t.shown);
+    ASSERT_EQ(leftByTheOtherCopy.value(3), QStringLiteral("4:Column Well (24-in. Diam.):Round pipe, ungasketed sliding cover:2"));
+
+    oxtest::ReportRecorder reported;
+    UiDriver::retype(f->physical->box(QStringLiteral("txtNumColIT")), QStringLiteral("2"));
+    UiDriver::pressTab(f);
+    t.fx.closeWith(MsgResult::Yes);
+    EXPECT_TRUE(reported.errors.empty()) << text(toldOfOtherPrograms(reported));
+    EXPECT_EQ(t.fx.ui.messageTexts(), QStringList{tankform::msg::kSaveChanges});
+    EXPECT_EQ(t.fx.value(QStringLiteral("tank"), t.shown, QStringLiteral("COL_NO")).toDouble(), 2);
+    EXPECT_EQ(text(t.fx.fits(t.shown)), text(leftByTheOtherCopy));
+    EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
 }
