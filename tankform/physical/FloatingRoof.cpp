@@ -43,6 +43,7 @@ std::vector<rules::RimSealRow> rimSeals(const session::Session &s)
 }
 
 const QString kTypicalNotSet = QStringLiteral("its typical fittings were not set");
+
 // A rebuilt list, then the stored entry selected again (which runs the box's Click).
 void refill(ui::ComboBox *c, const QStringList &entries, int storedIndex)
 {

@@ -68,6 +68,7 @@ void selectIfFound(ui::ComboBox *c, int index)
     if (index >= 0)
         c->setListIndex(index);
 }
+
 // A combo's step, in whichever type's frame it is.
 const Step *stepOf(const QString &comboName)
 {
