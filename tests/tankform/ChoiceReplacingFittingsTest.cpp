@@ -279,11 +279,13 @@ TEST(ChoiceReplacingFittings, AfterAnotherCopyChangedThemItIsRefusedAndTakenBack
         const QStringList stored = shownChoice(f, c);
         const QStringList shownBefore = formState(f);
         const QVariant storedValue = t.fx.value(QStringLiteral("tank"), t.shown, QString::fromLatin1(c.column));
-        // The other copy saves the external roof's "Detail" tank (a Save shows a "Typical" tank anew,
-        // which gives it its set again) and leaves the others open.
+        // The other copy saves a "Detail" tank (a Save shows a "Typical" tank anew, which gives it
+        // its set again), but for an internal roof only where this copy saves nothing after it: its
+        // Save also rewrites the mixtures' worked-out properties, which this copy's Save checks.
+        const bool saved = !c.typical && (c.type == kExternal || c.then == Then::CloseNo);
         otherCopy(QStringLiteral("choice replacing fittings: %1%2")
                       .arg(c.typical ? QStringLiteral("fitting 1 to 3") : QStringLiteral("a column well added"),
-                           !c.typical && c.type == kExternal ? QStringLiteral(", saved") : QString()),
+                           saved ? QStringLiteral(", saved") : QString()),
                   t.folder(), t.shown);
         const QStringList leftByTheOtherCopy = t.fx.fits(t.shown);
         ASSERT_TRUE(c.typical ? leftByTheOtherCopy.value(0).endsWith(QLatin1String(":3"))
