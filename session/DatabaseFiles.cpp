@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace session {
@@ -54,6 +55,82 @@ QString canonical(const QString &path)
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
+// Creates the definition of a table of `source` in `target` (fields in order, known indexes).
+void copyStructure(db::Database &source, db::Database &target, const QString &sourceTable, const QString &targetTable)
+{
+    db::TableSchema table;
+    table.name = targetTable;
+    const db::TableSchema *known = db::findTableSchema(sourceTable);
+    if (known)
+        table.aliases = known->aliases;
+    QStringList names;
+    for (const auto &f : source.fields(sourceTable)) {
+        db::ColumnSchema c;
+        c.name = f.name;
+        c.type = f.type;
+        c.size = f.size;
+        if (known) {
+            for (const auto &kc : known->columns)
+                if (kc.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    c.defaultValue = kc.defaultValue;
+        }
+        names << f.name;
+        table.columns.push_back(c);
+    }
+    if (known) {
+        for (const auto &idx : known->indexes) {
+            bool present = true;
+            for (const QString &col : idx.columns)
+                present = present && names.contains(col, Qt::CaseInsensitive);
+            if (present)
+                table.indexes.push_back(idx);
+        }
+    }
+    target.createTable(table);
+}
+
+// Appends every row of a source table to the target table.
+void copyTableRows(db::Database &source, db::Database &target, const QString &sourceTable, const QString &targetTable)
+{
+    // The rows keep their hidden keys: a restored copy puts every record back where it was,
+    // so a form another copy of the program has open on the file still finds its record.
+    db::Transaction trans(source.engine());
+    db::copyRows(source, sourceTable, target, targetTable);
+    trans.commit();
+}
+
+// Runs one step of a copy with the busy pointer and its status text; a failure is reported
+// under `where`. False when it failed.
+bool copyStep(const QString &where, const QString &status, const std::function<void()> &step)
+{
+    busyPointer();
+    ox::StatusMessage(status, true);
+    try {
+        step();
+        normalPointer();
+        ox::StatusMessage(QString(), false);
+        return true;
+    } catch (const std::exception &e) {
+        normalPointer();
+        ox::ReportError(where, e);
+        return false;
+    }
+}
+
+// Reports a failure of an operation that wrote a hidden copy standing for `named`: the words
+// name that file, never the copy, which is gone by the time the box shows.
+void reportFor(const QString &where, const std::exception &e, const QString &hidden, const QString &named)
+{
+    const auto *numbered = dynamic_cast<const ox::NumberedError *>(&e);
+    QString text = numbered ? numbered->description() : QString::fromLocal8Bit(e.what());
+    if (!hidden.isEmpty()) {
+        text.replace(hidden, named);
+        text.replace(QDir::toNativeSeparators(hidden), QDir::toNativeSeparators(named));
+        text.replace(QFileInfo(hidden).fileName(), named);
+    }
+    ox::ReportError(where, numbered ? numbered->number() : ox::ErrGeneralNumber, text);
+}
+
 // Writes a new database at `target` with every table of `source`, with or without rows.
 bool writeCopy(const Session &session, db::Database &source, const QString &target, const QString &where,
                bool withData)
@@ -71,21 +148,22 @@ bool writeCopy(const Session &session, db::Database &source, const QString &targ
         TempFolderGuard folder(session, target);
         temp = tempPathBeside(target);
         created = engine.create(temp, {});
+        busyPointer();
         for (const QString &name : tables) {
             if (name.startsWith(QLatin1String("MSys"), Qt::CaseSensitive))
                 continue;
-            if (!CopyStruct(source, *created, name, name)) {
-                discardFile(engine, created, temp);
-                return false;
-            }
-            if (withData && !CopyData(source, *created, name, name)) {
-                discardFile(engine, created, temp);
-                return false;
+            ox::StatusMessage(QStringLiteral("Copying table"), true);
+            copyStructure(source, *created, name, name);
+            if (withData) {
+                ox::StatusMessage(QStringLiteral("Copying data"), true);
+                copyTableRows(source, *created, name, name);
             }
         }
         engine.close(created);
         created = nullptr;
         replaceFile(temp, target);
+        normalPointer();
+        ox::StatusMessage(QString(), false);
         return true;
     } catch (const std::exception &e) {
         normalPointer();
@@ -94,7 +172,7 @@ bool writeCopy(const Session &session, db::Database &source, const QString &targ
         if (isInUse(e)) // the file in use is the source: the copy beside the target is ours
             ui::msgBox(inUseNotCopied(source.path(), target), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
         else
-            ox::ReportError(where, e);
+            reportFor(where, e, temp, target); // the copy beside the target stands for it
         return false;
     }
 }
@@ -253,67 +331,13 @@ bool Compact(const Session &session, QString &path)
 bool CopyStruct(db::Database &source, db::Database &target, const QString &sourceTable,
                 const QString &targetTable)
 {
-    busyPointer();
-    ox::StatusMessage(QStringLiteral("Copying table"), true);
-    try {
-        db::TableSchema table;
-        table.name = targetTable;
-        const db::TableSchema *known = db::findTableSchema(sourceTable);
-        if (known)
-            table.aliases = known->aliases;
-        QStringList names;
-        for (const auto &f : source.fields(sourceTable)) {
-            db::ColumnSchema c;
-            c.name = f.name;
-            c.type = f.type;
-            c.size = f.size;
-            if (known) {
-                for (const auto &kc : known->columns)
-                    if (kc.name.compare(f.name, Qt::CaseInsensitive) == 0)
-                        c.defaultValue = kc.defaultValue;
-            }
-            names << f.name;
-            table.columns.push_back(c);
-        }
-        if (known) {
-            for (const auto &idx : known->indexes) {
-                bool present = true;
-                for (const QString &col : idx.columns)
-                    present = present && names.contains(col, Qt::CaseInsensitive);
-                if (present)
-                    table.indexes.push_back(idx);
-            }
-        }
-        target.createTable(table);
-        normalPointer();
-        ox::StatusMessage(QString(), false);
-        return true;
-    } catch (const std::exception &e) {
-        normalPointer();
-        ox::ReportError(kCopyStruct, e);
-        return false;
-    }
+    return copyStep(kCopyStruct, QStringLiteral("Copying table"), [&] { copyStructure(source, target, sourceTable, targetTable); });
 }
 
 bool CopyData(db::Database &source, db::Database &target, const QString &sourceTable,
               const QString &targetTable)
 {
-    busyPointer();
-    ox::StatusMessage(QStringLiteral("Copying data"), true);
-    try {
-        // The rows keep their hidden keys: a restored copy puts every record back where it was,
-        // so a form another copy of the program has open on the file still finds its record.
-        db::Transaction trans(source.engine());
-        db::copyRows(source, sourceTable, target, targetTable);
-        trans.commit();
-        normalPointer();
-        ox::StatusMessage(QString(), false);
-        return true;
-    } catch (const std::exception &e) {
-        normalPointer();
-        ox::ReportError(kCopyData, e);
-        return false;
-    }
+    return copyStep(kCopyData, QStringLiteral("Copying data"), [&] { copyTableRows(source, target, sourceTable, targetTable); });
 }
 
 QString tempPathBeside(const QString &path)
@@ -365,19 +389,14 @@ bool writeEmptyCopy(const Session &session, db::Database &source, const QString 
 
 namespace {
 
-// A failure of a restore as the user is told it: of the file the user chose, never of the hidden
-// copy the restore made of it (the copy is gone by the time the box shows).
-void reportRestoreFailure(const std::exception &e, const QString &temp, const QString &chosen)
+// A failure of a restore as the user is told it, never of the hidden copy the restore made: of
+// the file the user chose, whose content the copy holds; where room lacked, of the database,
+// beside which the copy was written.
+void reportRestoreFailure(const std::exception &e, const QString &temp, const QString &chosen, const QString &current)
 {
     normalPointer();
     const auto *numbered = dynamic_cast<const ox::NumberedError *>(&e);
-    QString text = numbered ? numbered->description() : QString::fromLocal8Bit(e.what());
-    if (!temp.isEmpty()) {
-        text.replace(temp, chosen);
-        text.replace(QDir::toNativeSeparators(temp), QDir::toNativeSeparators(chosen));
-        text.replace(QFileInfo(temp).fileName(), chosen);
-    }
-    ox::ReportError(QStringLiteral("MDIForm1."), numbered ? numbered->number() : ox::ErrGeneralNumber, text);
+    reportFor(QStringLiteral("MDIForm1."), e, temp, numbered && numbered->number() == db::ErrNoRoom ? current : chosen);
 }
 
 } // namespace
@@ -415,7 +434,7 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
         probe.close(openPrepared(probe, temp, kind));
     } catch (const std::exception &e) {
         removeTemp();
-        reportRestoreFailure(e, temp, chosen);
+        reportRestoreFailure(e, temp, chosen, current);
         return RestoreResult::Failed;
     }
     if (mayReplace && !mayReplace()) {
@@ -446,7 +465,7 @@ RestoreResult restoreDatabase(Session &session, db::DatabaseKind kind, const QSt
         return RestoreResult::Restored;
     } catch (const std::exception &e) {
         removeTemp();
-        reportRestoreFailure(e, temp, chosen);
+        reportRestoreFailure(e, temp, chosen, current);
         return RestoreResult::Failed;
     }
 }

@@ -438,6 +438,14 @@ private:
 
 QString nothingStored() { return QStringLiteral("Nothing of the import was stored: both files are as they were before it."); }
 
+// A failure's words as a sentence of their own, before those of the stop: SQLite's ("disk I/O
+// error") end in no full stop.
+QString sentence(const QString &words)
+{
+    const QString s = words.trimmed();
+    return s.endsWith(QLatin1Char('.')) || s.endsWith(QLatin1Char('!')) || s.endsWith(QLatin1Char('?')) ? s : s + QLatin1Char('.');
+}
+
 } // namespace
 
 TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankData, db::Database &client,
@@ -457,9 +465,11 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
                                                 SourceTable(paths.fittings), SourceTable(paths.storage)});
         log->clear();
     } catch (const db::DbError &e) {
-        if (e.number() == db::ErrNoRoom)
-            throw TankImportStopped(e.number(), e.description() + QStringLiteral(" The import stopped before its first record. ")
-                                                    + nothingStored());
+        // A full file stops the run, as does a failure after which SQLite ended its transaction
+        // (a read or write error): that is no fault of the files chosen.
+        if (e.number() == db::ErrNoRoom || engine.transactionEnded())
+            throw TankImportStopped(e.number(), sentence(e.description()) +
+                                                    QStringLiteral(" The import stopped before its first record. ") + nothingStored());
         throw TankImportSetupError(e.number(), e.description());
     }
 
@@ -486,7 +496,7 @@ TankImportResult runTankImport(const TankImportPaths &paths, db::Database &tankD
             } catch (const std::exception &) {
             }
         }
-        const QString why = failed ? failed->description() : QString::fromUtf8(e.what());
+        const QString why = sentence(failed ? failed->description() : QString::fromUtf8(e.what()));
         const QString stored = !kept ? nothingStored()
                                : result.imported == 0 ? QStringLiteral("No tank was imported; what was imported before it is stored.")
                                                : QStringLiteral("The %1 tank(s) imported before it are stored; no tank after them was imported.")

@@ -730,7 +730,8 @@ namespace {
 // A connection of an operation's own to one file, closed when it goes.
 class FileConn {
 public:
-    FileConn(const QString &path, int flags) : m_path(path)
+    // `copying`: the connection of a copy, whose want of room is told as every write's is.
+    FileConn(const QString &path, int flags, bool copying = false) : m_path(path), m_copying(copying)
     {
         const int rc = sqlite3_open_v2(sqlitePath(path).toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -746,11 +747,15 @@ public:
     FileConn &operator=(const FileConn &) = delete;
     sqlite3 *db() const { return m_db; }
 
-    // The layer's error for a failed step, the connection's message after `context`.
+    // The layer's error for a failed step, the connection's message after `context`. A copy's
+    // want of room is told as every other write's: the file that could not be written, not the
+    // one read, in the system's words.
     [[noreturn]] void fail(int rc, const QString &context) const
     {
         if (isLockResult(rc))
             raiseInUse(m_path);
+        if (m_copying && (rc & 0xff) == SQLITE_FULL)
+            detail::raiseSqlite(m_db, rc, context);
         const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
         const QString msg = m_db && sqlite3_errcode(m_db) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                                                        : QString::fromUtf8(sqlite3_errstr(rc));
@@ -769,6 +774,7 @@ public:
 
 private:
     QString m_path;
+    bool m_copying;
     sqlite3 *m_db = nullptr;
 };
 
@@ -909,7 +915,7 @@ void copyInto(const QString &source, const QString &target, int waitMs, bool kee
         raise(ErrInvalidPath, QStringLiteral("'%1' is not a valid path.").arg(target));
 
     // The source as found: a log beside it keeps its frames, read but never moved into the file.
-    const FileConn from(source, SQLITE_OPEN_READWRITE);
+    const FileConn from(source, SQLITE_OPEN_READWRITE, true);
     keepLogAsFound(from.db(), source);
     if (keepTargetMarks) {
         sqlite3_stmt *st = nullptr;
@@ -939,7 +945,7 @@ void copyInto(const QString &source, const QString &target, int waitMs, bool kee
     }
 
     try {
-        const FileConn to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        const FileConn to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true);
         if (sqlite3_db_readonly(to.db(), "main") == 1)
             raise(ErrGeneral, QStringLiteral("Could not write '%1': it is read-only.").arg(target));
         sqlite3_busy_timeout(to.db(), 0); // waits are ours, see whileLocked

@@ -44,19 +44,6 @@ std::vector<rules::RimSealRow> rimSeals(const session::Session &s)
 
 const QString kTypicalNotSet = QStringLiteral("its typical fittings were not set");
 
-// Writes the tank's fittings in one transaction with the tank shown found in the file first, as
-// every write of its rows does: another copy may have deleted or changed it.
-template <class F>
-void writeTankFittings(frmTank &form, const QString &where, const QString &notDone, F &&write)
-{
-    handled(where, [&] {
-        db::Transaction tx(clientDb(form.session()).engine());
-        checkShownTank(form, notDone);
-        write();
-        tx.commit();
-    });
-}
-
 // A rebuilt list, then the stored entry selected again (which runs the box's Click).
 void refill(ui::ComboBox *c, const QStringList &entries, int storedIndex)
 {
@@ -75,6 +62,34 @@ double FloatingRoof::value(const char *name) const { return rules::fieldValue(bo
 
 bool FloatingRoof::userIsEditing() const { return form.isVisible() && !form.mbLoading; }
 
+template <class F>
+bool FloatingRoof::writeTankFittings(const QString &where, const QString &notDone, F &&write)
+{
+    bool written = false;
+    handled(where, [&] {
+        db::Transaction tx(clientDb(form.session()).engine());
+        // The tank shown, found in the file first, as every write of its rows does: another copy
+        // may have deleted or changed it.
+        checkShownTank(form, notDone);
+        // A choice of the user's replaces the fittings this copy showed, as Copy Data and Delete
+        // All do: never a set another copy or program changed since. The load's own rebuild
+        // precedes what this copy shows.
+        if (userIsEditing())
+            form.checkLoadedRows(frmTank::Fittings, notDone);
+        write();
+        tx.commit();
+        written = true;
+    });
+    return written;
+}
+
+void FloatingRoof::takeBack(const char *boxName)
+{
+    ui::TextBox *b = box(boxName);
+    b->loadFieldValue(form.datTank->shownValue(b->dataField()));
+    b->setDataChanged(false);
+}
+
 void FloatingRoof::connectFields()
 {
     combo("cboPrimSealIT")->DropDown = [this] { tab.cboPrimSealIT_DropDown(); };
@@ -89,20 +104,14 @@ bool FloatingRoof::afterChoice(rules::Work work)
     using W = rules::Work;
     switch (work) {
     case W::FittingCategoryIT:
-        handled(QStringLiteral("frmTank.cboFitCatIT_Click."), [&] { rebuildInternal(); });
-        return true;
+        return rebuildInternal();
     case W::FittingCategoryET:
-        handled(QStringLiteral("frmTank.cboFitCatET_Click"), [&] { rebuildExternal(); });
-        return true;
     case W::RoofTypeET:
-        handled(QStringLiteral("frmTank.cboRfTypET_Click"), [&] { rebuildExternal(); });
-        return true;
+        return rebuildExternal();
     case W::SelfSupportingRoofIT:
-        cboSelfSupRoofIT_Click();
-        return true;
+        return cboSelfSupRoofIT_Click();
     case W::DeckTypeIT:
-        cboDeckTypeIT_Click();
-        return true;
+        return cboDeckTypeIT_Click();
     case W::DeckConstructionIT:
         cboConstructIT_Click();
         return true;
@@ -116,10 +125,9 @@ bool FloatingRoof::afterChoice(rules::Work work)
         cboPrimSealIT_Click();
         return true;
     case W::PrimarySealET:
-        cboPrimSealET_Click();
-        return true;
+        return cboPrimSealET_Click();
     default:
-        return false; // the secondary seals: the copy into txtSecSeal is all
+        return true; // the secondary seals: the copy into txtSecSeal is all
     }
 }
 
@@ -141,13 +149,16 @@ void FloatingRoof::leavingWork(rules::Work work)
 {
     switch (work) {
     case rules::Work::DiameterIT:
-        rebuildInternal();
+        if (!rebuildInternal())
+            takeBack("txtDiamIT");
         break;
     case rules::Work::DiameterET:
-        rebuildExternal();
+        if (!rebuildExternal())
+            takeBack("txtDiamET");
         break;
     case rules::Work::NumberOfColumnsIT:
-        SetColumnWellFittings();
+        if (!SetColumnWellFittings())
+            takeBack("txtNumColIT");
         break;
     case rules::Work::ColumnDiameterIT:
         cboColDiamIT_LostFocus();
@@ -159,22 +170,22 @@ void FloatingRoof::leavingWork(rules::Work work)
 
 // ---------------------------------------------------------------- typical sets
 
-void FloatingRoof::rebuildInternal()
+bool FloatingRoof::rebuildInternal()
 {
     if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
-        return;
-    writeTankFittings(form, QStringLiteral("modEmission.TypicalFitIFRT"), kTypicalNotSet, [&] {
+        return true;
+    return writeTankFittings(QStringLiteral("modEmission.TypicalFitIFRT"), kTypicalNotSet, [&] {
         emission::TypicalFitIFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(),
                                  combo("cboDeckTypeIT")->text(), rules::selfSupporting(form.txtSelfSupRoof->text()),
                                  value("txtDiamIT"));
     });
 }
 
-void FloatingRoof::rebuildExternal()
+bool FloatingRoof::rebuildExternal()
 {
     if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
-        return;
-    writeTankFittings(form, QStringLiteral("modEmission.TypicalFitEFRT"), kTypicalNotSet, [&] {
+        return true;
+    return writeTankFittings(QStringLiteral("modEmission.TypicalFitEFRT"), kTypicalNotSet, [&] {
         emission::TypicalFitEFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(),
                                  combo("cboRfTypET")->text(), combo("cboPrimSealET")->text(), value("txtDiamET"));
     });
@@ -230,25 +241,30 @@ void FloatingRoof::cboPrimSealIT_Click()
     });
 }
 
-void FloatingRoof::cboPrimSealET_Click()
+bool FloatingRoof::cboPrimSealET_Click()
 {
     if (combo("cboPrimSealET")->listIndex() < 0)
-        return;
+        return true;
+    // The load selects the stored seal last: the rebuild sees every stored input.
+    if (!rebuildExternal())
+        return false;
     handled(QStringLiteral("frmTank.cboPrimSealET_Click"), [&] {
-        // The load selects the stored seal last: the rebuild sees every stored input.
-        rebuildExternal();
         if (!userIsEditing())
             return;
         if (form.txtPrimSeal->dataChanged())
             combo("cboSecSealET")->setListIndex(-1);
         form.UpdateTank();
     });
+    return true;
 }
 
 // ---------------------------------------------------------------- roof, columns and deck
 
-void FloatingRoof::cboSelfSupRoofIT_Click()
+bool FloatingRoof::cboSelfSupRoofIT_Click()
 {
+    // The typical set first: a refused rebuild leaves the columns as they are.
+    if (!rebuildInternal())
+        return false;
     handled(QStringLiteral("frmTank.cboSelfSupRoofIT_Click"), [&] {
         const bool self = rules::selfSupporting(form.txtSelfSupRoof->text());
         ui::ComboBox *diameter = combo("cboColDiamIT");
@@ -261,12 +277,15 @@ void FloatingRoof::cboSelfSupRoofIT_Click()
         }
         box("txtNumColIT")->setEnabled(!self);
         diameter->setEnabled(!self);
-        rebuildInternal();
     });
+    return true;
 }
 
-void FloatingRoof::cboDeckTypeIT_Click()
+bool FloatingRoof::cboDeckTypeIT_Click()
 {
+    // The typical set first: a refused rebuild leaves the seam fields as they are.
+    if (!rebuildInternal())
+        return false;
     handled(QStringLiteral("frmTank.cboDeckTypeIT_Click"), [&] {
         // Only a bolted deck has seams; hidden fields keep their values.
         const bool bolted = combo("cboDeckTypeIT")->text() == QLatin1String("Bolted");
@@ -275,8 +294,8 @@ void FloatingRoof::cboDeckTypeIT_Click()
         box("txtDeckSeamLengthIT")->setVisible(bolted);
         for (const char *name : {"cboConstructIT", "cboDeckSeamIT", "txtDeckSeamLengthIT"})
             tab.labelOf(QString::fromLatin1(name))->setVisible(bolted);
-        rebuildInternal();
     });
+    return true;
 }
 
 void FloatingRoof::cboConstructIT_Click()
@@ -401,21 +420,35 @@ void FloatingRoof::cboColDiamIT_LostFocus()
         form.txtColDiam->setText(c->text());
 }
 
-void FloatingRoof::SetColumnWellFittings()
+std::unique_ptr<db::Recordset> FloatingRoof::columnWell() const
+{
+    return clientDb(form.session())
+        .openDynaset(QStringLiteral("SELECT * FROM fittings WHERE FIT_TYPE Like 'Column Well*' AND ID = ?"),
+                     {qlonglong(form.tankId())});
+}
+
+bool FloatingRoof::SetColumnWellFittings()
 {
     if (!haveDatabases(form.session()))
-        return;
-    writeTankFittings(form, QStringLiteral("frmTank.SetColumnWellFittings"),
-                      QStringLiteral("the quantity of its column wells was not changed"), [&] {
-                          auto rs = clientDb(form.session()).openDynaset(
-                              QStringLiteral("SELECT * FROM fittings WHERE FIT_TYPE Like 'Column Well*' AND ID = ?"),
-                              {qlonglong(form.tankId())});
-                          if (rs->eof())
-                              return;
-                          rs->edit();
-                          rs->setValue(QStringLiteral("QUANTITY"), value("txtNumColIT"));
-                          rs->update();
-                      });
+        return true;
+    const double count = value("txtNumColIT");
+    bool due = false;
+    handled(QStringLiteral("frmTank.SetColumnWellFittings"), [&] {
+        auto rs = columnWell();
+        due = !rs->eof() && db::nzDouble(rs->value(QStringLiteral("QUANTITY"))) != count;
+    });
+    // A count the column well holds already changes no row: nothing to write, nothing to refuse.
+    if (!due)
+        return true;
+    return writeTankFittings(QStringLiteral("frmTank.SetColumnWellFittings"),
+                             QStringLiteral("the quantity of its column wells was not changed"), [&] {
+                                 auto rs = columnWell();
+                                 if (rs->eof())
+                                     return;
+                                 rs->edit();
+                                 rs->setValue(QStringLiteral("QUANTITY"), count);
+                                 rs->update();
+                             });
 }
 
 void FloatingRoof::diameterCase()
@@ -423,8 +456,9 @@ void FloatingRoof::diameterCase()
     if (!box("txtDiamIT")->dataChanged())
         return;
     const double D = value("txtDiamIT");
-    if (rules::asksColumnEstimate(value("txtNumColIT"), emission::Columns(D)) && offerColumns(false))
-        SetColumnWellFittings();
+    if (rules::asksColumnEstimate(value("txtNumColIT"), emission::Columns(D)) && offerColumns(false)
+        && !SetColumnWellFittings())
+        takeBack("txtNumColIT");
     const double sd = rules::fieldValue(form.txtSDIT->text());
     const QString suggested = rules::seamLengthText(sd, D);
     ui::TextBox *length = box("txtDeckSeamLengthIT");
@@ -436,5 +470,5 @@ void FloatingRoof::diameterCase()
 // ---------------------------------------------------------------- the tab's entry points
 
 void PhysicalTab::cboConstructIT_Click() { floating.cboConstructIT_Click(); }
-void PhysicalTab::SetColumnWellFittings() { floating.SetColumnWellFittings(); }
+bool PhysicalTab::SetColumnWellFittings() { return floating.SetColumnWellFittings(); }
 } // namespace tankform

@@ -8,9 +8,16 @@
 // filled (not yet shown) a "Typical" tank's set is rebuilt and the deck seam's factor refreshed
 // from the reference data as they stand now (the undo snapshot is taken before, so leaving
 // without saving undoes both); nothing else is written and nothing is asked.
+//
+// A choice of the user's that replaces or changes the tank's fittings (a category, an input of the
+// typical set, the number of columns) writes them only where they are still as this copy showed
+// them; refused, it is taken back: its box shows again what it held, and nothing of it is pending.
 #include "tankform/rules/DeferredChecks.h"
 
+#include "platform/db/Database.h"
+
 #include <QString>
+#include <memory>
 
 namespace ui {
 class TextBox;
@@ -29,16 +36,19 @@ public:
     // Connects the seal lists' DropDown and the number of columns' double click.
     void connectFields();
 
-    // A choice's effects beyond the copy into its hidden box; false for a choice not handled here.
+    // A choice's effects beyond the copy into its hidden box; false when a fittings write it needs
+    // was refused (reported): the choice is then to be taken back.
     bool afterChoice(rules::Work work);
     // The own work of a field entered after the pending check ran; false for other fields.
     bool enteringWork(rules::Work work);
-    // The own work of a field left, between the numeric reset and the recorded name.
+    // The own work of a field left, between the numeric reset and the recorded name. A diameter or
+    // number of columns whose fittings write was refused shows the stored value again.
     void leavingWork(rules::Work work);
     // The check of a recorded "txtDiamIT": re-offers the column estimate and the seam length.
     void diameterCase();
 
-    void SetColumnWellFittings();
+    // The tank's first column well takes the number of columns; false when refused (reported).
+    bool SetColumnWellFittings();
     void cboConstructIT_Click();
 
 private:
@@ -51,17 +61,28 @@ private:
     // The form is shown and not moving its data control: the user is working with it, not the load.
     bool userIsEditing() const;
 
-    // The typical set rebuilt from the frame's inputs, when its category reads "Typical".
-    void rebuildInternal();
-    void rebuildExternal();
+    // Writes the tank's fittings in one transaction, after the checks every replacement of the set
+    // makes; false, with the refusal reported under `where`, when nothing was written.
+    template <class F>
+    bool writeTankFittings(const QString &where, const QString &notDone, F &&write);
+    // A bound box shows the tank row's value again, with no change of its own pending.
+    void takeBack(const char *boxName);
 
-    void cboSelfSupRoofIT_Click();
-    void cboDeckTypeIT_Click();
+    // The typical set rebuilt from the frame's inputs, when its category reads "Typical"; false
+    // when refused.
+    bool rebuildInternal();
+    bool rebuildExternal();
+    // The tank's first column-well row, as the file holds it now (none: at its end).
+    std::unique_ptr<db::Recordset> columnWell() const;
+
+    // These return false when the rebuild they run was refused.
+    bool cboSelfSupRoofIT_Click();
+    bool cboDeckTypeIT_Click();
     void cboDeckSeamIT_Click();
     void cboColDiamIT_Click();
     void cboColDiamIT_LostFocus();
     void cboPrimSealIT_Click();
-    void cboPrimSealET_Click();
+    bool cboPrimSealET_Click();
     void txtNumColIT_GotFocus();
     void txtNumColIT_DblClick();
     void txtDeckSeamLengthIT_GotFocus();

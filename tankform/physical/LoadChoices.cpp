@@ -68,7 +68,38 @@ void selectIfFound(ui::ComboBox *c, int index)
     if (index >= 0)
         c->setListIndex(index);
 }
+
+// A combo's step, in whichever type's frame it is.
+const Step *stepOf(const QString &comboName)
+{
+    for (const QString &type : {QStringLiteral("Vertical Fixed Roof Tank"), QStringLiteral("Horizontal Tank"),
+                                QStringLiteral("Internal Floating Roof Tank"), QStringLiteral("External Floating Roof Tank")})
+        for (const Step &step : stepsOf(type))
+            if (comboName == QLatin1String(step.combo))
+                return &step;
+    return nullptr;
+}
 } // namespace
+
+int PhysicalTab::entryOfStored(const QString &comboName, const QString &stored) const
+{
+    const ui::ComboBox *c = combo(comboName);
+    const Step *step = stepOf(comboName);
+    if (!c || !step)
+        return -1;
+    switch (step->rule) {
+    case Rule::Listed:
+        return rules::entryIndexForStored(entriesOf(c), stored);
+    case Rule::YesNo:
+    case Rule::SelfSupport:
+        return rules::yesNoIndexForStored(stored);
+    case Rule::SealIT2:
+    case Rule::SealET2:
+        return int(entriesOf(c).lastIndexOf(stored)); // as the list's refill selects it
+    default:
+        return int(entriesOf(c).indexOf(stored));
+    }
+}
 
 void PhysicalTab::loadChoices(const QString &tankType)
 {

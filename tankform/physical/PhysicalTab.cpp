@@ -8,6 +8,8 @@
 #include "platform/ui/LineSelection.h"
 #include "platform/ui/Twips.h"
 
+#include <QScopedValueRollback>
+
 namespace tankform {
 
 using physical::FieldDef;
@@ -130,20 +132,27 @@ void PhysicalTab::choice_Click(const QString &comboName)
 {
     ui::ComboBox *c = combo(comboName);
     const FieldDef *d = fieldOf(comboName);
-    if (!c || !d)
+    if (!c || !d || m_takingBack)
         return;
-    if (c->listIndex() >= 0 && d->kind == FieldKind::Choice) {
-        if (auto *hidden = form.findChild<ui::TextBox *>(d->target))
-            hidden->setText(rules::storedValueOfEntry(c->text()));
-    }
-    afterChoice(comboName);
+    ui::TextBox *hidden = d->kind == FieldKind::Choice ? form.findChild<ui::TextBox *>(d->target) : nullptr;
+    const QString heldText = hidden ? hidden->text() : QString();
+    const bool heldChange = hidden && hidden->dataChanged();
+    if (c->listIndex() >= 0 && hidden)
+        hidden->setText(rules::storedValueOfEntry(c->text()));
+    if (afterChoice(comboName) || !hidden)
+        return;
+    // Refused: the box holds what it held, as its own change or none, so that no later write
+    // carries the choice out; the combo shows it again.
+    hidden->setText(heldText);
+    hidden->setDataChanged(heldChange);
+    const QScopedValueRollback<bool> takingBack(m_takingBack, true);
+    c->setListIndex(entryOfStored(comboName, heldText));
 }
 
-void PhysicalTab::afterChoice(const QString &comboName)
+bool PhysicalTab::afterChoice(const QString &comboName)
 {
     const rules::PhysicalField *field = rules::physicalFieldOf(comboName);
-    if (field && !checks.afterChoice(*field))
-        floating.afterChoice(field->work);
+    return !field || checks.afterChoice(*field) || floating.afterChoice(field->work);
 }
 
 void PhysicalTab::CheckLostFocus() { checks.CheckLostFocus(); }

@@ -30,11 +30,13 @@ public:
     const physical::FieldDef *fieldOf(const QString &controlName) const;
 
     // A plain combo's choice: copies the entry into its hidden bound box (" (D)" dropped, Yes/No
-    // as -1/0), then runs the choice's own effects. Runs also when code selects an entry.
+    // as -1/0), then runs the choice's own effects. Runs also when code selects an entry. A choice
+    // whose fittings write was refused is taken back: the box holds again what it held, and the
+    // combo shows it.
     void choice_Click(const QString &comboName);
     // The choice's effects beyond the copy (dependent fields, typical fittings, ...); the load
-    // relies on cboConstructIT refilling the seams.
-    void afterChoice(const QString &comboName);
+    // relies on cboConstructIT refilling the seams. False when a fittings write was refused.
+    bool afterChoice(const QString &comboName);
 
     // The deferred field check of this tab (the field named by form.mstrLastFocus); it ends by
     // writing the row and formatting.
@@ -51,11 +53,13 @@ public:
     void cboSecSealET_DropDown();
     // The deck construction choice refills the deck seam list.
     void cboConstructIT_Click();
-    // The tank's (first) column-well fitting takes the number of columns.
-    void SetColumnWellFittings();
+    // The tank's (first) column-well fitting takes the number of columns; false when refused.
+    bool SetColumnWellFittings();
 
     // The load's step for the physical choices of a type (stored values become selections).
     void loadChoices(const QString &tankType);
+    // The entry of a choice that shows a stored value, by the load's rule for it; -1 for none.
+    int entryOfStored(const QString &comboName, const QString &stored) const;
 
     // "View/Add Fittings": the fittings editor on the tank's rows (tankform/fittings/).
     void cmdSpecFitIT_Click();
@@ -68,6 +72,7 @@ public:
 
 private:
     QHash<QString, QWidget *> m_controls;
+    bool m_takingBack = false; // a refused choice is being taken back: its Click does nothing
     QHash<QString, ui::Label *> m_labels;
     void buildFrame(const QString &frameName, QWidget *page);
 };

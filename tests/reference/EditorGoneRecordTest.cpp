@@ -17,21 +17,27 @@ namespace {
 
 const QString kChemical = QStringLiteral("chemical");
 
+// A chemical of the user's own, with every value a calculation reads.
+void addUserChemical(Session &s, const QString &name)
+{
+    s.add(kChemical, {{QStringLiteral("NAME"), name},
+                      {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
+                      {QStringLiteral("MOLWT"), 72.1},
+                      {QStringLiteral("VP_MOLWT"), 72.1},
+                      {QStringLiteral("L_DENS"), 5.5},
+                      {QStringLiteral("VP_COEF_A"), 7.0},
+                      {QStringLiteral("VP_COEF_B"), 7.0},
+                      {QStringLiteral("VP_COEF_C"), 224.0},
+                      {QStringLiteral("USER_DEF"), -1}});
+}
+
 // Opens the chemical editor on AA-TWO, a user's chemical, to which another program then does
 // `otherWrite` (deletes it), and lets `user` go on.
 void onChemicalWrittenElsewhere(Session &s, const std::function<void(reference::frmchemical *)> &user,
                                 const QString &otherWrite = QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"))
 {
     for (const char *name : {"AA-ONE", "AA-TWO"})
-        s.add(kChemical, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
-                          {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
-                          {QStringLiteral("MOLWT"), 72.1},
-                          {QStringLiteral("VP_MOLWT"), 72.1},
-                          {QStringLiteral("L_DENS"), 5.5},
-                          {QStringLiteral("VP_COEF_A"), 7.0},
-                          {QStringLiteral("VP_COEF_B"), 7.0},
-                          {QStringLiteral("VP_COEF_C"), 224.0},
-                          {QStringLiteral("USER_DEF"), -1}});
+        addUserChemical(s, QString::fromLatin1(name));
     s.engine.endReads();
     s.open("mnuEditChem", [&](QWidget *d) {
         auto *f = dynamic_cast<reference::frmchemical *>(d);
@@ -130,4 +136,62 @@ TEST(EditorGoneRecord, SaveWithNothingTypedOnARecordChangedElsewhereSaysAndWrite
         },
         QStringLiteral("UPDATE chemical SET L_DENS = 6.5 WHERE NAME = 'AA-TWO'"));
     EXPECT_EQ(s.value(kChemical, QStringLiteral("L_DENS"), QStringLiteral("NAME = 'AA-TWO'"), {}).toDouble(), 6.5);
+}
+
+// ZZCHEM shown with 80 typed into Liq. Mol. Weight; another program changes its liquid density.
+// A move to another record saves first: refused, it tells why in the Save's words, the editor
+// stays on ZZCHEM with the 80, and nothing is written.
+TEST(EditorGoneRecord, AMoveWhoseSaveIsRefusedSaysWhyAsTheSaveDoes)
+{
+    const std::string refused = "Chemical ZZCHEM was changed by another program after it was opened here: your changes "
+                                "were not saved. Open it again to see what is stored.";
+    struct Move {
+        const char *how;
+        std::function<void(Session &, reference::frmchemical *)> act;
+        std::string told;
+    };
+    const Move moves[] = {
+        {"a pick in the name picker", [](Session &, reference::frmchemical *f) { Ui::select(f->dbcboChemName, QStringLiteral("Benzene")); },
+         refused},
+        {"an arrow key in the name picker", [](Session &, reference::frmchemical *f) { Ui::key(Qt::Key_Up, Qt::NoModifier, f->dbcboChemName); },
+         refused},
+        {"a pick in the CAS picker",
+         [](Session &, reference::frmchemical *f) { Ui::select(f->dbcboCAS, QStringLiteral("71-43-2")); }, refused},
+        {"Add New", [](Session &, reference::frmchemical *f) { Ui::click(f->cmdAddNew); }, refused},
+        {"Close > Yes",
+         [](Session &s, reference::frmchemical *f) {
+             s.ui.answer(MsgResult::Yes); // "Save Changes?"
+             Ui::click(f->cmdClose);
+         },
+         "Save Changes?\n" + refused},
+        {"Save", [](Session &, reference::frmchemical *f) { Ui::click(f->cmdSave); }, refused},
+    };
+    for (const Move &m : moves) {
+        SCOPED_TRACE(m.how);
+        Session s;
+        addUserChemical(s, QStringLiteral("ZZCHEM"));
+        s.engine.endReads();
+        s.open("mnuEditChem", [&](QWidget *d) {
+            auto *f = dynamic_cast<reference::frmchemical *>(d);
+            ASSERT_NE(f, nullptr);
+            Ui::select(f->dbcboChemName, QStringLiteral("ZZCHEM"));
+            ASSERT_EQ(f->txtUserDef->text(), QStringLiteral("-1"));
+            Ui::retype(f->numbers.at(QStringLiteral("txtLMW")), QStringLiteral("80"));
+            reftest::writeAsAnotherProgram(s, {s.path}, QStringLiteral("UPDATE chemical SET L_DENS = 6.5 WHERE NAME = 'ZZCHEM'"));
+            const QString before = s.dump(kChemical);
+            s.told();
+            m.act(s, f);
+            EXPECT_EQ(s.told(), m.told);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->dbcboChemName->text().toStdString(), "ZZCHEM");
+            EXPECT_EQ(f->txtChemName->text().toStdString(), "ZZCHEM");
+            EXPECT_EQ(f->numbers.at(QStringLiteral("txtLMW"))->text().toStdString(), "80");
+            EXPECT_EQ(s.dump(kChemical), before);
+            s.ui.answer(MsgResult::No); // "Save Changes?"
+            Ui::click(f->cmdClose);
+            EXPECT_FALSE(f->isVisible());
+        });
+        EXPECT_EQ(s.value(kChemical, QStringLiteral("MOLWT"), QStringLiteral("NAME = 'ZZCHEM'"), {}).toDouble(), 72.1);
+        EXPECT_EQ(s.value(kChemical, QStringLiteral("L_DENS"), QStringLiteral("NAME = 'ZZCHEM'"), {}).toDouble(), 6.5);
+    }
 }

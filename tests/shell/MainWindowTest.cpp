@@ -51,7 +51,9 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1280,6 +1282,67 @@ TEST(RestoreMenu, ARefusedRestoreNamesTheChosenFile)
         ASSERT_NE(apptest::state().dbClient, nullptr);
         EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), 3);
         EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+    }
+}
+
+// A restore or a backup into a folder without the room names the file there that could not be
+// written, in the system's words, never the file read: the restore's copy of the backup beside
+// the client database does not fit, or it fits and the database's growth does not; the backup's
+// copy does not fit beside the chosen file. The databases stay whole and as they were, the
+// program on them, and nothing is left in the full folder.
+TEST(RestoreMenu, ARestoreOrABackupIntoAFullFolderNamesTheFileThere)
+{
+    enum Case { CopyDoesNotFit, CopyFits, Backup };
+    for (const Case c : {CopyDoesNotFit, CopyFits, Backup}) {
+        SCOPED_TRACE(c == CopyDoesNotFit ? "restore, the copy does not fit"
+                     : c == CopyFits     ? "restore, the copy fits and the database's growth does not"
+                                         : "backup");
+        Program p;
+        p.makeDefaults(3);
+        const QString folder = p.s.path(QStringLiteral("full"));
+        oxtest::TmpfsMount disk(folder, 8 << 20);
+        if (!disk.mounted()) {
+            OX_SKIP_OUTSIDE_CI("a full folder needs a small disk of its own (a tmpfs, mounted as root)");
+        }
+        const QString large = p.s.path(QStringLiteral("large.mdb"));
+        makeClientDb(large, 5, 3000);
+        // Restored: the client database lies in the full folder. Backed up: the backup goes there.
+        const QString client = c == Backup ? p.clientPath() : QDir(folder).filePath(QStringLiteral("client1.mdb"));
+        if (c == Backup) {
+            ASSERT_TRUE(QFile::copy(large, client + QStringLiteral(".new")));
+            ASSERT_TRUE(QFile::remove(client));
+            ASSERT_TRUE(QFile::rename(client + QStringLiteral(".new"), client));
+        } else {
+            ASSERT_TRUE(QFile::copy(p.clientPath(), client));
+        }
+        ui::saveSetting(ui::kKeyClient, client);
+        p.start();
+        ASSERT_EQ(apptest::state().strClientPath, client);
+        const QByteArray clientBytes = fileBytes(client), tankBytes = fileBytes(p.tankPath()), largeBytes = fileBytes(large);
+        const qint64 size = QFileInfo(large).size();
+        dbtest::leaveFree(folder, c == CopyFits ? size + 64 * 1024 : size / 2);
+        const QStringList inFolder = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const QString target = QDir(folder).filePath(QStringLiteral("backup.mdb"));
+
+        oxtest::ReportRecorder rec;
+        p.ui.clearMessages();
+        p.ui.answerFile(c == Backup ? target : large);
+        menuAction(p.w.get(), c == Backup ? "mnuBackupClient" : "mnuRestoreClient")->trigger();
+        EXPECT_EQ(p.ui.messageTexts().join(QLatin1Char('\n')).toStdString(), "");
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].where.toStdString(), "MDIForm1.");
+        EXPECT_EQ(rec.errors[0].number, db::ErrNoRoom);
+        EXPECT_EQ(rec.errors[0].description.toStdString(),
+                  QStringLiteral("Could not write '%1': %2.").arg(c == Backup ? target : client, QString::fromLocal8Bit(std::strerror(ENOSPC))).toStdString());
+        EXPECT_EQ(fileBytes(client), clientBytes);
+        EXPECT_EQ(fileBytes(p.tankPath()), tankBytes);
+        EXPECT_EQ(fileBytes(large), largeBytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), inFolder);
+        ASSERT_NE(apptest::state().dbClient, nullptr);
+        EXPECT_EQ(apptest::state().dbClient->openTable(QStringLiteral("tank"))->recordCount(), c == Backup ? 5 : 3);
+        EXPECT_EQ(p.w->panelText(1), QStringLiteral("Ready"));
+        p.w.reset();
+        p.s.engine.closeAll();
     }
 }
 

@@ -11,8 +11,10 @@
 #include "tests/support/SmallDisk.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <optional>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -20,13 +22,35 @@ using oxtest::UiDriver;
 
 namespace {
 
-// Components in the first mixture beyond the generated four: as few as still make SQLite write
-// temporary files (a statement's journal past 128 KiB, a sort past its memory). The count can be
-// raised with OX_LARGE_MIXTURE (180000 is the size the fault was first seen with).
+// Components in the first mixture beyond the generated four: as few as still make SQLite's sort
+// of the tank's components go past its memory into a temporary file (checked: see
+// sortNeedsTheTemporaryFolder), so that a read of the tank's rows that had SQLite sort them
+// could not go through here. The count can be raised with OX_LARGE_MIXTURE (180000 is the size
+// the fault was first seen with).
 int largeMixture()
 {
     const int asked = qEnvironmentVariableIntValue("OX_LARGE_MIXTURE");
-    return asked > 0 ? asked : 6000;
+    return asked > 0 ? asked : 20000;
+}
+
+// Whether SQLite, asked to sort tank `id`'s components by row key as a read of one record's rows
+// once did, needs its temporary folder for it: the sort fails while that folder is full. Read on
+// a connection of its own, with SQLite's settings as the program has them.
+bool sortNeedsTheTemporaryFolder(const QString &path, long id)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "SELECT rowid, * FROM components WHERE ID = ?1 ORDER BY rowid", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, id);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return (rc & 0xff) == SQLITE_FULL;
 }
 
 // Adds `n` components after the four of mixture 1 of tank `id`, in one statement of another
@@ -49,6 +73,7 @@ struct Case {
 };
 
 struct Outcome {
+    bool sortNeedsTheTemporaryFolder = false; // with it full
     QStringList said;
     std::vector<std::vector<QVariantList>> before, after, otherBefore, otherAfter;
 };
@@ -83,7 +108,10 @@ Outcome run(const Case &c, int n, bool full)
         // No box is expected: the driver fails the test at any box shown.
         const auto click = [&] { c.click(fx.form()); };
         if (full)
-            temp.whenFull(click);
+            temp.whenFull([&] {
+                out.sortNeedsTheTemporaryFolder = sortNeedsTheTemporaryFolder(fx.client->path(), id);
+                click();
+            });
         else
             click();
     }
@@ -133,6 +161,7 @@ TEST(TankFormFullTempFolder, SaveAndDeleteMixtureGoThroughAsWithRoomNamingNoData
         ASSERT_TRUE(room.said.isEmpty()) << room.said.join(QLatin1Char('\n')).toStdString();
         ASSERT_FALSE(room.after == room.before); // the operation changes the tank
         const Outcome full = run(c, n, true);
+        EXPECT_TRUE(full.sortNeedsTheTemporaryFolder) << "SQLite sorts the tank's components in memory: raise the count";
         for (const QString &text : full.said)
             EXPECT_FALSE(text.contains(QStringLiteral("tankdata.mdb")) || text.contains(QStringLiteral("client1.mdb")))
                 << text.toStdString();

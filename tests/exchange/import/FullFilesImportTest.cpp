@@ -1,19 +1,26 @@
-// The tank import into files with little or no room: wherever it stops, its words say truly what
-// the files hold, and the files hold exactly that.
+// The tank import stopped by a write its files or the disk refuse (a file at its limit, a disk
+// without room, a read or write error): wherever it stops, its words say truly what the files
+// hold and name the file that lacked the room, and the files hold exactly that.
 #include "ImportEnv.h"
 
 #include "shell/MDIForm1.h"
 #include "exchange/frmprintrep.h"
 #include "platform/db/DbInternal.h"
 #include "tests/support/EarlierVersionFiles.h"
+#include "tests/support/FailingFiles.h"
 #include "tests/support/FileRows.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace importtest;
@@ -94,35 +101,103 @@ int tanksNumberedWrongly(db::Database &client)
     return wrong;
 }
 
-struct FullFilesCase {
+// A case of the import stopped by a write. Page limits hold the files (see holdAtItsPages); a
+// disk may refuse one write, with the system error `error`: the k-th into the folder's file
+// `failing`, or into any file whose name begins so (`startsWith`: "tankdata.mdb-mj" is the journal
+// of a commit of both files); kLast, kHalf: the last write into it that an import running whole
+// makes, the one half-way.
+struct StopCase {
     const char *what;
-    int tankDataSpare; // pages past those the file has
-    int clientSpare;   // -1: as much room as the disk has
+    int tankDataSpare = -1; // pages past those the file has; -1: as much room as the disk has
+    int clientSpare = -1;
+    const char *failing = nullptr;
+    long k = 0;
+    int error = 0;
+    bool startsWith = false;
+    // What the words must say: the file that lacked the room ("client1.mdb", "tankdata.mdb"; none:
+    // the failure is no want of room), and how the place where the import stopped begins, where
+    // the case fixes it.
+    const char *named = nullptr;
+    const char *stoppedAt = nullptr;
     int repeats = 100; // of the fixture's ten records
+    // The earlier import of ten tanks took the fixture's reference files too; otherwise the
+    // import under test is the first to add their rows.
+    bool referencesBefore = true;
 };
+constexpr long kLast = -1, kHalf = -2;
 
-// A folder of ten tanks; the import of the fixture's ten records repeated into files held at the
-// pages they have, or a few more.
-void importIntoFullFiles(const FullFilesCase &c)
+// Sets up the case's folder; false where that failed.
+using SetUp = std::function<bool(oxtest::UiDriver &, shell::MDIForm1 &, ImportEnv &)>;
+
+QString folderFile(ImportEnv &env, const char *name) { return QDir(env.folder()).filePath(QString::fromLatin1(name)); }
+oxtest::FailingFiles::Match matchOf(const StopCase &c)
 {
+    return c.startsWith ? oxtest::FailingFiles::Match::PathStartsWith : oxtest::FailingFiles::Match::Exactly;
+}
+
+// The writes into the case's failing file of an import of the folder's files that runs whole, in a
+// folder set up as the case's.
+long writesOfAWholeImport(const StopCase &c, const SetUp &setUp)
+{
+    ImportEnv env;
+    oxtest::UiDriver ui;
+    shell::MDIForm1 w(env.session());
+    if (!setUp(ui, w, env))
+        return 0;
+    oxtest::FailingFiles counted(folderFile(env, c.failing), 0, 0, matchOf(c));
+    importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
+    EXPECT_EQ(fileValue(env.client(), "SELECT COUNT(*) FROM tank").toInt(), 10 + int(std::size(kGood)) * c.repeats);
+    return counted.writes();
+}
+
+// The file a path names, as the system finds it.
+QString sameFile(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
+
+// A folder of ten tanks; the import of the fixture's ten records repeated, stopped by a write the
+// files or the disk refuse.
+void importStopped(const StopCase &c)
+{
+    const SetUp setUp = [&c](oxtest::UiDriver &ui, shell::MDIForm1 &w, ImportEnv &env) {
+        const QString folder = QFileInfo(env.file(QStringLiteral("tank.dbf"))).path();
+        oxtest::writeGeneratedTankFiles(folder, 10, 1, 1, 1);
+        importTanksThroughDialog(
+            ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); }, c.referencesBefore ? 8 : 4);
+        if (fileValue(env.client(), "SELECT COUNT(*) FROM tank") != QStringLiteral("10")) {
+            ADD_FAILURE() << "the ten tanks were not imported";
+            return false;
+        }
+        writeRepeatedTankFiles(folder, c.repeats);
+        return true;
+    };
+    long k = c.k;
+    if (c.failing && (k == kLast || k == kHalf)) {
+        const long whole = writesOfAWholeImport(c, setUp);
+        ASSERT_GT(whole, 1);
+        k = k == kLast ? whole : whole / 2;
+    }
     ImportEnv env;
     oxtest::UiDriver ui;
     oxtest::ReportRecorder rec;
     shell::MDIForm1 w(env.session());
-    const QString folder = QFileInfo(env.file(QStringLiteral("tank.dbf"))).path();
-    oxtest::writeGeneratedTankFiles(folder, 10, 1, 1, 1);
-    importTanksThroughDialog(ui, w, env, [&ui](exchange::frmprintrep *out) { ui.click(out->cmdClose); });
+    ASSERT_TRUE(setUp(ui, w, env));
     db::Database &client = env.client();
     db::Database &tankData = env.tankData();
-    ASSERT_EQ(fileValue(client, "SELECT COUNT(*) FROM tank"), QStringLiteral("10"));
     const auto logBefore = env.log();
     const QString chemicalsBefore = fileValue(tankData, "SELECT COUNT(*) FROM chemical");
 
-    writeRepeatedTankFiles(folder, c.repeats);
-    holdAtItsPages(env, tankData, c.tankDataSpare);
+    if (c.tankDataSpare >= 0)
+        holdAtItsPages(env, tankData, c.tankDataSpare);
     if (c.clientSpare >= 0)
         holdAtItsPages(env, client, c.clientSpare);
-    importTanksStoppingWithABox(ui, w, env);
+    {
+        std::optional<oxtest::FailingFiles> failing;
+        if (c.failing)
+            failing.emplace(folderFile(env, c.failing), k, c.error, matchOf(c));
+        importTanksStoppingWithABox(ui, w, env);
+        if (failing) {
+            EXPECT_TRUE(failing->failed()) << "write " << k << " of " << failing->writes();
+        }
+    }
     for (const auto &e : rec.errors)
         ADD_FAILURE() << e.where.toStdString() << ": " << e.description.toStdString();
     ASSERT_EQ(ui.messageTexts().size(), 1);
@@ -130,14 +205,35 @@ void importIntoFullFiles(const FullFilesCase &c)
     SCOPED_TRACE(said.toStdString());
 
     const QRegularExpressionMatch stop =
-        QRegularExpression(QStringLiteral("^Could not .*: %1\\. The import stopped at tank (\\S+) \\(record (\\d+) of "
-                                          "'(.+)'\\)\\. (.+)$")
-                               .arg(QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+        QRegularExpression(QStringLiteral("^(.+?) The import stopped (at tank (\\S+) \\(record (\\d+) of '(.+)'\\)|at "
+                                          "'(.+)', before the tanks|before its first record|at its end, when the tanks "
+                                          "were saved)\\. (.+)$"))
             .match(said);
     ASSERT_TRUE(stop.hasMatch());
-    EXPECT_EQ(stop.captured(3), env.file(QStringLiteral("tank.dbf")));
-    const int stoppedAt = stop.captured(2).toInt();
-    const QString stored = stop.captured(4);
+    const QString why = stop.captured(1), where = stop.captured(2), stored = stop.captured(7);
+    // The words name the file that lacked the room, and no other; a failure that is no want of
+    // room is told in SQLite's words.
+    if (c.named) {
+        const QRegularExpressionMatch full =
+            QRegularExpression(QStringLiteral("^Could not (?:add a row to the table '[^']+' of|write) '([^']+)': %1\\.$")
+                                   .arg(QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+                .match(why);
+        ASSERT_TRUE(full.hasMatch());
+        EXPECT_EQ(sameFile(full.captured(1)).toStdString(), sameFile(folderFile(env, c.named)).toStdString());
+    } else {
+        EXPECT_EQ(why.toStdString(), sqlite3_errstr(SQLITE_IOERR) + std::string("."));
+    }
+    if (c.stoppedAt) {
+        EXPECT_TRUE(where.startsWith(QString::fromLatin1(c.stoppedAt))) << where.toStdString();
+    }
+    const int total = 10 * c.repeats;
+    int stoppedAt = 1; // before the tanks
+    if (!stop.captured(4).isEmpty()) {
+        EXPECT_EQ(stop.captured(5), env.file(QStringLiteral("tank.dbf")));
+        stoppedAt = stop.captured(4).toInt();
+    } else if (where.startsWith(QStringLiteral("at its end"))) {
+        stoppedAt = total + 1;
+    }
     const bool nothing = stored == QStringLiteral("Nothing of the import was stored: both files are as they were before it.");
     const QRegularExpressionMatch counted =
         QRegularExpression(QStringLiteral("^The (\\d+) tank\\(s\\) imported before it are stored; no tank after them "
@@ -194,14 +290,79 @@ class FullFilesImport : public ImportCommandsTest {};
 // words count them. No tank after the stop is stored, and no good record is called corrupted.
 TEST_F(FullFilesImport, TheWordsSayTrulyWhatTheFilesHold)
 {
-    const FullFilesCase cases[] = {{"both files full", 0, 0},
-                                   {"both files with 2 pages to spare", 2, 2},
-                                   {"both files with 5 pages to spare", 5, 5},
-                                   {"both files with 10 pages to spare", 10, 10},
-                                   {"the tank-data file full, the client with 10 pages to spare", 0, 10},
-                                   {"the tank-data file alone full", 0, -1}};
-    for (const FullFilesCase &c : cases) {
+    // A tank's rows take more room than its log row: with as many pages to spare in each file,
+    // the client file fills first.
+    const StopCase cases[] = {
+        {.what = "both files full", .tankDataSpare = 0, .clientSpare = 0, .named = "client1.mdb"},
+        {.what = "both files with 2 pages to spare", .tankDataSpare = 2, .clientSpare = 2, .named = "client1.mdb"},
+        {.what = "both files with 5 pages to spare", .tankDataSpare = 5, .clientSpare = 5, .named = "client1.mdb"},
+        {.what = "both files with 10 pages to spare", .tankDataSpare = 10, .clientSpare = 10, .named = "client1.mdb"},
+        {.what = "the tank-data file full, the client with 10 pages to spare", .tankDataSpare = 0, .clientSpare = 10, .named = "tankdata.mdb"},
+        {.what = "the tank-data file alone full", .tankDataSpare = 0, .clientSpare = -1, .named = "tankdata.mdb"},
+        // The log rows of a corrupted record (CORR-10) meet the limit.
+        {.what = "the tank-data file alone with 2 pages to spare", .tankDataSpare = 2, .clientSpare = -1, .named = "tankdata.mdb", .stoppedAt = "at tank CORR-10~"},
+        {.what = "the tank-data file alone with 8 pages to spare", .tankDataSpare = 8, .clientSpare = -1, .named = "tankdata.mdb", .stoppedAt = "at tank CORR-10~"}};
+    for (const StopCase &c : cases) {
         SCOPED_TRACE(c.what);
-        importIntoFullFiles(c);
+        importStopped(c);
+    }
+}
+
+// A write the disk refuses with a read or write error: SQLite then rolls the whole run back, and
+// the words say so wherever it stopped. The database files are written only at the commit: the
+// cache holds the pages until then.
+TEST_F(FullFilesImport, AWriteErrorStopsItWithNothingStored)
+{
+    const StopCase cases[] = {
+        {.what = "the first write of the client's journal", .failing = "client1.mdb-journal", .k = 1, .error = EIO,
+         .stoppedAt = "at tank VFR-1~0 (record 1 of"},
+        {.what = "the write half-way through the client's journal", .failing = "client1.mdb-journal", .k = kHalf, .error = EIO},
+        {.what = "the last write of the client's journal", .failing = "client1.mdb-journal", .k = kLast, .error = EIO,
+         .stoppedAt = "at its end"},
+        {.what = "the first write of the tank-data file's journal", .failing = "tankdata.mdb-journal", .k = 1, .error = EIO,
+         .stoppedAt = "before its first record"},
+        {.what = "the write half-way through the tank-data file's journal", .failing = "tankdata.mdb-journal", .k = kHalf,
+         .error = EIO},
+        {.what = "the last write of the tank-data file's journal", .failing = "tankdata.mdb-journal", .k = kLast,
+         .error = EIO, .stoppedAt = "at its end"},
+        {.what = "the write half-way through the tank-data file's journal, the reference files' rows new",
+         .failing = "tankdata.mdb-journal", .k = kHalf, .error = EIO, .stoppedAt = "at '", .referencesBefore = false},
+        {.what = "the first write of the client file", .failing = "client1.mdb", .k = 1, .error = EIO, .stoppedAt = "at its end"},
+        {.what = "the first write of the tank-data file", .failing = "tankdata.mdb", .k = 1, .error = EIO,
+         .stoppedAt = "at its end"},
+        {.what = "the first write of the journal of both files", .failing = "tankdata.mdb-mj", .k = 1, .error = EIO,
+         .startsWith = true, .stoppedAt = "at its end"},
+    };
+    for (const StopCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        importStopped(c);
+    }
+}
+
+// A disk without room for one write: at a journal's, the run stops there, what it stored before
+// kept where SQLite kept it; at the commit, after a row refused at a file's limit or at the end
+// of the run, nothing of it is stored. The words name the file that lacked the room.
+TEST_F(FullFilesImport, ADiskWithoutRoomForOneWrite)
+{
+    const StopCase cases[] = {
+        {.what = "the write half-way through the client's journal", .failing = "client1.mdb-journal", .k = kHalf,
+         .error = ENOSPC, .named = "client1.mdb"},
+        {.what = "the write half-way through the tank-data file's journal", .failing = "tankdata.mdb-journal",
+         .k = kHalf, .error = ENOSPC, .named = "tankdata.mdb"},
+        {.what = "the write half-way through the tank-data file's journal, the reference files' rows new",
+         .failing = "tankdata.mdb-journal", .k = kHalf, .error = ENOSPC, .named = "tankdata.mdb", .stoppedAt = "at '",
+         .referencesBefore = false},
+        {.what = "both files full, then the journal of both files refused", .tankDataSpare = 0, .clientSpare = 0,
+         .failing = "tankdata.mdb-mj", .k = 1, .error = ENOSPC, .startsWith = true, .named = "client1.mdb"},
+        {.what = "both files full, then the client file refused", .tankDataSpare = 0, .clientSpare = 0,
+         .failing = "client1.mdb", .k = 1, .error = ENOSPC, .named = "client1.mdb"},
+        {.what = "the client file refused at the end", .failing = "client1.mdb", .k = 1, .error = ENOSPC,
+         .named = "client1.mdb", .stoppedAt = "at its end"},
+        {.what = "the tank-data file refused at the end", .failing = "tankdata.mdb", .k = 1, .error = ENOSPC,
+         .named = "tankdata.mdb", .stoppedAt = "at its end"},
+    };
+    for (const StopCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        importStopped(c);
     }
 }

@@ -9,6 +9,7 @@
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -101,13 +102,14 @@ TEST(FailedFileWords, AFullTemporaryFolderIsNamedNotTheDatabaseFiles)
 TEST(FailedFileWords, AFullDatabaseFileIsNamedAlone)
 {
     QTemporaryDir dir;
-    for (const bool fullDisk : {true, false}) {
+    for (const bool fullDisk : {false, true}) {
         SCOPED_TRACE(fullDisk ? "its disk full" : "its max_page_count reached");
         std::optional<oxtest::SmallDisk> disk;
         if (fullDisk) {
             disk.emplace(0, 4 << 20);
+            // The stand-in (a file size limit) says another cause, for every file.
             if (!disk->mounted())
-                continue; // the stand-in (a file size limit) says another cause, for every file
+                GTEST_SKIP() << "mounting a small disk needs root (the file held at its pages was checked)";
         }
         const QString roomy = dir.filePath(fullDisk ? QStringLiteral("disk") : QStringLiteral("pages"));
         TwoFiles files(roomy, fullDisk ? disk->folder() : roomy, 3000);
@@ -178,4 +180,84 @@ TEST(FailedFileWords, TheFileAnotherProgramLocksIsNamedAlone)
                                           .arg(locked->path())
                                           .toStdString());
     }
+}
+
+namespace {
+
+// Stands for the other program of the test below: its transaction ends at the first wait for it.
+int endOtherProgramsWrite(void *other, int tries)
+{
+    if (tries == 0)
+        sqlite3_exec(static_cast<sqlite3 *>(other), "ROLLBACK", nullptr, nullptr, nullptr);
+    return tries == 0; // tries again once, and then gives up
+}
+
+} // namespace
+
+// A lock waited for and then taken ends that wait: a later "in use" names the file it is about
+// (the one whose lock was refused then, or every file where no lock was), never the file waited
+// for earlier.
+TEST(FailedFileWords, ALockWaitedForAndTakenIsNotNamedLater)
+{
+    QTemporaryDir dir;
+    TwoFiles files(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")), 10);
+    sqlite3 *own = files.engine.impl()->conn->db;
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(files.first->path().toUtf8().constData(), &other), SQLITE_OK);
+    const auto putBack = qScopeGuard([&] {
+        sqlite3_busy_timeout(own, db::busyTimeoutMs());
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+
+    // The other program writes the first file; the write here waits for it, and goes through once
+    // it ended.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE People SET SCORE = 3 WHERE ID = 2", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_handler(own, endOtherProgramsWrite, other);
+    EXPECT_EQ(refusal([&] {
+                  db::Transaction tx(files.engine, db::Transaction::ForWriting);
+                  files.first->execute(QStringLiteral("UPDATE People SET SCORE = 4 WHERE ID = 1"));
+                  tx.commit();
+              }).toStdString(),
+              "");
+    EXPECT_EQ(oxtest::queriedValue(files.first->path(), "SELECT SCORE FROM People WHERE ID = 1").toDouble(), 4.0);
+    sqlite3_busy_timeout(own, 50);
+
+    // A commit SQLite calls busy for a write of its own still running: no lock was refused, and
+    // the words name every file.
+    {
+        files.engine.beginTrans();
+        sqlite3_stmt *running = nullptr;
+        const QByteArray update = QStringLiteral("UPDATE %1.People SET SCORE = 5 RETURNING ID")
+                                      .arg(db::detail::quoteId(files.second->alias()))
+                                      .toUtf8();
+        ASSERT_EQ(sqlite3_prepare_v2(own, update.constData(), -1, &running, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(running), SQLITE_ROW);
+        EXPECT_EQ(refusal([&] { files.engine.commitTrans(); }).toStdString(),
+                  QStringLiteral("3045: The database %1 or %2 is in use by another program.")
+                      .arg(files.first->path(), files.second->path())
+                      .toStdString());
+        sqlite3_finalize(running);
+        files.engine.rollback();
+    }
+
+    // The other program writes the second file past the wait: that file alone is named.
+    sqlite3 *otherOfSecond = nullptr;
+    ASSERT_EQ(sqlite3_open(files.second->path().toUtf8().constData(), &otherOfSecond), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otherOfSecond, "BEGIN IMMEDIATE; UPDATE People SET SCORE = 3 WHERE ID = 2", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    const QString said = refusal([&] {
+        db::Transaction tx(files.engine);
+        files.first->execute(QStringLiteral("UPDATE People SET SCORE = 6 WHERE ID = 1"));
+        files.second->execute(QStringLiteral("UPDATE People SET SCORE = 6 WHERE ID = 1"));
+        tx.commit();
+    });
+    sqlite3_exec(otherOfSecond, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otherOfSecond);
+    EXPECT_EQ(said.toStdString(),
+              QStringLiteral("3045: The database %1 is in use by another program.").arg(files.second->path()).toStdString());
+    EXPECT_EQ(oxtest::queriedValue(files.first->path(), "SELECT SCORE FROM People WHERE ID = 1").toDouble(), 4.0);
+    files.engine.closeAll();
 }
