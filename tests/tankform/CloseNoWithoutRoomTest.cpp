@@ -9,15 +9,14 @@
 #include "shell/MDIForm1.h"
 #include "tankform/schedule/ScheduleTab.h"
 #include "tankform/rules/Messages.h"
+#include "tests/support/FailingFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <new>
-#include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace tanktest;
@@ -43,95 +42,6 @@ void holdFiles(Fixture &fx, bool room)
             QStringLiteral("PRAGMA %1.max_page_count = %2").arg(db::detail::quoteId(d->alias()), pages));
     }
 }
-
-// A layer over SQLite's file layer, made the default for the files opened while it lives: once
-// armed, the next write into a file whose path begins with `prefix` (a database file or its
-// journal) fails as a disk would, once. It outlives the connections opened through it.
-class OneWriteFails {
-public:
-    OneWriteFails()
-    {
-        s_real = sqlite3_vfs_find(nullptr);
-        s_vfs = *s_real;
-        s_vfs.zName = "ox-one-write-fails";
-        s_vfs.szOsFile = int(sizeof(File)) + s_real->szOsFile;
-        s_vfs.xOpen = xOpen;
-        s_vfs.pNext = nullptr;
-        sqlite3_vfs_register(&s_vfs, 1);
-    }
-    ~OneWriteFails()
-    {
-        sqlite3_vfs_unregister(&s_vfs);
-        sqlite3_vfs_register(s_real, 1);
-        s_prefix.clear();
-    }
-    void arm(const QString &prefix)
-    {
-        s_prefix = QFileInfo(prefix).absoluteFilePath().toUtf8();
-        s_failed = false;
-    }
-    bool failed() const { return s_failed; }
-
-private:
-    struct File {
-        sqlite3_file base;
-        sqlite3_file *real;
-        QByteArray name;
-    };
-    static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
-    static int xClose(sqlite3_file *f)
-    {
-        const int rc = real(f)->pMethods->xClose(real(f));
-        reinterpret_cast<File *>(f)->name.~QByteArray();
-        f->pMethods = nullptr;
-        return rc;
-    }
-    static int xWrite(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
-    {
-        if (!s_prefix.isEmpty() && reinterpret_cast<File *>(f)->name.startsWith(s_prefix)) {
-            s_prefix.clear();
-            s_failed = true;
-            return SQLITE_IOERR_WRITE;
-        }
-        return real(f)->pMethods->xWrite(real(f), b, n, o);
-    }
-    static int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
-    {
-        File *file = reinterpret_cast<File *>(f);
-        file->real = reinterpret_cast<sqlite3_file *>(file + 1);
-        f->pMethods = nullptr;
-        const int rc = s_real->xOpen(s_real, name, file->real, flags, outFlags);
-        if (!file->real->pMethods)
-            return rc;
-        new (&file->name) QByteArray(name ? name : "");
-        static const sqlite3_io_methods methods = {
-            3, xClose, xRead, xWrite,
-            [](sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
-            [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
-            [](sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); },
-            [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); },
-            [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); },
-            [](sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
-            [](sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
-            [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); },
-            [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
-            [](sqlite3_file *f, int pg, int sz, int extend, void volatile **p) {
-                return real(f)->pMethods->xShmMap(real(f), pg, sz, extend, p);
-            },
-            [](sqlite3_file *f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); },
-            [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); },
-            [](sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); },
-            [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); },
-            [](sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }};
-        f->pMethods = &methods;
-        return rc;
-    }
-    static int xRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
-    static inline sqlite3_vfs s_vfs{};
-    static inline sqlite3_vfs *s_real = nullptr;
-    static inline QByteArray s_prefix;
-    static inline bool s_failed = false;
-};
 
 enum class Way { CloseButton, CloseBox, Exit, ChooseAgain };
 
@@ -173,7 +83,6 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
         {"a write error at Close, then No again", Way::CloseButton, MsgResult::No, true},
         {"a write error at File > Exit, then No again", Way::Exit, MsgResult::No, true},
     };
-    OneWriteFails writes; // before the files open: they are opened through it
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         // Each case on its own: a failed assertion ends that case alone.
@@ -206,8 +115,10 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
             const QStringList deleted = storedRowsOf(fx, s.shown);
             ASSERT_NE(deleted, opened);
 
+            // Or the undo's first write into the client file (its journal's) fails as a disk would.
+            std::optional<oxtest::FailingFiles> failing;
             if (c.ioError)
-                writes.arm(fx.client->path());
+                failing.emplace(fx.client->path(), 1, EIO, oxtest::FailingFiles::Match::PathStartsWith);
             else
                 holdFiles(fx, false);
             {
@@ -222,7 +133,7 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
                                                           QString::fromLocal8Bit(std::strerror(ENOSPC)));
                 EXPECT_EQ(e.description.toStdString(), said.toStdString());
                 if (c.ioError)
-                    EXPECT_TRUE(writes.failed());
+                    EXPECT_TRUE(failing->failed());
                 EXPECT_FALSE(e.description.contains(QStringLiteral("tankdata.mdb"))) << e.description.toStdString();
             }
             EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::msg::kSaveChanges, kNotUndone}));
@@ -235,6 +146,7 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
 
             // Room again: No puts the tank back as it opened, the typed identification dropped; Yes
             // keeps the deletion and saves the identification typed before the first answer.
+            failing.reset();
             holdFiles(fx, true);
             fx.ui.clearMessages();
             const QString clientPath = fx.client->path();
