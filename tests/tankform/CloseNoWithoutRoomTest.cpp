@@ -1,6 +1,6 @@
-// Close > No whose undo the file refuses (both files held at the pages they have): the form stays
-// open with the user's edits, the error names the client file it writes, a box says the changes
-// are still in the file, and the file keeps them. Once there is room, No again puts the tank back
+// Close > No whose undo the file refuses (both files held at the pages they have, or a write
+// error): the form stays open with the user's edits, the error names the client file the undo
+// writes, a box says the changes are still in the file, and the file keeps them. Once there is room, No again puts the tank back
 // as it opened (Yes saves the edits); the other tank is untouched throughout. The main window's
 // Exit and the record chooser's Edit of the tank shown stop the same way.
 #include "CloseNoFolder.h"
