@@ -1,8 +1,9 @@
 // Close > No whose undo the file refuses (both files held at the pages they have, or a write
 // error): the form stays open with the user's edits, the error names the client file the undo
-// writes, a box says the changes are still in the file, and the file keeps them. Once there is room, No again puts the tank back
-// as it opened (Yes saves the edits); the other tank is untouched throughout. The main window's
-// Exit and the record chooser's Edit of the tank shown stop the same way.
+// writes, a box says the changes are still in the file, and the file keeps them. Once there is
+// room, No again puts the tank back as it opened (Yes saves the edits); the other tank is
+// untouched throughout. The main window's Exit, Change Database Locations and the record
+// chooser's Edit of the tank shown stop the same way.
 #include "CloseNoFolder.h"
 
 #include "platform/db/DbInternal.h"
@@ -43,10 +44,11 @@ void holdFiles(Fixture &fx, bool room)
     }
 }
 
-enum class Way { CloseButton, CloseBox, Exit, ChooseAgain };
+enum class Way { CloseButton, CloseBox, Exit, ChooseAgain, ChangeLocations };
 
 // Leaves the tank form the way given (ChooseAgain: the record chooser's Edit on the tank shown,
-// which opens it afresh), answering `answer` to "Save Changes?" and OK to the box of a failed undo
+// which opens it afresh; ChangeLocations: File > Change Database Locations, whose dialog is closed
+// once it opens), answering `answer` to "Save Changes?" and OK to the box of a failed undo
 // (`undone` false); at Exit, No to the backup once the form closed.
 void leave(SharedFolder &s, Way way, MsgResult answer, bool undone)
 {
@@ -61,6 +63,11 @@ void leave(SharedFolder &s, Way way, MsgResult answer, bool undone)
     case Way::CloseBox: UiDriver::pressCloseBox(fx.form()); break;
     case Way::Exit: fx.menu(QStringLiteral("mnuExit")); break;
     case Way::ChooseAgain: fx.editFromMenu(s.shown); break;
+    case Way::ChangeLocations:
+        if (undone)
+            fx.ui.whenModal([](QWidget *dialog) { closeIfOpen(dialog); });
+        fx.menu(QStringLiteral("mnuChangeDBLOc"));
+        break;
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -79,6 +86,7 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
         {"the close box, then No again", Way::CloseBox, MsgResult::No},
         {"File > Exit, then No again", Way::Exit, MsgResult::No},
         {"Edit Record of the tank shown, then No again", Way::ChooseAgain, MsgResult::No},
+        {"Change Database Locations, then No again", Way::ChangeLocations, MsgResult::No},
         {"Close, then Yes: the typed identification is saved", Way::CloseButton, MsgResult::Yes},
         {"a write error at Close, then No again", Way::CloseButton, MsgResult::No, true},
         {"a write error at File > Exit, then No again", Way::Exit, MsgResult::No, true},
