@@ -485,9 +485,13 @@ void ContentsTab::deleteCurrentComponents(bool chosenHere)
     const QString tankNotDone = QStringLiteral("the components of ") + shownMixtureWords(form) + QStringLiteral(" were not deleted");
     const MixtureKey mixture = checkShownMixture(form, QStringLiteral("its components were not deleted"), tankNotDone);
     // A composition or option the user chose drops the components the form showed: never one
-    // another program wrote since.
+    // another program wrote since. Nor does the clean-up of a load again (after a Save): the
+    // components another program wrote since the form knew them stay, stored as that program
+    // wrote them, as the load shows its other rows.
     if (chosenHere)
         form.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, mixture.mixId);
+    else if (!form.loadedRowsUnchanged(frmTank::ComponentsBeforeReload, mixture.mixId))
+        return;
     rules::deleteMixtureComponents(*client, mixture.tankId, int(mixture.mixId));
     tx.commit();
 }
