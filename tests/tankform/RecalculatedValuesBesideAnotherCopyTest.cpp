@@ -66,7 +66,7 @@ QList<double> amountsOfA(Fixture &fx, long tank, const char *column)
     return out;
 }
 
-enum Operation { ChooseSingle, ChooseNone, DeleteAll, CopyProfile, DeleteMixture, AmountUnit, TypeAndMove };
+enum Operation { ChooseSingle, ChooseNone, DeleteAll, CopyProfile, DeleteMixture, AmountUnit, TypeAndMove, MovedSingle };
 
 } // namespace
 
@@ -86,6 +86,7 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
         {"Delete Mixture after a plain Save", DeleteMixture, false, nullptr},
         {"the amount-unit button after a plain Save", AmountUnit, false, nullptr},
         {"an amount typed here, then Next, after a plain Save", TypeAndMove, false, nullptr},
+        {"Single after Next and Previous Mixture here, then a plain Save", MovedSingle, false, nullptr},
         {"Single after toluene typed", ChooseSingle, true, "the components of mixture Solvent blend A were not deleted"},
         {"None after toluene typed", ChooseNone, true, "the components of mixture Solvent blend A were not deleted"},
         {"Delete All after toluene typed", DeleteAll, true, "the components of mixture Solvent blend A were not deleted"},
@@ -163,8 +164,14 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
                 stepThrough(e);
                 UiDriver::click(e.cmdClose);
             });
+            if (c.operation == MovedSingle) {
+                UiDriver::click(f->contents->cmdNextMix);
+                UiDriver::click(f->contents->cmdPrevMix);
+                ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
+            }
             otherCopysSave();
             switch (c.operation) {
+            case MovedSingle:
             case ChooseSingle:
                 UiDriver::select(f->contents->cboSingleMultiple, QStringLiteral("Single"));
                 break;
@@ -204,6 +211,7 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
             EXPECT_EQ(s.fx.ui.messageTexts().size(), c.operation == DeleteAll ? 1 : 0) << text(s.fx.ui.messageTexts());
             switch (c.operation) {
             case ChooseSingle:
+            case MovedSingle:
             case ChooseNone:
             case DeleteAll:
                 EXPECT_EQ(componentNames(s.fx, s.shown, 1), QStringList());
