@@ -9,7 +9,8 @@ namespace emission {
 
 // A component's chemical data, the mixture's average liquid surface temperature and the vapour
 // pressure at it, in the order the calculation writes them (the pressure last: none without a
-// temperature). The component editor shows them and never takes them typed.
+// temperature). The component editor shows them and never takes them typed; a CAS number picked
+// there brings its chemical's name, which counts.
 inline constexpr int kOwnComponentColumnCount = 6;
 inline constexpr const char *kOwnComponentColumns[kOwnComponentColumnCount] = {"CAS",    "MOLWT",    "VP_MOLWT",
                                                                                "L_DENS", "ALS_TEMP", "VP"};
