@@ -109,7 +109,7 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
         ASSERT_EQ(f->txtMixName->text(), QStringLiteral("Solvent blend A"));
         ASSERT_EQ(componentNames(s.fx, s.shown, 1), four);
 
-        QStringList before; // the tank's rows as the other copy left them
+        QStringList before; // the tank's rows as the other copy left them (and this copy's editor wrote since)
         oxtest::ReportRecorder reported;
         const auto otherCopysSave = [&] {
             const QStringList here = storedRowsOf(s.fx, s.shown);
@@ -132,8 +132,19 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
         };
         if (c.operation == DeleteAll || c.operation == AmountUnit || c.operation == TypeAndMove) {
             editComponents(s.fx, [&](tankform::Frmcomponent &e) {
-                stepThrough(e);
-                otherCopysSave();
+                if (c.operation == TypeAndMove) {
+                    stepThrough(e);
+                    otherCopysSave();
+                } else {
+                    // Previous stores the temperature over what the other copy's Save wrote.
+                    ASSERT_EQ(e.dbcboChemName->text(), QStringLiteral("toluene"));
+                    UiDriver::click(e.cmdNext);
+                    ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 2 of 4"));
+                    otherCopysSave();
+                    UiDriver::click(e.cmdPrevious);
+                    ASSERT_EQ(e.lblCompXofX->text(), QStringLiteral("Component 1 of 4"));
+                    before = storedRowsOf(s.fx, s.shown);
+                }
                 if (c.operation == DeleteAll) {
                     UiDriver::click(e.cmdDeleteAll);
                     if (!c.refusal) {
