@@ -11,4 +11,16 @@ QStringList ownColumns(const QString &table)
     return columns;
 }
 
+QStringList ownMixtureColumns(bool heated, const QString &composition, const QString &option)
+{
+    QStringList columns;
+    if (!heated)
+        columns << QStringLiteral("ALS_TEMP") << QStringLiteral("MLS_TEMP") << QStringLiteral("XLS_TEMP")
+                << QStringLiteral("BULK_TEMP");
+    if (composition == QLatin1String("Single") || option == QLatin1String("Full Speciation"))
+        columns << QStringLiteral("MOLWT") << QStringLiteral("VP_MOLWT") << QStringLiteral("L_DENS")
+                << QStringLiteral("VP") << QStringLiteral("VP_MIN") << QStringLiteral("VP_MAX");
+    return columns;
+}
+
 } // namespace emission

@@ -15,10 +15,15 @@ inline constexpr int kOwnComponentColumnCount = 6;
 inline constexpr const char *kOwnComponentColumns[kOwnComponentColumnCount] = {"CAS",    "MOLWT",    "VP_MOLWT",
                                                                                "L_DENS", "ALS_TEMP", "VP"};
 
-// The program's own columns of `table` ("components", "mixtures", "tank"). None of the mixtures:
-// each value the calculation stores there is typed by the user somewhere (the temperatures of a
-// heated tank, the properties of a partially speciated mixture named by no chemical). None of the
-// tank row, which the calculation never writes.
+// The program's own columns of every row of `table` ("components", "mixtures", "tank"). None of
+// the mixtures, whose own columns depend on the row (ownMixtureColumns). None of the tank row,
+// which the calculation never writes.
 QStringList ownColumns(const QString &table);
+
+// The program's own columns of a mixture's row: its temperatures where the tank is not heated,
+// and its properties where the calculation always works them out (a single chemical, a full
+// speciation). A heated tank's temperatures, and the properties of a partial, vapour weight or no
+// speciation (typed where no chemical bears the mixture's name), may be the user's, and count.
+QStringList ownMixtureColumns(bool heated, const QString &composition, const QString &option);
 
 } // namespace emission

@@ -49,7 +49,7 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     datComp->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"));
     // The chemical data, temperature and vapour pressure every copy's Save rewrites are no change
     // of the component shown.
-    datComp->setOwnColumns(emission::ownColumns(QStringLiteral("components")));
+    datComp->setOwnColumns([] { return emission::ownColumns(QStringLiteral("components")); });
     // An edit of the row shown is written only into the tank and mixture this editor was opened on.
     datComp->setWriteCheck([this] { checkMixture(QStringLiteral("your changes were not saved")); });
     datChemName = data("datChemName", kChemNames, tankForm.session().dbTankData);

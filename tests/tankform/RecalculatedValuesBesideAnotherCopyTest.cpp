@@ -26,7 +26,10 @@ const QString kPlainSave = QStringLiteral("recalculated: open and Save");
 // Toluene's amount typed anew in the other copy's component editor (RefusedChoiceTest's step).
 const QString kTyped = QStringLiteral("refused choice: toluene of Solvent blend A to 45");
 
-const bool kSteps = registerOtherCopyStep(kPlainSave, [](Fixture &fx, long tank) {
+const QString kChemicalAndSave = QStringLiteral("recalculated: toluene's density changed, then open and Save");
+
+void plainSave(Fixture &fx, long tank)
+{
     fx.editFromMenu(tank);
     ASSERT_NE(fx.form(), nullptr);
     UiDriver::click(fx.form()->cmdSave);
@@ -35,7 +38,17 @@ const bool kSteps = registerOtherCopyStep(kPlainSave, [](Fixture &fx, long tank)
     UiDriver::click(fx.form()->cmdClose);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fx.form(), nullptr);
-});
+}
+
+const bool kSteps = [] {
+    registerOtherCopyStep(kPlainSave, plainSave);
+    // The chemical list edited elsewhere: the Save works out the mixture's properties anew.
+    registerOtherCopyStep(kChemicalAndSave, [](Fixture &fx, long tank) {
+        fx.tankData->execute(QStringLiteral("UPDATE chemical SET L_DENS = 7.5 WHERE NAME = 'toluene'"));
+        plainSave(fx, tank);
+    });
+    return true;
+}();
 
 // The rows of `rows` but the components of Solvent blend A (mixture 1 here: storedRowsOf gives
 // the table, the row key, then the columns, the component's mixture fifth) and, with `mixtures`,
@@ -77,6 +90,7 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
         Operation operation;
         bool typed; // after its Save the other copy typed toluene's amount anew
         const char *refusal;
+        bool chemical = false; // before its Save toluene's density changed in the chemical list
     };
     const Case cases[] = {
         {"Single after a plain Save", ChooseSingle, false, nullptr},
@@ -87,6 +101,8 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
         {"the amount-unit button after a plain Save", AmountUnit, false, nullptr},
         {"an amount typed here, then Next, after a plain Save", TypeAndMove, false, nullptr},
         {"Single after Next and Previous Mixture here, then a plain Save", MovedSingle, false, nullptr},
+        {"Single after the chemical list changed and a plain Save", ChooseSingle, false, nullptr, true},
+        {"Delete Mixture after the chemical list changed and a plain Save", DeleteMixture, false, nullptr, true},
         {"Single after toluene typed", ChooseSingle, true, "the components of mixture Solvent blend A were not deleted"},
         {"None after toluene typed", ChooseNone, true, "the components of mixture Solvent blend A were not deleted"},
         {"Delete All after toluene typed", DeleteAll, true, "the components of mixture Solvent blend A were not deleted"},
@@ -113,7 +129,7 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
         oxtest::ReportRecorder reported;
         const auto otherCopysSave = [&] {
             const QStringList here = storedRowsOf(s.fx, s.shown);
-            otherCopy(kPlainSave, s.folder(), s.shown);
+            otherCopy(c.chemical ? kChemicalAndSave : kPlainSave, s.folder(), s.shown);
             // The other copy's Save rewrote what this copy's editor stored.
             ASSERT_NE(storedRowsOf(s.fx, s.shown), here);
             if (c.typed)
