@@ -140,8 +140,9 @@ TEST(TankFormCloseNoWithoutRoom, TheFormStaysWithTheChangesInTheFileAndCanBeAnsw
                                                      .arg(QDir::toNativeSeparators(fx.client->path()),
                                                           QString::fromLocal8Bit(std::strerror(ENOSPC)));
                 EXPECT_EQ(e.description.toStdString(), said.toStdString());
-                if (c.ioError)
+                if (c.ioError) {
                     EXPECT_TRUE(failing->failed());
+                }
                 EXPECT_FALSE(e.description.contains(QStringLiteral("tankdata.mdb"))) << e.description.toStdString();
             }
             EXPECT_EQ(fx.ui.messageTexts(), (QStringList{tankform::msg::kSaveChanges, kNotUndone}));
