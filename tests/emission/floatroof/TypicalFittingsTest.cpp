@@ -292,16 +292,17 @@ TEST_F(TypicalSets, ASetTheTankHoldsAlreadyIsNotWrittenAgain)
         EXPECT_TRUE(rec.errors.empty());
         const QStringList after = storedRows(d);
         EXPECT_EQ(fittingsOf(*d.client, 5), c.expected);
+        const auto lines = [](const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); };
         if (c.written) {
             EXPECT_NE(changeCounter(d), counter);
-            EXPECT_NE(after, before);
+            EXPECT_NE(lines(after), lines(before));
         } else {
             EXPECT_EQ(changeCounter(d), counter);
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(lines(after), lines(before));
         }
         // Tank 6's row stands under its key.
         const QRegularExpression tank6(QStringLiteral("^\\d+:6:"));
-        EXPECT_EQ(after.filter(tank6), before.filter(tank6));
+        EXPECT_EQ(lines(after.filter(tank6)), lines(before.filter(tank6)));
         EXPECT_EQ(after.filter(tank6).size(), 1);
     }
 }
