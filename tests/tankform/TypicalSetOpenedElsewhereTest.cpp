@@ -66,11 +66,13 @@ const Case kCases[] = {
     {"external, Save", kExternal, Write::Save, "its typical fittings were not set"},
 };
 
-// The shown tank "Typical", in the reference data's typical sets.
+// The shown tank "Typical", in the reference data's typical sets; the external set's gauge-float
+// well only with a mechanical shoe, so that each set has an input selected after its category.
 TwoTanks typicalTanks(int type)
 {
     return TwoTanks(type, [](TwoTanks &t) {
         typicalSets(t);
+        t.fx.tankData->execute(QStringLiteral("UPDATE fitting SET P_SEAL = True WHERE FIT_TYPE = 'Gauge-Float Well'"));
         t.fx.client->execute(QStringLiteral("UPDATE tank SET FITTING = 'Typical' WHERE ID = ?"), {qlonglong(t.shown)});
     });
 }
