@@ -46,10 +46,16 @@ bool frmTank::askToClose()
     if (isNewRecord())
         return abandonRecord();
     const long id = tankId();
-    // The edits are dropped, not written; what this program wrote to the tank's rows since the
-    // snapshot is put back, but not over another program's later saves.
+    // What this program wrote to the tank's rows since the snapshot is put back, but not over
+    // another program's later saves. An undo that failed put nothing back: the form stays as the
+    // user left it, with its edits and its snapshot, so that No can be answered again.
+    QString told;
+    if (!restoreSnapshot(id, told)) {
+        ui::msgOk(rules::notUndoneText(db::nzText(datTank->shownValue(QStringLiteral("USER ID"))).trimmed()));
+        return false;
+    }
+    // The edits are dropped, not written.
     dropEdits();
-    const QString told = restoreSnapshot(id);
     if (!told.isEmpty())
         ui::msgOk(told);
     return true;

@@ -117,20 +117,22 @@ void takeSnapshot(session::Session &session, long tankId)
     ox::StatusMessage(QString());
 }
 
-QString restoreSnapshot(long tankId)
+bool restoreSnapshot(long tankId, QString &told)
 {
     ui::setPointer(ui::Pointer::Hourglass);
     ox::StatusMessage(QStringLiteral("Processing"), true);
-    QString told;
+    told.clear();
+    bool undone = true;
     try {
         // A snapshot of another tank (or none) is never undone in this one.
         told = rules::restoreSnapshot(snapshot(), tankId).message();
     } catch (const std::exception &e) {
+        undone = false;
         ox::ReportError(QStringLiteral("mDatabase.RestoreRecordCopy"), e);
     }
     ui::setPointer(ui::Pointer::Normal);
     ox::StatusMessage(QString());
-    return told;
+    return undone;
 }
 
 void newTank(session::Session &session, QWidget *mainWindow, const QString &tankType)

@@ -41,9 +41,10 @@ void reloadRecord(session::Session &session, QWidget *mainWindow, long id, const
 // -- the undo snapshot of the open tank: what this program writes to its rows from then on
 const rules::TankSnapshot &snapshot();
 void takeSnapshot(session::Session &session, long tankId);
-// Undoes those writes when the snapshot is of this tank; reports failures as
-// "mDatabase.RestoreRecordCopy". Returns what the user is to be told of what was not put back
-// (empty: nothing).
-QString restoreSnapshot(long tankId);
+// Undoes those writes when the snapshot is of this tank, setting `told` to what the user is to be
+// told of what was not put back (empty: nothing). False when the undo failed: reported as
+// "mDatabase.RestoreRecordCopy", nothing of it written (one transaction), and the snapshot kept,
+// so that it can be tried again.
+bool restoreSnapshot(long tankId, QString &told);
 
 } // namespace tankform

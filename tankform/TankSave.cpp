@@ -98,7 +98,7 @@ void frmTank::checkRecordsToSave()
     checkLoadedRows(Months, notDone);
 }
 
-void frmTank::checkLoadedRows(unsigned sets, const QString &notDone, long mixId)
+bool frmTank::loadedRowsUnchanged(unsigned sets, long mixId)
 {
     db::Database &client = *session().dbClient;
     // The months go by the numbers the Monthly tab knows: where another program numbered the
@@ -110,8 +110,14 @@ void frmTank::checkLoadedRows(unsigned sets, const QString &notDone, long mixId)
         || ((sets & Mixtures) && !m_loadedRows.mixturesUnchanged())
         || ((sets & Components) && !m_loadedRows.componentsUnchanged())
         || ((sets & Fittings) && !m_loadedRows.fittingsUnchanged())
-        || ((sets & MixtureComponents) && !m_loadedRows.mixtureComponentsUnchanged(mixId));
-    if (changed)
+        || ((sets & MixtureComponents) && !m_loadedRows.mixtureComponentsUnchanged(mixId))
+        || ((sets & ComponentsBeforeReload) && !m_loadedRows.componentsAsBeforeReload(mixId));
+    return !changed;
+}
+
+void frmTank::checkLoadedRows(unsigned sets, const QString &notDone, long mixId)
+{
+    if (!loadedRowsUnchanged(sets, mixId))
         throw db::DbError(db::ErrRecordChanged, db::changedElsewhereText(shownTankTitle(*this), notDone));
 }
 
@@ -129,7 +135,9 @@ void frmTank::componentsShown(long mixId)
 
 void frmTank::scheduleLoaded(long id)
 {
-    m_loadedRows = session().dbClient ? rules::LoadedRows(*session().dbClient, id) : rules::LoadedRows{};
+    // Loaded again (after a Save), the tank's components as the form knew them are kept.
+    m_loadedRows =
+        session().dbClient ? rules::LoadedRows(*session().dbClient, id, std::move(m_loadedRows)) : rules::LoadedRows{};
 }
 
 void frmTank::switchToType(const QString &type)

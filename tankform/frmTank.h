@@ -128,7 +128,12 @@ public:
         Components = 4,
         Fittings = 8,
         MixtureComponents = 16, // the components of the mixture numbered `mixId` alone
+        // Those components as the form knew them before it loaded the tank again (none: its first load).
+        ComponentsBeforeReload = 32,
     };
+    // Inside the transaction of a write: whether those sets are as the form loaded them (or wrote
+    // them since), none of their rows added, deleted, numbered anew or changed by another program.
+    bool loadedRowsUnchanged(unsigned sets, long mixId = 0);
     // Inside the transaction of that write: raises ErrRecordChanged naming the tank, with
     // `notDone`, when another program added, deleted, numbered anew or changed a row of those
     // sets since the load (this program's own writes since are no change).

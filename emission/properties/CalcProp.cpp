@@ -2,6 +2,7 @@
 #include "emission/common/TankTypes.h"
 
 #include "MixtureProps.h"
+#include "OwnColumns.h"
 #include "Temperatures.h"
 #include "VaporPressure.h"
 #include "emission/common/Arith.h"
@@ -60,8 +61,8 @@ void refreshComponents(CalcContext &ctx, long tankId, long mixId, double tla)
     if (comp.noMatch())
         return;
     RowFields fields(comp);
-    constexpr int kWritten = 6;
-    static const char *const names[kWritten] = {"CAS", "MOLWT", "VP_MOLWT", "L_DENS", "ALS_TEMP", "VP"};
+    constexpr int kWritten = kOwnComponentColumnCount;
+    const char *const *names = kOwnComponentColumns;
     while (!comp.eof()) {
         const auto id = optNumber(fields.value("ID"));
         const auto mix = optNumber(fields.value("MIX ID"));

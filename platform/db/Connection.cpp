@@ -81,9 +81,10 @@ qint64 pragmaOf(sqlite3 *db, const char *schema, const char *pragma)
 }
 
 // The database files SQLite refused to let grow: no write failed, but a file may not pass the
-// pages its max_page_count allows. Those held below the others' limit, and of them those now at
-// it; every file where that tells none apart.
-QStringList filesAtTheirLimit(sqlite3 *db)
+// pages its max_page_count allows. Only a file the statement writes (`written`; empty: not known)
+// can be one; of those, the ones held below the others' limit, and of them those now at it; every
+// such file where that tells none apart.
+QStringList filesAtTheirLimit(sqlite3 *db, const QStringList &written)
 {
     struct Limit {
         QString file;
@@ -94,7 +95,7 @@ QStringList filesAtTheirLimit(sqlite3 *db)
     for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
         const char *schema = sqlite3_db_name(db, i);
         const char *file = i == 1 ? nullptr : sqlite3_db_filename(db, schema);
-        if (!file || !*file)
+        if (!file || !*file || (!written.isEmpty() && !written.contains(QString::fromUtf8(file))))
             continue;
         limits.push_back({QString::fromUtf8(file), pragmaOf(db, schema, "max_page_count"), pragmaOf(db, schema, "page_count")});
         highest = std::max(highest, limits.back().max);
@@ -112,8 +113,9 @@ QStringList filesAtTheirLimit(sqlite3 *db)
 }
 
 // "Could not write …: No space left on device.", naming what lacked the room: the temporary
-// folder where a temporary file of SQLite's was written, else the database file.
-QString noRoomText(sqlite3 *db, const FullFile &full)
+// folder where a temporary file of SQLite's was written, else the database file (of those the
+// statement writes, `written`, where that is known).
+QString noRoomText(sqlite3 *db, const FullFile &full, const QStringList &written = {})
 {
     const QString cause = QString::fromLocal8Bit(std::strerror(ENOSPC));
     if (full.kind == FullFile::Temporary) {
@@ -127,7 +129,9 @@ QString noRoomText(sqlite3 *db, const FullFile &full)
     if (full.kind == FullFile::Database && files.contains(full.database))
         files = QStringList{full.database};
     else if (full.kind == FullFile::None)
-        files = filesAtTheirLimit(db);
+        files = filesAtTheirLimit(db, written);
+    else if (!written.isEmpty())
+        files = written;
     QStringList names;
     for (const QString &file : files)
         names << QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file));
@@ -135,7 +139,10 @@ QString noRoomText(sqlite3 *db, const FullFile &full)
         .arg(names.isEmpty() ? QStringLiteral("the file") : names.join(QStringLiteral(" or ")), cause);
 }
 
-[[noreturn]] void raiseNoRoom(sqlite3 *db, const FullFile &full) { raise(ErrNoRoom, noRoomText(db, full)); }
+[[noreturn]] void raiseNoRoom(sqlite3 *db, const FullFile &full, const QStringList &written = {})
+{
+    raise(ErrNoRoom, noRoomText(db, full, written));
+}
 
 } // namespace
 
@@ -186,19 +193,28 @@ struct KeyedTable {
     bool own = false; // the statement's own table, not one of its triggers'
 };
 
-// The tables `stmt` gives new row keys in, its triggers' included, as its program lists them
-// (EXPLAIN): an Insert naming the table on a cursor that drew a key, opened on the schema's number.
-std::vector<KeyedTable> tablesGivenKeys(sqlite3 *db, sqlite3_stmt *stmt)
+// What `stmt` writes, as its program lists it (EXPLAIN).
+struct StatementWrites {
+    // The tables it gives new row keys in, its triggers' included: an Insert naming the table on
+    // a cursor that drew a key, opened on the schema's number.
+    std::vector<KeyedTable> keyed;
+    // The database files it writes: those its program opens a writing transaction on (an UPDATE
+    // or a DELETE gives no key, but names its file there all the same).
+    QStringList files;
+};
+
+StatementWrites whatItWrites(sqlite3 *db, sqlite3_stmt *stmt)
 {
-    std::vector<KeyedTable> out;
+    StatementWrites writes;
+    std::vector<KeyedTable> &out = writes.keyed;
     const char *text = sqlite3_sql(stmt);
     if (!text)
-        return out;
+        return writes;
     const QByteArray sql = QByteArray("EXPLAIN ") + text;
     sqlite3_stmt *ex = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &ex, nullptr) != SQLITE_OK) {
         sqlite3_finalize(ex);
-        return out;
+        return writes;
     }
     std::map<int, int> schemaOf; // cursor to schema number, in the program being read
     std::set<int> keyed;         // cursors that draw a new key
@@ -213,7 +229,14 @@ std::vector<KeyedTable> tablesGivenKeys(sqlite3 *db, sqlite3_stmt *stmt)
         const int cursor = sqlite3_column_int(ex, 2);
         if (!op)
             continue;
-        if (std::strcmp(op, "OpenWrite") == 0) {
+        if (std::strcmp(op, "Transaction") == 0 && sqlite3_column_int(ex, 3) != 0) {
+            // P1 the schema's number, P2 not 0 for a write; the temporary schema has no file.
+            const int schema = sqlite3_column_int(ex, 2);
+            const char *name = schema == 1 ? nullptr : sqlite3_db_name(db, schema);
+            const char *file = name ? sqlite3_db_filename(db, name) : nullptr;
+            if (file && *file && !writes.files.contains(QString::fromUtf8(file)))
+                writes.files << QString::fromUtf8(file);
+        } else if (std::strcmp(op, "OpenWrite") == 0) {
             schemaOf[cursor] = sqlite3_column_int(ex, 4);
         } else if (std::strcmp(op, "NewRowid") == 0) {
             keyed.insert(cursor);
@@ -233,7 +256,7 @@ std::vector<KeyedTable> tablesGivenKeys(sqlite3 *db, sqlite3_stmt *stmt)
         }
     }
     sqlite3_finalize(ex);
-    return out;
+    return writes;
 }
 
 // Whether the file's mark of the highest key a table gave is the largest there is: a table that
@@ -256,11 +279,13 @@ bool keysUsedUp(sqlite3 *db, const KeyedTable &t)
 
 // SQLite says SQLITE_FULL both for a full disk and for a table whose keys are used up: the
 // tables the statement gives keys in tell which. A statement that adds rows to one table names it,
-// unless the room lacked elsewhere (the temporary folder, the other file).
+// unless the room lacked elsewhere (the temporary folder, the other file); any other names the
+// file it writes.
 [[noreturn]] void raiseFull(sqlite3 *db, sqlite3_stmt *stmt)
 {
     const FullFile full = takeFullFile();
-    const std::vector<KeyedTable> tables = tablesGivenKeys(db, stmt);
+    const StatementWrites writes = whatItWrites(db, stmt);
+    const std::vector<KeyedTable> &tables = writes.keyed;
     for (const KeyedTable &t : tables)
         if (keysUsedUp(db, t))
             raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': its keys are used up (the "
@@ -275,7 +300,7 @@ bool keysUsedUp(sqlite3 *db, const KeyedTable &t)
             raise(ErrNoRoom, QStringLiteral("Could not add a row to the table '%1' of '%2': %3.")
                                  .arg(t.name, fileOf(db, t.schema), QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
-    raiseNoRoom(db, full);
+    raiseNoRoom(db, full, writes.files);
 }
 
 } // namespace

@@ -360,6 +360,8 @@ struct RowSetWatch::Impl {
     bool rowsFrom(Recordset::Impl &shown);
     void watch();
     void onlyColumns(const QStringList &columns);
+    void withoutColumns(const QStringList &columns);
+    void printColumns(const std::vector<int> &kept);
 
     ~Impl()
     {
@@ -515,19 +517,37 @@ bool RowSetWatch::Impl::rowsFrom(Recordset::Impl &shown)
 // a recordset: rowsFrom goes by every column).
 void RowSetWatch::Impl::onlyColumns(const QStringList &columns)
 {
-    QStringList kept;
+    std::vector<int> kept; // among valueColumns
+    for (qsizetype i = 0; i < valueColumns.size(); ++i)
+        if (columns.contains(valueColumns[i], Qt::CaseInsensitive))
+            kept.push_back(int(i));
+    if (qsizetype(kept.size()) != columns.size())
+        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    printColumns(kept);
+}
+
+// The same, leaving out `columns` (those the table has).
+void RowSetWatch::Impl::withoutColumns(const QStringList &columns)
+{
+    std::vector<int> kept;
+    for (qsizetype i = 0; i < valueColumns.size(); ++i)
+        if (!columns.contains(valueColumns[i], Qt::CaseInsensitive))
+            kept.push_back(int(i));
+    printColumns(kept);
+}
+
+// The fingerprints hold the value columns numbered `kept` alone.
+void RowSetWatch::Impl::printColumns(const std::vector<int> &kept)
+{
+    QStringList names;
     std::vector<int> keptColumns;
     QStringList quoted;
-    for (qsizetype i = 0; i < valueColumns.size(); ++i) {
-        if (!columns.contains(valueColumns[i], Qt::CaseInsensitive))
-            continue;
-        kept << valueColumns[i];
+    for (int i : kept) {
+        names << valueColumns[i];
         keptColumns.push_back(set.printedColumns[size_t(i)]);
         quoted << detail::quoteId(valueColumns[i]);
     }
-    if (kept.size() != columns.size())
-        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
-    valueColumns = kept;
+    valueColumns = names;
     set.printedColumns = keptColumns;
     printed = QStringLiteral("ox_row_fingerprint(%1)").arg(quoted.join(QLatin1Char(',')));
 }
@@ -574,6 +594,18 @@ RowSetWatch::RowSetWatch(Database &database, const QString &table, const QString
     if (columns.isEmpty() || columns.size() != values.size())
         detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
     d->start(database, table, columns, values);
+    d->readRows();
+    d->watch();
+}
+
+RowSetWatch::RowSetWatch(Database &database, const QString &table, const QStringList &columns,
+                         const QVariantList &values, const Ignoring &ignored)
+    : d(std::make_unique<Impl>())
+{
+    if (columns.isEmpty() || columns.size() != values.size())
+        detail::raise(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    d->start(database, table, columns, values);
+    d->withoutColumns(ignored.columns);
     d->readRows();
     d->watch();
 }

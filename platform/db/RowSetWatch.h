@@ -31,6 +31,14 @@ public:
     // Reads, with one statement, every row of `table` whose `columns` hold `values`, each its own
     // (a mixture's components: the tank's key and the mixture's number).
     RowSetWatch(Database &database, const QString &table, const QStringList &columns, const QVariantList &values);
+    // Reads the set as the one above, watching every column of its rows but `ignored` (values the
+    // program works out and rewrites itself; a name the table lacks is no column to ignore):
+    // another program's change to those is no change here.
+    struct Ignoring {
+        QStringList columns;
+    };
+    RowSetWatch(Database &database, const QString &table, const QStringList &columns, const QVariantList &values,
+                const Ignoring &ignored);
     ~RowSetWatch();
     RowSetWatch(const RowSetWatch &) = delete;
     RowSetWatch &operator=(const RowSetWatch &) = delete;

@@ -17,6 +17,8 @@ struct WatchedRow {
     const std::string *file = nullptr; // where the connection files it: "alias.table", lower case
     sqlite3_int64 filedKey = 0; // the row key it is filed under
     int keyColumn = -1;  // position of the row key among the values, -1 when it is the hidden rowid
+    std::vector<bool> ignored; // by position: values compared with none (empty: none ignored)
+    bool compared(int i) const { return i != keyColumn && (size_t(i) >= ignored.size() || !ignored[size_t(i)]); }
     struct State {
         qint64 key = 0;
         std::vector<StoredValue> values; // every column, in the table's order
@@ -105,7 +107,6 @@ std::string watchedFile(const char *schema, const char *table)
 namespace {
 
 using detail::Query;
-using detail::sameRecord;
 using detail::sameValue;
 using detail::storedValue;
 using detail::WatchedRow;
@@ -186,7 +187,7 @@ void beforeRowWrite(void *p, sqlite3 *db, int op, const char *schema, const char
         bool same = n == int(st.values.size());
         for (int i = 0; same && i < n; ++i) {
             sqlite3_value *old = nullptr;
-            same = i == w->keyColumn ||
+            same = !w->compared(i) ||
                    (sqlite3_preupdate_old(db, i, &old) == SQLITE_OK && sameValue(storedValue(old), st.values[size_t(i)]));
         }
         if (!same)
@@ -343,6 +344,14 @@ RowWatch::RowWatch(Database &database, const QString &table, Bookmark key)
     d->watch();
 }
 
+RowWatch::RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &ignored)
+    : RowWatch(database, table, key)
+{
+    d->row.ignored.resize(size_t(d->names.size()));
+    for (qsizetype i = 0; i < d->names.size(); ++i)
+        d->row.ignored[size_t(i)] = ignored.contains(d->names[i], Qt::CaseInsensitive);
+}
+
 RowWatch::~RowWatch() = default;
 
 Bookmark RowWatch::key() const { return d->row.now.key; }
@@ -369,7 +378,12 @@ RowWatch::Found RowWatch::locate()
     std::vector<StoredValue> here;
     if (!d->read(st.key, here))
         return Found::Gone;
-    return sameRecord(here, st.values, w.keyColumn) ? Found::Here : Found::Changed;
+    if (here.size() != st.values.size())
+        return Found::Changed;
+    for (size_t i = 0; i < here.size(); ++i)
+        if (w.compared(int(i)) && !sameValue(here[i], st.values[i]))
+            return Found::Changed;
+    return Found::Here;
 }
 
 } // namespace db

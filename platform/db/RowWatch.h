@@ -17,6 +17,10 @@ class RowWatch {
 public:
     // Reads, as the file holds it now, the row of `table` whose key is `key`.
     RowWatch(Database &database, const QString &table, Bookmark key);
+    // The same, watching every column of the row but `ignored` (values the program works out and
+    // rewrites itself; a name the table lacks is no column to ignore): another program's change to
+    // those is no change of the record.
+    RowWatch(Database &database, const QString &table, Bookmark key, const QStringList &ignored);
     ~RowWatch();
     RowWatch(const RowWatch &) = delete;
     RowWatch &operator=(const RowWatch &) = delete;

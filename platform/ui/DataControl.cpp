@@ -406,7 +406,8 @@ void DataControl::showRow()
     m_shownRecord.reset();
     if (!m_readOnly && recordsetType() != RecordsetType::Snapshot && !m_rs->tableName().isEmpty())
         if (db::Database *d = database())
-            m_shownRecord = std::make_unique<db::RowWatch>(*d, m_rs->tableName(), *m_shownRow);
+            m_shownRecord = std::make_unique<db::RowWatch>(*d, m_rs->tableName(), *m_shownRow,
+                                                           m_ownColumns ? m_ownColumns() : QStringList());
     for (BoundControl *c : std::vector<BoundControl *>(m_bound)) {
         if (c->dataField().isEmpty())
             continue;

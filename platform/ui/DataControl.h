@@ -77,6 +77,10 @@ public:
         m_recordNoun = noun;
         m_recordNameField = nameField;
     }
+    // The columns of the record the program works out and rewrites itself, asked as each row is
+    // shown (the recordset on it): another program's change to them is no change of the record
+    // shown (see db::RowWatch).
+    void setOwnColumns(std::function<QStringList()> columns) { m_ownColumns = std::move(columns); }
 
     // (Re)opens the record source: the first row becomes current and the bound controls show
     // it; data-bound lists using this as their row source refill. Pending edits of the old
@@ -184,6 +188,7 @@ private:
     std::unique_ptr<db::RowWatch> m_shownRecord; // what that row held, as this program wrote it
     QString m_recordNoun;
     QString m_recordNameField;
+    std::function<QStringList()> m_ownColumns;
     std::function<void()> m_writeCheck;
 };
 

@@ -1,6 +1,7 @@
 #include "Frmcomponent.h"
 
 #include "session/Session.h"
+#include "emission/properties/OwnColumns.h"
 #include "emission/properties/Temperatures.h"
 #include "emission/properties/VaporPressure.h"
 #include "platform/ui/AccessibleNames.h"
@@ -46,6 +47,9 @@ Frmcomponent::Frmcomponent(frmTank &tank) : ui::Form(&tank, QStringLiteral("Frmc
     };
     datComp = data("datComp", QStringLiteral("components"), tankForm.session().dbClient);
     datComp->setRecordName(QStringLiteral("Component"), QStringLiteral("NAME"));
+    // The chemical data, temperature and vapour pressure every copy's Save rewrites are no change
+    // of the component shown.
+    datComp->setOwnColumns([] { return emission::ownColumns(QStringLiteral("components")); });
     // An edit of the row shown is written only into the tank and mixture this editor was opened on.
     datComp->setWriteCheck([this] { checkMixture(QStringLiteral("your changes were not saved")); });
     datChemName = data("datChemName", kChemNames, tankForm.session().dbTankData);

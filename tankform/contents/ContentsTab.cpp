@@ -2,6 +2,7 @@
 #include "ShownMixture.h"
 
 #include "tankform/frmTank.h"
+#include "emission/properties/OwnColumns.h"
 #include "tankform/rules/Contents.h"
 #include "tankform/rules/TankTypes.h"
 #include "tankform/components/Frmcomponent.h"
@@ -157,6 +158,15 @@ ContentsTab::ContentsTab(frmTank &f, QWidget *page) : form(f)
         b->Click = [this] { cmdSpecComp_Click(); };
     for (ui::CommandButton *b : {cmdCopySpecFull, cmdCopySpecPartial})
         b->Click = [this] { cmdCopySpec_Click(); };
+    // The temperatures and properties every copy's load and Save work out anew are no change of
+    // the mixture shown, where the user cannot have typed them.
+    form.datMixture->setOwnColumns([this] {
+        db::Recordset *row = form.datMixture->recordset();
+        const QVariant heated = form.datTank->shownValue(QStringLiteral("HEATED"));
+        return emission::ownMixtureColumns(!db::isNull(heated) && db::toLong(heated) != 0,
+                                           db::nzText(row->value(QStringLiteral("COMPONENT"))),
+                                           db::nzText(row->value(QStringLiteral("SPEC_OPT"))));
+    });
 }
 
 void ContentsTab::buildFrames()
@@ -485,9 +495,13 @@ void ContentsTab::deleteCurrentComponents(bool chosenHere)
     const QString tankNotDone = QStringLiteral("the components of ") + shownMixtureWords(form) + QStringLiteral(" were not deleted");
     const MixtureKey mixture = checkShownMixture(form, QStringLiteral("its components were not deleted"), tankNotDone);
     // A composition or option the user chose drops the components the form showed: never one
-    // another program wrote since.
+    // another program wrote since. Nor does the clean-up of a load again (after a Save): the
+    // components another program wrote since the form knew them stay, stored as that program
+    // wrote them, as the load shows its other rows.
     if (chosenHere)
         form.checkLoadedRows(frmTank::MixtureComponents, tankNotDone, mixture.mixId);
+    else if (!form.loadedRowsUnchanged(frmTank::ComponentsBeforeReload, mixture.mixId))
+        return;
     rules::deleteMixtureComponents(*client, mixture.tankId, int(mixture.mixId));
     tx.commit();
 }

@@ -108,7 +108,8 @@ private:
     std::vector<std::pair<ui::TextBox *, QString>> m_beforeChemical;
     // Deletes the shown mixture's components: a single chemical or a mixture not speciated has
     // none. `chosenHere`: the user chose that composition or option, so the components deleted
-    // must be those the form showed (the load's clean-up deletes what it found).
+    // must be those the form showed (the load's clean-up deletes what it found, but a load again
+    // none another program wrote since the form knew them).
     void deleteCurrentComponents(bool chosenHere);
     // The same for a composition or option chosen in `list`, before the form takes it; when the
     // delete is refused, `list` shows `taken` again (what its bound box holds) and the refusal

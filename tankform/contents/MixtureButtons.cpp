@@ -94,7 +94,8 @@ int ContentsTab::seekFirstMixture(long tankId)
     }
     // A single chemical, or a mixture not speciated, has no components: rows left from an
     // earlier composition (or written by the import for any mixture) go, as choosing that
-    // composition or option does. Closing without saving brings them back.
+    // composition or option does. Closing without saving brings them back. Loaded again after a
+    // Save, the components another program wrote since the form knew them stay.
     if (usesNoComponents(form.txtSingleMultiple->text(), form.txtSpecOpt->text()))
         deleteCurrentComponents(false);
     return first;

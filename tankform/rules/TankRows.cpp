@@ -165,6 +165,15 @@ UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId)
     return outcome;
 }
 
+QString notUndoneText(const QString &userId)
+{
+    const QString tank = userId.isEmpty() ? QStringLiteral("the tank") : QStringLiteral("tank ") + userId;
+    return QStringLiteral("The changes made to %1 since it was opened or last saved could not be undone: they are still "
+                          "in the file. The tank stays open: close it again and answer No to undo them, or Yes to "
+                          "keep them.")
+        .arg(tank);
+}
+
 void deleteTank(db::Database &client, long tankId)
 {
     db::Transaction tx(client.engine());

@@ -45,6 +45,9 @@ struct UndoOutcome {
 // whole and each component stays under its own mixture; otherwise that set alone stays as it is.
 // A tank whose row another program deleted gets no row back.
 UndoOutcome restoreSnapshot(const TankSnapshot &snapshot, long tankId);
+// What the user is told when the undo failed (the tank's identification `userId`): nothing of it
+// was written, so this program's changes since the snapshot are still in the file.
+QString notUndoneText(const QString &userId);
 // Deletes the tank's rows of tank, mixtures, components and fittings.
 void deleteTank(db::Database &client, long tankId);
 

@@ -17,21 +17,27 @@ namespace {
 
 const QString kChemical = QStringLiteral("chemical");
 
+// A chemical of the user's own, with every value a calculation reads.
+void addUserChemical(Session &s, const QString &name)
+{
+    s.add(kChemical, {{QStringLiteral("NAME"), name},
+                      {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
+                      {QStringLiteral("MOLWT"), 72.1},
+                      {QStringLiteral("VP_MOLWT"), 72.1},
+                      {QStringLiteral("L_DENS"), 5.5},
+                      {QStringLiteral("VP_COEF_A"), 7.0},
+                      {QStringLiteral("VP_COEF_B"), 7.0},
+                      {QStringLiteral("VP_COEF_C"), 224.0},
+                      {QStringLiteral("USER_DEF"), -1}});
+}
+
 // Opens the chemical editor on AA-TWO, a user's chemical, to which another program then does
 // `otherWrite` (deletes it), and lets `user` go on.
 void onChemicalWrittenElsewhere(Session &s, const std::function<void(reference::frmchemical *)> &user,
                                 const QString &otherWrite = QStringLiteral("DELETE FROM chemical WHERE NAME = 'AA-TWO'"))
 {
     for (const char *name : {"AA-ONE", "AA-TWO"})
-        s.add(kChemical, {{QStringLiteral("NAME"), QString::fromLatin1(name)},
-                          {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
-                          {QStringLiteral("MOLWT"), 72.1},
-                          {QStringLiteral("VP_MOLWT"), 72.1},
-                          {QStringLiteral("L_DENS"), 5.5},
-                          {QStringLiteral("VP_COEF_A"), 7.0},
-                          {QStringLiteral("VP_COEF_B"), 7.0},
-                          {QStringLiteral("VP_COEF_C"), 224.0},
-                          {QStringLiteral("USER_DEF"), -1}});
+        addUserChemical(s, QString::fromLatin1(name));
     s.engine.endReads();
     s.open("mnuEditChem", [&](QWidget *d) {
         auto *f = dynamic_cast<reference::frmchemical *>(d);
@@ -163,15 +169,7 @@ TEST(EditorGoneRecord, AMoveWhoseSaveIsRefusedSaysWhyAsTheSaveDoes)
     for (const Move &m : moves) {
         SCOPED_TRACE(m.how);
         Session s;
-        s.add(kChemical, {{QStringLiteral("NAME"), QStringLiteral("ZZCHEM")},
-                          {QStringLiteral("CATEGORY"), QStringLiteral("Organic Liquids")},
-                          {QStringLiteral("MOLWT"), 72.1},
-                          {QStringLiteral("VP_MOLWT"), 72.1},
-                          {QStringLiteral("L_DENS"), 5.5},
-                          {QStringLiteral("VP_COEF_A"), 7.0},
-                          {QStringLiteral("VP_COEF_B"), 7.0},
-                          {QStringLiteral("VP_COEF_C"), 224.0},
-                          {QStringLiteral("USER_DEF"), -1}});
+        addUserChemical(s, QStringLiteral("ZZCHEM"));
         s.engine.endReads();
         s.open("mnuEditChem", [&](QWidget *d) {
             auto *f = dynamic_cast<reference::frmchemical *>(d);

@@ -133,6 +133,28 @@ TEST(FailedFileWords, AFullDatabaseFileIsNamedAlone)
     }
 }
 
+// Both files held at the pages they have, of unlike sizes: an update, which gives no key, names
+// the file it writes, the larger or the smaller.
+TEST(FailedFileWords, BothFilesAtTheirLimitTheFileTheUpdateWritesIsNamed)
+{
+    QTemporaryDir dir;
+    TwoFiles files(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")), 3000);
+    files.first->execute(QStringLiteral("INSERT INTO People (ID, NAME, CITY) SELECT ID + 3000, NAME, CITY FROM People"));
+    for (db::Database *d : {files.first, files.second})
+        files.engine.impl()->conn->exec(QStringLiteral("PRAGMA %1.max_page_count = %2")
+                                            .arg(db::detail::quoteId(d->alias()))
+                                            .arg(oxtest::queriedValue(d->path(), "PRAGMA page_count")));
+    for (db::Database *written : {files.first, files.second}) {
+        SCOPED_TRACE(written->path().toStdString());
+        const QString said =
+            refusal([&] { written->execute(QStringLiteral("UPDATE People SET CITY = CITY || NAME || NAME")); });
+        EXPECT_EQ(said.toStdString(), QStringLiteral("3026: Could not write '%1': %2.")
+                                          .arg(QDir::toNativeSeparators(written->path()), kNoSpace)
+                                          .toStdString());
+    }
+    files.engine.closeAll();
+}
+
 // Another program writing one of the two files past the wait: that file is named, not both.
 TEST(FailedFileWords, TheFileAnotherProgramLocksIsNamedAlone)
 {
