@@ -269,7 +269,7 @@ bool FloatingRoof::cboPrimSealET_Click()
 {
     if (combo("cboPrimSealET")->listIndex() < 0)
         return true;
-    // The load selects the stored seal last: the rebuild sees every stored input.
+    // During the load the rebuild waits until every stored input is selected (loadChoices).
     if (!rebuildExternal())
         return false;
     handled(QStringLiteral("frmTank.cboPrimSealET_Click"), [&] {
