@@ -2,11 +2,14 @@
 
 #include "FittingCounts.h"
 #include "emission/common/Arith.h"
+#include "emission/common/StoresSame.h"
 #include "platform/core/Reporting.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace emission {
 
@@ -40,37 +43,86 @@ long storedQuantity(const db::Recordset &rs)
 // The typical quantity of a member row; nothing for a row outside the set.
 using Rule = std::function<std::optional<long>(const db::Recordset &)>;
 
+// The stored columns of a fitting row besides the tank's key and FIT ID, in their order here.
+constexpr int kFitColumns = 6;
+const char *const kFitColumnNames[kFitColumns] = {"FIT_TYPE", "COVR_TYPE", "K_FA", "K_FB", "K_M", "QUANTITY"};
+using FitValues = std::array<QVariant, kFitColumns>;
+
+// The set's rows in FIT ID order, each as the table `fittings` stores it (the quantity a number).
+std::vector<FitValues> typicalSet(db::Recordset &src, const Rule &rule)
+{
+    std::vector<FitValues> set;
+    if (src.recordCount() > 0)
+        src.moveFirst();
+    while (!src.eof() && src.hasCurrent()) {
+        const auto quantity = rule(src);
+        if (quantity && *quantity != 0) {
+            FitValues row;
+            for (int i = 0; i < kFitColumns - 1; ++i)
+                row[size_t(i)] = src.value(QLatin1String(kFitColumnNames[i]));
+            row[kFitColumns - 1] = double(*quantity);
+            set.push_back(row);
+        }
+        src.moveNext();
+    }
+    return set;
+}
+
+bool isTanks(const db::Recordset &dst, long tankId)
+{
+    const auto id = optNumber(dst.value(QStringLiteral("ID")));
+    return id && *id == double(tankId);
+}
+
+// Whether the tank's rows already are `set`: in the table's order FIT ID 1..n, each holding the
+// same values to the bit. Anything else is rewritten.
+bool storedAlready(db::Recordset &dst, long tankId, const std::vector<FitValues> &set)
+{
+    size_t n = 0;
+    if (dst.recordCount() > 0)
+        dst.moveFirst();
+    for (; !dst.eof() && dst.hasCurrent(); dst.moveNext()) {
+        if (!isTanks(dst, tankId))
+            continue;
+        if (n == set.size() || optNumber(dst.value(QStringLiteral("FIT ID"))) != double(n + 1))
+            return false;
+        for (int i = 0; i < kFitColumns; ++i)
+            if (!storesSame(dst.value(QLatin1String(kFitColumnNames[i])), set[n][size_t(i)]))
+                return false;
+        ++n;
+    }
+    return n == set.size();
+}
+
+// A set the tank holds already is left as it is, under its row keys: opening a "Typical" tank
+// writes nothing, and another copy that showed its fittings sees no change.
 void rebuild(db::Database &client, db::Database &tankData, long tankId, const Rule &rule)
 {
     db::Transaction tx(client.engine());
     auto src = tankData.openTable(QStringLiteral("fitting"));
     auto dst = client.openTable(QStringLiteral("fittings"));
+    const std::vector<FitValues> set = typicalSet(*src, rule);
+    if (storedAlready(*dst, tankId, set)) {
+        tx.commit();
+        return;
+    }
 
     if (dst->recordCount() > 0)
         dst->moveFirst();
     while (!dst->eof() && dst->hasCurrent()) {
-        const auto id = optNumber(dst->value(QStringLiteral("ID")));
-        if (id && *id == double(tankId))
+        if (isTanks(*dst, tankId))
             dst->deleteCurrent();
         dst->moveNext();
     }
 
     long fitId = 0;
-    if (src->recordCount() > 0)
-        src->moveFirst();
-    while (!src->eof() && src->hasCurrent()) {
-        const auto quantity = rule(*src);
-        if (quantity && *quantity != 0) {
-            ++fitId;
-            dst->addNew();
-            dst->setValue(QStringLiteral("ID"), qlonglong(tankId));
-            dst->setValue(QStringLiteral("FIT ID"), qlonglong(fitId));
-            for (const char *field : {"FIT_TYPE", "COVR_TYPE", "K_FA", "K_FB", "K_M"})
-                dst->setValue(QLatin1String(field), src->value(QLatin1String(field)));
-            dst->setValue(QStringLiteral("QUANTITY"), qlonglong(*quantity));
-            dst->update();
-        }
-        src->moveNext();
+    for (const FitValues &row : set) {
+        dst->addNew();
+        dst->setValue(QStringLiteral("ID"), qlonglong(tankId));
+        dst->setValue(QStringLiteral("FIT ID"), qlonglong(++fitId));
+        for (int i = 0; i < kFitColumns; ++i)
+            dst->setValue(QLatin1String(kFitColumnNames[i]), row[size_t(i)]);
+        dst->update();
     }
     tx.commit();
 }

@@ -7,9 +7,8 @@
 #include "VaporPressure.h"
 #include "emission/common/Arith.h"
 #include "emission/common/RowFields.h"
+#include "emission/common/StoresSame.h"
 #include "platform/core/Reporting.h"
-
-#include <cstring>
 
 namespace emission {
 
@@ -50,29 +49,6 @@ bool missingTankData(const TankPaint &t)
 struct Temps {
     double tla = 0, tlx = 0, tln = 0, bulk = 0; // deg R
 };
-
-// True when writing `v` over `stored` would store the same again: both Null, or the same number
-// to the bit, or the same text. Anything else counts as a change and is written.
-bool storesSame(const QVariant &stored, const QVariant &v)
-{
-    const bool storedNull = isNullValue(stored);
-    const bool newNull = isNullValue(v);
-    if (storedNull || newNull)
-        return storedNull && newNull;
-    if (stored.typeId() != v.typeId())
-        return false;
-    if (v.typeId() == QMetaType::Double) {
-        const double a = stored.toDouble();
-        const double b = v.toDouble();
-        return std::memcmp(&a, &b, sizeof a) == 0;
-    }
-    if (v.typeId() == QMetaType::QString) {
-        const QString a = stored.toString();
-        const QString b = v.toString();
-        return a.isNull() == b.isNull() && a == b;
-    }
-    return false;
-}
 
 // Refreshes the chemical data, temperature and vapour pressure of one mixture's component rows.
 // A row that already holds these values is left as it is: a report run over unchanged tanks

@@ -17,6 +17,8 @@
 #include "platform/ui/Handled.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QScopedValueRollback>
+
 namespace tankform {
 
 using ui::handled;
@@ -71,11 +73,10 @@ bool FloatingRoof::writeTankFittings(const QString &where, const QString &notDon
         // The tank shown, found in the file first, as every write of its rows does: another copy
         // may have deleted or changed it.
         checkShownTank(form, notDone);
-        // A choice of the user's replaces the fittings this copy showed, as Copy Data and Delete
-        // All do: never a set another copy or program changed since. The load's own rebuild
-        // precedes what this copy shows.
-        if (userIsEditing())
-            form.checkLoadedRows(frmTank::Fittings, notDone);
+        // A choice of the user's, or a reload of the tank shown, replaces the fittings this copy
+        // showed, as Copy Data and Delete All do: never a set another copy or program changed
+        // since. At the tank's opening nothing of it was shown yet, and the check passes.
+        form.checkLoadedRows(frmTank::Fittings, notDone);
         write();
         tx.commit();
         written = true;
@@ -97,6 +98,21 @@ void FloatingRoof::connectFields()
     combo("cboPrimSealET")->DropDown = [this] { tab.cboPrimSealET_DropDown(); };
     combo("cboSecSealET")->DropDown = [this] { tab.cboSecSealET_DropDown(); };
     box("txtNumColIT")->DblClick = [this] { txtNumColIT_DblClick(); };
+}
+
+void FloatingRoof::loadChoices(const std::function<void()> &selectStored)
+{
+    // Each selection would rebuild the set from the inputs selected so far: rewritten under new
+    // keys on every opening, which another copy that showed the fittings takes for a change.
+    m_internalDue = m_externalDue = false;
+    {
+        const QScopedValueRollback<bool> loading(m_loadingChoices, true);
+        selectStored();
+    }
+    if (m_internalDue)
+        rebuildInternal();
+    if (m_externalDue)
+        rebuildExternal();
 }
 
 bool FloatingRoof::afterChoice(rules::Work work)
@@ -174,6 +190,10 @@ bool FloatingRoof::rebuildInternal()
 {
     if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatIT")->text()))
         return true;
+    if (m_loadingChoices) {
+        m_internalDue = true;
+        return true;
+    }
     return writeTankFittings(QStringLiteral("modEmission.TypicalFitIFRT"), kTypicalNotSet, [&] {
         emission::TypicalFitIFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(),
                                  combo("cboDeckTypeIT")->text(), rules::selfSupporting(form.txtSelfSupRoof->text()),
@@ -185,6 +205,10 @@ bool FloatingRoof::rebuildExternal()
 {
     if (!haveDatabases(form.session()) || !rules::keepsTypicalSet(combo("cboFitCatET")->text()))
         return true;
+    if (m_loadingChoices) {
+        m_externalDue = true;
+        return true;
+    }
     return writeTankFittings(QStringLiteral("modEmission.TypicalFitEFRT"), kTypicalNotSet, [&] {
         emission::TypicalFitEFRT(clientDb(form.session()), referenceDb(form.session()), form.tankId(),
                                  combo("cboRfTypET")->text(), combo("cboPrimSealET")->text(), value("txtDiamET"));
@@ -245,7 +269,7 @@ bool FloatingRoof::cboPrimSealET_Click()
 {
     if (combo("cboPrimSealET")->listIndex() < 0)
         return true;
-    // The load selects the stored seal last: the rebuild sees every stored input.
+    // During the load the rebuild waits until every stored input is selected (loadChoices).
     if (!rebuildExternal())
         return false;
     handled(QStringLiteral("frmTank.cboPrimSealET_Click"), [&] {

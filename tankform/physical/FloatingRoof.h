@@ -7,7 +7,10 @@
 // Loading a tank selects its stored entries, which runs these handlers. While the form is being
 // filled (not yet shown) a "Typical" tank's set is rebuilt and the deck seam's factor refreshed
 // from the reference data as they stand now (the undo snapshot is taken before, so leaving
-// without saving undoes both); nothing else is written and nothing is asked.
+// without saving undoes both); nothing else is written and nothing is asked. The set is rebuilt
+// once every stored entry is selected, from all of them (a set the tank holds already is not
+// written). At the tank's opening nothing of it was shown here yet; a reload of the tank shown
+// (after a Save, a copy, a report run) replaces only fittings as this copy showed them.
 //
 // A choice of the user's that replaces or changes the tank's fittings (a category, an input of the
 // typical set, the number of columns) writes them only where they are still as this copy showed
@@ -17,6 +20,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -36,6 +40,10 @@ public:
     // Connects the seal lists' DropDown and the number of columns' double click.
     void connectFields();
 
+    // The load's selection of the stored entries; the typical set their Clicks ask for is rebuilt
+    // after it, once.
+    void loadChoices(const std::function<void()> &selectStored);
+
     // A choice's effects beyond the copy into its hidden box; false when a fittings write it needs
     // was refused (reported): the choice is then to be taken back.
     bool afterChoice(rules::Work work);
@@ -54,6 +62,8 @@ public:
 private:
     PhysicalTab &tab;
     frmTank &form;
+    bool m_loadingChoices = false;
+    bool m_internalDue = false, m_externalDue = false; // a rebuild the load's selections asked for
 
     ui::TextBox *box(const char *name) const;
     ui::ComboBox *combo(const char *name) const;

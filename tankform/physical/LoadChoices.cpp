@@ -103,6 +103,11 @@ int PhysicalTab::entryOfStored(const QString &comboName, const QString &stored) 
 
 void PhysicalTab::loadChoices(const QString &tankType)
 {
+    floating.loadChoices([&] { selectStored(tankType); });
+}
+
+void PhysicalTab::selectStored(const QString &tankType)
+{
     for (const Step &step : stepsOf(tankType)) {
         ui::ComboBox *c = combo(QString::fromLatin1(step.combo));
         const QString stored = form.findChild<ui::TextBox *>(QString::fromLatin1(step.box))->text();

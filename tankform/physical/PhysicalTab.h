@@ -71,6 +71,8 @@ public:
     FloatingRoof floating{*this};
 
 private:
+    // The load's selections of the stored values, in its order.
+    void selectStored(const QString &tankType);
     QHash<QString, QWidget *> m_controls;
     bool m_takingBack = false; // a refused choice is being taken back: its Click does nothing
     QHash<QString, ui::Label *> m_labels;
