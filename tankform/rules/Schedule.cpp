@@ -101,7 +101,7 @@ void writeSchedule(db::Database &client, long tankId, const std::array<MonthChoi
             for (int m = 0; m < 12; ++m) {
                 const bool here = months[m].ticked && months[m].mixId == mixId;
                 rs->setValue(monthNames()[m], db::yesNo(here));
-                rs->setValue(throughputFields()[m], here ? throughputValue(months[m].throughput) : 0.0);
+                rs->setValue(throughputFields()[m], here ? months[m].stored.value_or(throughputValue(months[m].throughput)) : 0.0);
             }
             rs->update();
         }

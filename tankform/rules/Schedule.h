@@ -17,6 +17,10 @@ struct MonthChoice {
     bool ticked = false;
     int mixId = 0;          // the chosen mixture's MIX ID; 0 when none is chosen
     QString throughput;     // the box's text ("1,200.00")
+    // The figure the file held, where the box still shows it as loaded: the box shows 15
+    // significant digits, so a figure stored with more (by an import, another program) is written
+    // back as it was, not as its rounded text, when no one typed it.
+    std::optional<double> stored;
 };
 
 // The month names, January first, as the mixture rows' flag fields spell them.

@@ -199,6 +199,8 @@ int ScheduleTab::loadSchedule(long tankId)
         refill(c, m_known);
     }
     const int count = int(m_known.size());
+    m_storedThroughput = {};
+    m_loaded = {};
     if (!client)
         return count;
     auto rs = client->openDynaset(QStringLiteral("SELECT * FROM mixtures WHERE ID = ? ORDER BY [MIX ID]"),
@@ -209,7 +211,8 @@ int ScheduleTab::loadSchedule(long tankId)
                 continue;
             chk[m]->setValue(1);
             cboMix[m]->setListIndex(index);
-            txtThru[m]->setText(ox::format::generalText(db::nzDouble(rs->value(rules::throughputFields()[m]))));
+            m_storedThroughput[m] = db::nzDouble(rs->value(rules::throughputFields()[m]));
+            txtThru[m]->setText(ox::format::generalText(*m_storedThroughput[m]));
         }
     }
     m_loaded = monthChoices();
@@ -228,6 +231,11 @@ std::array<rules::MonthChoice, 12> ScheduleTab::monthChoices() const
         out[m].ticked = chk[m]->value() == 1;
         out[m].mixId = cboMix[m]->listIndex() >= 0 ? int(cboMix[m]->itemData(cboMix[m]->listIndex())) : 0;
         out[m].throughput = txtThru[m]->text();
+        // Shown as loaded, or as the box formats it when left: no one typed the figure.
+        const QString &shown = m_loaded[m].throughput;
+        if (m_storedThroughput[m]
+            && (out[m].throughput == shown || out[m].throughput == ox::format::formatText(shown, ox::format::kQuantity)))
+            out[m].stored = m_storedThroughput[m];
     }
     return out;
 }

@@ -71,6 +71,7 @@ public:
 
 private:
     std::array<rules::MonthChoice, 12> m_loaded{}; // what loadSchedule showed
+    std::array<std::optional<double>, 12> m_storedThroughput{}; // the figures it showed, as stored
     std::vector<rules::MixtureName> m_known;
     // "frmTank.txtThruJAN_KeyUp"
     static QString handlerName(const char *control, int month, const char *event);

@@ -201,6 +201,15 @@ const bool kSteps = [] {
         UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->contents->dbcboMixNameFull);
         saveAndClose(fx, f);
     });
+    registerOtherCopyStep(QStringLiteral("months: a plain Save"), [](Fixture &fx, long tank) {
+        fx.editFromMenu(tank);
+        tankform::frmTank *f = fx.form();
+        ASSERT_NE(f, nullptr);
+        UiDriver::click(f->cmdSave);
+        EXPECT_EQ(fx.ui.messageTexts(), QStringList());
+        fx.closeWith(MsgResult::Yes);
+        EXPECT_EQ(fx.form(), nullptr);
+    });
     return true;
 }();
 
@@ -467,4 +476,52 @@ TEST(OtherCopysMonths, ATankMadeWithNewHasItsMonthsWatched)
     });
     fx.menu(QStringLiteral("mnuNewVFRT"));
     EXPECT_NE(id, 0);
+}
+
+// January's and April's throughputs stored with more digits than a box shows (an import's share
+// of an annual figure, 4,000,000 / 12). The other copy's plain Save, or this copy's own with the
+// January box only passed through, writes them back as they were, bit for bit; so this copy's
+// Save after the other copy's goes through with no box.
+TEST(OtherCopysMonths, AFigureNoOneTypedIsWrittenBackAsStored)
+{
+    const double january = 4000000.0 / 12, april = 1000000.0 / 3;
+    struct Case {
+        const char *title;
+        bool otherCopySaves;
+        bool januaryVisited;
+    };
+    const Case cases[] = {
+        {"the other copy's plain Save, then this copy's", true, false},
+        {"the January box passed through, Save", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TwoTanks t(2, fourMixtures);
+        t.fx.client->execute(QStringLiteral("UPDATE mixtures SET JAN_THRU = ? WHERE ID = ? AND [MIX ID] = 1"),
+                             {january, qlonglong(t.shown)});
+        t.fx.client->execute(QStringLiteral("UPDATE mixtures SET APR_THRU = ? WHERE ID = ? AND [MIX ID] = 2"),
+                             {april, qlonglong(t.shown)});
+        const auto stored = monthsOn(kAsStored, 4, {{JAN, january}, {APR, april}});
+        ASSERT_EQ(storedMonths(t.fx, t.shown), stored);
+        t.fx.editFromMenu(t.shown);
+        tankform::frmTank *f = t.fx.form();
+        ASSERT_NE(f, nullptr);
+        if (c.otherCopySaves) {
+            otherCopy(QStringLiteral("months: a plain Save"), t.folder(), t.shown);
+            EXPECT_EQ(storedMonths(t.fx, t.shown), stored);
+        }
+        if (c.januaryVisited) {
+            f->tabDataEntry->setTab(4);
+            UiDriver::focus(f->schedule->txtThru[JAN]);
+            UiDriver::key(Qt::Key_Tab, Qt::NoModifier, f->schedule->txtThru[JAN]);
+            EXPECT_EQ(f->schedule->txtThru[JAN]->text(), QStringLiteral("333,333.333333"));
+        }
+        t.fx.ui.clearMessages();
+        oxtest::ReportRecorder reported;
+        UiDriver::click(f->cmdSave);
+        EXPECT_TRUE(reported.errors.empty()) << toldOfOtherPrograms(reported).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.fx.ui.messageTexts(), QStringList());
+        EXPECT_EQ(storedMonths(t.fx, t.shown), stored);
+        EXPECT_EQ(t.fx.tankState(t.next), t.nextBefore);
+    }
 }

@@ -56,9 +56,9 @@ TEST(TankFormSchedule, ProblemsThatRefuseASave)
     std::array<MonthChoice, 12> months{};
     const std::vector<MixtureName> two = {{1, QStringLiteral("Gasoline")}, {2, QStringLiteral("Diesel")}};
     EXPECT_FALSE(scheduleProblem(months, two));
-    months[2] = {true, 2, QStringLiteral("1,200.00")};
+    months[2] = {true, 2, QStringLiteral("1,200.00"), {}};
     EXPECT_FALSE(scheduleProblem(months, two));
-    months[4] = {true, 0, QStringLiteral("5")}; // ticked, no mixture
+    months[4] = {true, 0, QStringLiteral("5"), {}}; // ticked, no mixture
     ASSERT_TRUE(scheduleProblem(months, two));
     EXPECT_TRUE(scheduleProblem(months, two)->contains(QStringLiteral("May")));
     months[4].mixId = 3; // a mixture the tank no longer has
