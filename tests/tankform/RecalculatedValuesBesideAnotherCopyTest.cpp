@@ -10,7 +10,6 @@
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
-#include "tankform/components/ProfilePicker.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -206,15 +205,7 @@ TEST(RecalculatedValuesBesideAnotherCopy, NoWriteIsRefusedForTheOtherCopysRecalc
                 UiDriver::select(f->contents->cboSpecOpt, QStringLiteral("None"));
                 break;
             case CopyProfile:
-                s.fx.ui.whenModal([](QWidget *w) {
-                    const auto close = qScopeGuard([w] { closeIfOpen(w); });
-                    auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
-                    ASSERT_NE(p, nullptr);
-                    UiDriver::select(p->cboProfile, QStringLiteral("Other Blend"));
-                    UiDriver::click(p->cmdOK);
-                });
-                UiDriver::click(f->contents->cmdCopySpecFull);
-                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                copyOtherBlend(s.fx, f);
                 break;
             case DeleteMixture:
                 UiDriver::click(f->contents->cmdDelete);

@@ -8,7 +8,6 @@
 #include "OtherCopy.h"
 #include "TwoTanks.h"
 
-#include "tankform/components/ProfilePicker.h"
 #include "tankform/rules/Messages.h"
 
 #include <QApplication>
@@ -287,15 +286,7 @@ TEST(ReplacedRowsBesideAnotherCopy, AMixturesComponentsAreNotReplacedWhereTheOth
             break;
         case CopyProfile:
             takeBefore();
-            s.fx.ui.whenModal([](QWidget *w) {
-                const auto close = qScopeGuard([w] { closeIfOpen(w); });
-                auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
-                ASSERT_NE(p, nullptr);
-                UiDriver::select(p->cboProfile, QStringLiteral("Other Blend"));
-                UiDriver::click(p->cmdOK);
-            });
-            UiDriver::click(f->contents->cmdCopySpecFull);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            copyOtherBlend(s.fx, f);
             break;
         case DeleteMixture:
             takeBefore();

@@ -5,6 +5,7 @@
 
 #include "platform/core/Months.h"
 #include "tankform/Links.h"
+#include "tankform/components/ProfilePicker.h"
 #include "tankform/contents/ContentsTab.h"
 #include "tankform/records/FrmCopyData.h"
 
@@ -65,6 +66,21 @@ inline void addOtherBlendProfile(db::Database &td)
     for (const char *name : {"heptane", "ethylbenzene"})
         td.execute(QStringLiteral("INSERT INTO [profile components] ([spec id], Name, WT_FRACT, Weight) VALUES (?, ?, 50, 0)"),
                    {profileKey, QString::fromLatin1(name)});
+}
+
+// Copy Speciation Profile on the Full frame of the form shown: "Other Blend" picked in its
+// dialog, OK.
+inline void copyOtherBlend(Fixture &fx, tankform::frmTank *f)
+{
+    fx.ui.whenModal([](QWidget *w) {
+        const auto close = qScopeGuard([w] { closeIfOpen(w); });
+        auto *p = dynamic_cast<tankform::Frmspecpro *>(w);
+        ASSERT_NE(p, nullptr);
+        oxtest::UiDriver::select(p->cboProfile, QStringLiteral("Other Blend"));
+        oxtest::UiDriver::click(p->cmdOK);
+    });
+    oxtest::UiDriver::click(f->contents->cmdCopySpecFull);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The shown tank's mixtures M1, M2, M3, each with components of its own; the months stored are
