@@ -12,7 +12,6 @@
 
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tanktest;

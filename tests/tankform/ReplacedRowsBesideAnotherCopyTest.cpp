@@ -11,7 +11,6 @@
 #include "tankform/rules/Messages.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 
