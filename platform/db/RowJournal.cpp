@@ -775,8 +775,9 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             Step s{current ? Update : Insert, table, row.second, *e.before, current, std::nullopt};
             s.mine = mine;
             if (!current && e.recalculated && e.gone) {
-                // Deleted here after another program worked it out anew: what it worked out goes
-                // back in it, as where it changed more.
+                // Deleted here after another program worked it out anew: it goes back as it was,
+                // with what that program worked out (as a row deleted after another program's
+                // change goes back with that program's values).
                 const QStringList own = state.ownOf(table, *e.gone);
                 for (int i = 0; i < int(t.columns.size()) && i < int(s.before.size()) && i < int(e.gone->size()); ++i)
                     if (own.contains(t.columns[i], Qt::CaseInsensitive))
