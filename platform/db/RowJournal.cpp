@@ -42,6 +42,7 @@ struct JournalState {
         Values before, after;
         bool foreign = false;       // a write of ours met values another program had written
         bool foreignValues = false; // ... that differ in more than the set's numbers
+        bool recalculated = false;  // ... that differ in no more than the program's own columns
         // What the last write of ours that changed the row in more than its numbers left (an add
         // counts): what the user wrote. None where this connection only renumbered the row or
         // wrote the values it held.
@@ -53,6 +54,54 @@ struct JournalState {
     // The entries as they were when a transaction level still open first wrote them (nullopt:
     // none yet), innermost level last: a rollback of the level puts them back.
     std::vector<std::pair<int, std::map<RowId, std::optional<Entry>>>> beforeLevel;
+
+    RowJournal::OwnColumns own;
+    Values recordRow; // the record's own row as this connection last knew it (the undo: as it stands)
+
+    // Whether two images of a row differ at most in the columns the program works out itself
+    // (own, in both images) and, with `numbers`, in its set's numbers: whether another program's
+    // write between them left what the user wrote.
+    bool sameBesideOwn(int table, const std::vector<StoredValue> &a, const std::vector<StoredValue> &b, bool numbers) const
+    {
+        const Table &t = tables[size_t(table)];
+        if (a.size() != b.size())
+            return false;
+        std::vector<int> differ;
+        for (int i = 0; i < int(a.size()); ++i) {
+            if (i == t.rowKeyAt || (numbers && t.set >= 0 && (i == t.shape.numberAt || i == t.shape.parentAt)))
+                continue;
+            if (!sameValue(a[size_t(i)], b[size_t(i)]))
+                differ.push_back(i);
+        }
+        if (differ.empty())
+            return true;
+        if (!own)
+            return false;
+        const QStringList ownA = ownOf(table, a), ownB = ownOf(table, b);
+        return std::all_of(differ.begin(), differ.end(), [&](int i) {
+            return ownA.contains(t.columns[i], Qt::CaseInsensitive) && ownB.contains(t.columns[i], Qt::CaseInsensitive);
+        });
+    }
+    // The program's own columns of a row (none without `own`).
+    QStringList ownOf(int table, const std::vector<StoredValue> &row) const
+    {
+        if (!own)
+            return {};
+        const auto named = [](const QStringList &columns, const std::vector<StoredValue> &values) {
+            QVariantMap out;
+            for (int i = 0; i < int(columns.size()) && i < int(values.size()); ++i)
+                out.insert(columns[i], variantOf(values[size_t(i)]));
+            return out;
+        };
+        const Table &t = tables[size_t(table)];
+        return own(t.given, named(t.columns, row), recordRow ? named(tables.front().columns, *recordRow) : QVariantMap());
+    }
+    bool sameBesideOwn(int table, const Values &a, const Values &b, bool numbers) const
+    {
+        if (!a || !b)
+            return a.has_value() == b.has_value();
+        return sameBesideOwn(table, *a, *b, numbers);
+    }
 
     bool holdsKey(const Values &v, int table) const
     {
@@ -90,6 +139,8 @@ struct JournalState {
             beforeLevel.back().second.try_emplace(
                 row, found == entries.end() ? std::optional<Entry>() : std::optional<Entry>(found->second));
         }
+        if (row.first == 0 && holdsKey(now, 0))
+            recordRow = now;
         const bool change = changesValues(row.first, old, now);
         if (found == entries.end()) {
             Entry e;
@@ -103,10 +154,13 @@ struct JournalState {
             return;
         }
         Entry &e = found->second;
-        if (!sameValues(e.after, old)) {
+        // Another program's recalculation alone is no write of another user's.
+        if (!sameBesideOwn(row.first, e.after, old, false)) {
             e.foreign = true;
-            if (!e.after || !old || !onlyNumbersDiffer(row.first, *e.after, *old))
+            if (!sameBesideOwn(row.first, e.after, old, true))
                 e.foreignValues = true;
+        } else if (!sameValues(e.after, old)) {
+            e.recalculated = true;
         }
         if (change && now)
             e.written = now;
@@ -390,7 +444,7 @@ struct RowJournal::Impl {
             expected -= start.count(key);
             const auto found = now.find(key);
             if (e->second.after && holdsKey(*e->second.after, t)) {
-                if (found == now.end() || !detail::sameRecord(found->second, *e->second.after, -1))
+                if (found == now.end() || !state.sameBesideOwn(table, found->second, *e->second.after, false))
                     return false;
                 ++expected;
             } else if (found != now.end()) {
@@ -403,7 +457,7 @@ struct RowJournal::Impl {
             if (state.entries.count({table, key}))
                 continue;
             const auto found = now.find(key);
-            if (found == now.end() || !detail::sameRecord(found->second, values, -1))
+            if (found == now.end() || !state.sameBesideOwn(table, found->second, values, false))
                 return false;
         }
         return true;
@@ -659,6 +713,8 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
     std::vector<RowImage> now;
     for (const JournalState::Table &t : state.tables)
         now.push_back(image(t));
+    if (!now.front().empty())
+        state.recordRow = now.front().begin()->second;
     Parents parents;
     std::vector<bool> changedElsewhere(state.sets.size(), false);
     for (const auto &[row, e] : state.entries) {
@@ -686,7 +742,7 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
         if (t.set >= 0) {
             const RowImage &start = state.start[size_t(table)];
             const auto atStart = start.find(row.second);
-            metOthers = !detail::sameValues(e.before, atStart == start.end() ? Values() : Values(atStart->second));
+            metOthers = !state.sameBesideOwn(table, e.before, atStart == start.end() ? Values() : Values(atStart->second), false);
         }
         if (metOthers || e.foreign)
             mark();
@@ -701,9 +757,10 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             continue; // as it was already
         // The user's own change: an add, a delete, or values changed in more than their numbers.
         const bool mine = !e.before || !e.after || (e.written && changedHere(t, e.before, e.written));
-        const bool renumberedElsewhere = current && e.after && !detail::sameValues(current, e.after)
-                                         && onlyNumbersDiffer(t, *current, *e.after);
-        if (!e.foreignValues && (detail::sameValues(current, e.after) || renumberedElsewhere)) {
+        // Another program's recalculation since is no write of its user's.
+        const bool asWrittenHere = state.sameBesideOwn(table, current, e.after, false);
+        const bool renumberedElsewhere = !asWrittenHere && current && e.after && state.sameBesideOwn(table, current, e.after, true);
+        if (!e.foreignValues && (asWrittenHere || renumberedElsewhere)) {
             // This connection's writes are the row's last but for another program's numbers.
             if (renumberedElsewhere)
                 mark();
@@ -717,6 +774,15 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
                 continue; // another program's row, only renumbered here: numbered with the set below
             Step s{current ? Update : Insert, table, row.second, *e.before, current, std::nullopt};
             s.mine = mine;
+            if (!current && e.recalculated && e.gone) {
+                // Deleted here after another program worked it out anew: it goes back as it was,
+                // with what that program worked out (as a row deleted after another program's
+                // change goes back with that program's values).
+                const QStringList own = state.ownOf(table, *e.gone);
+                for (int i = 0; i < int(t.columns.size()) && i < int(s.before.size()) && i < int(e.gone->size()); ++i)
+                    if (own.contains(t.columns[i], Qt::CaseInsensitive))
+                        s.before[size_t(i)] = (*e.gone)[size_t(i)];
+            }
             if (t.set >= 0) {
                 // As it was, number included, where nobody else numbered it; else numbered with the set.
                 s.fixed = !metOthers && !renumberedElsewhere && !e.foreign;
@@ -740,7 +806,7 @@ RowJournal::Impl::Plan RowJournal::Impl::plan()
             plan.steps.push_back(std::move(s));
             continue;
         }
-        if (current && e.before && onlyNumbersDiffer(t, *current, *e.before))
+        if (current && e.before && state.sameBesideOwn(table, current, e.before, true))
             continue; // as before this connection wrote it, under the other program's numbers
         // Changed or added here, or deleted here, and written there since: named by what this
         // connection wrote, or as it was before it deleted it.
@@ -810,9 +876,10 @@ void RowJournal::Impl::write(std::vector<Step> &steps, int set)
 }
 
 RowJournal::RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key,
-                       const std::vector<NumberedSet> &sets)
+                       const std::vector<NumberedSet> &sets, OwnColumns own)
     : d(std::make_unique<Impl>())
 {
+    d->state.own = std::move(own);
     const detail::OpenDb open = detail::openDb(database);
     d->conn = open.conn;
     d->engine = &database.engine();
@@ -845,6 +912,8 @@ RowJournal::RowJournal(Database &database, const QStringList &tables, const QStr
         d->state.tables.push_back(std::move(t));
     }
     d->state.start.resize(d->state.tables.size());
+    if (const RowImage record = d->image(d->state.tables.front()); !record.empty())
+        d->state.recordRow = record.begin()->second;
     for (const NumberedSet &set : sets) {
         std::vector<int> members;
         for (const NumberedTable &n : set) {

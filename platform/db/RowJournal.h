@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,12 +32,18 @@ public:
     };
     using NumberedSet = std::vector<NumberedTable>; // parents first
 
+    // The columns of a row of `table` that the program works out and writes itself, whatever the
+    // user did (every copy's Save rewrites them), given the row and the record's own row as it
+    // stands: another program's writes to them alone are no change of the user's, so they never
+    // leave a row or a set as that program saved it. What goes back is still the whole row.
+    using OwnColumns = std::function<QStringList(const QString &table, const QVariantMap &row, const QVariantMap &record)>;
+
     // Records, from now on, this connection's writes to the rows of `tables` whose `keyColumn`
     // (an integer) holds `key` before or after the write (a row moved into or out of the record
     // counts). The first table holds the record's own row (a tank's row, a profile's header).
     // The tables of `sets` are among `tables`; their rows are read now, as the sets' start.
     RowJournal(Database &database, const QStringList &tables, const QString &keyColumn, qint64 key,
-               const std::vector<NumberedSet> &sets = {});
+               const std::vector<NumberedSet> &sets = {}, OwnColumns own = {});
     ~RowJournal();
     RowJournal(const RowJournal &) = delete;
     RowJournal &operator=(const RowJournal &) = delete;

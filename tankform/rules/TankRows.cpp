@@ -2,6 +2,8 @@
 
 #include "TankRecordRules.h"
 
+#include "emission/properties/OwnColumns.h"
+
 #include <map>
 
 namespace tankform::rules {
@@ -11,6 +13,26 @@ const QString kTank = QStringLiteral("tank");
 const QString kMixtures = QStringLiteral("mixtures");
 const QString kFittings = QStringLiteral("fittings");
 const QString kComponents = QStringLiteral("components");
+
+QVariant valueOf(const QVariantMap &row, const QString &column)
+{
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+// The columns every copy's load and Save work out anew: another copy's plain Save is no change of
+// the user's for the undo. A mixture's depend on its composition and on whether the tank is heated.
+QStringList ownColumnsOf(const QString &table, const QVariantMap &row, const QVariantMap &tank)
+{
+    if (table.compare(kMixtures, Qt::CaseInsensitive) != 0)
+        return emission::ownColumns(table);
+    const QVariant heated = valueOf(tank, QStringLiteral("HEATED"));
+    return emission::ownMixtureColumns(!db::isNull(heated) && db::toLong(heated) != 0,
+                                       db::nzText(valueOf(row, QStringLiteral("COMPONENT"))),
+                                       db::nzText(valueOf(row, QStringLiteral("SPEC_OPT"))));
+}
 
 // "Mixture M2": the kind of record and the name the user knows it by.
 QString recordName(const db::RowJournal::Row &row)
@@ -144,7 +166,7 @@ TankSnapshot takeSnapshot(db::Database &client, long tankId)
         {Numbered{kMixtures, QStringLiteral("MIX ID"), {}}, Numbered{kComponents, QStringLiteral("COMP ID"), QStringLiteral("MIX ID")}},
         {Numbered{kFittings, QStringLiteral("FIT ID"), {}}}};
     s.writes = std::make_shared<db::RowJournal>(client, QStringList{kTank, kMixtures, kComponents, kFittings},
-                                                QStringLiteral("ID"), qlonglong(tankId), sets);
+                                                QStringLiteral("ID"), qlonglong(tankId), sets, ownColumnsOf);
     return s;
 }
 

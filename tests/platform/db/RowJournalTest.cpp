@@ -196,3 +196,32 @@ TEST_F(RowJournalTest, ADeletedRowComesBackUnderItsOwnKeyOnly)
            "INSERT INTO Orders (_rowkey, ID, ITEM, QTY) VALUES (4, 2, 'reused', 0), (6, 1, 'b', 2)");
     expectFileAsExpected();
 }
+
+// Columns the program works out itself, given by the journal's caller per row (here a person's
+// CITY, and an order's QTY but for item d's): another program's writes to them alone leave no row
+// as it saved them, and the rows go back whole as they were. A write to any other column counts.
+TEST_F(RowJournalTest, AnotherProgramsWritesToTheProgramsOwnColumnsAloneAreNoChangeOfItsUser)
+{
+    QStringList askedWithRecord;
+    journal = std::make_unique<db::RowJournal>(
+        *db, QStringList{QStringLiteral("People"), QStringLiteral("Orders")}, QStringLiteral("ID"), qlonglong(1),
+        std::vector<db::RowJournal::NumberedSet>{}, [&](const QString &table, const QVariantMap &row, const QVariantMap &record) {
+            askedWithRecord << record.value(QStringLiteral("NAME")).toString();
+            if (table == QLatin1String("People"))
+                return QStringList{QStringLiteral("CITY")};
+            if (row.value(QStringLiteral("ITEM")).toString().compare(QLatin1String("d"), Qt::CaseInsensitive) == 0)
+                return QStringList();
+            return QStringList{QStringLiteral("QTY")};
+        });
+    db->execute(QStringLiteral("UPDATE People SET NAME = 'ONE' WHERE ID = 1"));
+    db->execute(QStringLiteral("UPDATE Orders SET ITEM = upper(ITEM) WHERE ID = 1"));
+    elsewhere(QStringLiteral("UPDATE People SET CITY = 'Chicago' WHERE ID = 1"));
+    elsewhere(QStringLiteral("UPDATE Orders SET QTY = QTY * 10 WHERE ITEM IN ('A', 'D')"));
+    elsewhere(QStringLiteral("UPDATE Orders SET ITEM = 'bb' WHERE ITEM = 'B'"));
+
+    EXPECT_EQ(names(journal->undo()), QStringList({"Orders B", "Orders D"}));
+    expect("UPDATE Orders SET ITEM = 'bb' WHERE ITEM = 'b'; UPDATE Orders SET ITEM = 'D', QTY = 40 WHERE ITEM = 'd'");
+    expectFileAsExpected(); // the person and order a as they were, the city and a's quantity among it
+    // The record's own row as it stood when the undo compared them.
+    EXPECT_TRUE(askedWithRecord.contains(QStringLiteral("ONE")));
+}
